@@ -1,0 +1,51 @@
+# Shared compile settings for every target of the project.
+add_library(qm_options INTERFACE)
+target_compile_options(qm_options INTERFACE -Wall -Wextra)
+target_include_directories(qm_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
+
+if(QM_SANITIZE)
+  target_compile_options(qm_options INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  target_compile_definitions(qm_options INTERFACE _GLIBCXX_ASSERTIONS)
+  target_link_options(qm_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+if(QM_BUILD_FUZZ)
+  # Libraries get coverage instrumentation; only fuzz targets link the driver.
+  target_compile_options(qm_options INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  target_link_options(qm_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# qm_library(<name> SOURCES ... DEPS ...): one static library per src/ folder.
+function(qm_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC qm_options ${ARG_DEPS})
+endfunction()
+
+# qm_test(<name> SOURCES ... DEPS ...): one GoogleTest binary per tests/ folder.
+function(qm_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE qm_options ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE QM_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QM_TEST_DATA_DIR=${PROJECT_SOURCE_DIR}/tests/data")
+endfunction()
+
+# qm_bench(<name> SOURCES ... DEPS ...): a Google Benchmark binary.
+function(qm_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE qm_options ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+# qm_fuzz(<name> SOURCES ... DEPS ...): a libFuzzer target, listed in QM_FUZZ_TARGETS.
+function(qm_fuzz name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE qm_options ${ARG_DEPS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_property(GLOBAL APPEND PROPERTY QM_FUZZ_TARGETS ${name})
+endfunction()

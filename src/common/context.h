@@ -1,0 +1,35 @@
+// The application's context: what every component needs from its host but
+// must not keep in globals. The application owns one and passes it down by
+// reference; tests make their own.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace quillmend {
+
+// Outcome of the last settings-file write. The writing routines keep their
+// void signatures, so a failure is reported here instead of being lost.
+struct SettingsWriteStatus {
+  bool ok = true;
+  std::string file;     // file of the last write
+  std::string message;  // why it failed; empty on success
+};
+
+class Context {
+ public:
+  // Lets pending window work run during long loops; the default does nothing.
+  std::function<void()> yield_hook;
+
+  // Folder for settings files named without a folder. Empty: the default
+  // settings folder ($XDG_CONFIG_HOME/quillmend, else ~/.config/quillmend).
+  std::string settings_folder;
+
+  SettingsWriteStatus settings_write;
+
+  void Yield() const {
+    if (yield_hook) yield_hook();
+  }
+};
+
+}  // namespace quillmend

@@ -1,0 +1,84 @@
+#include "platform/folders.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quillmend::platform {
+namespace {
+
+std::string EnvOr(const char* name, const std::string& fallback) {
+  const char* v = std::getenv(name);
+  return (v != nullptr && v[0] != '\0') ? std::string(v) : fallback;
+}
+
+std::string StripTrailingSlashes(std::string p) {
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  return p;
+}
+
+}  // namespace
+
+bool MakeFolders(const std::string& path, unsigned mode) {
+  if (path.empty()) return false;
+  std::string::size_type pos = 0;
+  while (true) {
+    pos = path.find('/', pos + 1);
+    const std::string part = path.substr(0, pos);
+    if (!part.empty() && ::mkdir(part.c_str(), static_cast<mode_t>(mode)) != 0 &&
+        errno != EEXIST) {
+      return false;
+    }
+    if (pos == std::string::npos) break;
+  }
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+FolderResult SettingsFolder() {
+  FolderResult r;
+  std::string base = EnvOr("XDG_CONFIG_HOME", "");
+  if (base.empty()) {
+    const std::string home = EnvOr("HOME", "");
+    if (home.empty()) {
+      r.message = "Neither XDG_CONFIG_HOME nor HOME is set";
+      return r;
+    }
+    base = home + "/.config";
+  }
+  r.path = StripTrailingSlashes(base) + "/quillmend";
+  if (!MakeFolders(r.path, 0700)) {
+    r.message = "Cannot create settings folder " + r.path + ": " + std::strerror(errno);
+    return r;
+  }
+  r.ok = true;
+  return r;
+}
+
+FolderResult TempFolder() {
+  FolderResult r;
+  const std::string base = StripTrailingSlashes(EnvOr("TMPDIR", "/tmp"));
+  r.path = base + "/quillmend-" + std::to_string(::getuid());
+  if (::mkdir(r.path.c_str(), 0700) != 0 && errno != EEXIST) {
+    r.message = "Cannot create temporary folder " + r.path + ": " + std::strerror(errno);
+    return r;
+  }
+  struct stat st{};
+  if (::lstat(r.path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+      st.st_uid != ::getuid() || (st.st_mode & 077) != 0) {
+    r.message = "Temporary folder " + r.path + " is not a private folder of this user";
+    return r;
+  }
+  r.ok = true;
+  return r;
+}
+
+bool IsBareFileName(const std::string& name) {
+  return name.find('/') == std::string::npos && name.find('\\') == std::string::npos;
+}
+
+}  // namespace quillmend::platform

@@ -1,0 +1,34 @@
+// Stand-ins for the Windows folders the system names: "the Windows folder"
+// (where settings files named without a folder live) and the temporary
+// folder. Both are private to the user (mode 0700). Reports through return
+// values; depends on nothing else of the project.
+#pragma once
+
+#include <string>
+
+namespace quillmend::platform {
+
+struct FolderResult {
+  bool ok = false;
+  std::string path;     // absolute folder path, no trailing slash
+  std::string message;  // why it failed; empty when ok
+};
+
+// The settings folder: $XDG_CONFIG_HOME/quillmend, else $HOME/.config/quillmend.
+// Created with mode 0700 when missing (parents 0700 too).
+FolderResult SettingsFolder();
+
+// A private temporary folder for this user under $TMPDIR (else /tmp):
+// quillmend-<uid>, mode 0700, owned by the user. Refuses a folder that
+// exists with another owner or wider rights, since files there may hold
+// request data.
+FolderResult TempFolder();
+
+// Creates `path` and its missing parents with `mode`. True when the folder
+// exists afterwards.
+bool MakeFolders(const std::string& path, unsigned mode);
+
+// True when `name` holds no folder part ("QUORLE.INI", not "a/QUORLE.INI").
+bool IsBareFileName(const std::string& name);
+
+}  // namespace quillmend::platform
