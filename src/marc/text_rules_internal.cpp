@@ -1,0 +1,413 @@
+#include "marc/text_rules_internal.h"
+
+#include <algorithm>
+#include <array>
+
+namespace quillmend::marc::text_rules {
+
+std::string AsciiUpper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = AsciiUpper(c);
+  return out;
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+  const std::size_t first = s.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = s.find_last_not_of(' ');
+  return s.substr(first, last - first + 1);
+}
+
+std::size_t FindNoCase(std::string_view hay, std::string_view needle, std::size_t start) {
+  if (start < 1) start = 1;
+  if (needle.empty() || needle.size() > hay.size()) return 0;
+  for (std::size_t i = start - 1; i + needle.size() <= hay.size(); ++i) {
+    bool same = true;
+    for (std::size_t j = 0; j < needle.size() && same; ++j)
+      same = AsciiUpper(hay[i + j]) == AsciiUpper(needle[j]);
+    if (same) return i + 1;
+  }
+  return 0;
+}
+
+bool ContainsNoCase(std::string_view hay, std::string_view needle) {
+  return FindNoCase(hay, needle) != 0;
+}
+
+std::string SafeStuff(std::string_view text, long start, int length, std::string_view replacement) {
+  const long size = static_cast<long>(text.size());
+  std::string out;
+  if (size == 0) return std::string(replacement);
+  if (length >= 1) {
+    if (start <= 0) {
+      out.append(replacement).append(text);
+    } else if (start == 1) {
+      out.append(replacement);
+      if (length < size) out.append(text.substr(static_cast<std::size_t>(length)));
+    } else if (start > size) {
+      out.append(text).append(replacement);
+    } else {
+      out.append(text.substr(0, static_cast<std::size_t>(start - 1))).append(replacement);
+      const long rest = start - 1 + length;
+      if (rest < size) out.append(text.substr(static_cast<std::size_t>(rest)));
+    }
+  } else if (start <= 1) {
+    out.append(replacement).append(text);
+  } else if (start > size) {
+    out.append(text).append(replacement);
+  } else {
+    out.append(text.substr(0, static_cast<std::size_t>(start - 1)))
+        .append(replacement)
+        .append(text.substr(static_cast<std::size_t>(start - 1)));
+  }
+  return out;
+}
+
+long Rat(std::string_view source, std::string_view find, const std::function<void()>& yield) {
+  if (find.empty() || source.empty() || find.size() > source.size()) return 0;
+  for (std::size_t p = source.size() - find.size() + 1; p >= 1; --p) {
+    if (yield) yield();
+    if (source.compare(p - 1, find.size(), find) == 0) return static_cast<long>(p);
+  }
+  return 0;
+}
+
+long CLCL(std::string_view s1, std::string_view s2, bool utf8) {
+  const std::size_t n = std::min(s1.size(), s2.size());
+  if (n == 0) return s1.empty() ? 0 : 1;
+  if (!utf8) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (s1[i] != s2[i]) return static_cast<long>(i + 1);
+    return 0;
+  }
+  std::size_t pos = 0;
+  while (pos < n) {
+    const int w1 = Utf8Width(static_cast<unsigned char>(s1[pos]));
+    const int w2 = Utf8Width(static_cast<unsigned char>(s2[pos]));
+    if (w1 != w2 || s1.substr(pos, w1) != s2.substr(pos, w2)) return static_cast<long>(pos + 1);
+    pos += static_cast<std::size_t>(w1);
+  }
+  return 0;
+}
+
+std::string ReplaceCharacters(std::string_view in, std::string_view find, std::string_view replacement,
+                              bool squeeze_blanks) {
+  if (find.empty() || find == replacement) return std::string(in);
+  std::string text(in);
+  for (std::size_t p = in.size(); p >= 1; --p) {
+    if (p - 1 < text.size() && text.compare(p - 1, find.size(), find) == 0)
+      text = SafeStuff(text, static_cast<long>(p), static_cast<int>(find.size()), replacement);
+  }
+  if (squeeze_blanks && replacement == " ") text = RemoveRepeatedCharacters(text, " ");
+  return text;
+}
+
+std::string RemoveRepeatedCharacters(std::string_view text, std::string_view unit) {
+  std::string out(text);
+  if (unit.empty()) return out;
+  const std::string twice = std::string(unit) + std::string(unit);
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t at = out.find(twice, from);
+    if (at == std::string::npos) return out;
+    out.erase(at, unit.size());
+    // No doubled unit started before `at`; the deletion can only create one
+    // that overlaps the joint, so the search resumes just before it.
+    from = at >= twice.size() ? at - twice.size() + 1 : 0;
+  }
+}
+
+std::string RemoveSpaces(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text)
+    if (c != ' ') out.push_back(c);
+  return out;
+}
+
+std::string RemoveLeadingCharacter(std::string_view text, std::string_view unit) {
+  if (unit.empty()) return std::string(text);
+  std::size_t pos = 0;
+  while (text.substr(pos, unit.size()) == unit) pos += unit.size();
+  return std::string(text.substr(pos));
+}
+
+std::string RemoveTrailingCharacter(std::string_view text, std::string_view unit) {
+  if (unit.empty() || text.size() < unit.size()) return std::string(text);
+  std::size_t end = text.size();
+  while (end >= unit.size() && text.substr(end - unit.size(), unit.size()) == unit) end -= unit.size();
+  return std::string(text.substr(0, end));
+}
+
+std::string LeftPad(std::string_view in, int length, std::string_view pad) {
+  if (length < 0) length = 0;
+  const auto n = static_cast<std::size_t>(length);
+  if (in.size() == n) return std::string(in);
+  std::string out;
+  if (!pad.empty()) out.assign(n, pad.front());
+  out.append(in);
+  return out.size() > n ? out.substr(out.size() - n) : out;
+}
+
+std::string LeftPadNumber(long number, int length, std::string_view pad) {
+  if (length < 0) length = 0;
+  const auto n = static_cast<std::size_t>(length);
+  std::string out;
+  if (!pad.empty()) out.assign(n, pad.front());
+  out.append(std::to_string(number));
+  return out.size() > n ? out.substr(out.size() - n) : out;
+}
+
+std::string RemoveDelimiters(std::string_view text, std::string_view replacement,
+                             std::string_view alternate, const std::function<void()>& yield) {
+  std::string_view r = replacement;
+  if (r.size() == 1 && r[0] == kDelimiter) r = "$";
+  const bool keep_codes = !r.empty() && r != " ";
+  const std::string_view delimiter(&kDelimiter, 1);
+  const std::string_view target = alternate.empty() ? delimiter : alternate;
+  std::string out;
+  out.reserve(text.size());
+  std::size_t pos = 0;
+  for (;;) {
+    const std::size_t at = text.find(target, pos);
+    if (at == std::string_view::npos) break;
+    if (yield) yield();
+    out.append(text.substr(pos, at - pos));
+    if (keep_codes) {
+      out.append(r);
+      pos = at + 1;  // one element is replaced; the code stays
+    } else {
+      out.push_back(' ');
+      pos = std::min(text.size(), at + 2);
+    }
+  }
+  out.append(text.substr(pos));
+  return out;
+}
+
+std::string AddSpacesAroundDelimiters(std::string_view text) {
+  std::string out(text);
+  if (out.size() < 2) return out;
+  for (std::size_t p = out.size() - 1; p >= 1; --p) {  // 1-based; last element skipped
+    if (out[p - 1] != kDelimiter) continue;
+    out.insert(std::min(out.size(), p + 1), 1, ' ');
+    if (p > 1) out.insert(p - 1, 1, ' ');
+  }
+  return out;
+}
+
+std::string RemoveSpacesAroundDelimiters(std::string_view text) {
+  std::string out(text);
+  for (std::size_t p = out.size(); p >= 1; --p) {
+    if (p > out.size() || out[p - 1] != kDelimiter) continue;
+    const std::size_t keep = std::min(out.size(), p + 1);
+    out = out.substr(0, keep) + std::string(TrimBlanks(std::string_view(out).substr(keep)));
+    if (p > 1 && out[p - 2] == ' ') {
+      const std::string head(TrimBlanks(std::string_view(out).substr(0, p - 1)));
+      out = head + out.substr(p - 1);
+      // The delimiter moved left to head.size() + 1; it changes nothing more.
+      p = head.size() + 1;
+    }
+  }
+  return out;
+}
+
+bool NoteRefersToOtherWork(std::string_view note) {
+  static constexpr std::array<std::string_view, 14> kPhrases = {
+      "abstract of",      "based on",       "issued also",     "originally",   "praeses",
+      "respondent",       "revision of",    "submitted to",    "thesis statement",
+      "translation of",   "the author's",   "under the title", "under title",  "with title"};
+  return std::any_of(kPhrases.begin(), kPhrases.end(),
+                     [&](std::string_view phrase) { return ContainsNoCase(note, phrase); });
+}
+
+namespace {
+
+// One byte as a view into a static table of all 256 single-byte texts.
+std::string_view Self(unsigned char byte) {
+  static const std::array<char, 256> kBytes = [] {
+    std::array<char, 256> a{};
+    for (int i = 0; i < 256; ++i) a[static_cast<std::size_t>(i)] = static_cast<char>(i);
+    return a;
+  }();
+  return std::string_view(&kBytes[byte], 1);
+}
+
+constexpr std::string_view kDigits = "0123456789";
+constexpr std::string_view kCapitals = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+bool In(unsigned char b, unsigned char lo, unsigned char hi) { return b >= lo && b <= hi; }
+
+}  // namespace
+
+std::string_view NormStringMapV(unsigned char b) {
+  if (In(b, 97, 122)) return kCapitals.substr(b - 97, 1);
+  if (b <= 26 || In(b, 28, 30) || In(b, 32, 93) || In(b, 123, 125)) return Self(b);
+  if (b == 135) return "{";
+  switch (b) {
+    case 144: return Self(192);
+    case 146: return Self(194);
+    case 147: return Self(195);
+    case 148: return Self(196);
+    case 149: return Self(197);
+    case 150: return Self(198);
+    case 160: return Self(193);
+    case 184: return "I";
+    case 169: case 170: case 171: case 174: case 175:
+    case 176: case 185: case 186: case 190: case 191:
+      return Self(b);
+    default: break;
+  }
+  if (In(b, 161, 166)) return Self(b);
+  if (In(b, 177, 182)) return Self(static_cast<unsigned char>(b - 16));
+  if (b == 172 || b == 173) return Self(b);
+  if (b == 188 || b == 189) return Self(static_cast<unsigned char>(b - 16));
+  if (In(b, 192, 201)) return kDigits.substr(b - 192, 1);
+  if (In(b, 208, 217)) return kDigits.substr(b - 208, 1);
+  if (In(b, 202, 205)) return Self(b);
+  if (In(b, 218, 221)) return Self(static_cast<unsigned char>(b - 16));
+  return {};  // 94-96, 126-134, 136-143, 145, 151-159, 167, 168, 183, 187, 206, 207, 222-255
+}
+
+std::string_view NormStringMapMarc8(unsigned char b) {
+  if (In(b, 97, 122)) return kCapitals.substr(b - 97, 1);
+  if (In(b, 32, 93) || In(b, 123, 125)) return Self(b);
+  switch (b) {
+    case 164: case 180: return "TH";
+    case 165: case 181: return "AE";
+    case 166: case 182: return "OE";
+    case 184: return "I";
+    case 192: return Self(193);
+    case 169: case 170: case 174: case 176: case 185: case 186:
+    case 194: case 195: case 196: case 197: case 198:
+      return Self(b);
+    default: break;
+  }
+  if (In(b, 161, 163) || b == 172 || b == 173) return Self(b);
+  if (In(b, 177, 179) || b == 188 || b == 189) return Self(static_cast<unsigned char>(b - 16));
+  return {};  // controls, 94-96, 126-160, 167, 168, 171, 175, 183, 187, 191, 199-255
+}
+
+std::string_view NormStringFinalMap(unsigned char b) {
+  if (IsAsciiDigit(b) || IsAsciiUpper(b) || b == ' ' || b == '#' || b == '&' || b == '+' || b == 169)
+    return Self(b);
+  switch (b) {
+    case 161: case 193: return "L";
+    case 162: case 172: return "O";
+    case 163: case 186: return "D";
+    case 164: return "TH";
+    case 165: return "AE";
+    case 166: return "OE";
+    case 173: return "U";
+    case 175: return "A";
+    case 190: return "B";
+    case 191: return "G";
+    case 123: case 185: case 202: case 203: case 204: case 205: return " ";
+    case 39: case 91: case 93: case 94: case 95: case 96: case 124: case 126:
+    case 167: case 168: case 174: case 176: case 183: case 187: case 192:
+    case 194: case 195: case 196: case 197: case 198:
+      return {};
+    default: break;
+  }
+  if (b >= 224) return {};
+  return " ";
+}
+
+std::string NormStringBytes(std::string_view text, char charset) {
+  const bool set_v = charset == 'V';
+  if (!set_v && charset != 'M' && charset != 'O') return {};
+  std::string first;
+  first.reserve(text.size());
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b == kEscape) {
+      if (i + 1 < n && text[i + 1] == 'g') {
+        // Greek symbols: alpha, beta and gamma are kept until the run ends
+        // at the next escape (dropped with its next byte), a delimiter or the end.
+        i += 2;
+        while (i < n && text[i] != kEscape && text[i] != kDelimiter) {
+          if (text[i] == 'a') first.push_back(static_cast<char>(175));
+          else if (text[i] == 'b') first.push_back(static_cast<char>(190));
+          else if (text[i] == 'c') first.push_back(static_cast<char>(191));
+          ++i;
+        }
+        if (i < n && text[i] == kEscape) i += 2;
+      } else {
+        i += 2;  // a longer designation loses only its first byte
+      }
+      continue;
+    }
+    if (b == static_cast<unsigned char>(kDelimiter)) {
+      first.push_back(' ');
+      i += 2;
+      continue;
+    }
+    if (set_v) {
+      first.append(b == 160 ? Self(193) : NormStringMapV(b));
+    } else {
+      first.append(b == 190 || b == 193 ? Self(193) : NormStringMapMarc8(b));
+    }
+    ++i;
+  }
+  std::string out;
+  out.reserve(first.size());
+  for (char c : first) out.append(NormStringFinalMap(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string_view ListSubfieldsForNormalization(std::string_view format, std::string_view tag) {
+  static constexpr std::string_view kAll = "abcdefghijklmnopqrstuvwxyz";
+  const auto tag_in = [&](std::string_view list) {
+    if (tag.size() != 3) return false;
+    for (std::size_t at = 0; at + 3 <= list.size(); at += 4)
+      if (list.substr(at, 3) == tag) return true;
+    return false;
+  };
+  if (format == "A") {
+    if (tag_in("100 400 500 700")) return "abcdfgklmnoprsqtvxyz";
+    if (tag_in("110 410 510 710")) return "abcdfgklmnoprstvxyz";
+    if (tag_in("111 411 511 711")) return "abcdefgklnpsqtvxyz";
+    if (tag_in("130 430 530 730")) return "adfgklmnoprstvxyz";
+    if (tag_in("150 450 550 750")) return "abcdvxyz";
+    if (tag_in("151 451 551 751")) return "avxyz";
+    if (tag_in("155 455 555 755")) return "abvxyz";
+    if (tag_in("180 480 580 780 181 481 581 781 182 482 582 782 185 485 585 785")) return "vxyz";
+    return kAll;
+  }
+  if (format.size() == 1 && std::string_view("BDFMPSU").find(format[0]) != std::string_view::npos) {
+    const bool subject = !tag.empty() && tag[0] == '6';
+    if (tag_in("100 400 500 600 700 800"))
+      return subject ? "abcdfgklmnoprsqtvxyz" : "abcdfgklmnoprsqt";
+    if (tag_in("110 410 510 610 710 810")) return subject ? "abcdfgklmnoprstvxyz" : "abcdfgklmnoprst";
+    if (tag_in("111 411 511 611 711 811")) return subject ? "abcdefgklnpsqtvxyz" : "abcdefgklnpsqt";
+    if (tag_in("130 440 490 530 630 730 830")) return subject ? "adfgklmnoprstvxyz" : "adfgklmnoprst";
+    if (tag_in("210 211 245 246 740")) return "abnp";
+    if (tag == "650") return "abcdvxyz";
+    if (tag == "651") return "avxyz";
+    if (tag == "655") return "abvxyz";
+    return subject ? "abcdefghijklmnopqrstuvwxyzvxyz" : kAll;
+  }
+  return kAll;
+}
+
+std::string_view NonfilingIndicatorList(std::string_view record_type) {
+  if (record_type == "A") return "130:2 430:2 530:2";
+  if (record_type.size() == 1 && std::string_view("BDFMPSU").find(record_type[0]) != std::string_view::npos)
+    return "130:1 240:2 242:2 243:2 245:2 440:2 630:1 730:1 740:1 830:2";
+  if (record_type == "Q") return "245:2 440:2 630:1 730:1 740:1";
+  return {};
+}
+
+bool IsDegreeAbbreviation(std::string_view s) {
+  if (s == "PH D" || s == "M MUSIC" || s == "D MUSIC" || s == "ED D" || s == "D MUS") return true;
+  if (s.empty() || s.size() % 2 == 0) return false;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (i % 2 == 0 ? !IsAsciiUpper(c) : c != ' ') return false;
+  }
+  return true;
+}
+
+}  // namespace quillmend::marc::text_rules

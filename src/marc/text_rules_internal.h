@@ -1,0 +1,133 @@
+// Byte-level text rules of the record object that need neither its
+// character object nor its fields: splicing, searching, squeezing, padding,
+// delimiter edits and the byte maps of the plain comparison form. The
+// record's members in record_text_*.cpp are thin wrappers over these or
+// build on them; tests reach them directly where no record is needed.
+//
+// Positions are 1-based elements (octets or bytes) as at the public members;
+// nothing here reads past a view's end, whatever the arguments.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace quillmend::marc::text_rules {
+
+inline constexpr char kDelimiter = '\x1F';
+inline constexpr char kEscape = '\x1B';
+
+// --- ASCII-only helpers -----------------------------------------------------
+
+constexpr bool IsAsciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsAsciiLower(unsigned char c) { return c >= 'a' && c <= 'z'; }
+constexpr bool IsAsciiUpper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
+constexpr char AsciiUpper(char c) {
+  return IsAsciiLower(static_cast<unsigned char>(c)) ? static_cast<char>(c - 32) : c;
+}
+constexpr char AsciiLower(char c) {
+  return IsAsciiUpper(static_cast<unsigned char>(c)) ? static_cast<char>(c + 32) : c;
+}
+std::string AsciiUpper(std::string_view s);
+// Blanks (0x20 only) off both ends, as the text rules trim.
+std::string_view TrimBlanks(std::string_view s);
+// True when `needle` occurs in `hay` compared without regard to ASCII case.
+bool ContainsNoCase(std::string_view hay, std::string_view needle);
+// 1-based position of the first occurrence of `needle` at or after 1-based
+// `start`, compared without regard to ASCII case; 0 when none.
+std::size_t FindNoCase(std::string_view hay, std::string_view needle, std::size_t start = 1);
+
+// Width of the UTF-8 character announced by octet `c`: 2 for 0xC0-0xDF,
+// 3 for 0xE0-0xEF, 4 for 0xF0-0xFF, 1 for everything else.
+constexpr int Utf8Width(unsigned char c) {
+  return c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+}
+
+// --- Splicing and searching -------------------------------------------------
+
+// Replaces `length` elements at 1-based `start` by `replacement`; a length
+// of 0 or less inserts. Never fails: a start below 1 puts the replacement in
+// front, a start past the end appends, an empty text gives the replacement.
+std::string SafeStuff(std::string_view text, long start, int length, std::string_view replacement);
+
+// 1-based position of the last occurrence of `find`; 0 when either text is
+// empty, `find` is the longer, or it does not occur. `yield` (may be empty)
+// runs before each position tried.
+long Rat(std::string_view source, std::string_view find, const std::function<void()>& yield = {});
+
+// 1-based position where two texts first differ; 0 when the shorter is a
+// prefix of the longer (1 for a non-empty first text against an empty one).
+// With `utf8` the texts are compared character by character.
+long CLCL(std::string_view s1, std::string_view s2, bool utf8);
+
+// Every occurrence of `find` replaced, scanning from the end over the text
+// as it changes; with `squeeze_blanks` and a one-blank replacement, runs of
+// blanks become one afterwards.
+std::string ReplaceCharacters(std::string_view in, std::string_view find, std::string_view replacement,
+                              bool squeeze_blanks);
+
+// Every run of `unit` reduced to one copy. An empty unit gives the text back.
+std::string RemoveRepeatedCharacters(std::string_view text, std::string_view unit);
+
+std::string RemoveSpaces(std::string_view text);
+// The text without its leading (trailing) copies of `unit`; an empty unit
+// gives the text back.
+std::string RemoveLeadingCharacter(std::string_view text, std::string_view unit);
+std::string RemoveTrailingCharacter(std::string_view text, std::string_view unit);
+
+// `in` brought to `length` elements: filled on the left with the first
+// character of `pad`, or cut to its last `length` elements.
+std::string LeftPad(std::string_view in, int length, std::string_view pad);
+// The decimal form of `number` left-padded and cut to its last `length`.
+std::string LeftPadNumber(long number, int length, std::string_view pad);
+
+// --- Delimiter edits --------------------------------------------------------
+
+// Every delimiter (or `alternate` when non-empty) replaced. With an empty or
+// one-blank replacement the code after each delimiter goes too and the pair
+// becomes one blank; any other replacement keeps the codes (a replacement
+// that is the delimiter itself becomes "$"). Each occurrence of the original
+// text is replaced once, so a replacement that contains what it replaces
+// cannot loop. `yield` runs once per replacement.
+std::string RemoveDelimiters(std::string_view text, std::string_view replacement,
+                             std::string_view alternate, const std::function<void()>& yield = {});
+
+// A blank after each delimiter and code, and before each delimiter that is
+// not the first element; a delimiter at the very end is left alone.
+std::string AddSpacesAroundDelimiters(std::string_view text);
+// Blanks next to each delimiter and code removed (and blanks at the very
+// ends of the text once any delimiter is found).
+std::string RemoveSpacesAroundDelimiters(std::string_view text);
+
+// True when a dissertation note refers to another work: it holds, in any
+// case, one of a fixed list of phrases ("abstract of", "based on", ...).
+bool NoteRefersToOtherWork(std::string_view note);
+
+// --- Byte maps of the plain comparison form ---------------------------------
+
+// First map for output set "V"; the result has 0 to 2 bytes.
+std::string_view NormStringMapV(unsigned char byte);
+// First map for output sets "M" and "O".
+std::string_view NormStringMapMarc8(unsigned char byte);
+// Second map, common to all byte sets.
+std::string_view NormStringFinalMap(unsigned char byte);
+
+// The byte path of the plain comparison form for output set `charset` ("V",
+// "M" or "O"; any other gives ""), before blanks are squeezed: escape
+// sequences read, delimiters and codes made blanks, both maps applied.
+std::string NormStringBytes(std::string_view text, char charset);
+
+// Subfield codes that count in a heading's comparison key, by record format
+// code and tag.
+std::string_view ListSubfieldsForNormalization(std::string_view format, std::string_view tag);
+
+// The "tag:indicator" list of nonfiling indicators for a record type; empty
+// when the type has none.
+std::string_view NonfilingIndicatorList(std::string_view record_type);
+
+// True for a normalised degree abbreviation: "PH D", "M MUSIC", "D MUSIC",
+// "ED D", "D MUS", or single capitals separated by single blanks ("M A").
+bool IsDegreeAbbreviation(std::string_view normalized);
+
+}  // namespace quillmend::marc::text_rules

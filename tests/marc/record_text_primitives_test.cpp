@@ -1,0 +1,188 @@
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "marc/text_rules_internal.h"
+#include "record_text_test_util.h"
+
+namespace quillmend::marc::text_rules {
+namespace {
+
+using testing::D;
+using testing::Show;
+
+TEST(TextPrimitives, SafeStuffCoversEveryStartAndLength) {
+  struct Case { std::string_view text; long start; int length; std::string_view want; };
+  const Case cases[] = {
+      {"abc", 2, 0, "aXbc"}, {"abc", 2, 1, "aXc"},  {"abc", 0, 1, "Xabc"}, {"abc", 4, 1, "abcX"},
+      {"abc", 9, 0, "abcX"}, {"abc", 1, 5, "X"},    {"abc", 1, 2, "Xc"},   {"abc", 1, 0, "Xabc"},
+      {"abc", -7, -3, "Xabc"}, {"abc", 3, 4, "abX"}, {"", 5, 3, "X"},      {"", -1, 0, "X"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " @" + std::to_string(c.start) + "/" + std::to_string(c.length));
+    EXPECT_EQ(SafeStuff(c.text, c.start, c.length, "X"), c.want);
+  }
+}
+
+TEST(TextPrimitives, RatFindsLastOccurrenceAndYieldsPerPosition) {
+  int yields = 0;
+  const std::function<void()> count = [&] { ++yields; };
+  EXPECT_EQ(Rat("abcabc", "bc", count), 5);
+  EXPECT_EQ(yields, 1);
+  EXPECT_EQ(Rat("abcabc", "ab", count), 4);
+  EXPECT_EQ(Rat("a", "ab"), 0);
+  EXPECT_EQ(Rat("abc", ""), 0);
+  EXPECT_EQ(Rat("", "a"), 0);
+  EXPECT_EQ(Rat("abc", "x"), 0);
+}
+
+TEST(TextPrimitives, ClclGivesFirstDifference) {
+  EXPECT_EQ(CLCL("abc", "abd", false), 3);
+  EXPECT_EQ(CLCL("ab", "abc", false), 0);
+  EXPECT_EQ(CLCL("x", "", false), 1);
+  EXPECT_EQ(CLCL("", "x", false), 0);
+  // By characters: the difference is reported where the character begins.
+  EXPECT_EQ(CLCL("a\xC3\xA9z", "a\xC3\xA8z", true), 2);
+  EXPECT_EQ(CLCL("a\xC3\xA9z", "a\xC3\xA8z", false), 3);
+  EXPECT_EQ(CLCL("a\xC3\xA9", "a\xC3\xA9xyz", true), 0);
+}
+
+TEST(TextPrimitives, ReplaceCharactersScansBackwardsOverChangingText) {
+  EXPECT_EQ(ReplaceCharacters("aab", "ab", "b", false), "b");
+  EXPECT_EQ(ReplaceCharacters("a-b--c", "-", " ", true), "a b c");
+  EXPECT_EQ(ReplaceCharacters("a-b--c", "-", " ", false), "a b  c");
+  EXPECT_EQ(ReplaceCharacters("abc", "", "x", false), "abc");
+  EXPECT_EQ(ReplaceCharacters("abc", "b", "b", false), "abc");
+  EXPECT_EQ(ReplaceCharacters("---", "-", "--", false), "------");
+}
+
+TEST(TextPrimitives, SqueezingAndTrimmingUnits) {
+  EXPECT_EQ(RemoveRepeatedCharacters("a   b", " "), "a b");
+  EXPECT_EQ(RemoveRepeatedCharacters("0001", "0"), "01");
+  EXPECT_EQ(RemoveRepeatedCharacters("abababx", "ab"), "abx");
+  EXPECT_EQ(RemoveRepeatedCharacters("aaa", ""), "aaa");  // must end
+  EXPECT_EQ(RemoveSpaces(" a b  c "), "abc");
+  EXPECT_EQ(RemoveLeadingCharacter("000123", "0"), "123");
+  EXPECT_EQ(RemoveLeadingCharacter("000", "0"), "");
+  EXPECT_EQ(RemoveLeadingCharacter("x00", "0"), "x00");
+  EXPECT_EQ(RemoveTrailingCharacter("abc...", "."), "abc");
+  EXPECT_EQ(RemoveTrailingCharacter("...", "."), "");
+  EXPECT_EQ(RemoveTrailingCharacter(".", ".."), ".");
+  EXPECT_EQ(RemoveLeadingCharacter("aa", ""), "aa");
+}
+
+TEST(TextPrimitives, Padding) {
+  EXPECT_EQ(LeftPad("abc", 5, "#"), "##abc");
+  EXPECT_EQ(LeftPad("abcdef", 3, "#"), "def");
+  EXPECT_EQ(LeftPad("abc", 3, "#"), "abc");
+  EXPECT_EQ(LeftPadNumber(12345, 3, "0"), "345");
+  EXPECT_EQ(LeftPadNumber(7, 3, "0"), "007");
+  EXPECT_EQ(LeftPadNumber(-7, 4, "0"), "00-7");
+}
+
+TEST(DelimiterEdits, RemoveDelimitersByReplacement) {
+  const std::string field = D("‡aSmith, John,‡d1900-");
+  EXPECT_EQ(RemoveDelimiters(field, "|", ""), "|aSmith, John,|d1900-");
+  EXPECT_EQ(RemoveDelimiters(field, D("‡"), ""), "$aSmith, John,$d1900-");
+  EXPECT_EQ(RemoveDelimiters(field, "", ""), " Smith, John, 1900-");
+  EXPECT_EQ(RemoveDelimiters(field, " ", ""), " Smith, John, 1900-");
+  EXPECT_EQ(RemoveDelimiters("plain", "", ""), "plain");
+  EXPECT_EQ(RemoveDelimiters(D("ab‡"), "", ""), "ab ");
+  EXPECT_EQ(RemoveDelimiters("a/b/c", "--", "/"), "a--b--c");
+}
+
+TEST(DelimiterEdits, RemoveDelimitersEndsWhenReplacementHoldsTarget) {
+  int yields = 0;
+  EXPECT_EQ(RemoveDelimiters("a/b", "//", "/", [&] { ++yields; }), "a//b");
+  EXPECT_EQ(yields, 1);
+  EXPECT_EQ(RemoveDelimiters("a  b", " ", " "), "a b");
+}
+
+TEST(DelimiterEdits, SpacesAroundDelimiters) {
+  EXPECT_EQ(AddSpacesAroundDelimiters(D("‡aSmith,‡d1900-")), D("‡a Smith, ‡d 1900-"));
+  EXPECT_EQ(AddSpacesAroundDelimiters(D("‡aSmith, ‡d1900-")), D("‡a Smith,  ‡d 1900-"));
+  EXPECT_EQ(AddSpacesAroundDelimiters(D("abc‡")), D("abc‡"));
+  EXPECT_EQ(AddSpacesAroundDelimiters(D("x‡a")), D("x ‡a "));
+  EXPECT_EQ(RemoveSpacesAroundDelimiters(D("‡a Smith ‡d 1900- ")), D("‡aSmith‡d1900-"));
+  EXPECT_EQ(RemoveSpacesAroundDelimiters(D("  ab ‡c d")), D("ab‡cd"));
+  EXPECT_EQ(RemoveSpacesAroundDelimiters(D("  ab‡c d")), D("  ab‡cd"));
+  EXPECT_EQ(RemoveSpacesAroundDelimiters(" no delimiters "), " no delimiters ");
+}
+
+TEST(ThesisPhrases, NoteRefersToOtherWorkInAnyCase) {
+  EXPECT_TRUE(NoteRefersToOtherWork("ABSTRACT OF thesis"));
+  EXPECT_TRUE(NoteRefersToOtherWork("Issued also as"));
+  EXPECT_TRUE(NoteRefersToOtherWork("x The Author's thesis"));
+  EXPECT_FALSE(NoteRefersToOtherWork("Thesis (Ph. D.)--Pellmoor University, 1990."));
+}
+
+TEST(DegreeAbbreviation, ListedFormsAndSpacedCapitals) {
+  for (std::string_view yes : {"PH D", "M MUSIC", "D MUS", "ED D", "M A", "B S", "M"}) {
+    SCOPED_TRACE(yes);
+    EXPECT_TRUE(IsDegreeAbbreviation(yes));
+  }
+  for (std::string_view no : {"", "MA", "M  A", "M A ", "m a", "PHD", "M 1"}) {
+    SCOPED_TRACE(no);
+    EXPECT_FALSE(IsDegreeAbbreviation(no));
+  }
+}
+
+TEST(NormStringBytes, MapsOfTheByteSets) {
+  struct Case { char set; std::string in; std::string want; };
+  const std::vector<Case> cases = {
+      {'M', D("‡aSmith, John,‡d1900-"), " SMITH  JOHN  1900 "},
+      {'M', "O'Brien", "OBRIEN"},
+      {'V', "Jean-Paul", "JEAN PAUL"},
+      {'O', "AT&T +1", "AT&T +1"},
+      {'M', "\xA5sop", "AESOP"},
+      {'M', "\xC0", "L"},
+      {'M', "\xC2", ""},
+      {'M', "\xB4orn", "THORN"},
+      {'V', "\x90", ""},
+      {'V', "\xC0\xC9\xD0\xD9", "0909"},
+      {'V', "\xA9", "\xA9"},
+      {'V', "\xA0", "L"},
+      {'M', "\xBE", "L"},
+      {'V', "\xB8", "I"},
+      {'M', "a\x87" "b", "AB"},
+      {'V', "a\x87" "b", "A B"},
+      {'L', "abc", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(1, c.set) + " " + Show(c.in));
+    EXPECT_EQ(Show(NormStringBytes(c.in, c.set)), Show(c.want));
+  }
+}
+
+TEST(NormStringBytes, EscapeSequences) {
+  for (char set : {'V', 'M', 'O'}) {
+    SCOPED_TRACE(set);
+    EXPECT_EQ(NormStringBytes("\x1BgabZ\x1Bsx", set), "ABX");
+    EXPECT_EQ(NormStringBytes("\x1B(Bx", set), "BX");          // only the first byte goes
+    EXPECT_EQ(NormStringBytes("\x1Bgc\x1F" "bx", set), "G X");  // a delimiter ends the run
+    EXPECT_EQ(NormStringBytes("x\x1B", set), "X");              // escape at the very end
+  }
+}
+
+TEST(HeadingLists, CountedSubfieldsByFormatAndTag) {
+  struct Case { std::string_view format, tag, want; };
+  const Case cases[] = {
+      {"A", "100", "abcdfgklmnoprsqtvxyz"}, {"A", "551", "avxyz"},
+      {"A", "785", "vxyz"},                 {"A", "670", "abcdefghijklmnopqrstuvwxyz"},
+      {"B", "100", "abcdfgklmnoprsqt"},     {"B", "600", "abcdfgklmnoprsqtvxyz"},
+      {"S", "830", "adfgklmnoprst"},        {"B", "630", "adfgklmnoprstvxyz"},
+      {"M", "245", "abnp"},                 {"B", "650", "abcdvxyz"},
+      {"B", "655", "abvxyz"},               {"Q", "100", "abcdefghijklmnopqrstuvwxyz"},
+      {"B", "0 4", "abcdefghijklmnopqrstuvwxyz"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.format) + " " + std::string(c.tag));
+    EXPECT_EQ(ListSubfieldsForNormalization(c.format, c.tag), c.want);
+  }
+}
+
+}  // namespace
+}  // namespace quillmend::marc::text_rules
