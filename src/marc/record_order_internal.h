@@ -1,0 +1,196 @@
+// Field and subfield order of the record object, as free functions over plain
+// tables: the per-family field-order ranges and the order keys built from
+// them, and the per-family subfield-order patterns with their parser and order
+// test. Utf8MarcRecordClass holds the tables and calls these from its order
+// members (record_order_fields.cpp, record_order_subfields.cpp); nothing here
+// knows the record's field entries.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillmend::marc {
+
+// ---- Format families ------------------------------------------------------
+
+enum class FormatFamily : std::uint8_t {
+  kAuthority = 0,      // "A"
+  kBibliographic = 1,  // "B", "D", "F", "M", "P", "S", "U"
+  kHoldings = 2,       // "H"
+  kOther = 3,          // every other code, "" included
+};
+inline constexpr std::size_t kFormatFamilyCount = 4;
+
+// The family of a record format code; only its first byte counts.
+FormatFamily FamilyOfFormat(std::string_view format_code);
+
+// ---- Field order ----------------------------------------------------------
+
+// Sort methods stored in field-order ranges.
+namespace fld_method {
+inline constexpr std::int16_t kLcri2130J = 1;
+inline constexpr std::int16_t kGeneric = 2;
+inline constexpr std::int16_t kSecondIndicator = 3;
+inline constexpr std::int16_t kLocal5First = 4;
+inline constexpr std::int16_t kReference = 5;
+inline constexpr std::int16_t kTag = 6;
+inline constexpr std::int16_t kLink8 = 7;
+inline constexpr std::int16_t kPaired = 8;
+inline constexpr std::int16_t kNone = 9;
+inline constexpr std::int16_t kPairedLc = 10;
+inline constexpr std::int16_t kFirstIndicator = 11;
+inline constexpr std::int16_t kRda33X = 12;
+inline constexpr std::int16_t kSubfieldC = 13;
+inline constexpr std::int16_t kSubfield2 = 14;
+}  // namespace fld_method
+
+struct FldOrderRange {
+  std::string begin;
+  std::string end;
+  std::int16_t method = fld_method::kGeneric;
+};
+
+struct PairingSwitches {
+  bool pairing = false;     // $6 suffix, 880s keyed by their partner's tag
+  bool lc_pairing = false;  // 880 linked to a 6XX: second indicator 4 read as 0
+};
+
+// The four families' range lists. The other family has no switches of its
+// own: it shares the holdings ones (see Switches()).
+struct FldOrderTables {
+  std::array<std::vector<FldOrderRange>, kFormatFamilyCount> ranges;
+  std::array<PairingSwitches, kFormatFamilyCount> switches;
+
+  std::vector<FldOrderRange>& Ranges(FormatFamily f) { return ranges[Index(f)]; }
+  const std::vector<FldOrderRange>& Ranges(FormatFamily f) const { return ranges[Index(f)]; }
+  PairingSwitches& Switches(FormatFamily f) { return switches[SwitchIndex(f)]; }
+  const PairingSwitches& Switches(FormatFamily f) const { return switches[SwitchIndex(f)]; }
+
+ private:
+  static std::size_t Index(FormatFamily f) { return static_cast<std::size_t>(f); }
+  static std::size_t SwitchIndex(FormatFamily f) {
+    return Index(f == FormatFamily::kOther ? FormatFamily::kHoldings : f);
+  }
+};
+
+// Empties a family's ranges; the authority, bibliographic and holdings
+// families also lose their switches (the other family's are the holdings').
+void ClearFldOrder(FldOrderTables& tables, FormatFamily family);
+
+// Appends one range. Methods 8 and 10 only set switches, and add a generic
+// range unless the range is 880 alone (end "880" or empty).
+void SetFldOrder(FldOrderTables& tables, FormatFamily family, std::string_view begin,
+                 std::string_view end, std::int16_t method);
+
+// Clears the family and installs its built-in order (no catch-all range).
+void SetDefaultFldOrder(FldOrderTables& tables, FormatFamily family);
+
+// Ends the list with the catch-all 001-999 generic range unless it already
+// ends with a 001-999 range.
+void CompleteFldOrder(std::vector<FldOrderRange>& ranges);
+
+// Completes a family's non-empty list; installs its defaults into an empty one.
+void PrepareFldOrder(FldOrderTables& tables, FormatFamily family);
+
+// The sort method of a configuration-file keyword (upper-cased, not trimmed);
+// the generic method for anything unknown.
+std::int16_t FldOrderMethodFromKeyword(std::string_view keyword);
+
+// What an order key needs from the record besides the tables.
+struct FldOrderKeyEnv {
+  std::string_view nuc;            // institution symbols, blank-separated
+  std::string_view local5_list;    // $5 forms of the institution symbols
+  std::string_view sort_653 = "9"; // second-indicator stand-in for a 653
+  // Plain comparison form of a text (trimmed, scheme "V").
+  std::function<std::string(std::string_view)> norm_string;
+  // Each delimiter with its code turned into a blank.
+  std::function<std::string(std::string_view)> remove_delimiters;
+  std::function<void()> yield;
+};
+
+// The order key of a field: method key, then the $6 linkage suffix (which
+// starts with the $6 marker). Tag, indicators and text are taken as given,
+// before the caller completes them.
+std::string FldOrderKey(const FldOrderTables& tables, FormatFamily family,
+                        const FldOrderKeyEnv& env, std::string_view tag,
+                        std::string_view indicators, std::string_view text);
+
+// ---- Subfield order -------------------------------------------------------
+
+// Element kinds of a subfield-order pattern.
+namespace sfd_kind {
+inline constexpr std::int16_t kOrdered = 0;  // one code, or a group in listed order
+inline constexpr std::int16_t kFree = 1;     // "{#...}": any order
+inline constexpr std::int16_t kLead = 2;     // "{!...}": any order, first code first
+inline constexpr std::int16_t kCaret = 3;    // "{^...}": any order
+inline constexpr std::int16_t kAt = 4;       // "{@...}": any order
+inline constexpr std::int16_t kAtLast = 5;   // the last "{@...}" holding its lead code
+}  // namespace sfd_kind
+
+inline constexpr std::string_view kCatchAllCodes = "abcdefghijklmnopqrstuvwxyz0123456789";
+inline constexpr std::string_view kCatchAllTag = "XXX";
+
+struct SfdOrderElement {
+  std::int16_t kind = sfd_kind::kOrdered;
+  std::string codes;
+};
+
+struct SfdOrderPattern {
+  std::string tag;
+  std::vector<SfdOrderElement> elements;
+  std::string ambiguous;  // codes found in more than one brace group
+};
+
+using SfdOrderTable = std::vector<SfdOrderPattern>;
+
+// Parses a pattern into the table's entry for the tag, replacing that entry
+// in place or appending a new one. Patterns are not validated.
+void ParseSfdOrderPattern(SfdOrderTable& table, std::string_view tag,
+                          std::string_view pattern);
+
+// Installs the family's built-in patterns (not completed).
+void SetDefaultSfdOrder(SfdOrderTable& table, FormatFamily family);
+
+// Ends every entry with the catch-all group and the table with the catch-all
+// entry, unless the last entry already is the catch-all entry.
+void CompleteSfdOrder(SfdOrderTable& table);
+
+// The entry serving a tag: the first equal one before the last entry, else
+// the last entry. An empty table is completed first.
+const SfdOrderPattern& SelectSfdOrderPattern(SfdOrderTable& table, std::string_view tag);
+
+// Where a subfield falls in a pattern, as kept in its entry.
+struct SfdOrderPlace {
+  std::int16_t position = 1;
+  std::int16_t kind = sfd_kind::kLead;
+  std::string codes;
+};
+
+// The element a code falls in: the first holding it; with `t_before` (a $t
+// precedes the subfield) an ambiguous code prefers an element holding "t",
+// else the last other element that holds it, when not at position 0.
+// Unknown codes get position 1, kind 2 and `codes_if_unknown`.
+SfdOrderPlace LookupSfdOrder(const SfdOrderPattern& pattern, std::string_view code,
+                             bool t_before, std::string_view codes_if_unknown = {});
+
+// The order test of one subfield against its neighbours in subfield order:
+// -1 when it belongs before its predecessor, 1 after its successor, else 0.
+// `prev`/`next` are null when there is no neighbour; `t_before` tells whether
+// an undeleted $t precedes the subfield (only read for ambiguous codes).
+std::int16_t SfdOrderTest(const SfdOrderPattern& pattern, std::string_view code,
+                          const std::string_view* prev, const std::string_view* next,
+                          bool t_before);
+
+// Upper bound on the single steps one insert or shift may take towards a
+// subfield's pattern place in a field of `slots` subfield slots. A pattern
+// under which a code's place depends on a preceding $t can otherwise move a
+// subfield back and forth for ever; a real move never needs more.
+inline constexpr std::size_t SubfieldOrderStepLimit(std::size_t slots) {
+  return 2 * slots + 2;
+}
+
+}  // namespace quillmend::marc
