@@ -1,0 +1,136 @@
+// Helpers shared by several concerns of Utf8MarcRecordClass: byte-level
+// text routines with the exact behaviour the record's rules rely on (blank
+// trimming, lenient number reading, ASCII-only case), and read-only views of
+// the record state structs. A helper used by one .cpp stays in that file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "marc/utf8_marc_record.h"
+
+namespace quillmend::marc::internal {
+
+using FieldEntry = Utf8MarcRecordClass::FieldEntry;
+using SubfieldEntry = Utf8MarcRecordClass::SubfieldEntry;
+
+inline constexpr char kDelimiter = '\x1f';
+inline constexpr char kEndOfField = '\x1e';
+inline constexpr char kEndOfRecord = '\x1d';
+inline constexpr char kFill = '|';
+// The $6 marker: where an order key splits into key and suffix.
+inline constexpr std::string_view kMarker6 = "\x1f" "6";
+
+inline bool IsAsciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+inline bool IsAsciiUpper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
+inline bool IsAsciiLower(unsigned char c) { return c >= 'a' && c <= 'z'; }
+inline char AsciiUpper(char c) {
+  return IsAsciiLower(static_cast<unsigned char>(c)) ? static_cast<char>(c - 'a' + 'A') : c;
+}
+inline std::string AsciiUpper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = AsciiUpper(c);
+  return out;
+}
+
+// Blanks (0x20 only) removed at both ends, as the record's rules trim.
+inline std::string_view TrimView(std::string_view s) {
+  size_t b = 0;
+  size_t e = s.size();
+  while (b < e && s[b] == ' ') ++b;
+  while (e > b && s[e - 1] == ' ') --e;
+  return s.substr(b, e - b);
+}
+inline std::string Trim(std::string_view s) { return std::string(TrimView(s)); }
+
+// Lenient decimal reading of record numbers: blanks are skipped, an optional
+// sign, then digits up to the first other character; no digits read as 0.
+// Saturates instead of overflowing.
+inline int64_t Val(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) {
+    negative = s[i] == '-';
+    ++i;
+  }
+  int64_t v = 0;
+  for (; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c == ' ') continue;
+    if (!IsAsciiDigit(c)) break;
+    if (v < 100000000000000LL) v = v * 10 + (c - '0');
+  }
+  return negative ? -v : v;
+}
+
+// Decimal digits of `value`, left-padded with '0' to `width` (never cut).
+inline std::string ZeroPad(int64_t value, size_t width) {
+  std::string digits = std::to_string(value);
+  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+  return digits;
+}
+
+// `text` from 0-based `pos` for `len` octets, clamped to what is there.
+inline std::string_view Mid(std::string_view text, size_t pos, size_t len = std::string_view::npos) {
+  if (pos >= text.size()) return {};
+  return text.substr(pos, len);
+}
+
+// True when the tag is exactly three ASCII digits.
+inline bool IsNumericTag(std::string_view tag) {
+  return tag.size() == 3 && IsAsciiDigit(static_cast<unsigned char>(tag[0])) &&
+         IsAsciiDigit(static_cast<unsigned char>(tag[1])) &&
+         IsAsciiDigit(static_cast<unsigned char>(tag[2]));
+}
+
+// The entry at `fld` / `sfd`, or nullptr when the index names none.
+template <typename Fields>
+auto* FieldAt(Fields& fields, int fld) {
+  return fld >= 0 && fld < static_cast<int>(fields.size()) ? &fields[static_cast<size_t>(fld)]
+                                                           : nullptr;
+}
+inline const SubfieldEntry* CurrentSubfieldOf(const std::vector<FieldEntry>& fields, int fld,
+                                              int sfd) {
+  const FieldEntry* f = FieldAt(fields, fld);
+  if (f == nullptr || sfd < 0 || sfd > f->last_used ||
+      sfd >= static_cast<int>(f->subfields.size()))
+    return nullptr;
+  return &f->subfields[static_cast<size_t>(sfd)];
+}
+
+// Text of a field as written: a control field's single entry, else each
+// undeleted subfield as delimiter, code and text in subfield order.
+inline std::string FieldText(const FieldEntry& f) {
+  std::string out;
+  if (f.control) {
+    if (f.first_sfd >= 0 && f.first_sfd < static_cast<int>(f.subfields.size()))
+      out = f.subfields[static_cast<size_t>(f.first_sfd)].text;
+    return out;
+  }
+  int guard = static_cast<int>(f.subfields.size());
+  for (int s = f.first_sfd; s >= 0 && s < static_cast<int>(f.subfields.size()) && guard-- > 0;
+       s = f.subfields[static_cast<size_t>(s)].next) {
+    const SubfieldEntry& e = f.subfields[static_cast<size_t>(s)];
+    if (e.deleted) continue;
+    out += kDelimiter;
+    out += e.code;
+    out += e.text;
+  }
+  return out;
+}
+
+// Value of `key` in `section` of a settings (INI) file; a bare file name is
+// looked for in the settings folder. At most size - 1 characters; the
+// default when the file, section or key is missing. Yields first.
+std::string ReadSettingsValue(const Context& context, std::string_view file,
+                              std::string_view section, std::string_view key,
+                              std::string_view default_text, size_t size);
+// Writes one key, creating file, section or key as needed; the outcome goes
+// to context.settings_write.
+void WriteSettingsValue(Context& context, std::string_view file, std::string_view section,
+                        std::string_view key, std::string_view value);
+
+}  // namespace quillmend::marc::internal

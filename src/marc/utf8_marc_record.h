@@ -1,0 +1,656 @@
+// Utf8MarcRecordClass: one MARC record held in memory, the hub every other
+// component works through (correction engine, ILS reader, validator,
+// application). A record is a leader plus an array of field entries linked
+// in field order, each holding an array of subfield entries linked in
+// subfield order; callers walk and edit it through one current field and
+// one current subfield.
+//
+// This header is the class's table of contents. Members are grouped by
+// concern under a banner naming the one .cpp that defines them; a concern
+// that outgrows its file splits by sub-concern (record_cursor_subfield.cpp).
+// State lives in the plain structs of the "State" section at the end;
+// helpers shared by two concerns are free functions in record_internal.h.
+//
+// Conventions of every member:
+// - Text is bytes: UTF-8, MARC-8 or a single-byte set, one octet per char.
+// - Field and subfield indexes are array positions, -1 meaning none. Entries
+//   are never removed or moved while a record is held (deleting sets a flag,
+//   reordering relinks), so a saved index stays valid until the next load or
+//   NewRecord. A record holds at most kMaxEntries fields, a field at most
+//   kMaxEntries subfields.
+// - Leader and fixed-field positions count from 0; positions in texts from 1.
+// - A member that does not apply (no current field, position out of range)
+//   returns "", false or -1 and changes nothing. Only property setters that
+//   refuse a value throw ComponentError 380, source "MarcClass".
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/context.h"
+
+namespace quillmend::marc {
+
+class Utf8MarcRecordClass {
+ public:
+  // Highest number of field entries of a record and subfield entries of a
+  // field (indexes are 16-bit in every interface that exchanges them).
+  static constexpr int kMaxEntries = 32767;
+
+  // ======================================================================
+  // --- Model and construction: record_model.cpp ---
+  // ======================================================================
+
+  // A record object for tests and tools: owns a Context whose yield hook
+  // does nothing and whose settings folder is the default one.
+  Utf8MarcRecordClass();
+  // The application's record object: yields and reads settings through
+  // `context`. Requires: `context` outlives the object.
+  explicit Utf8MarcRecordClass(Context& context);
+  ~Utf8MarcRecordClass();
+  Utf8MarcRecordClass(const Utf8MarcRecordClass&) = delete;
+  Utf8MarcRecordClass& operator=(const Utf8MarcRecordClass&) = delete;
+
+  // Number of field entries of the held record, deleted ones included.
+  int FldCount() const { return static_cast<int>(fields_.size()); }
+
+  // ======================================================================
+  // --- Exchange format: record_exchange.cpp ---
+  // ======================================================================
+
+  // The last input that passed IsMarc, after its leader repair; "" before a
+  // load, after NewRecord and after an empty or rejected input.
+  const std::string& MarcRecordIn() const { return input_text_; }
+  // Loads an exchange-format record, replacing the held one. A rejected
+  // input leaves an empty record and its reason in IsMarcErrorText.
+  void MarcRecordIn(std::string_view record);
+  // True when `record` has the exchange-format structure; otherwise false
+  // with the reason in IsMarcErrorText.
+  bool IsMarc(std::string_view record);
+  const std::string& IsMarcErrorText() const { return is_marc_error_text_; }
+  // The held record in exchange format; "" when it has no field, and "" with
+  // the reason in MarcRecordOutErrorText when a length does not fit the
+  // format's widths or a field text would break the structure. Not const:
+  // it re-casts 502 notes and sets leader/22-23 to "00" in the held record.
+  std::string MarcRecordOut();
+  // Why the last MarcRecordOut gave "" for a record with fields; "" after a
+  // successful write.
+  const std::string& MarcRecordOutErrorText() const { return out_error_text_; }
+  // Directory of the last loaded record, entries only.
+  const std::string& Directory() const { return directory_text_; }
+  // The 12-byte directory entry the current field was read from; "" when no
+  // field is current or it did not come from a load.
+  std::string FldDirectory() const;
+
+  // ======================================================================
+  // --- Adding fields and subfields: record_add.cpp ---
+  // ======================================================================
+
+  // Adds a field (tag checked, indicators and text completed, placed by its
+  // order key); the new field becomes current. A tag that is not three
+  // digits changes nothing; a second 008 overwrites the first.
+  void FldAdd(std::string_view sNewTag, std::string_view sNewIndicators,
+              std::string_view sNewFieldText, bool bForceToFirstPosition = false);
+  // FldAdd without force; `iForceTagLength` is accepted and not read.
+  void FldAddGeneric(std::string_view sNewTag, std::string_view sNewIndicators,
+                     std::string_view sNewFieldText, int iForceTagLength = 0);
+  // Adds a subfield to the current field ($6 first, OCLC duplicates, missing
+  // code → "9", control field keeps one entry). No current field: nothing.
+  void SfdAdd(std::string_view sSubfieldCode, std::string_view sSubfieldText);
+
+  // ======================================================================
+  // --- Field cursor and finds: record_cursor.cpp ---
+  // ======================================================================
+
+  int FldPointer() const { return fld_pointer_; }
+  // Sets the current field; a valid index makes its first subfield current,
+  // any other value leaves no field current.
+  void FldPointer(int vNewValue);
+  bool FldWasFound() const { return fld_was_found_; }
+  bool FldMoveFirst(bool bSkipDeletedFields = true);
+  bool FldMoveNext(bool bSkipDeletedFields = true);
+  bool FldMovePrev(bool bSkipDeletedFields = true);
+  bool FldMoveLast(bool bSkipDeletedFields = true);
+  // First undeleted field; the next FldMoveNext gives that same field.
+  bool FldMoveTop();
+  // Last undeleted field; the next FldMovePrev gives that same field.
+  bool FldMoveBottom();
+  // Finds by blank-separated tag list ("245 6XX 7") and normalised text
+  // prefix; an empty argument keeps what the previous find remembered, as
+  // each find's own rule says.
+  bool FldFindFirst(std::string_view sTagToFind, std::string_view sNormalizedFieldText = "");
+  bool FldFindNext(std::string_view sTagToFind = "", std::string_view sNormalizedFieldText = "");
+  bool FldFindPrev(std::string_view sTagToFind = "", std::string_view sNormalizedFieldText = "");
+  bool FldFindLast(std::string_view sTagToFind, std::string_view sNormalizedFieldText = "");
+  // Whether the matching find would succeed; the cursor is put back.
+  bool FldTestFirst(std::string_view sTag);
+  bool FldTestNext(std::string_view sTag);
+  bool FldTestPrev(std::string_view sTag);
+  bool FldTestLast(std::string_view sTag);
+  // True when a word of the blank-separated list matches the tag position by
+  // position over the word's length; "X" on either side matches anything.
+  bool TagCompare(std::string_view sTagWantedOrListOfTags, std::string_view sComparisonTag,
+                  int iTagWantedLength = 0) const;
+  // Tag of the field after / before the current one in field order; "".
+  std::string FldNextTag() const;
+  std::string FldPrevTag() const;
+
+  // ======================================================================
+  // --- Subfield cursor and finds: record_cursor_subfield.cpp ---
+  // ======================================================================
+
+  int SfdPointer() const { return sfd_pointer_; }
+  void SfdPointer(int vNewValue);
+  bool SfdWasFound() const { return sfd_was_found_; }
+  bool SfdMoveFirst(bool bIgnoreDeletedSubfields = true);
+  bool SfdMoveNext(bool bSkipDeletedSubfields = true);
+  bool SfdMovePrev(bool bSkipDeletedSubfields = true);
+  bool SfdMoveLast(bool bSkipDeletedSubfields = true);
+  bool SfdMoveTop();
+  bool SfdMoveBottom();
+  // Finds within the current field by a code list ("abc") and a normalised
+  // text prefix.
+  bool SfdFindFirst(std::string_view sSubfieldCode, std::string_view sNormalizedSubfieldText = "");
+  bool SfdFindNext(std::string_view sSubfieldCode = "", std::string_view sNormalizedSubfieldText = "");
+  bool Sfdfindprev(std::string_view sSubfieldCode = "", std::string_view sNormalizedSubfieldText = "");
+  bool SfdFindLast(std::string_view sSubfieldCode, std::string_view sNormalizedSubfieldText = "");
+  bool SfdTestFirst(std::string_view sSubfieldCode);
+  bool SfdTestNext(std::string_view sSubfieldCode);
+  bool SfdTestPrev(std::string_view sSubfieldCode);
+  // Code / text of the current subfield; "" without one or while the
+  // subfield Top flag is pending.
+  std::string SfdCode() const;
+  std::string SfdText() const;
+  // Stored comparison forms of the current subfield; "" without one.
+  std::string SfdNorm() const;
+  std::string SfdNormNaco() const;
+  // True when the current subfield is deleted, or none is current.
+  bool SfdDeleted() const;
+
+  // ======================================================================
+  // --- Current field accessors and editing: record_edit.cpp ---
+  // ======================================================================
+
+  // Text of the current field: a control field's text, else each undeleted
+  // subfield as delimiter, code and text. "" without a current field.
+  std::string FldText() const;
+  void FldText(std::string_view vNewValue);
+  std::string FldTag() const;
+  // A tag that is not three digits leaves the field as it was; "" keeps the
+  // field's own tag.
+  void FldTag(std::string_view vNewValue);
+  std::string FldInd() const;
+  void FldInd(std::string_view vNewValue);
+  std::string FldInd1() const;
+  void FldInd1(std::string_view vNewValue);
+  std::string FldInd2() const;
+  void FldInd2(std::string_view vNewValue);
+  // Heading comparison form of the current field.
+  std::string FldNorm();
+  void FldChange(std::string_view sTag, std::string_view sIndicators, std::string_view sField);
+  void FldReset(std::string_view sTag, std::string_view sIndicators, std::string_view sField);
+  void FldDelete();
+  // True when the current field is deleted, or none is current.
+  bool FldDeleted() const;
+  void FldUndelete();
+  bool FldIsControl() const;
+  void FldLoadInfo(std::string& sTag, std::string& sIndicators, std::string& sField) const;
+  void FldGetInfo(std::string& sTag, std::string& sIndicators, std::string& sField) const;
+  // Moves the current field one place up among fields of equal order key.
+  void FldShiftUp();
+  // Moves the next field one place up past the current one.
+  void FldShiftDown();
+
+  // ======================================================================
+  // --- Placing and editing subfields: record_edit_subfield.cpp ---
+  // ======================================================================
+
+  void SfdCode(std::string_view vNewValue);
+  void SfdText(std::string_view vNewValue);
+  void SfdChange(std::string_view sSubfieldCode, std::string_view sSubfieldText);
+  void SfdDelete(bool bConsider245HPunctuation = true);
+  void SfdUndelete();
+  void SfdShiftLeft();
+  void SfdShiftRight();
+  void SfdInsertBefore(std::string_view sSubfieldCode, std::string_view sSubfieldText);
+  void SfdInsertAfter(std::string_view sSubfieldCode, std::string_view sSubfieldText);
+  // Delimiter followed by the first character of the code.
+  std::string SfdDelim(std::string_view sSubfieldCode) const;
+  // Delimiter + code + text, or "" (the code argument may be completed).
+  std::string SfdMake(std::string& sSubfieldCode, std::string_view sSubfieldText) const;
+
+  // ======================================================================
+  // --- Leader, format codes and record kinds: record_leader.cpp ---
+  // ======================================================================
+
+  // Empties the record and builds a new one: leader, 005 and 008.
+  void NewRecord(std::string_view sRecordType, std::string_view sBibliographicLevel = "");
+  const std::string& Leader() const { return leader_; }
+  // Keeps at most 24 characters and recomputes the format code.
+  void Leader(std::string_view vNewValue);
+  // Leader characters from a 0-based position; "" out of range. A negative
+  // argument throws ComponentError 5.
+  std::string GetLeaderValue(int MarcLeaderPosition, int MarcLeaderLength) const;
+  void ChangeLeaderValue(int iStartingPosition, std::string_view sNewLeaderValue);
+  const std::string& MarcRecordFormat() const { return format_code_; }
+  std::string SetFormatCode(std::string_view sMarcLeader) const;
+  bool SerialBibliographicRecord(std::string_view sLeader = "") const;
+  bool IsAuthority() const { return is_authority_; }
+  bool NationalAuthorityRecord(std::string& sReturnedAuthorityStandardNumber);
+  const std::string& NationalAuthorityInstitutions() const { return national_institutions_; }
+  void NationalAuthorityInstitutions(std::string_view vNewValue);
+  const std::string& Nuc() const { return nuc_; }
+  void Nuc(std::string_view vNewValue);
+
+  // ======================================================================
+  // --- Fixed fields: record_fixed.cpp ---
+  // ======================================================================
+
+  std::string Get008Value(int Marc008Position, int Marc008Length) const;
+  void Change008Value(int iStartingPosition, std::string_view sNew008Value);
+  int Fld008Length() const { return fld008_length_; }
+  std::string GetFixedField(int iMarcStartingPosition, int iLength) const;
+  void ChangeFixedField(int iMarcStartingPosition, int iLength, std::string_view sNewValue);
+  // The default 008 of a format code with the given creation date; "" for a
+  // code without a template.
+  std::string Default008(std::string_view sSingleCharacterMarcFormatCode,
+                         std::string_view sSuppliedDateOfCreation) const;
+
+  // ======================================================================
+  // --- Field and subfield order: record_order*.cpp ---
+  // (field order keys, configuration files, subfield-order rules)
+  // ======================================================================
+
+  void ClearFldOrder(std::string_view sMarcFormat);
+  void SetFldOrder(std::string_view sMarcFormat, std::string_view sBeginTag,
+                   std::string_view sEndTag, int iSortMethod);
+  void SetDefaultFldOrderAuth();
+  void SetDefaultFldOrderBib();
+  void SetDefaultFldOrderHold();
+  const std::string& FldOrderFolder() const { return fld_order_folder_; }
+  void FldOrderFolder(std::string_view vNewValue);
+  std::string SummarizeFieldOrderInstructions(std::string_view sType);
+  bool TestFieldOrder() const { return !no_test_field_order_; }
+  void TestFieldOrder(bool vNewValue) { no_test_field_order_ = !vNewValue; }
+  bool FldsOutOfOrder() const { return flds_out_of_order_; }
+  bool FldOrderChanged() const { return fld_order_changed_; }
+
+  void ClearSfdOrder(std::string_view sMarcFormat);
+  void SetSfdOrder(std::string_view sMarcFormat, std::string_view sTag,
+                   std::string_view sInstruction);
+  int SfdMax() const;
+  bool TestSubfieldOrder() const { return !no_test_subfield_order_; }
+  void TestSubfieldOrder(bool vNewValue) { no_test_subfield_order_ = !vNewValue; }
+  bool IgnoreSfdOrder() const { return ignore_sfd_order_; }
+  void IgnoreSfdOrder(bool vNewValue) { ignore_sfd_order_ = vNewValue; }
+  bool SubfieldsOutOfOrder() const { return subfields_out_of_order_; }
+  bool SfdOrderChanged() const { return sfd_order_changed_; }
+  const std::string& FldsWithSfdsOutOfOrder() const { return flds_with_sfds_out_of_order_; }
+
+  // ======================================================================
+  // --- Special characters and character tests: record_special.cpp ---
+  // ======================================================================
+
+  bool CharIsAlpha(std::string_view sInChar);
+  bool CharIsUpper(std::string_view sInChar);
+  bool CharIsLower(std::string_view sInChar);
+  bool StringIsNumeric(std::string_view sInString, std::string_view sAdditionalAllowedCharacters = "");
+  std::string CharCategory(std::string_view sChar);
+  // Characters of the text: UTF-8 characters in UTF-8 mode, else octets.
+  int32_t SafeLen(std::string_view sString) const;
+  bool AustralianSubdivisionPractice() const { return australian_subdivision_practice_; }
+  void AustralianSubdivisionPractice(bool vNewValue) { australian_subdivision_practice_ = vNewValue; }
+  // The structural characters, the same in every encoding.
+  std::string MarcDelimiter() const { return "\x1f"; }
+  std::string MarcEndOfField() const { return "\x1e"; }
+  std::string MarcEndOfRecord() const { return "\x1d"; }
+  std::string MarcFill() const { return "|"; }
+  std::string MarcEscape() const { return "\x1b"; }
+  // (The named special characters MarcUmlaut … MarcRightToLeftOverride join
+  // this section with the character object.)
+
+  // ======================================================================
+  // --- Record options and settings file: record_options.cpp ---
+  // ======================================================================
+
+  const std::string& SortingIndicatorFor653Field() const { return sorting_indicator_653_; }
+  void SortingIndicatorFor653Field(std::string_view vNewValue);
+  bool PreserveLeadingNumericSubfields() const { return preserve_leading_numeric_; }
+  void PreserveLeadingNumericSubfields(bool vNewValue) { preserve_leading_numeric_ = vNewValue; }
+  bool RemoveDuplicateOclcNumbers() const { return remove_duplicate_oclc_; }
+  void RemoveDuplicateOclcNumbers(bool vNewValue);
+  bool RemoveOclcAlphabeticPrefix() const { return remove_oclc_prefix_; }
+  void RemoveOclcAlphabeticPrefix(bool vNewValue);
+  bool OclcNumbersHaveLeadingZeroes() const { return oclc_leading_zeroes_; }
+  void OclcNumbersHaveLeadingZeroes(bool vNewValue);
+  bool RdaReCast502Fields() const { return rda_recast_502_; }
+  void RdaReCast502Fields(bool vNewValue);
+  bool RemoveDuplicative035Fields() const { return remove_duplicative_035_; }
+  void RemoveDuplicative035Fields(bool vNewValue) { remove_duplicative_035_ = vNewValue; }
+  bool ForceInvalidIndicatorValues() const { return force_invalid_indicators_; }
+  void ForceInvalidIndicatorValues(bool vNewValue) { force_invalid_indicators_ = vNewValue; }
+  bool DisableUtf8Decomposition() const { return disable_utf8_decomposition_; }
+  void DisableUtf8Decomposition(bool vNewValue) { disable_utf8_decomposition_ = vNewValue; }
+  bool CharactersDecomposed() const { return characters_decomposed_; }
+  bool ReferringToVuzoderIsOK() const { return referring_to_vuzoder_ok_; }
+  void ReferringToVuzoderIsOK(bool vNewValue) { referring_to_vuzoder_ok_ = vNewValue; }
+  bool FixedFieldsContainOnlyNacoValues() const { return fixed_fields_naco_only_; }
+  void FixedFieldsContainOnlyNacoValues(bool vNewValue);
+  bool DebugOn() const { return debug_on_; }
+  void DebugOn(bool vNewValue) { debug_on_ = vNewValue; }
+  const std::string& DebugFilePath() const { return debug_file_path_; }
+  // Stores a folder ending in "/" and switches DebugOn on; "" only stores.
+  void DebugFilePath(std::string_view vNewValue);
+  const std::string& IniFilePath() const { return ini_file_path_; }
+  // Folder (ending in "/") of MarcRecordClass.INI; setting it re-reads the
+  // file's options. "" means the settings folder.
+  void IniFilePath(std::string_view vNewValue);
+  // Whether the text is an OCLC number; `normalized` receives its standard
+  // form under the record's options.
+  bool IdentifyOclcNumber(std::string_view text, std::string& normalized) const;
+  // True when the record was catalogued under RDA (leader/18 "i", or 040 $e rda).
+  bool RdaRecord();
+
+  // ======================================================================
+  // --- Field marks and change tracking: record_marks.cpp ---
+  // ======================================================================
+
+  bool MarcRecordModified() const { return marc_record_modified_; }
+  bool MakeNoChange() const { return make_no_change_; }
+  void MakeNoChange(bool vNewValue) { make_no_change_ = vNewValue; }
+  bool FldChanged() const;
+  void FldChanged(bool vNewValue);
+  void FldChangedClearAll();
+  bool FldBoolean1() const;
+  void FldBoolean1(bool vNewValue);
+  bool FldBoolean2() const;
+  void FldBoolean2(bool vNewValue);
+  bool SfdBoolean1() const;
+  void SfdBoolean1(bool vNewValue);
+  bool Sfdboolean2() const;
+  void Sfdboolean2(bool vNewValue);
+  // Diagnostic listing of the field array (tags in the list, or all).
+  std::string DumpArray(std::string_view sTagList = "", bool bIncludeSubfieldDetails = false);
+  void DisplayWithStack() {}
+  int32_t CountWithStack() const { return 0; }
+
+  // ======================================================================
+  // --- Text rules: record_text_*.cpp ---
+  // (what the record itself uses; the text-rules owner adds the rest here)
+  // ======================================================================
+
+  // `text` with `length` octets at 1-based `start` replaced by `replacement`.
+  std::string SafeStuff(std::string_view text, int32_t start, int32_t length,
+                        std::string_view replacement) const;
+  // 1-based position of the last occurrence of `search`; 0 when none.
+  int32_t Rat(std::string_view text, std::string_view search) const;
+  std::string ReplaceCharacters(std::string_view text, std::string_view search,
+                                std::string_view replacement, bool squeeze = false) const;
+  std::string RemoveRepeatedCharacters(std::string_view text, std::string_view unit) const;
+  std::string RemoveDelimiters(std::string_view text, std::string_view replacement = "",
+                               std::string_view alternate_delimiter = "") const;
+  // Plain comparison form (the form kept as SfdNorm).
+  std::string NormString(std::string_view text, bool trim = true, std::string_view scheme = "V");
+  // NACO comparison form of one subfield's text.
+  std::string NormStringNaco(std::string_view text, bool trim, std::string_view scheme,
+                             std::string_view format_code, std::string_view tag,
+                             std::string_view code);
+  bool IsTrue(std::string_view text);
+  std::string RemoveNonfilingCharacters(std::string_view format_code, std::string_view tag,
+                                        std::string& indicators, std::string_view text,
+                                        bool upper_case_first_word);
+  std::string NormalizeWholeField(std::string_view scheme, std::string_view format_code,
+                                  std::string_view tag, std::string_view indicators,
+                                  std::string_view field_text, std::string& contributing);
+  // Rewrites undeleted 502 notes into $b $g $c $d; ends with no current field.
+  void ReCast502FieldsOnOutput();
+  std::string LeftPadNumber(int64_t number, int length, std::string_view pad = "0") const;
+  bool CharIsNumeric(std::string_view character, int& value);
+
+  // ======================================================================
+  // --- Character sets: record_charset.cpp ---
+  // ======================================================================
+
+  // Set of the loaded record, or the setting while none is decided.
+  std::string CharacterSetIn() const;
+  // Throws ComponentError 380 unless the value starts with V, O, M, U or L.
+  void CharacterSetIn(std::string_view vNewValue);
+  const std::string& CharacterSetOut() const { return charset_out_; }
+  // Throws ComponentError 380 for an unknown set. Translating the held record
+  // into another set is not available yet and throws ComponentError.
+  void CharacterSetOut(std::string_view vNewValue);
+  const std::string& NormalizationScheme() const { return normalization_scheme_; }
+  // Throws ComponentError 380 unless the value starts with P or V.
+  void NormalizationScheme(std::string_view vNewValue);
+  // One-letter census of the record's set ("U", "V", "O", "M", "X", "Y"),
+  // then a blank and any illegal bytes.
+  std::string CharacterizeCharacterSet(std::string_view record);
+  const std::string& CharacterEncodingScheme() const { return encoding_scheme_; }
+  bool MarcRecordTranslated() const { return marc_record_translated_; }
+  std::string DecomposeUnicodeCharactersInString(std::string_view text, bool& changed);
+  // The stand-in for the cataloguing client's registry: key `value_name` of
+  // section "Registry" in MarcRecordClass.INI; "" when absent.
+  std::string ReadRegistryValue(std::string_view root_key, std::string_view subkey,
+                                std::string_view value_name);
+  std::string AdjustDoubleHalfDiacritics(std::string_view text);
+  void AdjustDoubleHalfDiacriticsAllFields();
+  bool UseDoubleWidthDiacritics() const { return use_double_width_diacritics_; }
+  void UseDoubleWidthDiacritics(bool vNewValue);
+  bool Utf8Mode() const { return utf8_mode_; }
+
+  // ======================================================================
+  // --- State (declared once; shared helpers in record_internal.h) ---
+  // ======================================================================
+  // Public so that record_internal.h helpers can name them; only the class
+  // and those helpers touch instances.
+
+  struct SubfieldEntry {
+    std::string code;
+    std::string text;
+    std::string norm;  // SfdNorm, computed when stored
+    std::string naco;  // SfdNormNaco, computed when stored
+    int next = -1;
+    int prev = -1;
+    int order_position = 1;
+    int order_class = 2;
+    std::string order_pattern;
+    bool deleted = false;
+    bool boolean1 = false;
+    bool boolean2 = false;
+  };
+
+  struct FieldEntry {
+    std::string tag;
+    std::string ind;  // "" for a control field
+    bool control = false;
+    std::string order_key;
+    std::string order_key_suffix;
+    bool changed = false;
+    bool deleted = false;
+    bool boolean1 = false;
+    bool boolean2 = false;
+    std::string directory;  // 12-byte entry as read; "" when added later
+    int next = -1;
+    int prev = -1;
+    int first_sfd = -1;
+    int last_sfd = -1;
+    int last_used = -1;  // highest slot in use
+    std::vector<SubfieldEntry> subfields;
+  };
+
+  // Format families choose field-order, subfield-order tables and defaults.
+  enum class Family { kAuthority = 0, kBibliographic = 1, kHoldings = 2, kOther = 3 };
+  static Family FamilyOf(std::string_view format_code);
+
+  struct FieldOrderRange {
+    std::string begin_tag;
+    std::string end_tag;
+    int method = 0;
+  };
+  struct FieldOrderTable {
+    std::vector<FieldOrderRange> ranges;
+    bool pairing = false;     // $6 suffix and 880 keyed by partner tag
+    bool lc_pairing = false;  // 880 of a 6XX _4 keyed as _0 (bibliographic only)
+  };
+
+  struct SfdOrderElement {
+    int kind = 0;
+    std::string codes;
+  };
+  struct SfdOrderPattern {
+    std::string tag;
+    std::vector<SfdOrderElement> elements;
+    std::string ambiguous;
+  };
+  struct SfdOrderTable {
+    std::vector<SfdOrderPattern> patterns;
+  };
+
+ private:
+  // ----- private members, by concern -----
+
+  // Model (record_model.cpp)
+  explicit Utf8MarcRecordClass(std::unique_ptr<Context> owned);
+  void Initialize();   // the construction steps, after the context is set
+  void ClearRecord();  // empties fields, head, tail and the 008 index
+  // Options (record_options.cpp)
+  void ReadOptionsFromSettings();
+  // Exchange (record_exchange.cpp)
+  void LoadFieldsFromDirectory();
+  void DecomposeAfterLoad();
+  void MarkModifiedIfReordered();
+  // Adding (record_add.cpp)
+  void FldLoadSubfields(int field, std::string_view text);
+  void SfdOrderLookup(std::string_view code, int& order_position, int& order_class,
+                      std::string& order_pattern, int& match_count, bool t_flag) const;
+  void SetDefaultSfdOrders();
+  void PlaceNewField(int added, bool force, bool pairing_on);
+  void MoveFieldBefore(int moving, int before);
+  void MoveFieldAfter(int moving, int after);
+  // Cursor (record_cursor*.cpp)
+  int FldNextIndex();
+  int FldPrevIndex() const;
+  int SfdNextIndex() const;
+  int SfdPrevIndex() const;
+  bool FldFindWalk(bool first_step_forward, bool text_test);
+  // Editing (record_edit*.cpp)
+  void FldReplaceCurrent(std::string_view tag, std::string_view indicators,
+                         std::string_view text);
+  void StoreSubfieldForms(int field, int slot, bool from_insert_after);
+  // Order (record_order*.cpp)
+  void SetDefaultFldOrderOther();
+  void CompleteFldOrder(FieldOrderTable& table);
+  void PrepareFldOrder(Family family);
+  std::string FldOrderKey(std::string_view tag, std::string_view indicators,
+                          std::string_view text);
+  void SetDefaultSfdOrderAuth();
+  void SetDefaultSfdOrderBib();
+  void SetDefaultSfdOrderHold();
+  void SetDefaultSfdOrderOther();
+  void CompleteSfdOrder(SfdOrderTable& table);
+  void PrepareSfdOrder(Family family);
+  void SelectSfdOrderPattern(std::string_view tag);
+  int SfdOrderTest(int slot);
+  // Charset (record_charset.cpp)
+  void TranslateRecord(std::string_view from_set, std::string_view to_set);
+
+  // ----- record content -----
+  Context* context_;
+  std::unique_ptr<Context> owned_context_;
+  std::string leader_;
+  std::vector<FieldEntry> fields_;
+  int head_ = -1;
+  int tail_ = -1;
+  int fld008_index_ = -1;
+  int fld008_length_ = 0;
+  std::string directory_text_;
+  std::string data_area_;
+  std::string input_text_;
+
+  // ----- cursor -----
+  int fld_pointer_ = -1;
+  int sfd_pointer_ = -1;
+  bool fld_was_found_ = false;
+  bool sfd_was_found_ = false;
+  bool fld_top_pending_ = false;
+  bool fld_bottom_pending_ = false;
+  bool sfd_top_pending_ = false;
+  bool sfd_bottom_pending_ = false;
+  std::string find_tag_list_;
+  std::string find_field_prefix_;
+  std::string find_code_list_;
+  std::string find_subfield_prefix_;
+
+  // ----- format and character sets -----
+  std::string format_code_ = "B";
+  bool is_authority_ = false;
+  std::string charset_in_setting_ = "U";
+  std::string charset_in_;  // decided by the load; "" while undecided
+  std::string charset_out_ = "U";
+  bool utf8_mode_ = true;
+  bool ulc_flag_ = false;
+  std::string encoding_scheme_;
+  std::string normalization_scheme_ = "V";
+  std::string legacy_set_code_ = "V";
+  bool marc_record_translated_ = false;
+  bool made_by_new_record_ = false;
+  bool use_double_width_diacritics_ = false;
+  bool registry_checked_ = false;
+  bool bypass_decomposition_ = false;
+
+  // ----- change and order state -----
+  bool marc_record_modified_ = false;
+  bool flds_out_of_order_ = false;
+  bool subfields_out_of_order_ = false;
+  std::string flds_with_sfds_out_of_order_;
+  bool fld_order_changed_ = false;
+  bool sfd_order_changed_ = false;
+  bool make_no_change_ = false;
+  bool no_test_field_order_ = false;     // kept inverted: reads True on a new object
+  bool no_test_subfield_order_ = false;  // likewise
+  bool ignore_sfd_order_ = false;
+  bool orders_pending_ = true;
+  bool parsing_ = false;  // on while FldLoadSubfields hands pieces to SfdAdd
+  std::array<FieldOrderTable, 4> fld_order_;
+  std::array<SfdOrderTable, 4> sfd_order_;
+  std::array<bool, 4> sfd_order_pending_{true, true, true, true};
+  SfdOrderPattern active_pattern_;
+  std::string fld_order_folder_;
+  int sfd_order_debug_counter_ = 0;
+
+  // ----- options -----
+  bool remove_duplicate_oclc_ = false;
+  bool remove_duplicative_035_ = true;
+  bool remove_oclc_prefix_ = false;
+  bool oclc_leading_zeroes_ = false;
+  bool rda_recast_502_ = false;
+  bool force_invalid_indicators_ = true;
+  bool referring_to_vuzoder_ok_ = false;
+  bool australian_subdivision_practice_ = false;
+  bool disable_utf8_decomposition_ = false;
+  bool characters_decomposed_ = false;
+  bool preserve_leading_numeric_ = false;
+  bool fixed_fields_naco_only_ = false;
+  bool debug_on_ = false;
+  std::string debug_file_path_;
+  std::string ini_file_path_;
+  std::string sorting_indicator_653_ = "9";
+
+  // ----- texts and settings -----
+  std::string is_marc_error_text_;
+  std::string out_error_text_;
+  std::string nuc_;
+  std::string local_5_list_ = "\x1f" "5---";
+  std::string national_institutions_ = "DLC DNLM CMalG-V";
+
+  // ----- dictionaries of accepted fixed-field values (display forms) -----
+  std::map<std::string, std::string> fixed_values_leader_;
+  std::map<std::string, std::string> fixed_values_008_;
+};
+
+}  // namespace quillmend::marc

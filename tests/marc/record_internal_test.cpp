@@ -1,0 +1,51 @@
+#include "marc/record_internal.h"
+
+#include <gtest/gtest.h>
+
+namespace quillmend::marc::internal {
+namespace {
+
+TEST(RecordInternal, ValReadsRecordNumbersLeniently) {
+  const struct {
+    std::string_view text;
+    int64_t expected;
+  } cases[] = {
+      {"00123", 123}, {" 12 3", 123}, {"12a4", 12}, {"", 0}, {"abc", 0}, {"-01/(N", -1},
+      {"+7", 7},      {"99999999999999999999", 999999999999999},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Val(c.text), c.expected);
+  }
+}
+
+TEST(RecordInternal, TrimRemovesBlanksOnly) {
+  EXPECT_EQ(Trim("  a b  "), "a b");
+  EXPECT_EQ(Trim("\ta\t"), "\ta\t");
+  EXPECT_EQ(Trim("   "), "");
+}
+
+TEST(RecordInternal, FieldTextSkipsDeletedSubfieldsInOrder) {
+  FieldEntry f;
+  f.subfields.resize(3);
+  // Subfield order a, c (deleted), b: array order is not subfield order.
+  const struct {
+    const char* code;
+    const char* text;
+    int next, prev;
+  } slots[] = {{"a", "one", 2, -1}, {"b", "two", -1, 2}, {"c", "three", 1, 0}};
+  for (size_t i = 0; i < 3; ++i) {
+    f.subfields[i].code = slots[i].code;
+    f.subfields[i].text = slots[i].text;
+    f.subfields[i].next = slots[i].next;
+    f.subfields[i].prev = slots[i].prev;
+  }
+  f.subfields[2].deleted = true;
+  f.first_sfd = 0;
+  f.last_sfd = 1;
+  f.last_used = 2;
+  EXPECT_EQ(FieldText(f), "\x1f" "aone\x1f" "btwo");
+}
+
+}  // namespace
+}  // namespace quillmend::marc::internal
