@@ -3,20 +3,13 @@
 #include <algorithm>
 #include <array>
 
+#include "common/ascii.h"
+
 namespace quillmend::marc::text_rules {
 
-std::string AsciiUpper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = AsciiUpper(c);
-  return out;
-}
-
-std::string_view TrimBlanks(std::string_view s) {
-  const std::size_t first = s.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = s.find_last_not_of(' ');
-  return s.substr(first, last - first + 1);
-}
+using common::AsciiUpper;
+using common::IsAsciiDigit;
+using common::IsAsciiUpper;
 
 std::size_t FindNoCase(std::string_view hay, std::string_view needle, std::size_t start) {
   if (start < 1) start = 1;
@@ -201,9 +194,9 @@ std::string RemoveSpacesAroundDelimiters(std::string_view text) {
   for (std::size_t p = out.size(); p >= 1; --p) {
     if (p > out.size() || out[p - 1] != kDelimiter) continue;
     const std::size_t keep = std::min(out.size(), p + 1);
-    out = out.substr(0, keep) + std::string(TrimBlanks(std::string_view(out).substr(keep)));
+    out = out.substr(0, keep) + std::string(common::Trim(std::string_view(out).substr(keep)));
     if (p > 1 && out[p - 2] == ' ') {
-      const std::string head(TrimBlanks(std::string_view(out).substr(0, p - 1)));
+      const std::string head(common::Trim(std::string_view(out).substr(0, p - 1)));
       out = head + out.substr(p - 1);
       // The delimiter moved left to head.size() + 1; it changes nothing more.
       p = head.size() + 1;

@@ -18,20 +18,8 @@ namespace quillmend::marc::text_rules {
 inline constexpr char kDelimiter = '\x1F';
 inline constexpr char kEscape = '\x1B';
 
-// --- ASCII-only helpers -----------------------------------------------------
+// --- Small helpers (ASCII case, trimming: common/ascii.h) -----------------
 
-constexpr bool IsAsciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-constexpr bool IsAsciiLower(unsigned char c) { return c >= 'a' && c <= 'z'; }
-constexpr bool IsAsciiUpper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
-constexpr char AsciiUpper(char c) {
-  return IsAsciiLower(static_cast<unsigned char>(c)) ? static_cast<char>(c - 32) : c;
-}
-constexpr char AsciiLower(char c) {
-  return IsAsciiUpper(static_cast<unsigned char>(c)) ? static_cast<char>(c + 32) : c;
-}
-std::string AsciiUpper(std::string_view s);
-// Blanks (0x20 only) off both ends, as the text rules trim.
-std::string_view TrimBlanks(std::string_view s);
 // True when `needle` occurs in `hay` compared without regard to ASCII case.
 bool ContainsNoCase(std::string_view hay, std::string_view needle);
 // 1-based position of the first occurrence of `needle` at or after 1-based
