@@ -118,4 +118,31 @@ std::string_view NonfilingIndicatorList(std::string_view record_type);
 // "ED D", "D MUS", or single capitals separated by single blanks ("M A").
 bool IsDegreeAbbreviation(std::string_view normalized);
 
+// --- Dissertation notes (record_text_thesis.cpp) ----------------------------
+
+// What the note parser needs of the record object.
+struct ThesisNoteRules {
+  // The plain comparison form, trimmed (NormString with scheme "V").
+  std::function<std::string(std::string_view)> normalize;
+  // The text with its first cased letter upper-cased (UCaseFirstWord).
+  std::function<std::string(std::string_view)> ucase_first_word;
+  // The library's own institution: notes naming it get the home rules.
+  std::string_view home_institution;
+  std::function<void()> yield;
+};
+
+struct ThesisNoteParts {
+  std::string degree;
+  std::string institution;
+  std::string date;
+  std::string miscellaneous;
+};
+
+// Reads a free-text dissertation note into its parts. Returns 1 when all
+// were found (then every part is set), 99 for a note already re-cast, or a
+// negative code naming why the note cannot be read with confidence; with
+// another result only `miscellaneous` may be set.
+long ParseThesisNote(std::string_view note, std::string_view date_from_008, bool uppercase_degree,
+                     const ThesisNoteRules& rules, ThesisNoteParts& parts);
+
 }  // namespace quillmend::marc::text_rules
