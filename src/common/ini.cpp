@@ -1,0 +1,155 @@
+#include "common/ini.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/folders.h"
+#include "platform/profile_file.h"
+
+namespace quillmend::common {
+namespace {
+
+// Stands for "missing" in ReadIniValueNoDefault; no file of the system
+// holds it as a value.
+constexpr std::string_view kNoValue = "NO9!9!9!9NE";
+
+std::optional<std::string> PathOf(const Context& ctx, std::string_view file_name) {
+  const platform::ProfilePath p =
+      platform::ResolveProfilePath(std::string(file_name), ctx.settings_folder);
+  if (!p.ok) return std::nullopt;
+  return p.path;
+}
+
+// Removes leading and trailing spaces (spaces only, not tabs).
+std::string_view TrimSpaces(std::string_view s) {
+  const std::size_t b = s.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+// Joins a key or line list the way callers take it apart again.
+std::string JoinList(const std::vector<std::string>& items, std::string_view separator) {
+  std::string out;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out.append(separator);
+    out.append(items[i]);
+  }
+  if (separator == std::string_view("\0", 1)) return out;
+  const std::string_view trimmed = TrimSpaces(out);
+  if (trimmed == separator) return {};
+  return std::string(trimmed);
+}
+
+unsigned char AsciiUpper(unsigned char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
+}
+
+bool ContainsAsciiNoCase(std::string_view hay, std::string_view upper_needle) {
+  const auto it = std::search(hay.begin(), hay.end(), upper_needle.begin(), upper_needle.end(),
+                              [](char a, char b) {
+                                return AsciiUpper(static_cast<unsigned char>(a)) ==
+                                       static_cast<unsigned char>(b);
+                              });
+  return it != hay.end();
+}
+
+// Keys whose values must never reach a log: OdbcPwd, SmtpPassword, ...
+bool NamesAPassword(std::string_view key) {
+  static constexpr std::array<std::string_view, 3> kMarks = {"PWD", "PASSW", "SECRET"};
+  return std::any_of(kMarks.begin(), kMarks.end(),
+                     [&](std::string_view m) { return ContainsAsciiNoCase(key, m); });
+}
+
+}  // namespace
+
+std::string ReadIniValue(Context& ctx, std::string_view file_name, std::string_view section,
+                         std::string_view key, std::string_view default_value, int size) {
+  ctx.Yield();
+  std::optional<std::string> value;
+  if (const std::optional<std::string> path = PathOf(ctx, file_name))
+    value = platform::GetProfileString(*path, section, key);
+  std::string result;
+  if (value) {
+    result = std::move(*value);
+  } else {
+    const std::size_t end = default_value.find_last_not_of(' ');
+    result = end == std::string_view::npos ? std::string() : std::string(default_value.substr(0, end + 1));
+  }
+  // The result has room for size - 1 bytes, as the value always had.
+  const std::size_t room = size > 1 ? static_cast<std::size_t>(size - 1) : 0;
+  if (result.size() > room) result.resize(room);
+  ctx.Yield();
+  return result;
+}
+
+void WriteIniValue(Context& ctx, std::string_view file_name, std::string_view section,
+                   std::string_view key, std::string_view value, std::ostream* log) {
+  SettingsWriteStatus status;
+  status.file = std::string(file_name);
+  const platform::ProfilePath path =
+      platform::ResolveProfilePath(std::string(file_name), ctx.settings_folder);
+  if (!path.ok) {
+    status.ok = false;
+    status.message = path.message;
+  } else {
+    status.file = path.path;
+    // Files of the settings folder may hold connection secrets: new ones
+    // are private to the user.
+    const std::optional<unsigned> mode =
+        platform::IsBareFileName(std::string(file_name)) ? std::optional<unsigned>(0600)
+                                                         : std::nullopt;
+    const platform::ProfileResult r =
+        platform::WriteProfileString(path.path, section, key, value, mode);
+    status.ok = r.ok;
+    status.message = r.message;
+  }
+  if (log != nullptr) {
+    *log << "File: " << file_name << "\r\n"
+         << "   [" << section << "]\r\n"
+         << "   " << key << "=" << (NamesAPassword(key) ? std::string_view("****") : value)
+         << "\r\n"
+         << "   Returns: " << (status.ok ? 1 : 0) << "\r\n";
+  }
+  ctx.settings_write = std::move(status);
+}
+
+std::string ReadIniKeyNames(Context& ctx, std::string_view file_name, std::string_view section,
+                            std::string_view separator) {
+  const std::optional<std::string> path = PathOf(ctx, file_name);
+  if (!path) return {};
+  return JoinList(platform::GetProfileKeyNames(*path, section), separator);
+}
+
+std::string ReadIniSection(Context& ctx, std::string_view file_name, std::string_view section,
+                           std::string_view separator) {
+  const std::optional<std::string> path = PathOf(ctx, file_name);
+  if (!path) return {};
+  return JoinList(platform::GetProfileSection(*path, section), separator);
+}
+
+bool IsIniKeyLine(std::string_view line, int& equals_position) {
+  if (line.empty()) return false;
+  const unsigned char first = AsciiUpper(static_cast<unsigned char>(line.front()));
+  const bool starts_key = first == '_' || first == '|' || (first >= 'A' && first <= 'Z') ||
+                          (first >= '0' && first <= '9');
+  if (!starts_key) return false;
+  const std::size_t eq = line.find('=');
+  equals_position = eq == std::string_view::npos ? 0 : static_cast<int>(eq + 1);
+  return eq != std::string_view::npos;
+}
+
+std::string ReadIniValueNoDefault(Context& ctx, std::string_view file_name,
+                                  std::string_view section, std::string_view key, int size) {
+  const int min_size = static_cast<int>(kNoValue.size()) + 3;
+  std::string v = ReadIniValue(ctx, file_name, section, key, kNoValue, std::max(size, min_size));
+  if (v == kNoValue) return {};
+  return v;
+}
+
+}  // namespace quillmend::common

@@ -1,0 +1,151 @@
+#include "platform/profile_file.h"
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "profile_file_test_util.h"
+
+namespace quillmend::platform {
+namespace {
+
+using testing_util::ExpectSameBytes;
+using testing_util::Fixture;
+
+TEST(ProfileRead, FindsValuesAsTheSettingsFilesExpect) {
+  const std::string text = Fixture("request_crlf.ini");
+  struct Case {
+    const char* section;
+    const char* key;
+    std::optional<std::string> want;
+  };
+  const Case cases[] = {
+      {"General", "Type", "approved"},                 // blanks around "=" trimmed
+      {"GENERAL", "tYPE", "approved"},                 // ASCII case-insensitive
+      {" General ", " Type ", "approved"},             // names trimmed
+      {"General", "Style", "  quoted value  "},        // one pair of quotes removed
+      {"General", "Note", "keep; not a comment"},      // inline ";" stays
+      {"General", "a line without equals", std::nullopt},
+      {"General", "Extra", std::nullopt},              // only the first [general] counts
+      {"General", "Closed", std::nullopt},             // stops at the next head
+      {"Signature", "Closed", "True"},
+      {"Signature", "", std::nullopt},
+      {"Missing", "Type", std::nullopt},
+      {"", "Type", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+    EXPECT_EQ(FindProfileValue(text, c.section, c.key), c.want);
+  }
+}
+
+TEST(ProfileRead, QuotesAndBlanksFollowTheProfileRules) {
+  struct Case {
+    const char* line;
+    std::optional<std::string> want;
+  };
+  const Case cases[] = {
+      {"k=\"a\"", "a"},       {"k='a'", "a"},          {"k=\"a'", "\"a'"},
+      {"k=\"", "\""},         {"k=\"\"", ""},          {"k=\"\"x\"\"", "\"x\""},
+      {"k=", ""},             {"k= \t ", ""},          {"\tk\t=\tv w\t", "v w"},
+      {"k==v", "=v"},         {";k=v", std::nullopt},  {"[k=v", std::nullopt},
+      {"k=\xC3\xA9\xFF", "\xC3\xA9\xFF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(FindProfileValue(std::string("[s]\n") + c.line + "\n", "s", "k"), c.want);
+  }
+}
+
+TEST(ProfileRead, HeadsNeedAClosingBracket) {
+  const std::string text = "[a] ; note\nx=1\n[b\ny=2\n[ c ]\nz=3\n";
+  EXPECT_EQ(FindProfileValue(text, "a", "x"), "1");
+  EXPECT_EQ(FindProfileValue(text, "a", "y"), "2");  // "[b" is an ordinary line
+  EXPECT_EQ(FindProfileValue(text, "c", "z"), "3");
+  EXPECT_EQ(FindProfileValue("x=0\n[a]\n", "", "x"), std::nullopt);  // before any head
+}
+
+TEST(ProfileRead, KeyNamesInFileOrderSkippingNonKeyLines) {
+  const std::string text = Fixture("request_crlf.ini");
+  EXPECT_EQ(ProfileKeyNames(text, "general"), (std::vector<std::string>{"Type", "Style", "Note"}));
+  EXPECT_EQ(ProfileKeyNames(text, "Signature"), (std::vector<std::string>{"Closed"}));
+  EXPECT_TRUE(ProfileKeyNames(text, "Missing").empty());
+  EXPECT_TRUE(ProfileKeyNames("[e]\r\n\r\n;c\r\n=x\r\n[f]\r\nk=1\r\n", "e").empty());
+}
+
+TEST(ProfileRead, SectionLinesAreTheNonBlankLinesTrimmed) {
+  EXPECT_EQ(ProfileSectionLines(Fixture("request_crlf.ini"), "General"),
+            (std::vector<std::string>{"Type=approved", "Style=\"  quoted value  \"", "; who asked",
+                                      "Note=keep; not a comment", "type=second duplicate",
+                                      "a line without equals"}));
+  EXPECT_EQ(ProfileSectionLines(Fixture("settings_lf.ini"), "Odbc"),
+            (std::vector<std::string>{"Dsn='Vuz'", "OdbcPwd=", "; end"}));
+  EXPECT_TRUE(ProfileSectionLines("[a]\n\n  \n[b]\nk=v\n", "a").empty());
+}
+
+TEST(ProfileEdit, ChangesOnlyWhatTheWriteNames) {
+  struct Case {
+    const char* name;
+    std::string before;
+    const char* section;
+    const char* key;
+    const char* value;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"existing key, CR LF kept", "[s]\r\na=1\r\nb=2\r\n", "s", "a", "9", "[s]\r\na=9\r\nb=2\r\n"},
+      {"indent and spelling kept", "[s]\n  Key = old  \n", "S", "KEY", "new", "[s]\n  Key=new\n"},
+      {"first duplicate only", "[s]\nk=1\nK=2\n", "s", "k", "3", "[s]\nk=3\nK=2\n"},
+      {"first duplicate section only", "[s]\n[t]\n[S]\nk=1\n", "s", "k", "2",
+       "[s]\nk=2\n[t]\n[S]\nk=1\n"},
+      {"missing key before the blank gap", "[s]\r\na=1\r\n\r\n[t]\r\n", "s", "b", "2",
+       "[s]\r\na=1\r\nb=2\r\n\r\n[t]\r\n"},
+      {"missing key after a comment", "[s]\na=1\n; c\n\n[t]\n", "s", "b", "2",
+       "[s]\na=1\n; c\nb=2\n\n[t]\n"},
+      {"line without = is no key", "[s]\nk\n", "s", "k", "v", "[s]\nk\nk=v\n"},
+      {"empty section", "[s]\n\n[t]\n", "s", "k", "v", "[s]\nk=v\n\n[t]\n"},
+      {"last line without line end", "[s]\na=1", "s", "b", "2", "[s]\na=1\nb=2\n"},
+      {"head without line end", "[s]", "s", "k", "v", "[s]\r\nk=v\r\n"},
+      {"new section after a gap", "[s]\na=1\n", "t", "k", "v", "[s]\na=1\n\n[t]\nk=v\n"},
+      {"new section, file ends in a blank line", "[s]\r\n\r\n", "t", "k", "v",
+       "[s]\r\n\r\n[t]\r\nk=v\r\n"},
+      {"new section, no final line end", "; c", "t", "k", "v", "; c\r\n\r\n[t]\r\nk=v\r\n"},
+      {"empty file", "", "t", "k", "v", "[t]\r\nk=v\r\n"},
+      {"names trimmed, value verbatim", "", " t ", " k ", " v ; x ", "[t]\r\nk= v ; x \r\n"},
+      {"empty value", "[s]\na=1\n", "s", "a", "", "[s]\na=\n"},
+      {"bytes kept", "[s]\n\xFF=\x80\n", "s", "\xFF", "\xC3\xA9", "[s]\n\xFF=\xC3\xA9\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProfileEdit e = SetProfileValue(c.before, c.section, c.key, c.value);
+    ASSERT_TRUE(e.ok) << e.message;
+    ExpectSameBytes(e.text, c.after);
+  }
+}
+
+TEST(ProfileEdit, RefusesNamesAndValuesThatWouldBreakOtherLines) {
+  struct Case {
+    const char* section;
+    std::string key;
+    std::string value;
+  };
+  const Case cases[] = {
+      {"s", "", "v"},           {"s", "  ", "v"},        {"s", "a=b", "v"},
+      {"s", ";k", "v"},         {"s", "[k", "v"},        {"s]", "k", "v"},
+      {"s", "k", "v\r\n[t]"},   {"s", "k", "v\nx=1"},    {"s", "k\n", "v"},
+      {"s\rt", "k", "v"},        {"s", "k", std::string("a\0b", 3)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.section) + "|" + c.key + "|" + c.value);
+    const ProfileEdit e = SetProfileValue("[s]\nk=1\n", c.section, c.key, c.value);
+    EXPECT_FALSE(e.ok);
+    EXPECT_FALSE(e.message.empty());
+  }
+}
+
+}  // namespace
+}  // namespace quillmend::platform
