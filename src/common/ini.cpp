@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/ascii.h"
 #include "platform/folders.h"
 #include "platform/profile_file.h"
 
@@ -26,13 +27,6 @@ std::optional<std::string> PathOf(const Context& ctx, std::string_view file_name
   return p.path;
 }
 
-// Removes leading and trailing spaces (spaces only, not tabs).
-std::string_view TrimSpaces(std::string_view s) {
-  const std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 // Joins a key or line list the way callers take it apart again.
 std::string JoinList(const std::vector<std::string>& items, std::string_view separator) {
   std::string out;
@@ -41,21 +35,14 @@ std::string JoinList(const std::vector<std::string>& items, std::string_view sep
     out.append(items[i]);
   }
   if (separator == std::string_view("\0", 1)) return out;
-  const std::string_view trimmed = TrimSpaces(out);
+  const std::string_view trimmed = Trim(out);
   if (trimmed == separator) return {};
   return std::string(trimmed);
 }
 
-unsigned char AsciiUpper(unsigned char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
-}
-
 bool ContainsAsciiNoCase(std::string_view hay, std::string_view upper_needle) {
   const auto it = std::search(hay.begin(), hay.end(), upper_needle.begin(), upper_needle.end(),
-                              [](char a, char b) {
-                                return AsciiUpper(static_cast<unsigned char>(a)) ==
-                                       static_cast<unsigned char>(b);
-                              });
+                              [](char a, char b) { return AsciiUpper(a) == b; });
   return it != hay.end();
 }
 
@@ -78,8 +65,7 @@ std::string ReadIniValue(Context& ctx, std::string_view file_name, std::string_v
   if (value) {
     result = std::move(*value);
   } else {
-    const std::size_t end = default_value.find_last_not_of(' ');
-    result = end == std::string_view::npos ? std::string() : std::string(default_value.substr(0, end + 1));
+    result = std::string(RTrim(default_value));
   }
   // The result has room for size - 1 bytes, as the value always had.
   const std::size_t room = size > 1 ? static_cast<std::size_t>(size - 1) : 0;
@@ -135,9 +121,9 @@ std::string ReadIniSection(Context& ctx, std::string_view file_name, std::string
 
 bool IsIniKeyLine(std::string_view line, int& equals_position) {
   if (line.empty()) return false;
-  const unsigned char first = AsciiUpper(static_cast<unsigned char>(line.front()));
-  const bool starts_key = first == '_' || first == '|' || (first >= 'A' && first <= 'Z') ||
-                          (first >= '0' && first <= '9');
+  const auto first = static_cast<unsigned char>(AsciiUpper(line.front()));
+  const bool starts_key =
+      first == '_' || first == '|' || IsAsciiUpper(first) || IsAsciiDigit(first);
   if (!starts_key) return false;
   const std::size_t eq = line.find('=');
   equals_position = eq == std::string_view::npos ? 0 : static_cast<int>(eq + 1);
