@@ -136,7 +136,9 @@ ProfileResult ReplaceFile(const std::string& path, std::string_view bytes,
 
 ProfileFileText ReadProfileFile(const std::string& path) {
   ProfileFileText r;
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // O_NONBLOCK: a FIFO in a file's place must not hang the reader; it is
+  // refused below like any other file that is not a regular one.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) {
     if (errno == ENOENT) {
       r.ok = true;

@@ -1,6 +1,7 @@
 #include "common/ini.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -46,6 +47,11 @@ class IniTest : public testing::Test {
            "\r\n"
            "[Hollow]\r\n"
            "; nothing but a comment\r\n";
+  }
+
+  void TearDown() override {
+    std::error_code ec;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
   }
 
   std::string folder_;

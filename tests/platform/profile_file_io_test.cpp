@@ -15,7 +15,7 @@ namespace {
 
 using testing_util::ExpectSameBytes;
 using testing_util::Fixture;
-using testing_util::MakeScratch;
+using testing_util::Scratch;
 using testing_util::ReadBytes;
 using testing_util::WriteBytes;
 
@@ -68,7 +68,8 @@ TEST(ProfileFile, WritesChangeOnlyTheirLineOfAFixture) {
       {"settings_lf.ini", "Window", "Width", "80", "Top=20\n", "Top=20\nWidth=80\n", "80"},
       {"settings_lf.ini", "Odbc", "Uid", "me", "; end", "; end\nUid=me\n", "me"},
   };
-  const std::string scratch = MakeScratch();
+  const Scratch dir;
+  const std::string& scratch = dir.path();
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.fixture) + " " + c.section + "/" + c.key);
     const std::string path = scratch + "/" + c.fixture;
@@ -83,7 +84,8 @@ TEST(ProfileFile, WritesChangeOnlyTheirLineOfAFixture) {
 }
 
 TEST(ProfileFile, MissingFileReadsAsMissingAndIsCreatedOnWrite) {
-  const std::string path = MakeScratch() + "/new.cor";
+  const Scratch dir;
+  const std::string path = dir.path() + "/new.cor";
   EXPECT_EQ(GetProfileString(path, "s", "k"), std::nullopt);
   EXPECT_TRUE(GetProfileKeyNames(path, "s").empty());
   EXPECT_TRUE(GetProfileSection(path, "s").empty());
@@ -98,7 +100,8 @@ TEST(ProfileFile, MissingFileReadsAsMissingAndIsCreatedOnWrite) {
 }
 
 TEST(ProfileFile, RewriteKeepsModeAndReplacesTheFileWhole) {
-  const std::string path = MakeScratch() + "/Quillmend.INI";
+  const Scratch dir;
+  const std::string path = dir.path() + "/Quillmend.INI";
   WriteBytes(path, "[a]\nk=1\n");
   ::chmod(path.c_str(), 0640);
   const ino_t old_inode = StatOf(path).st_ino;
@@ -115,7 +118,8 @@ TEST(ProfileFile, RewriteKeepsModeAndReplacesTheFileWhole) {
 }
 
 TEST(ProfileFile, WriteThroughASymbolicLinkKeepsTheLink) {
-  const std::string scratch = MakeScratch();
+  const Scratch dir;
+  const std::string& scratch = dir.path();
   WriteBytes(scratch + "/real.ini", "[a]\nk=1\n");
   ASSERT_EQ(::symlink("real.ini", (scratch + "/link.ini").c_str()), 0);
   ASSERT_TRUE(WriteProfileString(scratch + "/link.ini", "a", "k", "2").ok);
@@ -126,12 +130,17 @@ TEST(ProfileFile, WriteThroughASymbolicLinkKeepsTheLink) {
 }
 
 TEST(ProfileFile, FailedWritesReportAndChangeNothing) {
-  const std::string scratch = MakeScratch();
+  const Scratch dir;
+  const std::string& scratch = dir.path();
   // A file that cannot be read is never replaced by a fresh one.
   ASSERT_EQ(::mkdir((scratch + "/dir.ini").c_str(), 0700), 0);
   ProfileResult r = WriteProfileString(scratch + "/dir.ini", "a", "k", "v");
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.message.find("dir.ini"), std::string::npos) << r.message;
+  // Nor does a FIFO in a file's place hang a read or a write.
+  ASSERT_EQ(::mkfifo((scratch + "/fifo.ini").c_str(), 0600), 0);
+  EXPECT_FALSE(WriteProfileString(scratch + "/fifo.ini", "a", "k", "v").ok);
+  EXPECT_EQ(GetProfileString(scratch + "/fifo.ini", "a", "k"), std::nullopt);
 
   r = WriteProfileString(scratch + "/no/such/folder.ini", "a", "k", "v");
   EXPECT_FALSE(r.ok);
@@ -141,11 +150,12 @@ TEST(ProfileFile, FailedWritesReportAndChangeNothing) {
   r = WriteProfileString(scratch + "/ok.ini", "a", "k", "1\n[b]");
   EXPECT_FALSE(r.ok);
   ExpectSameBytes(ReadBytes(scratch + "/ok.ini"), "[a]\nk=1\n");
-  EXPECT_EQ(NamesIn(scratch).size(), 2u) << "temporary files left behind";
+  EXPECT_EQ(NamesIn(scratch).size(), 3u) << "temporary files left behind";
 }
 
 TEST(ProfileFile, BareNamesLiveInTheSettingsFolder) {
-  const std::string folder = MakeScratch() + "/settings";
+  const Scratch dir;
+  const std::string folder = dir.path() + "/settings";
   const ProfilePath p = ResolveProfilePath("Quillmend.INI", folder + "/");
   ASSERT_TRUE(p.ok) << p.message;
   EXPECT_EQ(p.path, folder + "/Quillmend.INI");
