@@ -24,6 +24,14 @@ struct NormRow {
 // What a category gives for a character without a row in its table.
 enum class Fallback { kDrop, kBlank, kSelf };
 
+// A two-letter category as one number, so that finding its treatment
+// compares integers; 0 for anything else.
+constexpr std::uint16_t CategoryCode(std::string_view category) {
+  if (category.size() != 2) return 0;
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(category[0]) << 8 |
+                                    static_cast<unsigned char>(category[1]));
+}
+
 struct Treatment {
   std::string_view category;
   std::span<const NormRow> rows;
@@ -58,7 +66,10 @@ constexpr bool SortedRows(std::span<const NormRow> rows) {
 
 constexpr bool WellFormed() {
   for (std::size_t i = 0; i < std::size(kTreatments); ++i) {
-    if (i > 0 && !(kTreatments[i - 1].category < kTreatments[i].category)) return false;
+    if (i > 0 && !(CategoryCode(kTreatments[i - 1].category) <
+                   CategoryCode(kTreatments[i].category))) {
+      return false;
+    }
     if (!SortedRows(kTreatments[i].rows)) return false;
   }
   return true;
@@ -79,11 +90,12 @@ std::optional<std::string_view> FindRow(std::span<const NormRow> rows, std::uint
 
 std::string ComparisonForm(std::string_view character, std::uint64_t key,
                            std::string_view category, bool naco_at, bool naco_delimiter) {
+  const std::uint16_t code = CategoryCode(category);
   const auto* treatment = std::lower_bound(
-      std::begin(kTreatments), std::end(kTreatments), category,
-      [](const Treatment& t, std::string_view c) { return t.category < c; });
+      std::begin(kTreatments), std::end(kTreatments), code,
+      [](const Treatment& t, std::uint16_t c) { return CategoryCode(t.category) < c; });
   // A category the tables do not know, "" above all, drops the character.
-  if (treatment == std::end(kTreatments) || treatment->category != category) return {};
+  if (treatment == std::end(kTreatments) || CategoryCode(treatment->category) != code) return {};
   if (category == "Cc" && key == kDelimiterKey && naco_delimiter) return std::string(character);
   if (category == "Po" && key == kCommercialAtKey && naco_at) return std::string(character);
   if (const auto row = FindRow(treatment->rows, key)) return std::string(*row);

@@ -128,7 +128,10 @@ class Utf8CharClass {
   static std::string Utf8NonSortEnd() { return "\xC2\x9C"; }    // U+009C
 
   // --- Named characters: named_chars.cpp ---
-  // Utf8<Name> / Marc8<Name> for the special characters of cataloguing.
+  // Utf8<Name> / Marc8<Name> for the special characters of cataloguing,
+  // generated from one table (tools/gen_named_chars.py). They hold no state
+  // and never touch the current character.
+#include "charset/generated/named_chars_decl.inc"
 
   // --- Case: char_case.cpp ---
 
@@ -206,6 +209,8 @@ class Utf8CharClass {
   // Utf8CharCategory fills both.
   mutable std::string category_;
   mutable bool category_valid_ = false;
+
+  friend struct Utf8CharClassTestPeer;  // tests see the cache state
 };
 
 }  // namespace quillmend::charset
