@@ -14,6 +14,7 @@ tools/data/char_category_exceptions.txt. Rules:
   R4 every other key has no category; the 'extra' lines override R3/R4.
 """
 
+import bisect
 import unicodedata
 
 import chartable_util as u
@@ -104,12 +105,40 @@ def spans():
     return [(u.key(f), u.key(l), v, f, l) for f, l, v in merged]
 
 
+# Code points of each stretch whose value differs from plain UCD 3.2.0 (R2
+# for assigned characters, none for the others): a check on our exceptions.
+EXPECTED_DIFFERENCES = [(0x0000, 0x2000, 801), (0x2000, 0xA3B3, 2040), (0xA3B3, 0x10000, 31)]
+
+
+def check_differences(entries):
+    db = unicodedata.ucd_3_2_0
+    firsts = [entry[0] for entry in entries]
+
+    def table_value(cp):
+        i = bisect.bisect_right(firsts, u.key(cp)) - 1
+        return entries[i][2] if i >= 0 and entries[i][1] >= u.key(cp) else ""
+
+    def plain_value(cp):
+        category = db.category(chr(cp))
+        if category == "Cn":
+            return ""
+        return "ZZ" if db.decomposition(chr(cp)).startswith("<") else category
+
+    for first, end, expected in EXPECTED_DIFFERENCES:
+        found = sum(1 for cp in range(first, end) if table_value(cp) != plain_value(cp))
+        if found != expected:
+            raise SystemExit("%s: U+%04X..U+%04X differ from UCD 3.2.0 in %d code points, "
+                             "expected %d" % (GENERATOR, first, end - 1, found, expected))
+
+
 def build():
+    entries = spans()
+    check_differences(entries)
     lines = [u.header(GENERATOR, "UCD 3.2.0 and tools/data/char_category_exceptions.txt"),
              "// Spans of keys (UTF-8 octets read big-endian) and their general category,\n"
              "// sorted and disjoint; a key outside every span has no category.\n",
              "constexpr CategorySpan kCategorySpans[] = {\n"]
-    for first_key, last_key, value, f, l in spans():
+    for first_key, last_key, value, f, l in entries:
         where = "U+%04X" % f if f == l else "U+%04X..U+%04X" % (f, l)
         lines.append('    {0x%X, 0x%X, "%s"},  // %s\n' % (first_key, last_key, value, where))
     lines.append("};\n")
