@@ -1,1 +1,1 @@
-qm_bench(qm_char_tables_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/char_tables_bench.cpp DEPS qm_charset)
+qm_bench(char_tables_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/char_tables_bench.cpp DEPS qm_charset)
