@@ -1,0 +1,58 @@
+// Test catalogues on real engines. Each test process gets a private folder
+// holding its own odbcinst.ini and odbc.ini (unixODBC is pointed at them,
+// never at the machine's files) and one catalogue per engine: an SQLite
+// file, and a PostgreSQL schema when scripts/with-postgres has exported a
+// server. The reader connects read-only; fixtures go in through a
+// writable connection of the loader.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalogue_loader/catalogue_loader.h"
+#include "common/context.h"
+#include "ilsreader/quorle_dll_class6.h"
+
+namespace quillmend::ilsreader::testing {
+
+enum class Engine { kSqlite, kPostgres };
+
+struct EngineSetup {
+  Engine engine = Engine::kSqlite;
+  std::string name;  // "SQLite" or "PostgreSQL", for test names and traces
+  std::string reader_dsn, reader_uid, reader_pwd;
+  std::string writer_dsn, writer_uid, writer_pwd;
+  std::string prefix;  // "main." or the process's PostgreSQL schema + "."
+};
+
+// The engines this machine offers: SQLite always (when its driver is
+// installed), PostgreSQL when the QM_PG_* variables are set.
+std::vector<Engine> AvailableEngines();
+std::string EngineName(Engine engine);
+
+class TestCatalogue {
+ public:
+  // The process's catalogue on `engine`, built with the schema on first use;
+  // nullptr when the engine is not available.
+  static TestCatalogue* Get(Engine engine);
+
+  const EngineSetup& Setup() const { return setup_; }
+  tools::CatalogueLoader& Loader() { return *loader_; }
+  // A DSN that does not exist, for failure tests.
+  static std::string MissingDsn() { return "QmNoSuchSource"; }
+  // The folder holding the ini files and the SQLite catalogue.
+  static const std::string& Folder();
+
+ private:
+  explicit TestCatalogue(EngineSetup setup);
+  EngineSetup setup_;
+  Context context_;
+  std::unique_ptr<QuorleDllClass6> writer_;
+  std::unique_ptr<tools::CatalogueLoader> loader_;
+};
+
+// A layer connected read-only to an engine's catalogue.
+std::unique_ptr<QuorleDllClass6> ConnectReader(const Context& context, const EngineSetup& setup);
+
+}  // namespace quillmend::ilsreader::testing
