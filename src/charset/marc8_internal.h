@@ -1,0 +1,41 @@
+// UTF-8 helpers shared by the MARC-8 look-ups (marc8_*.cpp) and their
+// tests. Not part of the library's surface.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quillmend::charset::marc8_internal {
+
+// Appends the UTF-8 octets of a code point (up to U+10FFFF; code points of
+// the surrogate range are written as three octets like any other).
+void AppendUtf8(char32_t code_point, std::string& out);
+
+inline std::string Utf8Of(char32_t code_point) {
+  std::string out;
+  AppendUtf8(code_point, out);
+  return out;
+}
+
+// The code point of `text` when it is exactly one well-formed UTF-8
+// character in shortest form; false otherwise (empty, malformed, longer).
+bool DecodeSingleUtf8(std::string_view text, char32_t& code_point);
+
+// The code point of the first character of `text`, read leniently: the lead
+// octet's high bits give the octet count (a lone continuation octet counts
+// one), fewer when the text is shorter, and the value bits are joined as
+// they stand. `length` receives the octets used. 0 for an empty text.
+char32_t FirstCodePoint(std::string_view text, std::size_t& length);
+
+// The last four octets of `text` at most, read as one big-endian number.
+inline std::uint64_t Utf8Key(std::string_view text) {
+  std::uint64_t key = 0;
+  const std::size_t from = text.size() > 4 ? text.size() - 4 : 0;
+  for (std::size_t i = from; i < text.size(); ++i)
+    key = key * 256 + static_cast<unsigned char>(text[i]);
+  return key;
+}
+
+}  // namespace quillmend::charset::marc8_internal
