@@ -24,10 +24,13 @@ const CodePointText* FindIn(std::span<const CodePointText> table, char32_t cp) {
 }  // namespace
 
 bool SubstituteForMarc8(std::string_view in, std::string& out) {
+  std::size_t length = 0;
+  return SubstituteForMarc8(in, marc8_internal::FirstCodePoint(in, length), out);
+}
+
+bool SubstituteForMarc8(std::string_view in, char32_t cp, std::string& out) {
   out.assign(in);
   if (in.size() < 2) return false;
-  std::size_t length = 0;
-  const char32_t cp = marc8_internal::FirstCodePoint(in, length);
   // Characters above the Basic Multilingual Plane are in no table.
   if (cp > 0xFFFF) return false;
   const CodePointText* hit = FindIn(marc8_data::kDecompositions, cp);

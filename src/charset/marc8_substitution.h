@@ -13,6 +13,9 @@ namespace quillmend::charset {
 // record; `out` becomes a copy of `in` when nothing applies. True exactly
 // when `out` differs from `in`. A replacement stands for the whole value.
 bool SubstituteForMarc8(std::string_view in, std::string& out);
+// The same, with the code point of the first character already known (the
+// character object's own reading of it; above U+FFFF for none).
+bool SubstituteForMarc8(std::string_view in, char32_t code_point, std::string& out);
 
 // The compatibility form of one character (a Unicode 3.0 compatibility
 // decomposition applied once, or a plain form of a special MARC-8 Latin

@@ -161,13 +161,65 @@ class Utf8CharClass {
   // A non-empty `c` different from Utf8Char is made current first.
   std::int16_t Utf8CharVal(std::string_view c);
 
-  // --- MARC-8: marc8_*.cpp ---
-  // One-character translation between MARC-8 and UTF-8 (Marc8Char,
-  // TranslateMarc2Utf8OneCharacter, TranslateUtf82MarcOneCharacter, ...).
-  // Members that make a character current go through Utf8Char(v) and honour
-  // deriving_ like the core assignments.
+  // --- MARC-8: marc8_char.cpp ---
+  // Translation between MARC-8 and UTF-8 over the tables of marc8_*.h.
+  // Members that make a character current go through Utf8Char(v), so every
+  // form of it (UcsChar included) follows.
+
+  // One MARC-8 character (one octet, three for EACC) of the set that
+  // `designation` selects ("1".."9", ":", ";" or the octets after ESC) in
+  // UTF-8. `charset_in` "V" selects the variant Latin layout. A designation
+  // that selects nothing or a character outside the set sets `error` and
+  // leaves `utf8` empty; `changed` tells whether the octets differ from the
+  // input moved onto the set's half. Keeps no state.
+  static void TranslateMarc2Utf8OneCharacter(std::string_view charset_in,
+                                             std::string_view designation,
+                                             std::string_view marc8, std::string& utf8,
+                                             bool& changed, bool& error);
+  // Makes a MARC-8 character current: one octet is a Latin character of the
+  // "V" layout; a longer value is the input set code, a one-character
+  // designation and the octet. A value that translates to nothing leaves
+  // the current character as it was.
+  void Marc8Char(std::string_view v);
+
+  // The MARC-8 octets of one UTF-8 character and, in `table_name`, the set
+  // code that carries them ("1", "3".."9", ":", ";"). `charset_out` "V" or
+  // "O" prefers that variant layout. On failure `error` is set, `table_name`
+  // is "1" and `changed` keeps its value. Keeps no state.
+  static void TranslateUtf82MarcOneCharacter(std::string_view charset_out,
+                                             std::string& table_name,
+                                             std::string_view utf8, std::string& marc8,
+                                             bool& changed, bool& error);
+
+  // The set code of the MARC-8 set able to carry the current character
+  // ("1", "3", "5", "6", "7" or "8"); "?" when none is known. The empty
+  // character gives "1".
+  std::string Utf8CharCategoryMarc8() const;
+
+  // The text that stands for the character `in` in a decomposed record
+  // (base letter and MARC-8 marks, a substitute, or the standard character
+  // of a private-use code point) in `out`; a copy of `in` when nothing
+  // applies. True exactly when `out` differs from `in`. An input of two
+  // octets or more becomes the current character.
+  bool SubstituteUtf8Char(std::string_view in, std::string& out);
+
+  // A bare MARC-8 text in UTF-8 (ASCII, Latin specials and marks, the
+  // non-sort marks, superscript, subscript and Greek-symbol runs); all else
+  // gives nothing. `charset_in` "V" reads 0xC0..0xC8 as superscripts.
+  static std::string Marc82Utf8(std::string_view in, std::string_view charset_in);
+
+  // One whole character reference ("&name;", "&#65;", "&#x41;", "&x41;") in
+  // UTF-8 in `replacement`; false (and "") when it is none we know. A
+  // hexadecimal reference makes its character current.
+  bool TranslateEntityReference(std::string_view candidate, std::string& replacement);
 
  private:
+  // The compatibility form of one character: its Unicode 3.0 compatibility
+  // decomposition applied once, or the plain letters of a special MARC-8
+  // Latin letter; the argument when there is none (four-octet characters
+  // included). Defined in marc8_char.cpp.
+  static std::string FoldCompatibilityCharacter(std::string_view c);
+
   // Sets deriving_ for the life of one nested derivation of the other form.
   class DerivingScope {
    public:
