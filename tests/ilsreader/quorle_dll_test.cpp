@@ -68,7 +68,7 @@ class QuorleDll : public ::testing::TestWithParam<Engine> {
   std::unique_ptr<QuorleDllClass6> layer_;
 };
 
-INSTANTIATE_TEST_SUITE_P(Engines, QuorleDll, ::testing::ValuesIn(testing::AvailableEngines()),
+INSTANTIATE_TEST_SUITE_P(Engines, QuorleDll, ::testing::Values(Engine::kSqlite, Engine::kPostgres),
                          [](const auto& info) { return testing::EngineName(info.param); });
 
 TEST_P(QuorleDll, ConnectsOnceAndDisconnectsCleanly) {
@@ -199,6 +199,14 @@ TEST_P(QuorleDll, FailedStatementsRaiseWithTheDriversText) {
   EXPECT_EQ(layer_->SqlStatementsSubmitted(), 2);
   layer_->ResetCounters();
   EXPECT_EQ(layer_->SqlStatementsSubmitted(), 0);
+}
+
+TEST_P(QuorleDll, ReaderConnectionCannotWrite) {
+  layer_->SQLString("DELETE FROM " + Table());
+  Raised(ObjectError(1000), [&] { layer_->ExecuteSQL(0); });
+  layer_->SQLString("INSERT INTO " + Table() + " (ID) VALUES (9)");
+  Raised(ObjectError(1000), [&] { layer_->ExecuteSQL(0); });
+  EXPECT_EQ(layer_->CurrentRow(Run("SELECT COUNT(*) FROM " + Table()), 1), "4");
 }
 
 TEST_P(QuorleDll, EmptySqlIsRefusedBeforeConnecting) {

@@ -152,3 +152,7 @@ std::unique_ptr<QuorleDllClass6> ConnectReader(const Context& context, const Eng
 }
 
 }  // namespace quillmend::ilsreader::testing
+
+// The PostgreSQL driver keeps a few small allocations for the life of the
+// process; they are not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:psqlodbca.so\n"; }
