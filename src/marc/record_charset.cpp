@@ -53,6 +53,7 @@ void Utf8MarcRecordClass::CharacterSetOut(std::string_view vNewValue) {
                            "Invalid value for CharacterSetOut property: " + std::string(vNewValue));
   }
   const std::string old_set = charset_out_;
+  const bool old_ulc = ulc_flag_;
   if (new_set == "U") ulc_flag_ = vNewValue == "ULC";
   charset_out_ = new_set;
   utf8_mode_ = new_set == "U";
@@ -61,8 +62,12 @@ void Utf8MarcRecordClass::CharacterSetOut(std::string_view vNewValue) {
   charset_in_ = old_set;
   try {
     TranslateRecord(old_set, new_set);
-  } catch (...) {
+  } catch (const ComponentError&) {
+    // A translation that cannot run leaves the record in its present set.
     charset_in_ = saved_in;
+    charset_out_ = old_set;
+    utf8_mode_ = old_set == "U";
+    ulc_flag_ = old_ulc;
     throw;
   }
   charset_in_ = saved_in;
@@ -126,6 +131,37 @@ std::string Utf8MarcRecordClass::CharacterizeCharacterSet(std::string_view recor
   }
   if (!illegal.empty()) code += " Illegal character(s): " + illegal;
   return code;
+}
+
+std::string Utf8MarcRecordClass::ReadRegistryValue(std::string_view root_key, std::string_view,
+                                                   std::string_view value_name) {
+  constexpr std::string_view kRoots[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER",
+                                         "HKEY_LOCAL_MACHINE", "HKEY_USERS",
+                                         "HKEY_CURRENT_CONFIG"};
+  bool known = false;
+  for (const std::string_view root : kRoots) known = known || root == root_key;
+  if (!known || value_name.empty()) return {};
+  return internal::ReadSettingsValue(*context_, "MarcRecordClass.INI", "Registry", value_name, "",
+                                     32001);
+}
+
+void Utf8MarcRecordClass::AdjustDoubleHalfDiacriticsAllFields() {
+  const int count = FldCount();
+  for (int i = 0; i < count; ++i) {
+    const internal::FieldEntry& f = fields_[static_cast<size_t>(i)];
+    if (f.deleted || f.control) continue;
+    FldPointer(i);
+    const std::string text = FldText();
+    const std::string adjusted = AdjustDoubleHalfDiacritics(text);
+    // Re-storing an unchanged text would only rebuild the field.
+    if (adjusted != text) FldText(adjusted);
+    context_->Yield();
+  }
+}
+
+void Utf8MarcRecordClass::UseDoubleWidthDiacritics(bool vNewValue) {
+  use_double_width_diacritics_ = vNewValue;
+  if (!input_text_.empty() && charset_out_ == "U") AdjustDoubleHalfDiacriticsAllFields();
 }
 
 }  // namespace quillmend::marc

@@ -6,49 +6,116 @@
 #include "marc/utf8_marc_record.h"
 
 #include "marc/record_internal.h"
+#include "marc/text_rules_internal.h"
 
 namespace quillmend::marc {
 
 using internal::AsciiUpper;
+using internal::FieldEntry;
 using internal::kDelimiter;
+using internal::SubfieldEntry;
 
 // ---------------------------------------------------------------------------
-// Field and subfield order (record_order*.cpp). Until they land, every field
-// keeps arrival order and no subfield pattern applies.
+// Field and subfield order members (record_order*.cpp), as thin wrappers
+// over the free functions of record_order_internal.h.
 // ---------------------------------------------------------------------------
 
 void Utf8MarcRecordClass::ClearFldOrder(std::string_view sMarcFormat) {
   if (!fields_.empty()) return;
   orders_pending_ = true;
-  FieldOrderTable& table = fld_order_[static_cast<size_t>(FamilyOf(sMarcFormat))];
-  table.ranges.clear();
-  if (FamilyOf(sMarcFormat) != Family::kOther) {
-    table.pairing = false;
-    table.lc_pairing = false;
-  }
+  marc::ClearFldOrder(fld_order_, FamilyOfFormat(sMarcFormat));
 }
 
 void Utf8MarcRecordClass::SetFldOrder(std::string_view sMarcFormat, std::string_view sBeginTag,
                                       std::string_view sEndTag, int iSortMethod) {
   if (!fields_.empty()) return;
-  FieldOrderTable& table = fld_order_[static_cast<size_t>(FamilyOf(sMarcFormat))];
-  table.ranges.push_back({std::string(sBeginTag), std::string(sEndTag), iSortMethod});
+  marc::SetFldOrder(fld_order_, FamilyOfFormat(sMarcFormat), sBeginTag, sEndTag,
+                    static_cast<std::int16_t>(iSortMethod));
 }
 
-void Utf8MarcRecordClass::SetDefaultSfdOrderAuth() {}
-void Utf8MarcRecordClass::SetDefaultSfdOrderBib() {}
-void Utf8MarcRecordClass::SetDefaultSfdOrderHold() {}
-void Utf8MarcRecordClass::SetDefaultSfdOrderOther() {}
-void Utf8MarcRecordClass::PrepareFldOrder(Family) {}
-void Utf8MarcRecordClass::PrepareSfdOrder(Family) {}
-void Utf8MarcRecordClass::SelectSfdOrderPattern(std::string_view tag) {
-  active_pattern_ = SfdOrderPattern{std::string(tag), {}, {}};
+void Utf8MarcRecordClass::SetDefaultFldOrderAuth() {
+  if (!fields_.empty()) return;
+  orders_pending_ = true;
+  SetDefaultFldOrder(fld_order_, FormatFamily::kAuthority);
 }
-int Utf8MarcRecordClass::SfdOrderTest(int) { return 0; }
-std::string Utf8MarcRecordClass::FldOrderKey(std::string_view tag, std::string_view,
-                                             std::string_view) {
+void Utf8MarcRecordClass::SetDefaultFldOrderBib() {
+  if (!fields_.empty()) return;
+  orders_pending_ = true;
+  SetDefaultFldOrder(fld_order_, FormatFamily::kBibliographic);
+}
+void Utf8MarcRecordClass::SetDefaultFldOrderHold() {
+  if (!fields_.empty()) return;
+  orders_pending_ = true;
+  SetDefaultFldOrder(fld_order_, FormatFamily::kHoldings);
+}
+
+void Utf8MarcRecordClass::PrepareFldOrder(FormatFamily family) {
+  marc::PrepareFldOrder(fld_order_, family);
+}
+
+std::string Utf8MarcRecordClass::FldOrderKey(std::string_view tag, std::string_view indicators,
+                                             std::string_view text) {
   SelectSfdOrderPattern(tag);
-  return "*";
+  FldOrderKeyEnv env;
+  env.nuc = nuc_;
+  env.local5_list = local_5_list_;
+  env.sort_653 = sorting_indicator_653_;
+  env.norm_string = [this](std::string_view t) { return NormString(t, true, "V"); };
+  env.remove_delimiters = [this](std::string_view t) { return RemoveDelimiters(t, "", ""); };
+  env.yield = [this] { context_->Yield(); };
+  return marc::FldOrderKey(fld_order_, FamilyOfFormat(format_code_), env, tag, indicators, text);
+}
+
+void Utf8MarcRecordClass::ClearSfdOrder(std::string_view sMarcFormat) {
+  const auto family = static_cast<size_t>(FamilyOfFormat(sMarcFormat));
+  sfd_order_[family].clear();
+  sfd_order_pending_[family] = true;
+  orders_pending_ = true;
+}
+
+void Utf8MarcRecordClass::SetSfdOrder(std::string_view sMarcFormat, std::string_view sTag,
+                                      std::string_view sInstruction) {
+  if (!fields_.empty()) return;
+  ParseSfdOrderPattern(sfd_order_[static_cast<size_t>(FamilyOfFormat(sMarcFormat))], sTag,
+                       sInstruction);
+}
+
+int Utf8MarcRecordClass::SfdMax() const {
+  return static_cast<int>(sfd_order_[static_cast<size_t>(FormatFamily::kBibliographic)].size());
+}
+
+void Utf8MarcRecordClass::PrepareSfdOrder(FormatFamily family) {
+  const auto f = static_cast<size_t>(family);
+  if (!sfd_order_pending_[f]) return;
+  sfd_order_pending_[f] = false;
+  CompleteSfdOrder(sfd_order_[f]);
+}
+
+void Utf8MarcRecordClass::SelectSfdOrderPattern(std::string_view tag) {
+  active_pattern_ =
+      marc::SelectSfdOrderPattern(sfd_order_[static_cast<size_t>(FamilyOfFormat(format_code_))], tag);
+}
+
+int Utf8MarcRecordClass::SfdOrderTest(int slot) {
+  if (ignore_sfd_order_) return 0;
+  const FieldEntry* f = internal::FieldAt(fields_, fld_pointer_);
+  if (f == nullptr || slot < 0 || slot >= static_cast<int>(f->subfields.size())) return 0;
+  const SubfieldEntry& s = f->subfields[static_cast<size_t>(slot)];
+  std::string_view prev_code;
+  std::string_view next_code;
+  if (s.prev >= 0) prev_code = f->subfields[static_cast<size_t>(s.prev)].code;
+  if (s.next >= 0) next_code = f->subfields[static_cast<size_t>(s.next)].code;
+  bool t_before = false;
+  if (active_pattern_.ambiguous.find(s.code) != std::string::npos) {
+    int guard = static_cast<int>(f->subfields.size());
+    for (int i = f->first_sfd; i >= 0 && i != slot && guard-- > 0;
+         i = f->subfields[static_cast<size_t>(i)].next) {
+      const SubfieldEntry& e = f->subfields[static_cast<size_t>(i)];
+      if (!e.deleted && e.code == "t") t_before = true;
+    }
+  }
+  return marc::SfdOrderTest(active_pattern_, s.code, s.prev >= 0 ? &prev_code : nullptr,
+                            s.next >= 0 ? &next_code : nullptr, t_before);
 }
 
 // ---------------------------------------------------------------------------
@@ -58,57 +125,29 @@ std::string Utf8MarcRecordClass::FldOrderKey(std::string_view tag, std::string_v
 
 std::string Utf8MarcRecordClass::SafeStuff(std::string_view text, int32_t start, int32_t length,
                                            std::string_view replacement) const {
-  if (text.empty()) return std::string(replacement);
-  std::string out(text);
-  if (length <= 0) {
-    if (start < 2) return std::string(replacement) + out;
-    if (static_cast<size_t>(start) > out.size()) return out + std::string(replacement);
-    out.insert(static_cast<size_t>(start - 1), replacement);
-    return out;
-  }
-  if (start < 1) return std::string(replacement) + out;
-  if (static_cast<size_t>(start) > out.size()) return out + std::string(replacement);
-  out.replace(static_cast<size_t>(start - 1), static_cast<size_t>(length), replacement);
-  return out;
+  return text_rules::SafeStuff(text, start, length, replacement);
 }
 
 int32_t Utf8MarcRecordClass::Rat(std::string_view text, std::string_view search) const {
-  if (text.empty() || search.empty() || search.size() > text.size()) return 0;
-  const size_t p = text.rfind(search);
-  return p == std::string_view::npos ? 0 : static_cast<int32_t>(p + 1);
+  return static_cast<int32_t>(text_rules::Rat(text, search, [this] { context_->Yield(); }));
+}
+
+std::string Utf8MarcRecordClass::ReplaceCharacters(std::string_view text, std::string_view search,
+                                                   std::string_view replacement,
+                                                   bool squeeze) const {
+  return text_rules::ReplaceCharacters(text, search, replacement, squeeze);
 }
 
 std::string Utf8MarcRecordClass::RemoveRepeatedCharacters(std::string_view text,
                                                           std::string_view unit) const {
-  std::string out(text);
-  if (unit.empty()) return out;
-  const std::string twice = std::string(unit) + std::string(unit);
-  size_t p;
-  while ((p = out.find(twice)) != std::string::npos) out.erase(p, unit.size());
-  return out;
+  return text_rules::RemoveRepeatedCharacters(text, unit);
 }
 
 std::string Utf8MarcRecordClass::RemoveDelimiters(std::string_view text,
                                                   std::string_view replacement,
                                                   std::string_view alternate_delimiter) const {
-  const std::string delim =
-      alternate_delimiter.empty() ? std::string(1, kDelimiter) : std::string(alternate_delimiter);
-  const bool to_blank = replacement.empty() || replacement == " ";
-  std::string out;
-  for (size_t i = 0; i < text.size();) {
-    if (text.compare(i, delim.size(), delim) == 0) {
-      if (to_blank) {
-        out += ' ';
-        i += delim.size() + 1;
-      } else {
-        out += replacement;
-        i += delim.size();
-      }
-      continue;
-    }
-    out += text[i++];
-  }
-  return out;
+  return text_rules::RemoveDelimiters(text, replacement, alternate_delimiter,
+                                      [this] { context_->Yield(); });
 }
 
 std::string Utf8MarcRecordClass::NormString(std::string_view text, bool trim, std::string_view) {
@@ -146,12 +185,7 @@ void Utf8MarcRecordClass::ReCast502FieldsOnOutput() { FldPointer(-1); }
 
 std::string Utf8MarcRecordClass::LeftPadNumber(int64_t number, int length,
                                                std::string_view pad) const {
-  std::string digits = std::to_string(number < 0 ? -number : number);
-  const char p = pad.empty() ? '0' : pad[0];
-  if (length <= 0) return {};
-  if (digits.size() < static_cast<size_t>(length))
-    digits.insert(0, static_cast<size_t>(length) - digits.size(), p);
-  return digits.substr(digits.size() - static_cast<size_t>(length));
+  return text_rules::LeftPadNumber(static_cast<long>(number), length, pad);
 }
 
 // ---------------------------------------------------------------------------

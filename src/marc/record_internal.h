@@ -29,6 +29,9 @@ inline bool IsAsciiLower(unsigned char c) { return c >= 'a' && c <= 'z'; }
 inline char AsciiUpper(char c) {
   return IsAsciiLower(static_cast<unsigned char>(c)) ? static_cast<char>(c - 'a' + 'A') : c;
 }
+inline char AsciiLower(char c) {
+  return IsAsciiUpper(static_cast<unsigned char>(c)) ? static_cast<char>(c - 'A' + 'a') : c;
+}
 inline std::string AsciiUpper(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = AsciiUpper(c);
@@ -92,12 +95,13 @@ auto* FieldAt(Fields& fields, int fld) {
   return fld >= 0 && fld < static_cast<int>(fields.size()) ? &fields[static_cast<size_t>(fld)]
                                                            : nullptr;
 }
-inline const SubfieldEntry* CurrentSubfieldOf(const std::vector<FieldEntry>& fields, int fld,
-                                              int sfd) {
-  const FieldEntry* f = FieldAt(fields, fld);
+template <typename Fields>
+auto* CurrentSubfieldOf(Fields& fields, int fld, int sfd) {
+  auto* f = FieldAt(fields, fld);
+  decltype(&f->subfields[0]) none = nullptr;
   if (f == nullptr || sfd < 0 || sfd > f->last_used ||
       sfd >= static_cast<int>(f->subfields.size()))
-    return nullptr;
+    return none;
   return &f->subfields[static_cast<size_t>(sfd)];
 }
 

@@ -40,26 +40,6 @@ void Utf8MarcRecordClass::Initialize() {
 
 Utf8MarcRecordClass::~Utf8MarcRecordClass() = default;
 
-Utf8MarcRecordClass::Family Utf8MarcRecordClass::FamilyOf(std::string_view format_code) {
-  if (format_code.size() != 1) return Family::kOther;
-  switch (format_code[0]) {
-    case 'A':
-      return Family::kAuthority;
-    case 'B':
-    case 'D':
-    case 'F':
-    case 'M':
-    case 'P':
-    case 'S':
-    case 'U':
-      return Family::kBibliographic;
-    case 'H':
-      return Family::kHoldings;
-    default:
-      return Family::kOther;
-  }
-}
-
 void Utf8MarcRecordClass::ClearRecord() {
   fields_.clear();
   head_ = -1;

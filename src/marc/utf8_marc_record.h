@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "common/context.h"
+#include "marc/record_order_internal.h"
 
 namespace quillmend::marc {
 
@@ -447,7 +448,8 @@ class Utf8MarcRecordClass {
   // --- State (declared once; shared helpers in record_internal.h) ---
   // ======================================================================
   // Public so that record_internal.h helpers can name them; only the class
-  // and those helpers touch instances.
+  // and those helpers touch instances. The order tables are the types of
+  // record_order_internal.h.
 
   struct SubfieldEntry {
     std::string code;
@@ -483,34 +485,6 @@ class Utf8MarcRecordClass {
     std::vector<SubfieldEntry> subfields;
   };
 
-  // Format families choose field-order, subfield-order tables and defaults.
-  enum class Family { kAuthority = 0, kBibliographic = 1, kHoldings = 2, kOther = 3 };
-  static Family FamilyOf(std::string_view format_code);
-
-  struct FieldOrderRange {
-    std::string begin_tag;
-    std::string end_tag;
-    int method = 0;
-  };
-  struct FieldOrderTable {
-    std::vector<FieldOrderRange> ranges;
-    bool pairing = false;     // $6 suffix and 880 keyed by partner tag
-    bool lc_pairing = false;  // 880 of a 6XX _4 keyed as _0 (bibliographic only)
-  };
-
-  struct SfdOrderElement {
-    int kind = 0;
-    std::string codes;
-  };
-  struct SfdOrderPattern {
-    std::string tag;
-    std::vector<SfdOrderElement> elements;
-    std::string ambiguous;
-  };
-  struct SfdOrderTable {
-    std::vector<SfdOrderPattern> patterns;
-  };
-
  private:
   // ----- private members, by concern -----
 
@@ -526,12 +500,17 @@ class Utf8MarcRecordClass {
   void MarkModifiedIfReordered();
   // Adding (record_add.cpp)
   void FldLoadSubfields(int field, std::string_view text);
-  void SfdOrderLookup(std::string_view code, int& order_position, int& order_class,
-                      std::string& order_pattern, int& match_count, bool t_flag) const;
+  // Where `code` falls in the active subfield-order pattern; position 1,
+  // class 2 and `pattern_if_unknown` when nowhere or IgnoreSfdOrder is on.
+  SfdOrderPlace SfdOrderLookup(std::string_view code, bool t_flag,
+                               std::string_view pattern_if_unknown = {}) const;
   void SetDefaultSfdOrders();
   void PlaceNewField(int added, bool force, bool pairing_on);
-  void MoveFieldBefore(int moving, int before);
-  void MoveFieldAfter(int moving, int after);
+  void UnlinkField(int field);
+  void LinkFieldBefore(int moving, int before);
+  void LinkFieldAfter(int moving, int after);
+  // The comparison forms of a subfield stored by SfdAdd.
+  void StoreFirstSubfieldForms(FieldEntry& field, SubfieldEntry& entry);
   // Cursor (record_cursor*.cpp)
   int FldNextIndex();
   int FldPrevIndex() const;
@@ -541,20 +520,23 @@ class Utf8MarcRecordClass {
   // Editing (record_edit*.cpp)
   void FldReplaceCurrent(std::string_view tag, std::string_view indicators,
                          std::string_view text);
-  void StoreSubfieldForms(int field, int slot, bool from_insert_after);
-  // Order (record_order*.cpp)
-  void SetDefaultFldOrderOther();
-  void CompleteFldOrder(FieldOrderTable& table);
-  void PrepareFldOrder(Family family);
+  void SfdInsert(std::string_view code, std::string_view text, bool after);
+  void SwapSubfieldWithPrev(FieldEntry& field, int slot);
+  void SwapSubfieldWithNext(FieldEntry& field, int slot);
+  void RecordTagWithSfdsOutOfOrder(std::string_view tag);
+  // Order (record_order*.cpp; the tables and their rules are the free
+  // functions of record_order_internal.h)
+  // Completes the family's field-order table, or installs its defaults.
+  void PrepareFldOrder(FormatFamily family);
+  // Order key of a field (before completion of indicators and text).
   std::string FldOrderKey(std::string_view tag, std::string_view indicators,
                           std::string_view text);
-  void SetDefaultSfdOrderAuth();
-  void SetDefaultSfdOrderBib();
-  void SetDefaultSfdOrderHold();
-  void SetDefaultSfdOrderOther();
-  void CompleteSfdOrder(SfdOrderTable& table);
-  void PrepareSfdOrder(Family family);
+  // Completes the family's subfield-order table when its pending flag is set.
+  void PrepareSfdOrder(FormatFamily family);
+  // Makes the tag's subfield-order pattern the active one.
   void SelectSfdOrderPattern(std::string_view tag);
+  // -1 / 1 / 0: the subfield at `slot` of the current field belongs before
+  // its predecessor / after its successor / where it is.
   int SfdOrderTest(int slot);
   // Charset (record_charset.cpp)
   void TranslateRecord(std::string_view from_set, std::string_view to_set);
@@ -616,9 +598,11 @@ class Utf8MarcRecordClass {
   bool ignore_sfd_order_ = false;
   bool orders_pending_ = true;
   bool parsing_ = false;  // on while FldLoadSubfields hands pieces to SfdAdd
-  std::array<FieldOrderTable, 4> fld_order_;
-  std::array<SfdOrderTable, 4> sfd_order_;
-  std::array<bool, 4> sfd_order_pending_{true, true, true, true};
+  FldOrderTables fld_order_;
+  std::array<SfdOrderTable, kFormatFamilyCount> sfd_order_;
+  // Per family: its subfield-order table waits for completion at the
+  // family's next load or NewRecord.
+  std::array<bool, kFormatFamilyCount> sfd_order_pending_{true, true, true, true};
   SfdOrderPattern active_pattern_;
   std::string fld_order_folder_;
   int sfd_order_debug_counter_ = 0;

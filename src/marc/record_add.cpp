@@ -1,0 +1,378 @@
+// Adding fields and subfields: FldAdd checks and completes a field, keys it,
+// places it in field order and splits its text; SfdAdd applies the subfield
+// rules ($6 first, OCLC duplicates, missing codes, control fields) and
+// stores each subfield with its two comparison forms.
+#include "marc/utf8_marc_record.h"
+
+#include "marc/record_internal.h"
+
+namespace quillmend::marc {
+
+using internal::FieldEntry;
+using internal::kDelimiter;
+using internal::kMarker6;
+using internal::SubfieldEntry;
+
+void Utf8MarcRecordClass::SetDefaultSfdOrders() {
+  for (const FormatFamily family : {FormatFamily::kAuthority, FormatFamily::kBibliographic,
+                                    FormatFamily::kHoldings, FormatFamily::kOther}) {
+    const auto f = static_cast<size_t>(family);
+    sfd_order_[f].clear();
+    SetDefaultSfdOrder(sfd_order_[f], family);
+    sfd_order_pending_[f] = true;
+  }
+  orders_pending_ = true;
+}
+
+SfdOrderPlace Utf8MarcRecordClass::SfdOrderLookup(std::string_view code, bool t_flag,
+                                                  std::string_view pattern_if_unknown) const {
+  if (ignore_sfd_order_) return SfdOrderPlace{1, sfd_kind::kLead, std::string(pattern_if_unknown)};
+  return LookupSfdOrder(active_pattern_, code, t_flag, pattern_if_unknown);
+}
+
+// ---- Field order links ------------------------------------------------------
+
+void Utf8MarcRecordClass::UnlinkField(int field) {
+  FieldEntry& f = fields_[static_cast<size_t>(field)];
+  if (f.prev >= 0) {
+    fields_[static_cast<size_t>(f.prev)].next = f.next;
+  } else {
+    head_ = f.next;
+  }
+  if (f.next >= 0) {
+    fields_[static_cast<size_t>(f.next)].prev = f.prev;
+  } else {
+    tail_ = f.prev;
+  }
+  f.prev = f.next = -1;
+}
+
+void Utf8MarcRecordClass::LinkFieldBefore(int moving, int before) {
+  UnlinkField(moving);
+  FieldEntry& m = fields_[static_cast<size_t>(moving)];
+  FieldEntry& b = fields_[static_cast<size_t>(before)];
+  m.prev = b.prev;
+  if (b.prev >= 0) {
+    fields_[static_cast<size_t>(b.prev)].next = moving;
+  } else {
+    head_ = moving;
+  }
+  m.next = before;
+  b.prev = moving;
+}
+
+void Utf8MarcRecordClass::LinkFieldAfter(int moving, int after) {
+  UnlinkField(moving);
+  FieldEntry& m = fields_[static_cast<size_t>(moving)];
+  FieldEntry& a = fields_[static_cast<size_t>(after)];
+  m.next = a.next;
+  if (a.next >= 0) {
+    fields_[static_cast<size_t>(a.next)].prev = moving;
+  } else {
+    tail_ = moving;
+  }
+  m.prev = after;
+  a.next = moving;
+}
+
+// Places the field just appended at the tail by its order key and suffix.
+void Utf8MarcRecordClass::PlaceNewField(int added, bool force, bool pairing_on) {
+  const std::string key = fields_[static_cast<size_t>(added)].order_key;
+  const std::string suffix = fields_[static_cast<size_t>(added)].order_key_suffix;
+  const std::string tag = fields_[static_cast<size_t>(added)].tag;
+  if (!suffix.empty()) {
+    // Linked walk: a field with a $6 suffix goes among equal keys by its
+    // suffix, or right after its linked partner.
+    for (int i = head_; i >= 0; i = fields_[static_cast<size_t>(i)].next) {
+      if (i == added) continue;
+      const FieldEntry& f = fields_[static_cast<size_t>(i)];
+      if (f.order_key > key) {
+        LinkFieldBefore(added, i);
+        marc_record_modified_ = true;
+        return;
+      }
+      if (f.order_key < key) continue;
+      if (f.order_key_suffix == suffix) {
+        LinkFieldBefore(added, i);
+        marc_record_modified_ = true;
+        return;
+      }
+      if (!f.order_key_suffix.empty() && std::string_view(suffix).starts_with(f.order_key_suffix)) {
+        if (f.next != added) LinkFieldAfter(added, i);
+        return;
+      }
+      if (!f.order_key_suffix.empty() && f.order_key_suffix > suffix) {
+        LinkFieldBefore(added, i);
+        marc_record_modified_ = true;
+        return;
+      }
+    }
+    return;
+  }
+  if (tag == "880" && pairing_on) {
+    for (int i = head_; i >= 0; i = fields_[static_cast<size_t>(i)].next) {
+      if (i == added) continue;
+      const FieldEntry& f = fields_[static_cast<size_t>(i)];
+      if (f.order_key == key && !f.deleted && f.order_key_suffix.empty() && f.next >= 0) {
+        LinkFieldAfter(added, i);
+        return;
+      }
+    }
+    return;
+  }
+  for (int i = head_; i >= 0; i = fields_[static_cast<size_t>(i)].next) {
+    if (i == added) continue;
+    const FieldEntry& f = fields_[static_cast<size_t>(i)];
+    if ((!f.deleted && f.order_key > key) || (f.order_key == key && force)) {
+      if (TestFieldOrder() && !make_no_change_) {
+        LinkFieldBefore(added, i);
+        marc_record_modified_ = true;
+      } else {
+        flds_out_of_order_ = true;
+      }
+      return;
+    }
+  }
+}
+
+// ---- FldAdd -------------------------------------------------------------------
+
+void Utf8MarcRecordClass::FldAdd(std::string_view sNewTag, std::string_view sNewIndicators,
+                                 std::string_view sNewFieldText, bool bForceToFirstPosition) {
+  std::string tag(sNewTag);
+  std::string ind(sNewIndicators);
+  std::string text(sNewFieldText);
+
+  bool pairing_on = false;
+  if (tag != "880") {
+    const size_t m = text.find(kMarker6);
+    if (m != std::string::npos && internal::Mid(text, m + 2, 3) == tag) tag = "880";
+  }
+  if (tag == "880") pairing_on = fld_order_.Switches(FamilyOfFormat(format_code_)).pairing;
+
+  // A second 008 changes the first, unless that one is deleted: then the new
+  // 008 is added and becomes the record's 008, so it is not lost on output.
+  if (tag == "008" && fld008_index_ >= 0 && fld008_index_ < FldCount() &&
+      !fields_[static_cast<size_t>(fld008_index_)].deleted) {
+    Change008Value(0, text);
+    return;
+  }
+  if (!internal::IsNumericTag(tag)) return;
+  if (FldCount() >= kMaxEntries) return;
+
+  const std::string key = FldOrderKey(tag, ind, text);
+  SelectSfdOrderPattern(tag);
+  const bool text_was_empty = text.empty();
+
+  const bool control = tag.starts_with("00");
+  if (control) {
+    ind.clear();
+    if (!text.empty() && text[0] == kDelimiter) text = std::string(internal::Mid(text, 2));
+    if (tag == "008") text.resize(format_code_ == "H" ? 32 : 40, ' ');
+  } else {
+    ind = (ind + "  ").substr(0, 2);
+    if (force_invalid_indicators_) {
+      for (char& c : ind)
+        if (!internal::IsAsciiDigit(static_cast<unsigned char>(c)) && c != ' ') c = ' ';
+    }
+    if (!text.empty() && text[0] != kDelimiter) text = std::string(1, kDelimiter) + "a" + text;
+  }
+
+  FieldEntry entry;
+  entry.tag = tag;
+  entry.ind = ind;
+  entry.control = control;
+  entry.changed = true;
+  const size_t marker = key.find(kMarker6);
+  entry.order_key = key.substr(0, marker);
+  entry.order_key_suffix = marker == std::string::npos ? std::string() : key.substr(marker);
+  fields_.push_back(std::move(entry));
+  const int added = FldCount() - 1;
+
+  FldPointer(added);
+  if (tag == "008") fld008_index_ = added;
+
+  if (added == 0) {
+    head_ = tail_ = 0;
+  } else {
+    FieldEntry& f = fields_[static_cast<size_t>(added)];
+    fields_[static_cast<size_t>(tail_)].next = added;
+    f.prev = tail_;
+    f.next = -1;
+    tail_ = added;
+    PlaceNewField(added, bForceToFirstPosition, pairing_on);
+  }
+  if (!text_was_empty) FldLoadSubfields(added, text);
+}
+
+void Utf8MarcRecordClass::FldAddGeneric(std::string_view sNewTag, std::string_view sNewIndicators,
+                                        std::string_view sNewFieldText, int) {
+  FldAdd(sNewTag, sNewIndicators, sNewFieldText, false);
+}
+
+// ---- Splitting a field's text ---------------------------------------------------
+
+void Utf8MarcRecordClass::FldLoadSubfields(int field, std::string_view text) {
+  FieldEntry& f = fields_[static_cast<size_t>(field)];
+  f.first_sfd = f.last_sfd = f.last_used = -1;
+  f.subfields.clear();
+  // Blanks of an LC control number in 010 (and the control fields) stay.
+  const bool trim = f.tag >= "011";
+  auto trimmed = [trim](std::string_view s) { return trim ? internal::TrimView(s) : s; };
+  if (f.control) {
+    parsing_ = true;
+    SfdAdd("", text);
+    parsing_ = false;
+    return;
+  }
+  const size_t first = text.find(kDelimiter);
+  if (first == std::string_view::npos) return;
+  std::string code(internal::Mid(text, first + 1, 1));
+  std::string_view rest = trimmed(internal::Mid(text, first + 2));
+  do {
+    std::string_view piece;
+    std::string next;
+    const size_t d = rest.find(kDelimiter);
+    if (d == std::string_view::npos) {
+      piece = rest;
+      rest = {};
+    } else {
+      next = std::string(trimmed(internal::Mid(rest, d + 1, 1)));
+      piece = trimmed(rest.substr(0, d));
+      rest = trimmed(internal::Mid(rest, d + 2));
+    }
+    parsing_ = true;
+    SfdAdd(code, piece);
+    parsing_ = false;
+    code = next;
+  } while (!rest.empty());
+}
+
+// ---- SfdAdd -------------------------------------------------------------------
+
+void Utf8MarcRecordClass::StoreFirstSubfieldForms(FieldEntry& field, SubfieldEntry& entry) {
+  const std::string saved_scheme = normalization_scheme_;
+  std::string filing = entry.text;
+  if (entry.code == "a") {
+    std::string ind = field.ind;
+    filing = RemoveNonfilingCharacters(leader_.size() > 6 && leader_[6] == 'z' ? "A" : "B",
+                                       field.tag, ind, entry.text, true);
+  }
+  NormalizationScheme("V");
+  entry.norm = NormString(filing, true, "V");
+  NormalizationScheme("P");
+  if (entry.code != "a") {
+    entry.naco = NormStringNaco(entry.text, true, "P", format_code_, field.tag, entry.code);
+  } else {
+    const size_t comma = filing.find(',');
+    if (comma != std::string::npos && comma + 1 < filing.size()) {
+      entry.naco = NormString(std::string_view(filing).substr(0, comma), true, "V") + ", " +
+                   NormString(std::string_view(filing).substr(comma + 1), true, "P");
+    } else {
+      entry.naco = NormString(filing, true, "P");
+    }
+  }
+  normalization_scheme_ = saved_scheme;
+  if (saved_scheme == "P" || saved_scheme == "V") NormalizationScheme(saved_scheme);
+}
+
+void Utf8MarcRecordClass::SfdAdd(std::string_view sSubfieldCode, std::string_view sSubfieldText) {
+  if (internal::FieldAt(fields_, fld_pointer_) == nullptr) return;
+  std::string code(sSubfieldCode);
+  std::string text(sSubfieldText);
+  const int field = fld_pointer_;
+
+  // Duplicate OCLC numbers: the 035 receiving a number another live 035
+  // already holds is marked deleted (it still receives the subfield).
+  std::string oclc;
+  if (fields_[static_cast<size_t>(field)].tag == "035" && code == "a" && remove_duplicate_oclc_ &&
+      IdentifyOclcNumber(text, oclc)) {
+    text = oclc;
+    // Every live 035 is examined, whatever text prefix an earlier find left.
+    for (bool found = FldFindFirst("035", ""); found; found = FldFindNext("035", "")) {
+      if (fld_pointer_ == field) continue;
+      std::string other;
+      if (SfdFindFirst("a", "") && IdentifyOclcNumber(SfdText(), other) && other == text) {
+        FldPointer(field);
+        FldDelete();
+        break;
+      }
+    }
+    FldPointer(field);
+  }
+
+  FieldEntry* f = &fields_[static_cast<size_t>(field)];
+  if (code == "6" && !parsing_) {
+    const std::string key =
+        FldOrderKey(f->tag, f->ind, std::string(1, kDelimiter) + "6" + text + FldText());
+    const size_t marker = key.find(kMarker6);
+    f->order_key_suffix = marker == std::string::npos ? std::string() : key.substr(marker);
+    SfdMoveFirst(true);
+    SfdInsertBefore(code, text);
+    return;
+  }
+
+  if (code.size() != 1 || code == " ") {
+    code = "9";
+    if (!f->tag.starts_with("00")) marc_record_modified_ = true;
+  }
+
+  // An own institution's $5 in an authority field ordered by $5 re-places
+  // the field once the subfield is in.
+  bool own_5 = false;
+  if (format_code_ == "A" && code == "5") {
+    const int64_t position = internal::Val(internal::Mid(f->order_key, 0, 3));
+    const auto& ranges = fld_order_.Ranges(FormatFamily::kAuthority);
+    if (f->order_key != "*" && position >= 1 && position <= static_cast<int64_t>(ranges.size()) &&
+        ranges[static_cast<size_t>(position - 1)].method == fld_method::kLocal5First)
+      own_5 = true;
+  }
+
+  if (f->control && f->last_used >= 0) {
+    f->changed = true;
+    SubfieldEntry& e = f->subfields[static_cast<size_t>(f->first_sfd >= 0 ? f->first_sfd : 0)];
+    e.text = text;
+    e.naco = NormStringNaco(text, true, "P", format_code_, f->tag, code);
+    e.norm = NormString(text, true, "V");
+    return;
+  }
+
+  if (f->last_used >= 0) {
+    f->changed = true;
+    if (SfdMoveLast(true)) {
+      SfdInsertAfter(code, text);
+      if (own_5 && !parsing_ && !nuc_.empty()) {
+        std::string_view symbol = text;
+        const size_t d = symbol.find(kDelimiter);
+        if (d != std::string_view::npos) symbol = internal::TrimView(symbol.substr(0, d));
+        const std::string symbol_s(symbol);
+        if (nuc_.find("(" + symbol_s) != std::string::npos ||
+            local_5_list_.find(std::string(1, kDelimiter) + "5" + symbol_s) != std::string::npos) {
+          std::string t, i, x;
+          FldLoadInfo(t, i, x);
+          FldDelete();
+          FldAdd(t, i, x, false);
+        }
+      }
+      return;
+    }
+    f = &fields_[static_cast<size_t>(field)];
+    f->first_sfd = f->last_sfd = f->last_used = -1;
+    f->subfields.clear();
+  }
+
+  f->last_used = 0;
+  f->subfields.assign(1, SubfieldEntry{});
+  SubfieldEntry& e = f->subfields[0];
+  const SfdOrderPlace place = SfdOrderLookup(code, false, "");
+  e.code = code;
+  e.text = text;
+  e.order_position = place.position;
+  e.order_class = place.kind;
+  e.order_pattern = place.codes;
+  StoreFirstSubfieldForms(*f, e);
+  f->first_sfd = f->last_sfd = 0;
+  SfdPointer(0);
+}
+
+}  // namespace quillmend::marc

@@ -1,0 +1,344 @@
+// The exchange format: the structure test, the load (leader repair, the
+// character-set decision, order preparation, reading the directory with its
+// special cases, decomposition, the reorder test) and the write.
+#include "marc/utf8_marc_record.h"
+
+#include <array>
+
+#include "marc/record_internal.h"
+
+namespace quillmend::marc {
+
+using internal::FieldEntry;
+using internal::kDelimiter;
+using internal::kEndOfField;
+using internal::kEndOfRecord;
+using internal::Mid;
+using internal::Val;
+
+namespace {
+
+// The modifier letter right half ring (U+02BE) is stored as the modifier
+// apostrophe (U+02BC) in UTF-8 data; same length, so offsets stay right.
+constexpr std::string_view kModifierHalfRing = "\xca\xbe";
+constexpr std::string_view kModifierApostrophe = "\xca\xbc";
+
+void ReplaceModifierHalfRing(std::string& data) {
+  for (size_t p = data.find(kModifierHalfRing); p != std::string::npos;
+       p = data.find(kModifierHalfRing, p + kModifierApostrophe.size()))
+    data.replace(p, kModifierHalfRing.size(), kModifierApostrophe);
+}
+
+// Inserts blanks before the last "45" of the leader so that it stands at
+// leader/20-21. True when it inserted.
+bool RepairLeader(std::string& input) {
+  const std::string_view leader = Mid(input, 0, 24);
+  const size_t at = leader.rfind("45");
+  if (at == std::string_view::npos || at >= 20) return false;
+  input.insert(at, 20 - at, ' ');
+  return true;
+}
+
+// Lengths of the positional 007 by category of material.
+struct Category007 {
+  char category;
+  size_t length;
+};
+constexpr std::array<Category007, 15> kCategories007{{{'a', 8}, {'c', 14}, {'d', 16}, {'f', 10},
+                                                      {'g', 10}, {'h', 13}, {'k', 6}, {'m', 23},
+                                                      {'o', 2}, {'q', 2}, {'r', 11}, {'s', 14},
+                                                      {'t', 2}, {'v', 9}, {'z', 2}}};
+
+// Position of a subfield of a subfield-form 007, by code and categories.
+struct Position007 {
+  char code;
+  size_t position;
+  std::string_view categories;
+};
+constexpr std::array<Position007, 27> kPositions007{{
+    {'b', 1, "acdfghkmoqrstuv"}, {'d', 3, "acdfghkmrsv"}, {'e', 4, "acdghkmrsv"},
+    {'e', 5, "f"},               {'f', 5, "acdghkmrsv"},  {'f', 6, "f"},
+    {'g', 6, "acgmrsv"},         {'g', 9, "fh"},          {'h', 7, "agmrsv"},
+    {'h', 9, "c"},               {'h', 10, "h"},          {'i', 8, "gmrsv"},
+    {'i', 10, "c"},              {'i', 11, "h"},          {'j', 9, "mrs"},
+    {'j', 11, "c"},              {'j', 12, "h"},          {'k', 10, "ms"},
+    {'k', 12, "c"},              {'l', 11, "ms"},         {'l', 13, "c"},
+    {'m', 12, "ms"},             {'n', 13, "ms"},         {'o', 14, "m"},
+    {'p', 15, "m"},              {'q', 16, "m"},          {'4', 17, "m"},
+}};
+
+// A 007 given in subfield form, rebuilt in its positional form.
+std::string Positional007(std::string_view data) {
+  if (!data.empty() && data[0] == kDelimiter) data = Mid(data, 2);
+  if (data.empty()) return {};
+  const char category = data[0];
+  size_t length = 0;
+  for (const Category007& c : kCategories007)
+    if (c.category == category) length = c.length;
+  if (length == 0) {
+    std::string out(data);
+    for (char& ch : out)
+      if (ch == kDelimiter) ch = internal::kFill;
+    return out;
+  }
+  std::string out(length, internal::kFill);
+  out[0] = category;
+  for (size_t d = data.find(kDelimiter); d != std::string_view::npos;) {
+    const size_t next = data.find(kDelimiter, d + 1);
+    const std::string_view code = Mid(data, d + 1, 1);
+    const std::string_view value =
+        next == std::string_view::npos ? Mid(data, d + 2) : Mid(data, d + 2, next - std::min(next, d + 2));
+    d = next;
+    if (code.empty()) continue;
+    for (const Position007& p : kPositions007) {
+      if (p.code != code[0] || p.categories.find(category) == std::string_view::npos) continue;
+      for (size_t i = 0; i < value.size() && p.position + i < out.size(); ++i) out[p.position + i] = value[i];
+      break;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+bool Utf8MarcRecordClass::IsMarc(std::string_view record) {
+  is_marc_error_text_.clear();
+  auto fail = [this](const char* message) {
+    is_marc_error_text_ = message;
+    return false;
+  };
+  if (record.size() < 50) return fail("Too short to be a MARC record");
+  for (size_t i = 0; i < 5; ++i)
+    if (!internal::IsAsciiDigit(static_cast<unsigned char>(record[i])))
+      return fail("First 5 characters not all numeric");
+  const int64_t length = Val(record.substr(0, 5));
+  if (length > static_cast<int64_t>(record.size()))
+    return fail("Record length in leader does not match actual record length");
+  const int64_t base = Val(record.substr(12, 5));
+  if (base > length) return fail("Base address of data longer than record length");
+  if (base < 1) return fail("Base address of data unacceptable");
+  if (record[static_cast<size_t>(base - 1)] != kEndOfField)
+    return fail("Directory does not end with end-of-field character");
+  if (record.back() != kEndOfRecord) return fail("Record does not end with end-of-record character");
+  if (record[record.size() - 2] != kEndOfField)
+    return fail("Last field does not end with end-of-field character");
+  return true;
+}
+
+void Utf8MarcRecordClass::MarcRecordIn(std::string_view record) {
+  input_text_.clear();
+  leader_.clear();
+  directory_text_.clear();
+  data_area_.clear();
+  ClearRecord();
+  is_authority_ = false;
+  characters_decomposed_ = false;
+  encoding_scheme_ = " ";
+  flds_with_sfds_out_of_order_.clear();
+  flds_out_of_order_ = subfields_out_of_order_ = marc_record_modified_ = false;
+  made_by_new_record_ = fld_order_changed_ = sfd_order_changed_ = false;
+  if (record.empty()) {
+    FldPointer(-1);
+    return;
+  }
+
+  std::string input(record);
+  RepairLeader(input);
+  if (!IsMarc(input)) {
+    FldChangedClearAll();
+    leader_ = std::string(Mid(record, 0, 24));
+    return;
+  }
+  find_tag_list_.clear();
+  charset_in_ = charset_in_setting_;
+  if (RepairLeader(input)) RepairLeader(input);
+  leader_ = input.substr(0, 24);
+  is_authority_ = leader_[6] == 'z';
+  format_code_ = SetFormatCode(leader_);
+
+  const FormatFamily family = FamilyOfFormat(format_code_);
+  if (orders_pending_) {
+    orders_pending_ = false;
+    PrepareFldOrder(family);
+  }
+  PrepareSfdOrder(family);
+
+  encoding_scheme_ = std::string(1, leader_[9]);
+  if (leader_[9] == 'a') {
+    charset_in_ = "U";
+  } else if (charset_in_ == "U") {
+    const std::string census = CharacterizeCharacterSet(input);
+    const char letter = census.empty() ? 'M' : census[0];
+    charset_in_ = letter == 'X' ? "V" : letter == 'Y' ? "M" : std::string(1, letter);
+  }
+
+  const int64_t base = Val(Mid(leader_, 12, 5));
+  const std::string wanted = ulc_flag_ ? "ULC" : charset_out_;
+  CharacterSetOut(charset_in_);
+
+  input_text_ = input;
+  const size_t dir_end = input.find(kEndOfField, 24);
+  directory_text_ = input.substr(24, dir_end == std::string::npos ? std::string::npos : dir_end - 24);
+  if (base >= 0 && static_cast<size_t>(base) < input.size())
+    data_area_ = input.substr(static_cast<size_t>(base), input.size() - static_cast<size_t>(base) - 1);
+  if (charset_in_ == "U") ReplaceModifierHalfRing(data_area_);
+
+  LoadFieldsFromDirectory();
+  if (charset_in_ == "U" && !disable_utf8_decomposition_) DecomposeAfterLoad();
+
+  if (wanted != (ulc_flag_ ? "ULC" : charset_out_)) {
+    CharacterSetOut(wanted);
+  } else if (utf8_mode_) {
+    // The double-width pass only reads UTF-8; MARC-8 and variant octets
+    // stay as they came.
+    AdjustDoubleHalfDiacriticsAllFields();
+  }
+  MarkModifiedIfReordered();
+  FldChangedClearAll();
+}
+
+void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
+  ClearRecord();
+  std::string text_001;
+  const std::string_view dir = directory_text_;
+  for (size_t at = 0; at < dir.size(); at += 12) {
+    const std::string_view entry = Mid(dir, at, 12);
+    const std::string tag(Mid(entry, 0, 3));
+    const int64_t length = Val(Mid(entry, 3, 4)) - 1;
+    const int64_t start = Val(Mid(entry, 7, 5));
+    if (length < 1) continue;
+    std::string_view data;
+    if (start >= 0) data = Mid(data_area_, static_cast<size_t>(start), static_cast<size_t>(length));
+    const int before = FldCount();
+    if (!tag.starts_with("00")) {
+      if (remove_duplicative_035_ && tag == "035" && Mid(data, 4) == text_001) continue;
+      FldAdd(tag, Mid(data, 0, 2), Mid(data, 2), false);
+    } else if (data.find(kDelimiter) == std::string_view::npos) {
+      FldAdd(tag, "", data, false);
+      if (tag == "001") text_001 = std::string(data);
+    } else if (tag != "007") {
+      FldAdd(tag, "", data, false);
+    } else {
+      FldAdd(tag, "", Positional007(data), false);
+    }
+    if (FldCount() > before) {
+      fields_[static_cast<size_t>(before)].directory = std::string(entry);
+      if (tag == "008") fld008_length_ = static_cast<int>(data.size());
+    }
+  }
+}
+
+void Utf8MarcRecordClass::DecomposeAfterLoad() {
+  characters_decomposed_ = false;
+  if (bypass_decomposition_) return;
+  if (!registry_checked_) {
+    registry_checked_ = true;
+    if (referring_to_vuzoder_ok_) {
+      const std::string value =
+          ReadRegistryValue("HKEY_CURRENT_USER", "Software\\VB and VBA Program Settings\\VuzoderCat\\Preferences",
+                            "BypassAutoDecompose");
+      if (internal::AsciiUpper(value) == "TRUE") {
+        bypass_decomposition_ = true;
+        return;
+      }
+    }
+  }
+  const int count = FldCount();
+  for (int i = 0; i < count; ++i) {
+    const FieldEntry& f = fields_[static_cast<size_t>(i)];
+    if (f.deleted || (f.tag <= "009" && f.tag >= "000")) continue;
+    FldPointer(i);
+    bool changed = false;
+    const std::string text = DecomposeUnicodeCharactersInString(FldText(), changed);
+    if (changed) {
+      FldText(text);
+      characters_decomposed_ = true;
+    }
+  }
+}
+
+void Utf8MarcRecordClass::MarkModifiedIfReordered() {
+  const int count = FldCount();
+  for (int i = 0; i < count; ++i) {
+    const FieldEntry& f = fields_[static_cast<size_t>(i)];
+    if (f.next != i + 1 && f.next != -1) {
+      marc_record_modified_ = true;
+      return;
+    }
+    for (int s = 0; s < f.last_used && s < static_cast<int>(f.subfields.size()); ++s) {
+      const int next = f.subfields[static_cast<size_t>(s)].next;
+      if (next != s + 1 && next != -1) {
+        marc_record_modified_ = true;
+        return;
+      }
+      if (next == -1) break;
+    }
+    if (f.next == -1) return;
+  }
+}
+
+std::string Utf8MarcRecordClass::MarcRecordOut() {
+  out_error_text_.clear();
+  const int remembered = fld_pointer_;
+  ReCast502FieldsOnOutput();
+  if (fields_.empty() || head_ < 0) {
+    FldPointer(remembered);
+    return {};
+  }
+  std::string directory;
+  std::string data;
+  std::string error;
+  for (int i = head_; i >= 0 && error.empty(); i = fields_[static_cast<size_t>(i)].next) {
+    const FieldEntry& f = fields_[static_cast<size_t>(i)];
+    if (f.deleted) continue;
+    std::string field = internal::FieldText(f);
+    if (field.empty() || f.tag.size() != 3) continue;
+    field.insert(0, f.control ? std::string() : f.ind);
+    if (field.back() != kEndOfField) field += kEndOfField;
+    // Terminators inside a field would end it early for every reader.
+    if (field.find(kEndOfRecord) != std::string::npos) {
+      error = "Field " + f.tag + " holds a record terminator";
+    } else if (field.find(kEndOfField) != field.size() - 1) {
+      error = "Field " + f.tag + " holds a field terminator before its end";
+    } else if (field.size() > 9999) {
+      error = "Field " + f.tag + " is longer than 9999 octets";
+    } else if (data.size() > 99999) {
+      error = "Field " + f.tag + " starts beyond octet 99999 of the data";
+    } else {
+      directory += f.tag + internal::ZeroPad(static_cast<int64_t>(field.size()), 4) +
+                   internal::ZeroPad(static_cast<int64_t>(data.size()), 5);
+      data += field;
+    }
+  }
+  FldPointer(remembered);
+  if (error.empty() && leader_.size() != 24) error = "Leader is not 24 characters long";
+  if (!error.empty()) {
+    out_error_text_ = error;
+    return {};
+  }
+  if (leader_.compare(22, 2, "00") != 0) leader_ = leader_.substr(0, 22) + "00";
+  if (utf8_mode_) ReplaceModifierHalfRing(data);
+  const size_t base = 24 + directory.size() + 1;
+  const size_t total = base + data.size() + 1;
+  if (total > 99999) {
+    out_error_text_ = "Record is longer than 99999 octets";
+    return {};
+  }
+  std::string out;
+  out.reserve(total);
+  out += leader_;
+  out += directory;
+  out += kEndOfField;
+  out.replace(12, 5, internal::ZeroPad(static_cast<int64_t>(base), 5));
+  out += data;
+  out += kEndOfRecord;
+  out.replace(0, 5, internal::ZeroPad(static_cast<int64_t>(total), 5));
+  return out;
+}
+
+std::string Utf8MarcRecordClass::FldDirectory() const {
+  const FieldEntry* f = internal::FieldAt(fields_, fld_pointer_);
+  return f ? f->directory : std::string();
+}
+
+}  // namespace quillmend::marc
