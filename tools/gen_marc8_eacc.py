@@ -53,5 +53,5 @@ def generate(_name):
 
 
 if __name__ == "__main__":
-    run(OUTPUTS, [SOURCE], generate,
+    run(OUTPUTS, [SOURCE, "/usr/share/perl5/MARC/Charset/Table.pm"], generate,
         "Debian libmarc-charset-perl's " + SOURCE)
