@@ -74,7 +74,8 @@ void BM_Utf8ToEacc(benchmark::State& state) {
 BENCHMARK(BM_Utf8ToEacc);
 
 void BM_SubstituteUtf8Char(benchmark::State& state) {
-  const std::string chars[] = {"\xC3\xA9", "\xE1\xBA\xAD", "\xE2\x80\x94", "\xD0\x96", "\xEE\xA4\xB0"};
+  const std::string chars[] = {"\xC3\xA9", "\xE1\xBA\xAD", "\xE2\x80\x94", "\xD0\x96",
+                               "\xEE\xA4\xB0"};
   Utf8CharClass c;
   std::string out;
   std::size_t i = 0;

@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The first octet picks a designation; the rest is the character.
   static constexpr std::string_view kDesignations[] = {
-      "1", "s", "(B", ")!E", "(!E", "2", "g", "3", "b", "4", "p", "5", "(2", ")2", "(N", ")N",
-      ":", ")Q", "(Q", "7", "(3", ")3", ";", ")4", "(4", "8", "(S", ")S", "9", "$1", ""};
+      "1", "s",  "(B", ")!E", "(!E", "2",  "g", "3",  "b",  "4", "p",  "5",  "(2", ")2", "(N", ")N",
+      ":", ")Q", "(Q", "7",   "(3",  ")3", ";", ")4", "(4", "8", "(S", ")S", "9",  "$1", ""};
   if (!in.empty()) {
     const auto pick = static_cast<unsigned char>(in[0]) % std::size(kDesignations);
     Utf8CharClass::TranslateMarc2Utf8OneCharacter("V", kDesignations[pick], in.substr(1), out,

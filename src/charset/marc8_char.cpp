@@ -38,9 +38,8 @@ void Utf8CharClass::Marc8Char(std::string_view v) {
 }
 
 void Utf8CharClass::TranslateUtf82MarcOneCharacter(std::string_view charset_out,
-                                                   std::string& table_name,
-                                                   std::string_view utf8, std::string& marc8,
-                                                   bool& changed, bool& error) {
+                                                   std::string& table_name, std::string_view utf8,
+                                                   std::string& marc8, bool& changed, bool& error) {
   TranslateUtf8Character(charset_out, table_name, utf8, marc8, changed, error);
 }
 
@@ -59,8 +58,7 @@ std::string Utf8CharClass::Marc82Utf8(std::string_view in, std::string_view char
   return Marc8TextToUtf8(in, charset_in);
 }
 
-bool Utf8CharClass::TranslateEntityReference(std::string_view candidate,
-                                             std::string& replacement) {
+bool Utf8CharClass::TranslateEntityReference(std::string_view candidate, std::string& replacement) {
   std::string text;
   switch (ReadEntityReference(candidate, text)) {
     case EntityReferenceKind::kText:

@@ -15,8 +15,9 @@ namespace {
 using marc8_data::FromUnicodeEntry;
 
 const FromUnicodeEntry* FindIn(std::span<const FromUnicodeEntry> table, char32_t cp) {
-  const auto it = std::lower_bound(table.begin(), table.end(), cp,
-                                   [](const FromUnicodeEntry& e, char32_t c) { return e.code_point < c; });
+  const auto it =
+      std::lower_bound(table.begin(), table.end(), cp,
+                       [](const FromUnicodeEntry& e, char32_t c) { return e.code_point < c; });
   return it != table.end() && it->code_point == cp ? &*it : nullptr;
 }
 
@@ -36,9 +37,9 @@ bool IsPassedThroughAscii(unsigned char octet) {
 bool EaccCodeOf(char32_t code_point, std::string& code) {
   code.clear();
   const auto& table = marc8_data::kEaccByCharacter;
-  const auto* it = std::lower_bound(
-      std::begin(table), std::end(table), code_point,
-      [](const marc8_data::EaccEntry& e, char32_t c) { return e.code_point < c; });
+  const auto* it =
+      std::lower_bound(std::begin(table), std::end(table), code_point,
+                       [](const marc8_data::EaccEntry& e, char32_t c) { return e.code_point < c; });
   if (it == std::end(table) || it->code_point != code_point) return false;
   code += static_cast<char>(it->code >> 16);
   code += static_cast<char>((it->code >> 8) & 0xFF);
@@ -47,8 +48,7 @@ bool EaccCodeOf(char32_t code_point, std::string& code) {
 }
 
 void TranslateUtf8Character(std::string_view charset_out, std::string& table_name,
-                            std::string_view utf8, std::string& marc8, bool& changed,
-                            bool& error) {
+                            std::string_view utf8, std::string& marc8, bool& changed, bool& error) {
   table_name = "1";
   error = false;
   if (utf8 == "\xE2\x80\x8E" || utf8 == "\xE2\x80\x8F") {
@@ -88,9 +88,9 @@ void TranslateUtf8Character(std::string_view charset_out, std::string& table_nam
 char Marc8SetOfCharacter(std::uint64_t utf8_key, char32_t code_point) {
   if (utf8_key < 128) return '1';
   const auto& runs = marc8_data::kSetOfCharacter;
-  const auto* it = std::upper_bound(
-      std::begin(runs), std::end(runs), code_point,
-      [](char32_t c, const marc8_data::CodePointRun& r) { return c < r.first; });
+  const auto* it =
+      std::upper_bound(std::begin(runs), std::end(runs), code_point,
+                       [](char32_t c, const marc8_data::CodePointRun& r) { return c < r.first; });
   if (it == std::begin(runs)) return '?';
   --it;
   return code_point <= it->last ? it->set : '?';

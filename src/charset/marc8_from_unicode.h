@@ -16,8 +16,7 @@ namespace quillmend::charset {
 // (unchanged for a rejected ASCII control character). The bidirectional
 // marks U+200E and U+200F give the empty text.
 void TranslateUtf8Character(std::string_view charset_out, std::string& table_name,
-                            std::string_view utf8, std::string& marc8, bool& changed,
-                            bool& error);
+                            std::string_view utf8, std::string& marc8, bool& changed, bool& error);
 
 // The three octets of the smallest EACC code of a character; false when
 // the EACC table has none.

@@ -16,8 +16,9 @@ namespace {
 using marc8_data::CodePointText;
 
 const CodePointText* FindIn(std::span<const CodePointText> table, char32_t cp) {
-  const auto it = std::lower_bound(table.begin(), table.end(), cp,
-                                   [](const CodePointText& e, char32_t c) { return e.code_point < c; });
+  const auto it =
+      std::lower_bound(table.begin(), table.end(), cp,
+                       [](const CodePointText& e, char32_t c) { return e.code_point < c; });
   return it != table.end() && it->code_point == cp ? &*it : nullptr;
 }
 
@@ -53,9 +54,9 @@ std::string FoldCompatibility(std::string_view in) {
   const std::uint64_t key = marc8_internal::Utf8Key(in);
   if (key > 0x7FFFFFFF) return std::string(in);
   const auto& table = marc8_data::kFold;
-  const auto* it = std::lower_bound(
-      std::begin(table), std::end(table), key,
-      [](const marc8_data::KeyText& e, std::uint64_t k) { return e.key < k; });
+  const auto* it =
+      std::lower_bound(std::begin(table), std::end(table), key,
+                       [](const marc8_data::KeyText& e, std::uint64_t k) { return e.key < k; });
   if (it == std::end(table) || it->key != key) return std::string(in);
   return std::string(it->utf8);
 }

@@ -92,10 +92,9 @@ bool EaccToUtf8(std::string_view code, std::string& utf8) {
   return true;
 }
 
-void TranslateMarc8Character(std::string_view charset_in,
-                             std::string_view designation,
-                             std::string_view marc8, std::string& utf8,
-                             bool& changed, bool& error) {
+void TranslateMarc8Character(std::string_view charset_in, std::string_view designation,
+                             std::string_view marc8, std::string& utf8, bool& changed,
+                             bool& error) {
   utf8.clear();
   changed = false;
   error = false;
@@ -146,7 +145,9 @@ bool Marc8CharValueToUtf8(std::string_view value, std::string& utf8) {
   if (value.size() == 1) {
     TranslateMarc8Character("V", "1", value, utf8, changed, error);
   } else {
-    auto field = [&](std::size_t i) { return i < value.size() ? value.substr(i, 1) : std::string_view(); };
+    auto field = [&](std::size_t i) {
+      return i < value.size() ? value.substr(i, 1) : std::string_view();
+    };
     TranslateMarc8Character(field(0), field(1), field(2), utf8, changed, error);
   }
   return !error;
@@ -161,8 +162,14 @@ constexpr unsigned char kEscape = 0x1B;
 // every code.
 bool AppendSpecial(unsigned char octet, bool variant, std::string& out) {
   switch (octet) {
-    case 0xA0: case 0xAF: case 0xBB: case 0xBF:
-    case 0xCE: case 0xCF: case 0xDE: case 0xDF:
+    case 0xA0:
+    case 0xAF:
+    case 0xBB:
+    case 0xBF:
+    case 0xCE:
+    case 0xCF:
+    case 0xDE:
+    case 0xDF:
       return false;
     case 0xBE:
       return AppendFromTable(marc8_data::kMarc8Latin, octet, out);
@@ -174,10 +181,14 @@ bool AppendSpecial(unsigned char octet, bool variant, std::string& out) {
 
 const Table* EscapeRunTable(unsigned char designation) {
   switch (designation) {
-    case 'p': return &marc8_data::kMarc8Superscripts;
-    case 'b': return &marc8_data::kMarc8Subscripts;
-    case 'g': return &marc8_data::kMarc8GreekSymbols;
-    default: return nullptr;
+    case 'p':
+      return &marc8_data::kMarc8Superscripts;
+    case 'b':
+      return &marc8_data::kMarc8Subscripts;
+    case 'g':
+      return &marc8_data::kMarc8GreekSymbols;
+    default:
+      return nullptr;
   }
 }
 

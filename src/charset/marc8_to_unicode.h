@@ -16,10 +16,8 @@ namespace quillmend::charset {
 // On return `utf8` holds the character, or is empty with `error` set when
 // the designation selects no set or the set lacks the character; `changed`
 // tells whether the octets differ from the (half-adjusted) input.
-void TranslateMarc8Character(std::string_view charset_in,
-                             std::string_view designation,
-                             std::string_view marc8, std::string& utf8,
-                             bool& changed, bool& error);
+void TranslateMarc8Character(std::string_view charset_in, std::string_view designation,
+                             std::string_view marc8, std::string& utf8, bool& changed, bool& error);
 
 // The UTF-8 octets of a three-octet EACC code; false (and `utf8` empty)
 // when the table has no such code.

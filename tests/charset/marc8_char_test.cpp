@@ -46,7 +46,10 @@ TEST(Marc8Char, TranslationMembersMatchTheirTables) {
   EXPECT_EQ(table, "9");
   EXPECT_EQ(Hex(marc8), "21 23 20");
 
-  EXPECT_EQ(Hex(Utf8CharClass::Marc82Utf8("\xE2" "e", "O")), Hex("e" + U({0x0301})));
+  EXPECT_EQ(Hex(Utf8CharClass::Marc82Utf8("\xE2"
+                                          "e",
+                                          "O")),
+            Hex("e" + U({0x0301})));
 }
 
 TEST(Utf8CharCategoryMarc8, NamesTheSetOfTheCurrentCharacter) {
@@ -54,11 +57,11 @@ TEST(Utf8CharCategoryMarc8, NamesTheSetOfTheCurrentCharacter) {
     std::string utf8;
     std::string set;
   } cases[] = {
-      {"A", "1"},         {"", "1"},           {"\x1F", "1"},        {U({0x00E9}), "?"},
-      {U({0x00B2}), "1"}, {U({0x2070}), "?"},  {U({0x0283}), "3"},   {U({0x0250}), "?"},
-      {U({0x03B6}), "8"}, {U({0x0396}), "8"},  {U({0x0425}), "6"},   {U({0x0445}), "6"},
-      {U({0x06CA}), "7"}, {U({0x06C9}), "?"},  {U({0x0314}), "?"},   {U({0x0313}), "1"},
-      {U({0x0342}), "8"}, {U({0xFB1E}), "5"},  {U({0xFE22}), "1"},   {U({0x3000}), "?"},
+      {"A", "1"},          {"", "1"},          {"\x1F", "1"},      {U({0x00E9}), "?"},
+      {U({0x00B2}), "1"},  {U({0x2070}), "?"}, {U({0x0283}), "3"}, {U({0x0250}), "?"},
+      {U({0x03B6}), "8"},  {U({0x0396}), "8"}, {U({0x0425}), "6"}, {U({0x0445}), "6"},
+      {U({0x06CA}), "7"},  {U({0x06C9}), "?"}, {U({0x0314}), "?"}, {U({0x0313}), "1"},
+      {U({0x0342}), "8"},  {U({0xFB1E}), "5"}, {U({0xFE22}), "1"}, {U({0x3000}), "?"},
       {U({0x1F600}), "?"},
   };
   Utf8CharClass c;

@@ -23,8 +23,8 @@ TEST(Utf8ToMarc8, TablesHoldTheirEntries) {
   const struct {
     char set;
     int count;
-  } counts[] = {{'1', 70}, {'3', 14}, {'4', 14}, {'5', 48}, {'6', 63}, {':', 39},
-                {'7', 65}, {';', 88}, {'8', 67}};
+  } counts[] = {{'1', 70}, {'3', 14}, {'4', 14}, {'5', 48}, {'6', 63},
+                {':', 39}, {'7', 65}, {';', 88}, {'8', 67}};
   for (const auto& c : counts) EXPECT_EQ(per_set[static_cast<int>(c.set)], c.count) << c.set;
 }
 
@@ -132,15 +132,20 @@ TEST(Utf8ToMarc8, NamesTheSetThatCarriesACharacter) {
     char32_t cp;
     char set;
   } cases[] = {
-      {'A', 'A', '1'},       {0, 0, '1'},           {0x1F, 0x1F, '1'},
-      {0xC3A9, 0xE9, '?'},   {0xC2B2, 0xB2, '1'},   {0xE281B0, 0x2070, '?'},
-      {0xC983, 0x283, '3'},  {0xC990, 0x250, '?'},  {0xC9B0, 0x270, '3'},
-      {0xCEB6, 0x3B6, '8'},  {0xCE96, 0x396, '8'},  {0xD0A5, 0x425, '6'},
-      {0xD185, 0x445, '6'},  {0xDB8A, 0x6CA, '7'},  {0xDB89, 0x6C9, '?'},
-      {0xCC94, 0x314, '?'},  {0xCC93, 0x313, '1'},  {0xCD82, 0x342, '8'},
-      {0xEFAC9E, 0xFB1E, '5'}, {0xEFB8A2, 0xFE22, '1'}, {0xE38080, 0x3000, '?'},
-      {0xF09F9880, 0x1F600, '?'}, {0xC298, 0x98, '?'}, {0xE280A0, 0x2020, '?'},
-      {0xD790, 0x5D0, '5'},  {0xE299AF, 0x266F, '1'}, {0xC2A2, 0xA2, '?'},
+      {'A', 'A', '1'},         {0, 0, '1'},
+      {0x1F, 0x1F, '1'},       {0xC3A9, 0xE9, '?'},
+      {0xC2B2, 0xB2, '1'},     {0xE281B0, 0x2070, '?'},
+      {0xC983, 0x283, '3'},    {0xC990, 0x250, '?'},
+      {0xC9B0, 0x270, '3'},    {0xCEB6, 0x3B6, '8'},
+      {0xCE96, 0x396, '8'},    {0xD0A5, 0x425, '6'},
+      {0xD185, 0x445, '6'},    {0xDB8A, 0x6CA, '7'},
+      {0xDB89, 0x6C9, '?'},    {0xCC94, 0x314, '?'},
+      {0xCC93, 0x313, '1'},    {0xCD82, 0x342, '8'},
+      {0xEFAC9E, 0xFB1E, '5'}, {0xEFB8A2, 0xFE22, '1'},
+      {0xE38080, 0x3000, '?'}, {0xF09F9880, 0x1F600, '?'},
+      {0xC298, 0x98, '?'},     {0xE280A0, 0x2020, '?'},
+      {0xD790, 0x5D0, '5'},    {0xE299AF, 0x266F, '1'},
+      {0xC2A2, 0xA2, '?'},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<unsigned>(c.cp));

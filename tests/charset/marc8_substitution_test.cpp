@@ -31,15 +31,15 @@ TEST(SubstituteForMarc8, DecomposesAndSubstitutes) {
       {"A", "A"},
       {"", ""},
       {U({0x00E9}), "e\xCC\x81"},
-      {U({0x1EA5}), "a" + U({0x0302, 0x0301})},           // full decomposition
+      {U({0x1EA5}), "a" + U({0x0302, 0x0301})},  // full decomposition
       {U({0x01D5}), "U" + U({0x0308, 0x0304})},
-      {U({0x1EAD}), "a" + U({0x0302, 0x0323})},           // mark above first
+      {U({0x1EAD}), "a" + U({0x0302, 0x0323})},  // mark above first
       {U({0x1E09}), "c" + U({0x0301, 0x0327})},
-      {U({0x01ED}), "o" + U({0x0328, 0x0304})},           // canonical order
-      {U({0x1EDD}), "o" + U({0x0328, 0x0300})},           // horn as right hook
+      {U({0x01ED}), "o" + U({0x0328, 0x0304})},  // canonical order
+      {U({0x1EDD}), "o" + U({0x0328, 0x0300})},  // horn as right hook
       {U({0x1EE3}), "o" + U({0x0328, 0x0323})},
       {U({0x01A1}), U({0x01A1})},
-      {U({0x1E07}), "b" + U({0x0332})},                   // macron below as underscore
+      {U({0x1E07}), "b" + U({0x0332})},  // macron below as underscore
       {U({0x1E96}), "h" + U({0x0332})},
       {U({0x00C6}), U({0x00C6})},
       {U({0x01E2}), U({0x00C6, 0x0304})},
@@ -103,7 +103,8 @@ TEST(SubstituteForMarc8, DecompositionsUseOnlyMarc8Marks) {
     ASSERT_FALSE(rest.empty());
     while (!rest.empty()) {
       const char32_t mark = marc8_internal::FirstCodePoint(rest, length);
-      EXPECT_NE(std::find(std::begin(marks), std::end(marks), mark), std::end(marks)) << std::hex << static_cast<unsigned>(mark);
+      EXPECT_NE(std::find(std::begin(marks), std::end(marks), mark), std::end(marks))
+          << std::hex << static_cast<unsigned>(mark);
       rest.remove_prefix(length);
     }
   }
@@ -136,7 +137,7 @@ TEST(FoldCompatibility, FoldsToCompatibilityForms) {
       {U({0x20A8}), "Rs"},
       {U({0x2491}), "10."},
       {U({0x1E9A}), "a\xCA\xBE"},
-      {U({0x01C4}), "D\xC5\xBD"},                         // applied once
+      {U({0x01C4}), "D\xC5\xBD"},  // applied once
       {U({0x3300}), U({0x30A2, 0x30D1, 0x30FC, 0x30C8})},
       {U({0x33A1}), "m" + U({0x00B2})},
       {U({0x3395}), U({0x03BC, 0x2113})},
@@ -148,9 +149,9 @@ TEST(FoldCompatibility, FoldsToCompatibilityForms) {
       {U({0xFFEF}), U({0xFFEF})},
       {U({0xFF01}), "!"},
       {U({0xFFEE}), U({0x25CB})},
-      {U({0x03F4}), U({0x03F4})},                         // assigned after 3.0
+      {U({0x03F4}), U({0x03F4})},  // assigned after 3.0
       {U({0xFDFC}), U({0xFDFC})},
-      {"a" + U({0x00A0}), "a" + U({0x00A0})},             // key of no character
+      {"a" + U({0x00A0}), "a" + U({0x00A0})},  // key of no character
       // Four-octet characters have no key; they come back unchanged.
       {U({0x1D400}), U({0x1D400})},
       {U({0x00E9, 0x00E9}), U({0x00E9, 0x00E9})},

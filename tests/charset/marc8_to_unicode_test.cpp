@@ -135,8 +135,8 @@ int CountTranslatable(const std::string& charset, const std::string& designation
     std::string utf8;
     bool changed = false;
     bool error = false;
-    TranslateMarc8Character(charset, designation, Octet(static_cast<unsigned char>(o)), utf8, changed,
-                            error);
+    TranslateMarc8Character(charset, designation, Octet(static_cast<unsigned char>(o)), utf8,
+                            changed, error);
     if (!error) ++count;
   }
   return count;
@@ -147,12 +147,24 @@ TEST(Marc8ToUnicode, EachSetHoldsItsNumberOfCharacters) {
     std::string charset, designation;
     int count;
   } sets[] = {
-      {"M", "1", 190}, {"V", "1", 197}, {"M", "2", 3},   {"M", "3", 14},
-      {"M", "4", 14},  {"M", "5", 79},  {"M", "(N", 95}, {"M", ":", 43},
-      {"M", "7", 85},  {"M", ";", 92},  {"M", "8", 74},
+      {"M", "1", 190},
+      {"V", "1", 197},
+      {"M", "2", 3},
+      {"M", "3", 14},
+      {"M", "4", 14},
+      {"M", "5", 79},
+      {"M", "(N", 95},
+      {"M", ":", 43},
+      {"M", "7", 85},
+      {"M", ";", 92},
+      {"M", "8", 74},
       // Designations that fold the other half in reach each character twice.
-      {"M", ")2", 79 * 2}, {"M", ")N", 95 * 2}, {"M", "(Q", 43 * 2},
-      {"M", ")3", 84 * 2}, {"M", "(4", 92 * 2}, {"M", ")S", 74 * 2},
+      {"M", ")2", 79 * 2},
+      {"M", ")N", 95 * 2},
+      {"M", "(Q", 43 * 2},
+      {"M", ")3", 84 * 2},
+      {"M", "(4", 92 * 2},
+      {"M", ")S", 74 * 2},
   };
   for (const auto& s : sets) {
     SCOPED_TRACE(s.charset + " [" + s.designation + "]");
@@ -169,8 +181,8 @@ TEST(Marc8ToUnicode, RoundTripsThroughUnicodeWhereTheSetsAgree) {
   } sets[] = {
       // Alpha, gamma: Greek; script l: 0xC1; superscripts and subscripts
       // (0xC9..0xCD, 0xD0..0xDD): their own sets.
-      {"M", "1", "1", {0xAF, 0xBE, 0xBF, 0xC9, 0xCA, 0xCB, 0xCC, 0xCD, 0xD0, 0xD1, 0xD2, 0xD3,
-                       0xD4, 0xD5, 0xD6, 0xD7, 0xD8, 0xD9, 0xDA, 0xDB, 0xDC, 0xDD}},
+      {"M", "1", "1", {0xAF, 0xBE, 0xBF, 0xC9, 0xCA, 0xCB, 0xCC, 0xCD, 0xD0, 0xD1, 0xD2,
+                       0xD3, 0xD4, 0xD5, 0xD6, 0xD7, 0xD8, 0xD9, 0xDA, 0xDB, 0xDC, 0xDD}},
       {"V", "1", "1", {}},
       {"M", "2", "2", {0x61, 0x62, 0x63}},  // alpha, beta, gamma go out as Greek
       {"M", "3", "3", {}},
@@ -298,7 +310,8 @@ TEST(Marc8ToUnicode, EaccRoundTripsToTheSmallestCode) {
   std::map<char32_t, std::uint32_t> smallest;
   for (const auto& e : marc8_data::kEacc) smallest.emplace(e.code_point, e.code);
   for (const auto& e : marc8_data::kEacc) {
-    const std::string code = {static_cast<char>(e.code >> 16), static_cast<char>((e.code >> 8) & 0xFF),
+    const std::string code = {static_cast<char>(e.code >> 16),
+                              static_cast<char>((e.code >> 8) & 0xFF),
                               static_cast<char>(e.code & 0xFF)};
     std::string utf8;
     bool changed = false;
@@ -310,7 +323,8 @@ TEST(Marc8ToUnicode, EaccRoundTripsToTheSmallestCode) {
     TranslateUtf8Character("M", table, utf8, back, changed, error);
     ASSERT_FALSE(error) << Hex(code);
     const std::uint32_t want = smallest.at(e.code_point);
-    const std::string want_code = {static_cast<char>(want >> 16), static_cast<char>((want >> 8) & 0xFF),
+    const std::string want_code = {static_cast<char>(want >> 16),
+                                   static_cast<char>((want >> 8) & 0xFF),
                                    static_cast<char>(want & 0xFF)};
     ASSERT_EQ(Hex(back), Hex(want_code)) << Hex(code);
     ASSERT_EQ(table, "9");
@@ -322,12 +336,12 @@ TEST(Marc8ToUnicode, Marc8CharValueSplitsSetDesignationAndOctet) {
     std::string value;
     std::string utf8;  // empty: nothing current
   } cases[] = {
-      {"\xC0", U({0x2070})},          // one octet: the "V" layout
+      {"\xC0", U({0x2070})},  // one octet: the "V" layout
       {"M1\xC0", U({0x00B0})},
       {"M1\x80", ""},
       {"M5\x60", U({0x05D0})},
-      {"Mp1trailing", U({0x00B9})},   // characters after the third are ignored
-      {"M1", ""},                     // missing character
+      {"Mp1trailing", U({0x00B9})},  // characters after the third are ignored
+      {"M1", ""},                    // missing character
       {"", ""},
   };
   for (const auto& c : cases) {
@@ -348,7 +362,10 @@ TEST(Marc8TextToUtf8, TranslatesABareText) {
   } cases[] = {
       {"M", "", ""},
       {"M", "\x1Bp12\x1Bsx", U({0x00B9, 0x00B2}) + "x"},
-      {"M", "\x1B" "b2\x1Bp3\x1Bs", U({0x2082, 0x00B3})},
+      {"M",
+       "\x1B"
+       "b2\x1Bp3\x1Bs",
+       U({0x2082, 0x00B3})},
       {"M", "\x1Bp2", U({0x00B2})},
       {"M", "\x1Bp1x2\x1Bs", U({0x00B9, 0x00B2})},
       {"M", "\x1B(Nabc\x1Bsd", "d"},
@@ -356,15 +373,33 @@ TEST(Marc8TextToUtf8, TranslatesABareText) {
       {"M", "a\x1B", "a"},
       {"M", "\x1Bgabc\x1Bs", U({0x03B1, 0x03B2, 0x03B3})},
       // Marks follow their base character, in the order they stood.
-      {"M", "\xE2" "e", "e" + U({0x0301})},
-      {"M", "\xE2\xE3" "a", "a" + U({0x0301, 0x0302})},
+      {"M",
+       "\xE2"
+       "e",
+       "e" + U({0x0301})},
+      {"M",
+       "\xE2\xE3"
+       "a",
+       "a" + U({0x0301, 0x0302})},
       {"M", "abc\xE2", "abc" + U({0x0301})},
       {"M", "\xE2", U({0x0301})},
-      {"M", "\xE2\xA0" "e", U({0x0301}) + "e"},
-      {"M", "\xE2\xFC" "e", "e" + U({0x0301})},
-      {"M", "\xE2\x1Bs" "e", "e" + U({0x0301})},
+      {"M",
+       "\xE2\xA0"
+       "e",
+       U({0x0301}) + "e"},
+      {"M",
+       "\xE2\xFC"
+       "e",
+       "e" + U({0x0301})},
+      {"M",
+       "\xE2\x1Bs"
+       "e",
+       "e" + U({0x0301})},
       {"M", "\xE2\x1Bp2\x1Bs", U({0x00B2, 0x0301})},
-      {"M", "\xE2\x1B(Nab\x1Bs" "e", "e" + U({0x0301})},
+      {"M",
+       "\xE2\x1B(Nab\x1Bs"
+       "e",
+       "e" + U({0x0301})},
       {"M", "\x88The\x89", U({0x0098}) + "The" + U({0x009C})},
       // 0xC0..0xC8 depend on the set; superscripts and subscripts above do not.
       {"V", "\xC0", U({0x2070})},
