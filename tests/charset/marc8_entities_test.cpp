@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
+#include "charset/marc8_entities_data.h"
 #include "marc8_test_util.h"
 
 namespace quillmend::charset {
@@ -11,6 +13,12 @@ namespace {
 
 using testing::Hex;
 using testing::U;
+
+TEST(EntityReference, KnowsEachListedName) {
+  // 157 letters with a mark, 161 HTML 4.01 names, prime and Alpha, and 49
+  // names with replacements of their own.
+  EXPECT_EQ(std::size(marc8_data::kEntities), 369u);
+}
 
 TEST(EntityReference, ReadsNamedDecimalAndHexadecimalReferences) {
   using Kind = EntityReferenceKind;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <set>
 #include <string>
 
 #include "charset/marc8_from_unicode_data.h"
@@ -151,6 +152,37 @@ TEST(Utf8ToMarc8, NamesTheSetThatCarriesACharacter) {
     SCOPED_TRACE(static_cast<unsigned>(c.cp));
     EXPECT_EQ(Marc8SetOfCharacter(c.key, c.cp), c.set);
   }
+}
+
+// The list of sets that carry a character and the translation table were
+// written apart; where both know a character they must agree on its set.
+TEST(Utf8ToMarc8, SetOfACharacterAgreesWithItsTranslation) {
+  const std::set<char32_t> superscripts_in_latin = {0x00B2, 0x00B3, 0x00B9};
+  int checked = 0;
+  for (const auto& run : marc8_data::kSetOfCharacter) {
+    for (char32_t cp = run.first; cp <= run.last; ++cp) {
+      SCOPED_TRACE(static_cast<unsigned>(cp));
+      std::string table;
+      std::string marc8;
+      bool changed = false;
+      bool error = false;
+      TranslateUtf8Character("M", table, U({cp}), marc8, changed, error);
+      ++checked;
+      if (run.set == '3') {  // phonetic letters: no translation at all
+        EXPECT_TRUE(error);
+        continue;
+      }
+      ASSERT_FALSE(error);
+      // The list does not tell the extended halves apart.
+      const char reported = table[0] == ':' ? '6' : table[0] == ';' ? '7' : table[0];
+      if (superscripts_in_latin.count(cp) != 0) {
+        EXPECT_EQ(reported, '4');
+      } else {
+        EXPECT_EQ(reported, run.set);
+      }
+    }
+  }
+  EXPECT_EQ(checked, 67 + 25 + 48 + 102 + 147 + 64);  // sets 1, 3, 5, 6, 7, 8
 }
 
 }  // namespace
