@@ -414,6 +414,31 @@ class Utf8MarcRecordClass {
   bool CharIsNumeric(std::string_view character, int& value);
 
   // ======================================================================
+  // --- Text rules: numbers, call numbers, series, dates, places:
+  //     record_text_numbers.cpp, record_text_callno.cpp ---
+  // (the algorithms are free functions in text_forms_internal.h)
+  // ======================================================================
+
+  // Search form of a standard number by the tag of its field ("010",
+  // "020", "022", "035"; any other tag only trims). The ILS stores its
+  // standard-number index in this form.
+  std::string NormalizeStandardNumber(std::string_view sStandardNumberTag,
+                                      std::string_view sStandardNumberText) const;
+  // True when the check character of an ISBN (10 or 13), ISSN or ISMN is
+  // right; hyphens are ignored, any other stray character makes it false.
+  bool CheckISXN(std::string_view sIsbnOrIssn) const;
+  // The ISBN-10 of a 978 ISBN-13, qualifier kept; any other text unchanged.
+  std::string ConvertISBN13To10(std::string_view s13CharacterISBN) const;
+  // The ISBN-13 of a 9- or 10-character number, qualifier kept; any other
+  // text without its hyphens.
+  std::string ConvertISBN10To13(std::string_view s10CharacterISBN) const;
+  // Search form of a call number under its scheme (852 first indicator or
+  // a letter: "1"/"D" Dewey, "0"/"2"/"L"/"N" LC, "3"/"S" SuDoc, else plain);
+  // "" when it cannot be made.
+  std::string NormalizeCallNumber(std::string_view sCallNumber,
+                                  std::string_view sCallNumbertype) const;
+
+  // ======================================================================
   // --- Character sets: record_charset.cpp ---
   // ======================================================================
 
