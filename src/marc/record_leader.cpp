@@ -90,14 +90,19 @@ void Utf8MarcRecordClass::ChangeLeaderValue(int iStartingPosition, std::string_v
       return;
     }
   }
-  const char old_09 = leader_[9];
+  const std::string old_leader = leader_;
   leader_ = SafeStuff(leader_, iStartingPosition + 1, n, sNewLeaderValue);
-  if (iStartingPosition == 9 && leader_[9] != old_09) {
-    if (leader_[9] == 'a') {
-      CharacterSetOut("U");
-    } else {
-      leader_[9] = ' ';
-      CharacterSetOut("V");
+  if (iStartingPosition == 9 && leader_[9] != old_leader[9]) {
+    try {
+      if (leader_[9] == 'a') {
+        CharacterSetOut("U");
+      } else {
+        leader_[9] = ' ';
+        CharacterSetOut("V");
+      }
+    } catch (const ComponentError&) {
+      leader_ = old_leader;  // the record stays in the set it is held in
+      throw;
     }
   }
   if (iStartingPosition == 6 || iStartingPosition == 7) format_code_ = SetFormatCode("");
