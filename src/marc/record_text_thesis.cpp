@@ -8,6 +8,7 @@
 
 #include "common/ascii.h"
 #include "marc/text_rules_internal.h"
+#include "marc/utf8_marc_record.h"
 
 namespace quillmend::marc::text_rules {
 
@@ -361,3 +362,33 @@ long ParseThesisNote(std::string_view note, std::string_view date_from_008, bool
 }
 
 }  // namespace quillmend::marc::text_rules
+
+namespace quillmend::marc {
+
+int32_t Utf8MarcRecordClass::ParseThesisNote(std::string_view sIncomingWhole502Field,
+                                             std::string_view sDateFrom008_07, std::string& sReturnedDegreeType,
+                                             std::string& sReturnedInstitution, std::string& sReturnedDate,
+                                             std::string& sReturnedMiscellaneous, bool bUppercaseDegreeType) {
+  text_rules::ThesisNoteRules rules;
+  rules.normalize = [this](std::string_view s) { return NormString(s, true, "V"); };
+  rules.ucase_first_word = [this](std::string_view s) { return UCaseFirstWord(s, false); };
+  rules.home_institution = home_institution_;
+  const Context& context = *context_;
+  rules.yield = [&context] { context.Yield(); };
+
+  text_rules::ThesisNoteParts parts;
+  const long result = text_rules::ParseThesisNote(sIncomingWhole502Field, sDateFrom008_07, bUppercaseDegreeType,
+                                                  rules, parts);
+  sReturnedDegreeType.clear();
+  sReturnedInstitution.clear();
+  sReturnedDate.clear();
+  sReturnedMiscellaneous = parts.miscellaneous;
+  if (result == 1) {
+    sReturnedDegreeType = parts.degree;
+    sReturnedInstitution = parts.institution;
+    sReturnedDate = parts.date;
+  }
+  return static_cast<int32_t>(result);
+}
+
+}  // namespace quillmend::marc

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "charset/char_tables.h"
 #include "common/ascii.h"
 
 namespace quillmend::marc::text_rules {
@@ -10,6 +11,47 @@ namespace quillmend::marc::text_rules {
 using common::AsciiUpper;
 using common::IsAsciiDigit;
 using common::IsAsciiUpper;
+
+namespace {
+
+std::uint64_t KeyOf(std::string_view ch) {
+  std::uint64_t key = 0;
+  for (char c : ch) key = (key << 8) | static_cast<unsigned char>(c);
+  return key;
+}
+
+}  // namespace
+
+std::string_view FirstChar(std::string_view text) {
+  if (text.empty()) return {};
+  return text.substr(0, static_cast<std::size_t>(Utf8Width(static_cast<unsigned char>(text[0]))));
+}
+
+std::string_view CharCategory(std::string_view ch) {
+  if (ch.empty()) return "Cc";
+  return charset::CategoryOfKey(KeyOf(ch));
+}
+
+std::string CharUCase(std::string_view ch) {
+  const std::uint64_t upper = ch.empty() ? 0 : charset::UpperCaseKey(KeyOf(ch));
+  return upper == 0 ? std::string(ch) : charset::KeyOctets(upper);
+}
+
+std::string CharLCase(std::string_view ch) {
+  const std::uint64_t lower = ch.empty() ? 0 : charset::LowerCaseKey(KeyOf(ch));
+  return lower == 0 ? std::string(ch) : charset::KeyOctets(lower);
+}
+
+std::string CharNorm(std::string_view ch, bool naco_at, bool naco_delimiter) {
+  if (ch.empty()) return {};
+  const std::uint64_t key = KeyOf(ch);
+  return charset::ComparisonForm(ch, key, charset::CategoryOfKey(key), naco_at, naco_delimiter);
+}
+
+int CharDigitValue(std::string_view ch) {
+  if (CharCategory(ch) != "Nd") return 0;
+  return charset::DigitValueOfKey(KeyOf(ch));
+}
 
 std::size_t FindNoCase(std::string_view hay, std::string_view needle, std::size_t start) {
   if (start < 1) start = 1;

@@ -32,6 +32,30 @@ constexpr int Utf8Width(unsigned char c) {
   return c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
 }
 
+// --- One UTF-8 character, read through the character tables ---------------
+
+// The first character of `text`: as many octets as its first octet
+// announces, fewer when the text ends sooner; "" for "".
+std::string_view FirstChar(std::string_view text);
+// Two-letter general category; "Cc" for the empty character, "" for one
+// the tables do not list.
+std::string_view CharCategory(std::string_view ch);
+// Simple upper-/lower-case form; the character itself when it has none.
+std::string CharUCase(std::string_view ch);
+std::string CharLCase(std::string_view ch);
+// Heading-comparison form: `naco_at` keeps "@", `naco_delimiter` keeps the
+// subfield delimiter.
+std::string CharNorm(std::string_view ch, bool naco_at, bool naco_delimiter);
+// Value of a decimal digit ("Nd"); 0 for anything else.
+int CharDigitValue(std::string_view ch);
+
+// How the record's texts are encoded at the moment of a call.
+struct TextMode {
+  bool utf8 = true;              // output set "U" (or a translation into it)
+  char charset = 'U';            // output set: 'U', 'M', 'O', 'V' or 'L'
+  bool naco_delimiter = false;   // NormalizationScheme "P": delimiters stay
+};
+
 // --- Splicing and searching -------------------------------------------------
 
 // Replaces `length` elements at 1-based `start` by `replacement`; a length
@@ -69,6 +93,49 @@ std::string RemoveTrailingCharacter(std::string_view text, std::string_view unit
 std::string LeftPad(std::string_view in, int length, std::string_view pad);
 // The decimal form of `number` left-padded and cut to its last `length`.
 std::string LeftPadNumber(long number, int length, std::string_view pad);
+
+// --- Character-aware primitives (record_text_primitives.cpp) ---------------
+
+// Up to `length` characters (elements outside UTF-8) from `start`; -1 for
+// the rest. `start_in_chars` makes a UTF-8 start count characters.
+std::string SafeMid(std::string_view text, long start, long length, bool start_in_chars, bool utf8);
+// The last `length` characters; "" for a length below 1.
+std::string SafeRight(std::string_view text, long length, bool utf8);
+long LengthInCharacters(std::string_view text, bool utf8);
+// Digit test of the first character; `value` receives the digit unless it
+// holds -99 on entry.
+bool CharIsNumeric(std::string_view text, int& value, bool utf8);
+std::string LastNondiacriticCharacter(std::string_view text, bool utf8);
+// The text read as UTF-8 without modifier letters and nonspacing marks.
+std::string RemoveDiacritics(std::string_view text);
+
+// --- Case rules (record_text_case.cpp) --------------------------------------
+
+std::string SafeUCase(std::string_view text, bool utf8);
+std::string SafeLCase(std::string_view text, bool utf8);
+std::string UCaseFirstWord(std::string_view text, bool at_hyphens, bool utf8);
+std::string LCaseFirstWord(std::string_view text, bool utf8);
+std::string SafeTitleCase(std::string_view text, std::string_view words_not_uppercased, const TextMode& mode);
+std::string SafeSentenceCase(std::string_view text, bool utf8);
+
+// --- Comparison forms (record_text_norm.cpp) --------------------------------
+
+// Plain comparison form of a text.
+std::string NormString(std::string_view text, bool trim, const TextMode& mode);
+// NACO comparison form of one subfield's text (always trimmed).
+std::string NormStringNaco(std::string_view text, std::string_view scheme, std::string_view format,
+                           std::string_view tag, std::string_view code, const TextMode& mode);
+std::string GenerateNacoFormFromRaw(std::string_view tag, std::string_view field, const TextMode& mode);
+// Removes marked nonfiling zones; true when one was removed.
+bool RemoveNonfilingZone(std::string& text, bool utf8);
+std::string RemoveNonfilingCharacters(std::string_view record_type, std::string_view tag,
+                                      std::string& indicators, std::string_view field,
+                                      bool uppercase_first_word, bool utf8);
+// Heading key of a whole field in scheme "V", "P" or "Q"; `contributing`
+// receives the counted subfields as stored.
+std::string NormalizeWholeField(std::string_view scheme, std::string_view format, std::string_view tag,
+                                std::string_view indicators, std::string_view field,
+                                std::string& contributing, const TextMode& mode);
 
 // --- Delimiter edits --------------------------------------------------------
 

@@ -37,6 +37,10 @@
 
 namespace quillmend::marc {
 
+namespace text_rules {
+struct TextMode;
+}  // namespace text_rules
+
 class Utf8MarcRecordClass {
  public:
   // Highest number of field entries of a record and subfield entries of a
@@ -382,37 +386,120 @@ class Utf8MarcRecordClass {
 
   // ======================================================================
   // --- Text rules: record_text_*.cpp ---
-  // (what the record itself uses; the text-rules owner adds the rest here)
+  // Texts are in the record's encoding: UTF-8 while CharacterSetOut is "U",
+  // else MARC-8 or a single-byte variant; the mode is read at every call.
+  // Positions count octets from 1 unless a member says characters. None of
+  // these raises; an unsuitable input gives "", the input or false.
   // ======================================================================
 
-  // `text` with `length` octets at 1-based `start` replaced by `replacement`.
-  std::string SafeStuff(std::string_view text, int32_t start, int32_t length,
-                        std::string_view replacement) const;
-  // 1-based position of the last occurrence of `search`; 0 when none.
-  int32_t Rat(std::string_view text, std::string_view search) const;
-  std::string ReplaceCharacters(std::string_view text, std::string_view search,
-                                std::string_view replacement, bool squeeze = false) const;
-  std::string RemoveRepeatedCharacters(std::string_view text, std::string_view unit) const;
-  std::string RemoveDelimiters(std::string_view text, std::string_view replacement = "",
-                               std::string_view alternate_delimiter = "") const;
-  // Plain comparison form (the form kept as SfdNorm).
-  std::string NormString(std::string_view text, bool trim = true, std::string_view scheme = "V");
-  // NACO comparison form of one subfield's text.
+  // Primitives: record_text_primitives.cpp
+  // `sOriginalText` with `iLengthToRemoveInOctets` octets at 1-based
+  // `lStartingPositionInOctets` replaced; a length of 0 or less inserts, a
+  // start below 1 prepends, a start past the end appends.
+  std::string SafeStuff(std::string_view sOriginalText, int32_t lStartingPositionInOctets,
+                        int32_t iLengthToRemoveInOctets, std::string_view sReplacementText) const;
+  // Substring that never cuts a UTF-8 character: `lLengthInCharacters`
+  // characters (-1: the rest) from `lStart`, an octet position unless the
+  // flag makes it count characters.
+  std::string SafeMid(std::string_view sSourceString, int32_t lStart, int32_t lLengthInCharacters,
+                      bool bStartIsGivenInUtf8CharactersNotOctets = false) const;
+  // The last `lLengthInCharacters` characters (the whole text when shorter).
+  std::string SafeRight(std::string_view sSourceString, int32_t lLengthInCharacters) const;
+  int32_t LengthInCharacters(std::string_view sString) const;
+  // 1-based position of the last occurrence; 0 when none or either is "".
+  int32_t Rat(std::string_view sSourceString, std::string_view sStringToFind) const;
+  // First position where the texts differ (by characters in UTF-8 mode); 0
+  // when one is a prefix of the other, 1 for "x" against "".
+  int32_t CLCL(std::string_view sString1, std::string_view sString2, int32_t lMaximumLength = 5000) const;
+  // Every occurrence replaced, scanning backwards over the changing text.
+  std::string ReplaceCharacters(std::string_view sIn, std::string_view sCharacterToRemove,
+                                std::string_view sReplacementCharacter,
+                                bool bReplaceMultipleSpacesWithSingle = false) const;
+  // Every run of the unit made one copy; "" as unit gives the text back.
+  std::string RemoveRepeatedCharacters(std::string_view sOriginalString,
+                                       std::string_view sSingleCharToRemoveIfMultiple) const;
+  std::string RemoveSpaces(std::string_view sText) const;
+  std::string RemoveLeadingCharacter(std::string_view sOriginalString, std::string_view sCharacterToRemove) const;
+  std::string RemoveTrailingCharacter(std::string_view sOriginalString, std::string_view sCharacterToRemove) const;
+  // Filled on the left with the pad's first character, or cut to its last
+  // `iFinishedLengthInOctets` octets.
+  std::string LeftPad(std::string_view sIn, int iFinishedLengthInOctets, std::string_view sPaddingCharacter) const;
+  // The decimal number (with "-" when negative), left-padded, cut to `length`.
+  std::string LeftPadNumber(int64_t number, int length, std::string_view pad = "0") const;
+  // Digit test of the first character (subscript digits count outside
+  // UTF-8); `iReturnValue` receives the digit unless it holds -99.
+  bool CharIsNumeric(std::string_view sInChar, int& iReturnValue) const;
+  // The last character that is not a nonspacing mark; "" when none.
+  std::string LastNondiacriticCharacter(std::string_view sMarcString) const;
+  // The text read as UTF-8 without modifier letters and nonspacing marks.
+  std::string RemoveDiacritics(std::string_view sIn) const;
+  // Delimiters replaced: "" or " " turns delimiter and code into a blank;
+  // any other replacement keeps the code (the delimiter itself gives "$").
+  std::string RemoveDelimiters(std::string_view sMarcText, std::string_view sDelimiterReplacement = "",
+                               std::string_view sAlternateDelimiter = "") const;
+
+  // Case rules: record_text_case.cpp (subfield codes never change case;
+  // outside UTF-8 SafeUCase keeps the MARC-8 special small letters)
+  std::string SafeUCase(std::string_view sSourceString) const;
+  std::string SafeLCase(std::string_view sSourceString) const;
+  // The first cased letter upper-cased, past a leading code and a $6; the
+  // text unchanged when a capital, digit or sign comes first.
+  std::string UCaseFirstWord(std::string_view sString, bool bUppercaseAtHyphens = false) const;
+  std::string LCaseFirstWord(std::string_view sString) const;
+  // Each word capitalised except those listed as "*WORD*" (normalised);
+  // a list shorter than two octets gives the text back.
+  std::string SafeTitleCase(std::string_view sSourceString, std::string_view sWordsNotToBeUppercased) const;
+  std::string SafeSentenceCase(std::string_view sSourceString) const;
+
+  // Comparison forms: record_text_norm.cpp
+  // Plain comparison form (the form kept as SfdNorm); `scheme` is not read.
+  std::string NormString(std::string_view text, bool trim = true, std::string_view scheme = "V") const;
+  // NACO comparison form of one subfield's text; always trimmed.
   std::string NormStringNaco(std::string_view text, bool trim, std::string_view scheme,
                              std::string_view format_code, std::string_view tag,
-                             std::string_view code);
-  bool IsTrue(std::string_view text);
+                             std::string_view code) const;
+  // NACO key of a field held outside a record ($a starts it afresh).
+  std::string GenerateNacoFormFromRaw(std::string_view sTag, std::string_view sField) const;
+  // True for a Boolean setting reading TRUE, YES, Y, T, 1 or -1.
+  bool IsTrue(std::string_view text) const;
+  std::string ListSubfieldsForNormalization(std::string_view sFormat, std::string_view sTag) const;
+  // A title's $a without its nonfiling characters (marked zone, else the
+  // indicator's count); the nonfiling indicator is set to "0".
   std::string RemoveNonfilingCharacters(std::string_view format_code, std::string_view tag,
                                         std::string& indicators, std::string_view text,
-                                        bool upper_case_first_word);
+                                        bool upper_case_first_word) const;
+  // Removes marked nonfiling zones from `sTextIn`; true when one went.
+  bool RemoveNonfilingZone(std::string& sTextIn) const;
+  // Heading key of a field in scheme "V" (plain), "P" (NACO) or "Q";
+  // `contributing` receives the counted subfields as stored.
   std::string NormalizeWholeField(std::string_view scheme, std::string_view format_code,
                                   std::string_view tag, std::string_view indicators,
-                                  std::string_view field_text, std::string& contributing);
-  // Rewrites undeleted 502 notes into $b $g $c $d; ends with no current field.
-  void ReCast502FieldsOnOutput();
-  std::string LeftPadNumber(int64_t number, int length, std::string_view pad = "0") const;
-  bool CharIsNumeric(std::string_view character, int& value);
+                                  std::string_view field_text, std::string& contributing) const;
+  // Keys "P" and "Q" of the current field; "" when none is current.
+  std::string FldNormNaco() const;
+  std::string FldNormNacoAlmost() const;
 
+  // Dissertation notes: record_text_thesis.cpp
+  // Reads a 502 note into its parts; 1 when all were found, 99 when it is
+  // already re-cast, a negative code when it cannot be read with confidence.
+  int32_t ParseThesisNote(std::string_view sIncomingWhole502Field, std::string_view sDateFrom008_07,
+                          std::string& sReturnedDegreeType, std::string& sReturnedInstitution,
+                          std::string& sReturnedDate, std::string& sReturnedMiscellaneous,
+                          bool bUppercaseDegreeType = false);
+  // Re-casts every undeleted 502 the parser reads into $b $g $c $d; the
+  // current field is current again afterwards.
+  void ReCast502FieldsOnOutput();
+  // The library's own institution, whose notes get extra rules
+  // ("Pellmoor" unless set).
+  const std::string& HomeInstitutionName() const { return home_institution_; }
+  void HomeInstitutionName(std::string_view vNewValue) { home_institution_ = std::string(vNewValue); }
+
+ private:
+  text_rules::TextMode TextRulesMode() const;
+  void ReCast502Field();
+  std::string home_institution_ = "Pellmoor";
+
+ public:
   // ======================================================================
   // --- Text rules: numbers, call numbers, series, dates, places:
   //     record_text_numbers.cpp, record_text_callno.cpp ---

@@ -186,3 +186,63 @@ TEST(HeadingLists, CountedSubfieldsByFormatAndTag) {
 
 }  // namespace
 }  // namespace quillmend::marc::text_rules
+
+namespace quillmend::marc::text_rules {
+namespace {
+
+// "naïve" with ï as the two octets C3 AF.
+constexpr std::string_view kNaive = "na\xC3\xAFve";
+
+TEST(CharacterPrimitives, LengthsAndSubstringsNeverCutACharacter) {
+  EXPECT_EQ(LengthInCharacters(kNaive, true), 5);
+  EXPECT_EQ(LengthInCharacters(kNaive, false), 6);
+  EXPECT_EQ(LengthInCharacters("", true), 0);
+  EXPECT_EQ(SafeRight(kNaive, 3, true), "\xC3\xAFve");
+  EXPECT_EQ(SafeRight(kNaive, 3, false), "\xAFve");
+  EXPECT_EQ(SafeRight(kNaive, 9, true), kNaive);
+  EXPECT_EQ(SafeMid(kNaive, 3, 1, true, true), "\xC3\xAF");
+  EXPECT_EQ(SafeMid(kNaive, 3, -1, false, true), "\xC3\xAFve");
+  EXPECT_EQ(SafeMid(kNaive, 9, 1, true, true), "");
+  EXPECT_EQ(SafeMid(kNaive, 0, 2, false, true), "na");
+  EXPECT_EQ(SafeMid(kNaive, 3, 1, false, false), "\xC3");
+  EXPECT_EQ(SafeMid(kNaive, 2, 0, false, true), "");
+  // A character announced longer than the text is cut at the end.
+  EXPECT_EQ(SafeMid("a\xE2\x80", 2, 1, false, true), "\xE2\x80");
+  EXPECT_EQ(LengthInCharacters("a\xE2\x80", true), 2);
+}
+
+TEST(CharacterPrimitives, CharIsNumericByMode) {
+  struct Case { std::string_view text; bool utf8; bool numeric; int value; };
+  const Case cases[] = {
+      {"7", true, true, 7},           {"x", true, false, 42},
+      {"\xD9\xA3", true, true, 3},    // Arabic-Indic three
+      {"\xD3", false, true, 3},       // subscript three of the "V" set
+      {"\x1B" "b3", false, true, 3},  // escaped subscript digit
+      {"\x1B" "b", false, false, 42}, {"", false, false, 42},
+      {"\xC3", false, false, 42},     // superscript bytes do not count
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + (c.utf8 ? " utf8" : " bytes"));
+    int value = 42;
+    EXPECT_EQ(CharIsNumeric(c.text, value, c.utf8), c.numeric);
+    EXPECT_EQ(value, c.value);
+  }
+  int kept = -99;
+  EXPECT_TRUE(CharIsNumeric("7", kept, true));
+  EXPECT_EQ(kept, -99);
+}
+
+TEST(CharacterPrimitives, DiacriticsAtTheEnd) {
+  const std::string e_acute = "e\xCC\x81";  // e + combining acute
+  EXPECT_EQ(LastNondiacriticCharacter(e_acute, true), "e");
+  EXPECT_EQ(LastNondiacriticCharacter("\xCC\x81", true), "");
+  EXPECT_EQ(LastNondiacriticCharacter("x\xC3\xA9", true), "\xC3\xA9");
+  EXPECT_EQ(LastNondiacriticCharacter(e_acute, false), "\x81");
+  EXPECT_EQ(LastNondiacriticCharacter("", true), "");
+  EXPECT_EQ(RemoveDiacritics(e_acute), "e");
+  EXPECT_EQ(RemoveDiacritics("a\xCA\xBC" "b"), "ab");  // modifier apostrophe goes
+  EXPECT_EQ(RemoveDiacritics(""), "");
+}
+
+}  // namespace
+}  // namespace quillmend::marc::text_rules

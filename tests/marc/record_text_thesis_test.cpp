@@ -124,6 +124,18 @@ TEST(ThesisNote, RefusesWhatItCannotReadWithConfidence) {
   for (const auto& c : cases) Check(c, ByteRules());
 }
 
+TEST(ThesisNote, ReadsUtf8Notes) {
+  ThesisNoteRules rules = ByteRules();
+  rules.normalize = [](std::string_view s) { return NormString(s, true, TextMode{}); };
+  rules.ucase_first_word = [](std::string_view s) { return UCaseFirstWord(s, false, true); };
+  Check({"‡aThesis (doctoral)--Hochschule f\xC3\xBCr Musik, [1985]", 1, "doctoral", "",
+         "Hochschule f\xC3\xBCr Musik", "1985"},
+        rules);
+  Check({"‡aTh\xC3\xA8se (doctorat)--Universit\xC3\xA9 de Paris, 1950.", 1, "doctorat", "",
+         "Universit\xC3\xA9 de Paris", "1950"},
+        rules);
+}
+
 TEST(ThesisNote, UppercasesTheDegreeOnRequest) {
   ThesisNoteParts parts;
   EXPECT_EQ(ParseThesisNote(D("‡aThesis (doctoral)--Yale, 1990."), "", true, ByteRules(), parts), 1);

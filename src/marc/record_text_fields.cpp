@@ -1,0 +1,43 @@
+// Text rules over the record's fields: the NACO keys of the current field
+// and the re-casting of dissertation notes that every write runs. Kept apart
+// from the pure text rules because they walk and edit fields.
+#include <string>
+
+#include "marc/utf8_marc_record.h"
+
+namespace quillmend::marc {
+
+std::string Utf8MarcRecordClass::FldNormNaco() const {
+  if (fld_pointer_ < 0) return {};
+  std::string contributing;
+  return NormalizeWholeField("P", format_code_, FldTag(), FldInd(), FldText(), contributing);
+}
+
+std::string Utf8MarcRecordClass::FldNormNacoAlmost() const {
+  if (fld_pointer_ < 0) return {};
+  std::string contributing;
+  return NormalizeWholeField("Q", format_code_, FldTag(), FldInd(), FldText(), contributing);
+}
+
+void Utf8MarcRecordClass::ReCast502FieldsOnOutput() {
+  if (fields_.empty() || head_ < 0) return;
+  const int noted = fld_pointer_;
+  if (FldMoveTop()) {
+    while (FldMoveNext(true)) {
+      if (FldTag() == "502") ReCast502Field();
+    }
+  }
+  FldPointer(noted);
+}
+
+void Utf8MarcRecordClass::ReCast502Field() {
+  std::string degree, institution, date, misc;
+  if (ParseThesisNote(FldText(), Get008Value(7, 4), degree, institution, date, misc, false) != 1) return;
+  const std::string delimiter = MarcDelimiter();
+  std::string text;
+  for (const auto& [code, part] : {std::pair{"b", &degree}, {"g", &misc}, {"c", &institution}, {"d", &date}})
+    if (!part->empty()) text += delimiter + code + *part;
+  FldText(text);
+}
+
+}  // namespace quillmend::marc

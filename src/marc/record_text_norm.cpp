@@ -1,0 +1,303 @@
+// Comparison forms of the record object: the plain form of a text
+// (NormString), the NACO form of a subfield, and the keys of a whole heading
+// field in the schemes "V", "P" and "Q", with the nonfiling rules they use.
+// These forms are an interface with stored data (each subfield's SfdNorm,
+// the ILS's index tables), so they follow the byte rules exactly.
+#include <string>
+#include <string_view>
+
+#include "common/ascii.h"
+#include "marc/text_rules_internal.h"
+#include "marc/utf8_marc_record.h"
+
+namespace quillmend::marc {
+
+namespace text_rules {
+
+namespace {
+
+using common::Trim;
+
+std::string SqueezeBlanks(std::string_view s, bool trim) {
+  std::string out = RemoveRepeatedCharacters(s, " ");
+  return trim ? std::string(Trim(out)) : out;
+}
+
+bool TagStartsWithOneOf(std::string_view tag, std::string_view firsts) {
+  return !tag.empty() && firsts.find(tag[0]) != std::string_view::npos;
+}
+
+bool IsBibliographicFamily(std::string_view format) {
+  return format.size() == 1 && std::string_view("BDFMPSU").find(format[0]) != std::string_view::npos;
+}
+
+// "$a" form of a NACO key: with the comma kept, the part before the first
+// comma, ", " and the rest, each in plain form.
+std::string NacoSubfieldA(std::string_view text, bool keep_comma, const TextMode& mode) {
+  const std::size_t comma = text.find(',');
+  if (keep_comma && comma != std::string_view::npos && comma + 1 < text.size())
+    return NormString(text.substr(0, comma), true, mode) + ", " + NormString(text.substr(comma + 1), true, mode);
+  return NormString(text, true, mode);
+}
+
+}  // namespace
+
+std::string NormString(std::string_view text, bool trim, const TextMode& mode) {
+  std::string out;
+  if (mode.utf8) {
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+      const std::string_view ch = FirstChar(text.substr(pos));
+      out += CharNorm(ch, false, mode.naco_delimiter);
+      pos += ch.size();
+    }
+  } else {
+    out = NormStringBytes(text, mode.charset);
+  }
+  return SqueezeBlanks(out, trim);
+}
+
+std::string NormStringNaco(std::string_view text, std::string_view scheme, std::string_view format,
+                           std::string_view tag, std::string_view code, const TextMode& mode) {
+  if (!mode.utf8) return SqueezeBlanks(NormStringBytes(text, mode.charset), true);
+  const bool naco = scheme == "P";
+  const bool name_tag = (format == "A" && TagStartsWithOneOf(tag, "145")) ||
+                        (format == "B" && TagStartsWithOneOf(tag, "124678"));
+  const bool comma_rule = naco && code == "a" && name_tag;
+  const bool hyphen_rule = naco && code == "d" && name_tag && tag.size() >= 3 && tag.substr(1, 2) == "00";
+
+  std::string out;
+  out.reserve(text.size());
+  bool comma_kept = false;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::string_view ch = FirstChar(text.substr(pos));
+    if (ch == "," && comma_rule && !comma_kept) {
+      out += ',';
+      comma_kept = true;
+    } else if (ch == "-" && hyphen_rule) {
+      out += '-';
+    } else {
+      out += CharNorm(ch, naco, mode.naco_delimiter);
+    }
+    pos += ch.size();
+  }
+  out = SqueezeBlanks(out, true);
+  if (comma_rule && !out.empty() && out.back() == ',') out.pop_back();
+  // An open date (1900- or -1980) keeps its hyphens; a closed one does not.
+  if (hyphen_rule && !out.empty() && out.front() != '-' && out.back() != '-')
+    out = ReplaceCharacters(out, "-", " ", false);
+  return SqueezeBlanks(Trim(out), false);
+}
+
+std::string GenerateNacoFormFromRaw(std::string_view tag, std::string_view field, const TextMode& mode) {
+  char code = 'a';
+  std::string_view rest = field;
+  if (!rest.empty() && rest[0] == kDelimiter) {
+    code = rest.size() > 1 ? rest[1] : ' ';
+    rest = rest.substr(std::min<std::size_t>(2, rest.size()));
+  }
+  std::string key;
+  for (;;) {
+    const std::size_t next = rest.find(kDelimiter);
+    const std::string_view text = rest.substr(0, next);
+    if (code == 'a') {
+      key = std::string(1, kDelimiter) + "a" + NacoSubfieldA(Trim(text), true, mode);
+    } else if (std::string_view("0123456789w").find(code) == std::string_view::npos) {
+      key += kDelimiter;
+      key += code;
+      key += NormStringNaco(text, "P", "A", tag, std::string_view(&code, 1), mode);
+    }
+    if (next == std::string_view::npos) break;
+    code = next + 1 < rest.size() ? rest[next + 1] : ' ';
+    rest = rest.substr(std::min(rest.size(), next + 2));
+  }
+  return key;
+}
+
+bool RemoveNonfilingZone(std::string& text, bool utf8) {
+  const std::string_view begin = utf8 ? std::string_view("\xC2\x98") : std::string_view("\x88");
+  const std::string_view end = utf8 ? std::string_view("\xC2\x9C") : std::string_view("\x89");
+  const auto at = [&](std::size_t p, std::string_view mark) {  // 1-based p
+    return p >= 1 && p - 1 < text.size() && std::string_view(text).substr(p - 1, mark.size()) == mark;
+  };
+  const auto upper_first_word = [&] { text = UCaseFirstWord(text, false, utf8); };
+  bool removed = false;
+  for (std::size_t p = text.size(); p >= 1; --p) {
+    if (p > text.size()) continue;
+    if (at(p, begin)) {
+      removed = true;
+      for (std::size_t q = p + begin.size();; ++q) {
+        if (q > text.size()) {
+          text.erase(p - 1);
+          break;
+        }
+        if (text[q - 1] == kDelimiter) {
+          text.erase(p - 1, q - p);
+          break;
+        }
+        if (at(q, end)) {
+          text.erase(p - 1, q + end.size() - p);
+          if (p == 1 || p == 3) upper_first_word();
+          break;
+        }
+      }
+    } else if (at(p, end)) {
+      for (std::size_t s = p;; --s) {
+        if (s < 1) {
+          text.erase(0, p - 1 + end.size());
+          upper_first_word();
+          removed = true;
+          break;
+        }
+        if (text[s - 1] == kDelimiter) {
+          const std::size_t from = s + 2;  // after the delimiter and its code
+          const std::size_t stop = p - 1 + end.size();
+          if (from - 1 < stop) text.erase(from - 1, stop - (from - 1));
+          upper_first_word();
+          removed = true;
+          break;
+        }
+        if (s != p && at(s, begin)) break;  // the scan meets that zone later
+      }
+    }
+  }
+  return removed;
+}
+
+std::string RemoveNonfilingCharacters(std::string_view record_type, std::string_view tag,
+                                      std::string& indicators, std::string_view field,
+                                      bool uppercase_first_word, bool utf8) {
+  const std::string_view list = NonfilingIndicatorList(record_type);
+  // Index into `indicators` of the nonfiling indicator of this tag; npos
+  // when the tag is not listed.
+  std::size_t indicator = std::string_view::npos;
+  if (tag.size() == 3) {
+    for (std::size_t at = 0; at + 5 <= list.size(); at += 6)
+      if (list.substr(at, 3) == tag) indicator = static_cast<std::size_t>(list[at + 4] - '1');
+  }
+
+  std::string text(field);
+  if (RemoveNonfilingZone(text, utf8)) {
+    if (indicator < indicators.size() && indicators[indicator] >= '1' && indicators[indicator] <= '9')
+      indicators[indicator] = '0';
+    return text;
+  }
+
+  const std::string head_mark = std::string(1, kDelimiter) + "a";
+  const std::size_t split = field.find(head_mark);
+  const std::string_view head = split == std::string_view::npos ? std::string_view() : field.substr(0, split + 2);
+  std::string_view rest = split == std::string_view::npos ? field : field.substr(split + 2);
+
+  if (indicator == std::string_view::npos || indicator >= indicators.size()) return std::string(field);
+  const char value = indicators[indicator];
+  const int count = common::IsAsciiDigit(static_cast<unsigned char>(value)) ? value - '0' : 0;
+  indicators[indicator] = '0';
+  if (count <= 0 || rest.empty()) return std::string(field);
+  std::size_t cut = 0;
+  for (int i = 0; i < count && cut < rest.size(); ++i)
+    cut += utf8 ? static_cast<std::size_t>(Utf8Width(static_cast<unsigned char>(rest[cut]))) : 1;
+  rest = rest.substr(std::min(cut, rest.size()));
+  if (uppercase_first_word) return std::string(head) + UCaseFirstWord(rest, false, utf8);
+  return std::string(rest);
+}
+
+std::string NormalizeWholeField(std::string_view scheme, std::string_view format, std::string_view tag,
+                                std::string_view indicators, std::string_view field,
+                                std::string& contributing, const TextMode& outer_mode) {
+  TextMode mode = outer_mode;
+  const bool naco = scheme == "P" || scheme == "Q";
+  mode.naco_delimiter = naco;  // the record's scheme for the call
+
+  bool keep_comma = true;
+  if (scheme == "Q") {
+    const bool personal = (format == "A" && (tag == "100" || tag == "400" || tag == "500")) ||
+                          (IsBibliographicFamily(format) && tag.size() == 3 &&
+                           TagStartsWithOneOf(tag, "145678") && tag.substr(1) == "00");
+    if (format == "A" || IsBibliographicFamily(format)) keep_comma = personal;
+  }
+
+  const std::string_view counted = ListSubfieldsForNormalization(format, tag);
+  contributing.clear();
+  std::string key;
+  const std::string delimiter(1, kDelimiter);
+
+  char code = 'a';
+  std::string_view rest = field;
+  if (const std::size_t a = field.find(delimiter + "a"); a != std::string_view::npos) {
+    rest = Trim(field.substr(a + 2));
+  }
+  while (!rest.empty()) {
+    const std::size_t next = rest.find(kDelimiter);
+    const std::string_view raw = rest.substr(0, next);
+    if (!raw.empty() && counted.find(code) != std::string_view::npos) {
+      const std::string_view text = Trim(raw);
+      if (code == 'a') {
+        std::string ind(indicators);
+        const std::string filed = RemoveNonfilingCharacters(format, tag, ind, text, true, mode.utf8);
+        contributing += delimiter + "a" + filed;
+        if (naco) {
+          key += delimiter + "a" + NacoSubfieldA(filed, keep_comma, mode);
+        } else {
+          key += " " + NormString(filed, true, mode);
+        }
+      } else {
+        contributing += delimiter + code + std::string(text);
+        if (!naco) {
+          key += " " + NormString(text, true, mode);
+        } else if (!(format == "A" && (code == 'w' || common::IsAsciiDigit(static_cast<unsigned char>(code))))) {
+          key += delimiter + code + NormStringNaco(text, scheme, format, tag, std::string_view(&code, 1), mode);
+        }
+      }
+    }
+    if (next == std::string_view::npos) break;
+    code = next + 1 < rest.size() ? rest[next + 1] : ' ';
+    rest = rest.substr(std::min(rest.size(), next + 2));
+  }
+  return SqueezeBlanks(key, true);
+}
+
+}  // namespace text_rules
+
+namespace tr = text_rules;
+
+std::string Utf8MarcRecordClass::NormString(std::string_view text, bool trim, std::string_view) const {
+  return tr::NormString(text, trim, TextRulesMode());
+}
+
+std::string Utf8MarcRecordClass::NormStringNaco(std::string_view text, bool, std::string_view scheme,
+                                                std::string_view format_code, std::string_view tag,
+                                                std::string_view code) const {
+  return tr::NormStringNaco(text, scheme, format_code, tag, code, TextRulesMode());
+}
+
+std::string Utf8MarcRecordClass::GenerateNacoFormFromRaw(std::string_view sTag, std::string_view sField) const {
+  return tr::GenerateNacoFormFromRaw(sTag, sField, TextRulesMode());
+}
+
+bool Utf8MarcRecordClass::IsTrue(std::string_view text) const {
+  const std::string n = NormString(text, true, "V");
+  return n == "TRUE" || n == "YES" || n == "Y" || n == "T" || n == "1" || n == "-1";
+}
+
+std::string Utf8MarcRecordClass::ListSubfieldsForNormalization(std::string_view sFormat,
+                                                               std::string_view sTag) const {
+  return std::string(tr::ListSubfieldsForNormalization(sFormat, sTag));
+}
+
+std::string Utf8MarcRecordClass::RemoveNonfilingCharacters(std::string_view format_code, std::string_view tag,
+                                                           std::string& indicators, std::string_view text,
+                                                           bool upper_case_first_word) const {
+  return tr::RemoveNonfilingCharacters(format_code, tag, indicators, text, upper_case_first_word, utf8_mode_);
+}
+
+bool Utf8MarcRecordClass::RemoveNonfilingZone(std::string& sTextIn) const {
+  return tr::RemoveNonfilingZone(sTextIn, utf8_mode_);
+}
+
+std::string Utf8MarcRecordClass::NormalizeWholeField(std::string_view scheme, std::string_view format_code,
+                                                     std::string_view tag, std::string_view indicators,
+                                                     std::string_view field_text, std::string& contributing) const {
+  return tr::NormalizeWholeField(scheme, format_code, tag, indicators, field_text, contributing, TextRulesMode());
+}
+
+}  // namespace quillmend::marc
