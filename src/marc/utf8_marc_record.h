@@ -640,6 +640,10 @@ class Utf8MarcRecordClass {
   // functions of record_order_internal.h)
   // Completes the family's field-order table, or installs its defaults.
   void PrepareFldOrder(FormatFamily family);
+  // Installs a family's built-in field order; nothing while fields are held.
+  void SetDefaultFldOrderOf(FormatFamily family);
+  // Sort method of a configuration-file keyword; generic when unknown.
+  static int FldOrderMethodFromKeyword(std::string_view keyword);
   // Order key of a field (before completion of indicators and text).
   std::string FldOrderKey(std::string_view tag, std::string_view indicators,
                           std::string_view text);

@@ -1,0 +1,60 @@
+// Field order of Utf8MarcRecordClass: the members that fill the per-family
+// range tables, their preparation before a record of the family is loaded
+// or made, and the order key by which FldAdd places a field. The table rules
+// themselves are the free functions of record_order_internal.h.
+#include "marc/utf8_marc_record.h"
+
+#include <string>
+#include <string_view>
+
+#include "marc/record_order_internal.h"
+
+namespace quillmend::marc {
+
+void Utf8MarcRecordClass::ClearFldOrder(std::string_view sMarcFormat) {
+  if (!fields_.empty()) return;  // orders change only while no field is held
+  orders_pending_ = true;
+  marc::ClearFldOrder(fld_order_, FamilyOfFormat(sMarcFormat));
+}
+
+void Utf8MarcRecordClass::SetFldOrder(std::string_view sMarcFormat, std::string_view sBeginTag,
+                                      std::string_view sEndTag, int iSortMethod) {
+  if (!fields_.empty()) return;
+  marc::SetFldOrder(fld_order_, FamilyOfFormat(sMarcFormat), sBeginTag, sEndTag,
+                    static_cast<std::int16_t>(iSortMethod));
+}
+
+void Utf8MarcRecordClass::SetDefaultFldOrderAuth() { SetDefaultFldOrderOf(FormatFamily::kAuthority); }
+void Utf8MarcRecordClass::SetDefaultFldOrderBib() {
+  SetDefaultFldOrderOf(FormatFamily::kBibliographic);
+}
+void Utf8MarcRecordClass::SetDefaultFldOrderHold() { SetDefaultFldOrderOf(FormatFamily::kHoldings); }
+
+void Utf8MarcRecordClass::SetDefaultFldOrderOf(FormatFamily family) {
+  if (!fields_.empty()) return;
+  orders_pending_ = true;  // as ClearFldOrder does
+  SetDefaultFldOrder(fld_order_, family);
+}
+
+void Utf8MarcRecordClass::PrepareFldOrder(FormatFamily family) {
+  marc::PrepareFldOrder(fld_order_, family);
+}
+
+int Utf8MarcRecordClass::FldOrderMethodFromKeyword(std::string_view keyword) {
+  return marc::FldOrderMethodFromKeyword(keyword);
+}
+
+std::string Utf8MarcRecordClass::FldOrderKey(std::string_view tag, std::string_view indicators,
+                                             std::string_view text) {
+  SelectSfdOrderPattern(tag);
+  FldOrderKeyEnv env;
+  env.nuc = nuc_;
+  env.local5_list = local_5_list_;
+  env.sort_653 = sorting_indicator_653_;
+  env.norm_string = [this](std::string_view t) { return NormString(t, true, "V"); };
+  env.remove_delimiters = [this](std::string_view t) { return RemoveDelimiters(t, "", ""); };
+  env.yield = [this] { context_->Yield(); };
+  return marc::FldOrderKey(fld_order_, FamilyOfFormat(format_code_), env, tag, indicators, text);
+}
+
+}  // namespace quillmend::marc

@@ -1,0 +1,89 @@
+// Subfield order of Utf8MarcRecordClass: the members that fill the
+// per-family pattern tables, their preparation, the active pattern of the
+// field in hand and the order test that the inserting and shifting members
+// ask. The pattern rules themselves are the free functions of
+// record_order_internal.h.
+#include "marc/utf8_marc_record.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "marc/record_internal.h"
+#include "marc/record_order_internal.h"
+
+namespace quillmend::marc {
+
+namespace {
+
+std::size_t Index(FormatFamily f) { return static_cast<std::size_t>(f); }
+
+}  // namespace
+
+void Utf8MarcRecordClass::ClearSfdOrder(std::string_view sMarcFormat) {
+  const std::size_t f = Index(FamilyOfFormat(sMarcFormat));
+  sfd_order_[f].clear();
+  sfd_order_pending_[f] = true;
+  orders_pending_ = true;
+}
+
+void Utf8MarcRecordClass::SetSfdOrder(std::string_view sMarcFormat, std::string_view sTag,
+                                      std::string_view sInstruction) {
+  if (!fields_.empty()) return;  // orders change only while no field is held
+  ParseSfdOrderPattern(sfd_order_[Index(FamilyOfFormat(sMarcFormat))], sTag, sInstruction);
+}
+
+int Utf8MarcRecordClass::SfdMax() const {
+  return static_cast<int>(sfd_order_[Index(FormatFamily::kBibliographic)].size());
+}
+
+void Utf8MarcRecordClass::PrepareSfdOrder(FormatFamily family) {
+  const std::size_t f = Index(family);
+  if (!sfd_order_pending_[f]) return;
+  sfd_order_pending_[f] = false;
+  // An emptied table (a configuration file without subfield orders) gets the
+  // family's defaults. They are completed like any other table: left as they
+  // are, a tag outside the table would take the pattern of its last entry.
+  if (sfd_order_[f].empty()) SetDefaultSfdOrder(sfd_order_[f], family);
+  CompleteSfdOrder(sfd_order_[f]);
+}
+
+void Utf8MarcRecordClass::SelectSfdOrderPattern(std::string_view tag) {
+  active_pattern_ = marc::SelectSfdOrderPattern(sfd_order_[Index(FamilyOfFormat(format_code_))], tag);
+}
+
+int Utf8MarcRecordClass::SfdOrderTest(int slot) {
+  if (ignore_sfd_order_) return 0;
+  const FieldEntry* field = internal::FieldAt(fields_, fld_pointer_);
+  if (field == nullptr) return 0;
+  const auto& subs = field->subfields;
+  const auto at = [&](int i) -> const SubfieldEntry* {
+    return i >= 0 && i <= field->last_used && i < static_cast<int>(subs.size())
+               ? &subs[static_cast<std::size_t>(i)]
+               : nullptr;
+  };
+  const SubfieldEntry* s = at(slot);
+  if (s == nullptr) return 0;
+  const SubfieldEntry* prev = at(s->prev);
+  const SubfieldEntry* next = at(s->next);
+  const std::string_view prev_code = prev != nullptr ? std::string_view(prev->code) : "";
+  const std::string_view next_code = next != nullptr ? std::string_view(next->code) : "";
+
+  // Whether an undeleted $t precedes the subfield; only ambiguous codes ask.
+  bool t_before = false;
+  if (active_pattern_.ambiguous.find(s->code) != std::string::npos) {
+    std::size_t steps = subs.size();  // a walk over the links never needs more
+    for (const SubfieldEntry* e = at(field->first_sfd); e != nullptr && e != s && steps-- > 0;
+         e = at(e->next)) {
+      context_->Yield();
+      if (!e->deleted && e->code == "t") {
+        t_before = true;
+        break;
+      }
+    }
+  }
+  return marc::SfdOrderTest(active_pattern_, s->code, prev != nullptr ? &prev_code : nullptr,
+                            next != nullptr ? &next_code : nullptr, t_before);
+}
+
+}  // namespace quillmend::marc
