@@ -50,6 +50,8 @@ void QuorleDllClass6::BindParameter(int sequence, int in_out, int value_type, co
         std::holds_alternative<std::string>(value) ? std::get<std::string>(value) : std::to_string(std::get<std::int64_t>(value));
     entry.buffer.assign(text.begin(), text.end());
     entry.indicator = static_cast<SQLLEN>(text.size());
+    // An empty value still needs a buffer: a null pointer would send NULL.
+    if (entry.buffer.empty()) entry.buffer.push_back('\0');
     if (in_out != SQL_PARAM_INPUT) entry.buffer.resize(std::max(text.size() + 1, kMinOutputRoom), '\0');
   } else if (std::holds_alternative<std::int64_t>(value)) {
     entry.number = std::get<std::int64_t>(value);
@@ -78,11 +80,9 @@ void QuorleDllClass6::BindSetParameters(ResultSetEntry& set, SQLHSTMT stmt) {
       // Input text is sent with its exact length, embedded zero bytes and
       // all; output text gets a buffer the driver may fill.
       const SQLULEN column_size = std::max<SQLULEN>(p.buffer.size(), 1);
-      const SQLLEN room = p.in_out == SQL_PARAM_INPUT ? static_cast<SQLLEN>(p.buffer.size())
-                                                       : static_cast<SQLLEN>(p.buffer.size());
       if (p.in_out == SQL_PARAM_OUTPUT) p.indicator = 0;
       rc = SQLBindParameter(stmt, static_cast<SQLUSMALLINT>(i), static_cast<SQLSMALLINT>(p.in_out), SQL_C_CHAR,
-                            SQL_VARCHAR, column_size, 0, p.buffer.empty() ? nullptr : p.buffer.data(), room,
+                            SQL_VARCHAR, column_size, 0, p.buffer.data(), static_cast<SQLLEN>(p.buffer.size()),
                             &p.indicator);
     } else {
       p.indicator = 0;
