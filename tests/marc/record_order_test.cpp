@@ -85,6 +85,26 @@ TEST(RecordFieldOrder, FieldsArePlacedByTheirOrderKeys) {
   }
 }
 
+TEST(RecordFieldOrder, AuthorityReferencesSortByKindThenHeading) {
+  Utf8MarcRecordClass rec;
+  rec.SetDefaultFldOrderAuth();
+  rec.NewRecord("z");
+  ASSERT_EQ(rec.MarcRecordFormat(), "A");
+  AddAll(rec, {{"400", "1 ", "$aZeta, Anna"},
+               {"100", "1 ", "$aMain, Heading"},
+               {"400", "1 ", "$aAlpha, Bea$d1900-"},
+               {"400", "1 ", "$wa$aBeta, Carl"},
+               {"500", "1 ", "$aAlpha, Bea$5DLC"}});
+  std::string refs;
+  for (bool ok = rec.FldFindFirst("100 400 500"); ok; ok = rec.FldFindNext()) {
+    refs += rec.FldTag() + " " + Readable(rec.FldText()) + " | ";
+  }
+  // $w "a" (earlier form) sorts before the ordinary ("n") references.
+  EXPECT_EQ(refs,
+            "100 $aMain, Heading | 400 $wa$aBeta, Carl | 400 $aAlpha, Bea$d1900- | "
+            "400 $aZeta, Anna | 500 $aAlpha, Bea$5DLC | ");
+}
+
 TEST(RecordFieldOrder, LinkedFieldsAndTheir880sStayTogether) {
   for (bool partner_first : {true, false}) {
     SCOPED_TRACE(partner_first ? "245 first" : "880 first");
