@@ -18,9 +18,14 @@ namespace {
 
 using common::Trim;
 
+// Runs of blanks made one (RemoveRepeatedCharacters with a blank, in one pass).
 std::string SqueezeBlanks(std::string_view s, bool trim) {
-  std::string out = RemoveRepeatedCharacters(s, " ");
-  return trim ? std::string(Trim(out)) : out;
+  if (trim) s = Trim(s);
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s)
+    if (c != ' ' || out.empty() || out.back() != ' ') out.push_back(c);
+  return out;
 }
 
 bool TagStartsWithOneOf(std::string_view tag, std::string_view firsts) {

@@ -20,6 +20,24 @@ std::uint64_t KeyOf(std::string_view ch) {
   return key;
 }
 
+// Comparison forms of the ASCII characters, read once from the character
+// tables for each combination of the two switches: most heading text is
+// ASCII, and the table look-up per character dominates otherwise.
+const std::string& AsciiNorm(unsigned char c, bool naco_at, bool naco_delimiter) {
+  static const auto kTables = [] {
+    std::array<std::array<std::string, 128>, 4> tables;
+    for (std::size_t variant = 0; variant < 4; ++variant) {
+      for (std::size_t c = 0; c < 128; ++c) {
+        const char ch = static_cast<char>(c);
+        tables[variant][c] = charset::ComparisonForm(std::string_view(&ch, 1), c, charset::CategoryOfKey(c),
+                                                     (variant & 1) != 0, (variant & 2) != 0);
+      }
+    }
+    return tables;
+  }();
+  return kTables[(naco_at ? 1 : 0) | (naco_delimiter ? 2 : 0)][c];
+}
+
 }  // namespace
 
 std::string_view FirstChar(std::string_view text) {
@@ -44,6 +62,8 @@ std::string CharLCase(std::string_view ch) {
 
 std::string CharNorm(std::string_view ch, bool naco_at, bool naco_delimiter) {
   if (ch.empty()) return {};
+  if (ch.size() == 1 && static_cast<unsigned char>(ch[0]) < 0x80)
+    return AsciiNorm(static_cast<unsigned char>(ch[0]), naco_at, naco_delimiter);
   const std::uint64_t key = KeyOf(ch);
   return charset::ComparisonForm(ch, key, charset::CategoryOfKey(key), naco_at, naco_delimiter);
 }
@@ -348,11 +368,42 @@ std::string_view NormStringFinalMap(unsigned char b) {
   return " ";
 }
 
+namespace {
+
+// The three byte maps as 256-entry tables, built once from the functions
+// above; the walk below looks each byte up instead of branching per byte.
+struct ByteMaps {
+  std::array<std::string_view, 256> first_v;
+  std::array<std::string_view, 256> first_marc8;
+  std::array<std::string_view, 256> final;
+};
+
+const ByteMaps& Maps() {
+  static const ByteMaps kMaps = [] {
+    ByteMaps maps;
+    for (std::size_t b = 0; b < 256; ++b) {
+      const auto byte = static_cast<unsigned char>(b);
+      maps.first_v[b] = byte == 160 ? Self(193) : NormStringMapV(byte);
+      maps.first_marc8[b] = byte == 190 || byte == 193 ? Self(193) : NormStringMapMarc8(byte);
+      maps.final[b] = NormStringFinalMap(byte);
+    }
+    return maps;
+  }();
+  return kMaps;
+}
+
+}  // namespace
+
 std::string NormStringBytes(std::string_view text, char charset) {
   const bool set_v = charset == 'V';
   if (!set_v && charset != 'M' && charset != 'O') return {};
-  std::string first;
-  first.reserve(text.size());
+  const ByteMaps& maps = Maps();
+  const std::array<std::string_view, 256>& first_map = set_v ? maps.first_v : maps.first_marc8;
+  std::string out;
+  out.reserve(text.size() + 8);
+  const auto emit = [&](std::string_view first) {
+    for (char c : first) out.append(maps.final[static_cast<unsigned char>(c)]);
+  };
   std::size_t i = 0;
   const std::size_t n = text.size();
   while (i < n) {
@@ -363,9 +414,9 @@ std::string NormStringBytes(std::string_view text, char charset) {
         // at the next escape (dropped with its next byte), a delimiter or the end.
         i += 2;
         while (i < n && text[i] != kEscape && text[i] != kDelimiter) {
-          if (text[i] == 'a') first.push_back(static_cast<char>(175));
-          else if (text[i] == 'b') first.push_back(static_cast<char>(190));
-          else if (text[i] == 'c') first.push_back(static_cast<char>(191));
+          if (text[i] == 'a') emit(Self(175));
+          else if (text[i] == 'b') emit(Self(190));
+          else if (text[i] == 'c') emit(Self(191));
           ++i;
         }
         if (i < n && text[i] == kEscape) i += 2;
@@ -375,20 +426,13 @@ std::string NormStringBytes(std::string_view text, char charset) {
       continue;
     }
     if (b == static_cast<unsigned char>(kDelimiter)) {
-      first.push_back(' ');
+      out.push_back(' ');
       i += 2;
       continue;
     }
-    if (set_v) {
-      first.append(b == 160 ? Self(193) : NormStringMapV(b));
-    } else {
-      first.append(b == 190 || b == 193 ? Self(193) : NormStringMapMarc8(b));
-    }
+    emit(first_map[b]);
     ++i;
   }
-  std::string out;
-  out.reserve(first.size());
-  for (char c : first) out.append(NormStringFinalMap(static_cast<unsigned char>(c)));
   return out;
 }
 
