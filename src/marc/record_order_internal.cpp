@@ -88,6 +88,12 @@ std::size_t InStr(std::string_view hay, std::string_view needle) {
   return at == std::string_view::npos ? 0 : at + 1;
 }
 
+// Tag equality for the scans over a pattern table, run for every field
+// added or made current: the first byte settles most comparisons.
+bool SameTag(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && (a.empty() || a[0] == b[0]) && a == b;
+}
+
 std::string CharAt(std::string_view s, std::size_t i) {
   return i < s.size() ? std::string(1, s[i]) : std::string();
 }
@@ -414,7 +420,7 @@ std::string FldOrderKey(const FldOrderTables& tables, FormatFamily family,
 void ParseSfdOrderPattern(SfdOrderTable& table, std::string_view tag,
                           std::string_view pattern) {
   auto it = std::find_if(table.begin(), table.end(),
-                         [&](const SfdOrderPattern& p) { return p.tag == tag; });
+                         [&](const SfdOrderPattern& p) { return SameTag(p.tag, tag); });
   if (it == table.end()) it = table.insert(table.end(), SfdOrderPattern{});
   SfdOrderPattern& entry = *it;
   entry = SfdOrderPattern{};
@@ -528,7 +534,7 @@ void CompleteSfdOrder(SfdOrderTable& table) {
 const SfdOrderPattern& SelectSfdOrderPattern(SfdOrderTable& table, std::string_view tag) {
   if (table.empty()) CompleteSfdOrder(table);
   for (std::size_t i = 0; i + 1 < table.size(); ++i) {
-    if (table[i].tag == tag) return table[i];
+    if (SameTag(table[i].tag, tag)) return table[i];
   }
   return table.back();
 }
