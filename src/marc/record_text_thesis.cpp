@@ -153,9 +153,9 @@ long ParseThesisNote(std::string_view note, std::string_view date_from_008, bool
     if (text.size() < 2 || text[1] != 'a') return -2;
     text.erase(0, 2);
   }
-  for (char code : {'b', 'c', 'd', 'g'})
-    if (text.find(std::string(delimiter) + code) != std::string::npos) return -3;
-  if (!text.empty() && text.back() == kDelimiter) return -3;
+  // Any further subfield ($b, $c, $d, $g, but also $o, $3, $8 ...) makes
+  // the note unreadable: the re-cast text would drop it.
+  if (text.find(kDelimiter) != std::string::npos) return -3;
   if (NoteRefersToOtherWork(text)) return -4;
 
   // 6. The separator between degree and institution.
@@ -214,7 +214,11 @@ long ParseThesisNote(std::string_view note, std::string_view date_from_008, bool
     if (f <= e + 1) return -7;
     const std::string word = rules.normalize(std::string_view(degree).substr(0, e - 1));
     if (word.size() < 2) return -8;
+    // The rows that take only the text between the parentheses would drop
+    // words after the ")" ("(M.A.) in Education"): such notes stay as they are.
+    const bool words_after = !rules.normalize(std::string_view(degree).substr(f)).empty();
     if (Listed(kThesisWords, word)) {
+      if (words_after) return -7;
       degree = degree.substr(e, f - e - 1);
       break;
     }
@@ -229,6 +233,7 @@ long ParseThesisNote(std::string_view note, std::string_view date_from_008, bool
         }
         degree = d;
       } else if (word == "RES PROJ" || word == "RESEARCH PROJECT") {
+        if (words_after) return -7;
         std::string remains = degree.substr(e, f - e - 1);
         if (const std::size_t hyphen = remains.find('-'); hyphen != std::string::npos) {
           parts.miscellaneous = StripOneLeading(Trim(std::string_view(remains).substr(hyphen + 1)), '-');
