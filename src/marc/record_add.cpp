@@ -4,6 +4,8 @@
 // stores each subfield with its two comparison forms.
 #include "marc/utf8_marc_record.h"
 
+#include <array>
+
 #include "marc/record_internal.h"
 
 namespace quillmend::marc {
@@ -14,11 +16,19 @@ using internal::kMarker6;
 using internal::SubfieldEntry;
 
 void Utf8MarcRecordClass::SetDefaultSfdOrders() {
+  // The built-in tables are parsed once per process and copied into each
+  // record object; the copy is the object's own to change.
+  static const std::array<SfdOrderTable, kFormatFamilyCount> kDefaults = [] {
+    std::array<SfdOrderTable, kFormatFamilyCount> tables;
+    for (const FormatFamily family : {FormatFamily::kAuthority, FormatFamily::kBibliographic,
+                                      FormatFamily::kHoldings, FormatFamily::kOther})
+      SetDefaultSfdOrder(tables[static_cast<size_t>(family)], family);
+    return tables;
+  }();
   for (const FormatFamily family : {FormatFamily::kAuthority, FormatFamily::kBibliographic,
                                     FormatFamily::kHoldings, FormatFamily::kOther}) {
     const auto f = static_cast<size_t>(family);
-    sfd_order_[f].clear();
-    SetDefaultSfdOrder(sfd_order_[f], family);
+    sfd_order_[f] = kDefaults[f];
     sfd_order_pending_[f] = true;
   }
   orders_pending_ = true;

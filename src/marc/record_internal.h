@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "marc/utf8_marc_record.h"
@@ -126,6 +127,15 @@ inline std::string FieldText(const FieldEntry& f) {
   return out;
 }
 
+// The key=value entries of one section of a settings (INI) file, in file
+// order; none when the file or section is missing. Yields first.
+std::vector<std::pair<std::string, std::string>> ReadSettingsSection(const Context& context,
+                                                                     std::string_view file,
+                                                                     std::string_view section);
+// The first entry for `key` (any case), cut to size - 1 characters; the
+// default when there is none.
+std::string SettingsValueOf(const std::vector<std::pair<std::string, std::string>>& entries,
+                            std::string_view key, std::string_view default_text, size_t size);
 // Value of `key` in `section` of a settings (INI) file; a bare file name is
 // looked for in the settings folder. At most size - 1 characters; the
 // default when the file, section or key is missing. Yields first.

@@ -3,6 +3,7 @@
 #include "marc/utf8_marc_record.h"
 
 #include <fstream>
+#include <utility>
 #include <vector>
 
 #include "marc/record_internal.h"
@@ -75,13 +76,14 @@ std::string NormalizeOclcNumber(std::string_view number, bool leading_zeros, boo
 
 namespace internal {
 
-std::string ReadSettingsValue(const Context& context, std::string_view file,
-                              std::string_view section, std::string_view key,
-                              std::string_view default_text, size_t size) {
+std::vector<std::pair<std::string, std::string>> ReadSettingsSection(const Context& context,
+                                                                     std::string_view file,
+                                                                     std::string_view section) {
   context.Yield();
+  std::vector<std::pair<std::string, std::string>> entries;
   const std::string path = SettingsPath(context, file);
   std::ifstream in(path, std::ios::binary);
-  if (path.empty() || !in) return std::string(default_text);
+  if (path.empty() || !in) return entries;
   std::string line;
   bool in_section = false;
   while (std::getline(in, line)) {
@@ -92,18 +94,31 @@ std::string ReadSettingsValue(const Context& context, std::string_view file,
       in_section = close != std::string_view::npos && EqualsNoCase(TrimView(t.substr(1, close - 1)), section);
       continue;
     }
-    if (!in_section) continue;
     const size_t eq = t.find('=');
-    if (eq == std::string_view::npos || !EqualsNoCase(TrimView(t.substr(0, eq)), key)) continue;
+    if (!in_section || eq == std::string_view::npos) continue;
     std::string value = Trim(t.substr(eq + 1));
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
       value = value.substr(1, value.size() - 2);
     const size_t nul = value.find('\0');
     if (nul != std::string::npos) value.resize(nul);
-    if (size > 0 && value.size() > size - 1) value.resize(size - 1);
-    return value;
+    entries.emplace_back(Trim(t.substr(0, eq)), std::move(value));
+  }
+  return entries;
+}
+
+std::string SettingsValueOf(const std::vector<std::pair<std::string, std::string>>& entries,
+                            std::string_view key, std::string_view default_text, size_t size) {
+  for (const auto& [k, v] : entries) {
+    if (!EqualsNoCase(k, key)) continue;
+    return size > 0 && v.size() > size - 1 ? v.substr(0, size - 1) : v;
   }
   return std::string(default_text);
+}
+
+std::string ReadSettingsValue(const Context& context, std::string_view file,
+                              std::string_view section, std::string_view key,
+                              std::string_view default_text, size_t size) {
+  return SettingsValueOf(ReadSettingsSection(context, file, section), key, default_text, size);
 }
 
 void WriteSettingsValue(Context& context, std::string_view file, std::string_view section,
@@ -167,8 +182,9 @@ void WriteSettingsValue(Context& context, std::string_view file, std::string_vie
 
 void Utf8MarcRecordClass::ReadOptionsFromSettings() {
   const std::string file = ini_file_path_ + std::string(kSettingsFile);
+  const auto entries = internal::ReadSettingsSection(*context_, file, kSection);
   auto read = [&](std::string_view key, std::string_view default_text) {
-    return IsTrue(internal::ReadSettingsValue(*context_, file, kSection, key, default_text, 15));
+    return IsTrue(internal::SettingsValueOf(entries, key, default_text, 15));
   };
   remove_duplicate_oclc_ = read("RemoveDuplicateOclcNumbers", "False");
   remove_duplicative_035_ = read("RemoveDuplicate035Fields", "True");
