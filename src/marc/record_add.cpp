@@ -170,8 +170,8 @@ void Utf8MarcRecordClass::FldAdd(std::string_view sNewTag, std::string_view sNew
   if (!internal::IsNumericTag(tag)) return;
   if (FldCount() >= kMaxEntries) return;
 
+  // FldOrderKey also makes the tag's subfield-order pattern the active one.
   const std::string key = FldOrderKey(tag, ind, text);
-  SelectSfdOrderPattern(tag);
   const bool text_was_empty = text.empty();
 
   const bool control = tag.starts_with("00");

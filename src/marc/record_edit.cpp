@@ -155,7 +155,7 @@ void Utf8MarcRecordClass::FldReplaceCurrent(std::string_view tag_in, std::string
   const size_t marker = key.find(kMarker6);
   const std::string new_key = key.substr(0, marker);
   const std::string new_suffix = marker == std::string::npos ? std::string() : key.substr(marker);
-  SelectSfdOrderPattern(tag);
+  // FldOrderKey has made the tag's subfield-order pattern the active one.
   FieldEntry* f = &fields_[static_cast<size_t>(current)];
   f->changed = true;
 
