@@ -1,0 +1,115 @@
+// Utf8MarcFileClass: reads a file of MARC records one record at a time and
+// hands each record over as text, uninterpreted. It recognises three kinds
+// of file when it opens one: exchange-format files (records one after
+// another, with any separators between them), segmented files (records cut
+// into numbered segments with five-character headers) and MARCXML files (it
+// hands out the text of each record element, start and end tags included).
+//
+// The reader never takes a damaged record for the end of the file: a record
+// it cannot read, or one it has to mend, is reported in ReadErrorText with
+// its byte offset, and ReadNextRecord answers false only at the end of the
+// file. Records are bytes, one octet per char, whatever their encoding.
+//
+// The header is the table of contents; members are defined in
+// utf8_marc_file.cpp (opening, properties, census) and
+// utf8_marc_file_read.cpp (the three record readers).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/context.h"
+#include "marc/utf8_marc_file_source.h"
+
+namespace quillmend::marc {
+
+class Utf8MarcRecordClass;
+
+class Utf8MarcFileClass {
+ public:
+  // ======================================================================
+  // --- Opening, properties and census: utf8_marc_file.cpp ---
+  // ======================================================================
+
+  // A reader for tests and tools: owns a Context whose yield hook does
+  // nothing.
+  Utf8MarcFileClass();
+  // The application's reader: the MARCXML reader yields through `context`.
+  // Requires: `context` outlives the object.
+  explicit Utf8MarcFileClass(Context& context);
+  // Closes the file.
+  ~Utf8MarcFileClass();
+  Utf8MarcFileClass(const Utf8MarcFileClass&) = delete;
+  Utf8MarcFileClass& operator=(const Utf8MarcFileClass&) = delete;
+
+  // Opens the file and decides its kind. An empty name, a file that cannot
+  // be opened (or is not a regular file) and one of fewer than 29 bytes
+  // leave no file open and EndOfFile true. `bDebug` is not read.
+  void OpenFile(std::string_view sMarcFileName, bool bDebug = false);
+  // Closes the file when one is open; EndOfFile becomes true.
+  void CloseFile();
+
+  const std::string& MarcFileName() const { return file_name_; }
+  // Same as OpenFile(vNewValue).
+  void MarcFileName(std::string_view vNewValue) { OpenFile(vNewValue); }
+  // Records delivered since the last OpenFile.
+  int32_t RecordIndex() const { return record_index_; }
+  // True while no file is open and after a ReadNextRecord that delivered
+  // nothing; false after a successful open and every delivered record.
+  bool EndOfFile() const { return end_of_file_; }
+  bool FileIsSegmented() const { return segmented_; }
+  // The open file is a MARCXML file: records come as element texts.
+  bool FileIsMarcXml() const { return marc_xml_; }
+
+  // What the last ReadNextRecord skipped or mended, one line
+  // per record, each naming the byte offset (from 0) where the trouble
+  // began; "" when the last call met nothing of the kind.
+  const std::string& ReadErrorText() const { return read_error_text_; }
+
+  // The character set of the whole file, from the census of every record:
+  // "U", "V", "O" or "M"; "M" without an open file. Reads the file through
+  // and comes back to where the caller stood: the next ReadNextRecord
+  // delivers what it would have delivered without this call.
+  std::string CharacterizeCharacterSet();
+
+  // Passed through to the reader's own record object.
+  bool UseDoubleWidthDiacritics() const;
+  void UseDoubleWidthDiacritics(bool vNewValue);
+
+  // ======================================================================
+  // --- Reading records: utf8_marc_file_read.cpp ---
+  // ======================================================================
+
+  // Puts the next record into `sRecord` and answers true; at the end of the
+  // file answers false with `sRecord` "", EndOfFile true and the file
+  // closed. Without an open file answers false at once. `bDebug` is not read.
+  bool ReadNextRecord(std::string& sRecord, bool bDebug = false);
+
+ private:
+  explicit Utf8MarcFileClass(std::unique_ptr<Context> owned);
+
+  // Each answers true with a record in `out`, false at the end of the file.
+  bool ReadExchangeRecord(std::string& out);
+  bool ReadSegmentedRecord(std::string& out);
+  bool ReadXmlRecord(std::string& out);
+
+  // Adds one line to ReadErrorText: "Byte <offset>: <message>".
+  void Report(uint64_t offset, std::string_view message);
+  Utf8MarcRecordClass& Record();
+
+  Context* context_;
+  std::unique_ptr<Context> owned_context_;
+  std::unique_ptr<Utf8MarcRecordClass> record_;  // made on first use
+
+  internal::MarcFileSource source_;
+  std::string file_name_;
+  int32_t record_index_ = 0;
+  bool end_of_file_ = true;
+  bool segmented_ = false;
+  bool marc_xml_ = false;
+  std::string read_error_text_;
+};
+
+}  // namespace quillmend::marc

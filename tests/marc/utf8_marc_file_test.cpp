@@ -1,0 +1,455 @@
+#include "marc/utf8_marc_file.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/context.h"
+
+namespace quillmend::marc {
+namespace {
+
+// --- Fixtures ---
+
+std::string Padded(std::size_t n, std::size_t width) {
+  std::string s = std::to_string(n);
+  return std::string(width - s.size(), '0') + s;
+}
+
+// A well-formed exchange-format record with one 245 field holding `text`;
+// `coding` is leader/09.
+std::string Rec(std::string_view text, char coding = ' ') {
+  const std::string field = "10\x1F" "a" + std::string(text) + "\x1E";
+  const std::string directory = "245" + Padded(field.size(), 4) + "00000\x1E";
+  const std::size_t base = 24 + directory.size();
+  const std::size_t total = base + field.size() + 1;
+  return Padded(total, 5) + "nam " + coding + "22" + Padded(base, 5) + " a 4500" + directory + field +
+         "\x1D";
+}
+
+// The record with its length field replaced.
+std::string WithLength(std::string record, std::size_t length) {
+  record.replace(0, 5, Padded(length, 5));
+  return record;
+}
+
+// One segment: code, four-digit length (header included) and data.
+std::string Segment(char code, std::string_view data) {
+  return code + Padded(data.size() + 5, 4) + std::string(data);
+}
+
+std::string Fixture(const std::string& name) {
+  return std::string(QM_TEST_DATA_DIR) + "/marc_file/" + name;
+}
+
+// A fresh folder, removed with its files at scope end.
+class Scratch {
+ public:
+  Scratch() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string templ = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/qm-marcfile-XXXXXX";
+    const char* made = ::mkdtemp(templ.data());
+    path_ = made != nullptr ? made : "";
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  ~Scratch() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  // Writes `bytes` into a file of the folder; returns its path.
+  std::string File(const std::string& name, std::string_view bytes) const {
+    const std::string path = path_ + "/" + name;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Every record of the file, read through to the end.
+std::vector<std::string> ReadAll(Utf8MarcFileClass& file, std::string* errors = nullptr) {
+  std::vector<std::string> records;
+  std::string record;
+  while (file.ReadNextRecord(record)) {
+    records.push_back(record);
+    if (errors != nullptr && !file.ReadErrorText().empty()) *errors += file.ReadErrorText() + "\n";
+  }
+  if (errors != nullptr) *errors += file.ReadErrorText();
+  EXPECT_EQ(record, "");
+  EXPECT_TRUE(file.EndOfFile());
+  return records;
+}
+
+// --- Opening ---
+
+TEST(MarcFileOpen, WhatCannotBeReadLeavesEndOfFile) {
+  Scratch dir;
+  const struct {
+    const char* what;
+    std::string name;
+  } cases[] = {
+      {"empty name", ""},
+      {"missing file", dir.path() + "/none.mrc"},
+      {"folder", dir.path()},
+      {"28 bytes", dir.File("short.mrc", std::string(28, '0'))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Utf8MarcFileClass file;
+    file.OpenFile(c.name);
+    EXPECT_EQ(file.MarcFileName(), c.name);
+    EXPECT_TRUE(file.EndOfFile());
+    std::string record = "stale";
+    EXPECT_FALSE(file.ReadNextRecord(record));
+    EXPECT_EQ(record, "");
+    EXPECT_EQ(file.RecordIndex(), 0);
+  }
+}
+
+TEST(MarcFileOpen, KindIsDecidedAfreshOnEveryOpen) {
+  Scratch dir;
+  const std::string xml = Fixture("collection.xml");
+  const std::string segmented = dir.File("seg.mrc", "\xEF\xBB\xBF" + Segment('0', Rec("Segmented")));
+  const std::string exchange = dir.File("plain.mrc", Rec("First") + Rec("Second"));
+  // An XML document without its declaration is not taken for MARCXML.
+  const std::string bare_xml = dir.File("bare.xml", "<collection><record><leader/></record></collection>");
+
+  Utf8MarcFileClass file;
+  file.OpenFile(xml);
+  EXPECT_TRUE(file.FileIsMarcXml());
+  EXPECT_FALSE(file.FileIsSegmented());
+  EXPECT_FALSE(file.EndOfFile());
+  file.MarcFileName(segmented);
+  EXPECT_FALSE(file.FileIsMarcXml());
+  EXPECT_TRUE(file.FileIsSegmented());
+  file.OpenFile(exchange);
+  EXPECT_FALSE(file.FileIsMarcXml());
+  EXPECT_FALSE(file.FileIsSegmented());
+  EXPECT_EQ(ReadAll(file), (std::vector<std::string>{Rec("First"), Rec("Second")}));
+  file.OpenFile(bare_xml);
+  EXPECT_FALSE(file.FileIsMarcXml());
+  EXPECT_TRUE(ReadAll(file).empty());
+}
+
+// --- Exchange format ---
+
+TEST(MarcFileExchange, RecordsBetweenLineEndsAndAfterAByteOrderMark) {
+  Scratch dir;
+  const std::string a = Rec("First");
+  const std::string b = Rec("Second \xC3\xA9", 'a');
+  Utf8MarcFileClass file;
+  file.OpenFile(dir.File("crlf.mrc", "\xEF\xBB\xBF" + a + "\r\n" + b + "\r\n"));
+  std::string record;
+  ASSERT_TRUE(file.ReadNextRecord(record));
+  EXPECT_EQ(record, a);
+  EXPECT_EQ(file.RecordIndex(), 1);
+  EXPECT_FALSE(file.EndOfFile());
+  ASSERT_TRUE(file.ReadNextRecord(record));
+  EXPECT_EQ(record, b);
+  EXPECT_EQ(file.ReadErrorText(), "");
+  EXPECT_FALSE(file.ReadNextRecord(record));
+  EXPECT_EQ(record, "");
+  EXPECT_EQ(file.RecordIndex(), 2);
+  EXPECT_TRUE(file.EndOfFile());
+  EXPECT_EQ(file.ReadErrorText(), "");
+  // The file was closed: reading on stays at the end.
+  EXPECT_FALSE(file.ReadNextRecord(record));
+}
+
+TEST(MarcFileExchange, EarlyTerminatorCutsTheRecordAndStartsTheNext) {
+  Scratch dir;
+  const std::string a = Rec("First");
+  const std::string b = Rec("Second");
+  const std::string c = Rec("Third");
+  // a states 30 bytes more than it has: they are the start of b.
+  const std::string overrun = WithLength(a, a.size() + 30);
+  Utf8MarcFileClass file;
+  file.OpenFile(dir.File("overrun.mrc", overrun + b + c));
+  std::string record;
+  ASSERT_TRUE(file.ReadNextRecord(record));
+  EXPECT_EQ(record, a);  // the length field is written back to the true length
+  EXPECT_NE(file.ReadErrorText().find("Byte 0: record terminator before the stated length " +
+                                      std::to_string(a.size() + 30)),
+            std::string::npos)
+      << file.ReadErrorText();
+  ASSERT_TRUE(file.ReadNextRecord(record));
+  EXPECT_EQ(record, b);
+  EXPECT_EQ(file.ReadErrorText(), "");
+  ASSERT_TRUE(file.ReadNextRecord(record));
+  EXPECT_EQ(record, c);
+  EXPECT_FALSE(file.ReadNextRecord(record));
+  EXPECT_EQ(file.RecordIndex(), 3);
+}
+
+TEST(MarcFileExchange, CarriedTextIsDroppedByOpenFile) {
+  Scratch dir;
+  const std::string a = Rec("First");
+  const std::string overrun = dir.File("overrun.mrc", WithLength(a, a.size() + 40) + Rec("Second"));
+  const std::string other = dir.File("other.mrc", Rec("Other"));
+  Utf8MarcFileClass file;
+  file.OpenFile(overrun);
+  std::string record;
+  ASSERT_TRUE(file.ReadNextRecord(record));
+  file.OpenFile(other);
+  EXPECT_EQ(ReadAll(file), std::vector<std::string>{Rec("Other")});
+}
+
+TEST(MarcFileExchange, ShortLengthRunsOnToTheTerminator) {
+  Scratch dir;
+  // Lengths counted in characters rather than bytes fall short.
+  const std::string a = Rec("Caf\xC3\xA9 \xE2\x80\xA1 \xC3\xA9t\xC3\xA9 2024 12345", 'a');
+  const std::string b = Rec("Second");
+  Utf8MarcFileClass file;
+  file.OpenFile(dir.File("short.mrc", WithLength(a, a.size() - 12) + b));
+  std::string errors;
+  EXPECT_EQ(ReadAll(file, &errors), (std::vector<std::string>{a, b}));
+  EXPECT_NE(errors.find("Byte 0: no record terminator at the stated length " + std::to_string(a.size() - 12)),
+            std::string::npos)
+      << errors;
+}
+
+TEST(MarcFileExchange, TruncatedTailIsReportedAtTheEnd) {
+  Scratch dir;
+  const std::string a = Rec("First");
+  const std::string b = Rec("Second");
+  const struct {
+    const char* what;
+    std::string tail;
+    const char* message;
+  } cases[] = {
+      {"body cut", b.substr(0, b.size() - 10), "record of stated length"},
+      {"length cut", b.substr(0, 3), "record cut short by the end of the file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Utf8MarcFileClass file;
+    file.OpenFile(dir.File("cut.mrc", a + "\r\n" + c.tail));
+    std::string record;
+    ASSERT_TRUE(file.ReadNextRecord(record));
+    EXPECT_EQ(record, a);
+    EXPECT_FALSE(file.ReadNextRecord(record));
+    EXPECT_TRUE(file.EndOfFile());
+    EXPECT_EQ(file.RecordIndex(), 1);
+    const std::string at = "Byte " + std::to_string(a.size() + 2) + ": " + c.message;
+    EXPECT_EQ(file.ReadErrorText().rfind(at, 0), 0u) << file.ReadErrorText();
+  }
+}
+
+TEST(MarcFileExchange, StrayDigitsDoNotSwallowTheNextRecord) {
+  Scratch dir;
+  const std::string a = Rec("First");
+  const std::string b = Rec("Second");
+  Utf8MarcFileClass file;
+  file.OpenFile(dir.File("stray.mrc", a + "\r\n7\r\n" + b));
+  std::string errors;
+  EXPECT_EQ(ReadAll(file, &errors), (std::vector<std::string>{a, b}));
+  EXPECT_NE(errors.find("Byte " + std::to_string(a.size() + 2) + ": text \"7\\x0D\\x0A00\" is not a record length"),
+            std::string::npos)
+      << errors;
+}
+
+// Every cut of a two-record file gives the whole records before the cut and
+// never more than were written.
+TEST(MarcFileExchange, EveryCutKeepsTheWholeRecordsBeforeIt) {
+  Scratch dir;
+  const std::string a = Rec("First record of the pair");
+  const std::string b = Rec("Second");
+  const std::string all = a + "\n" + b;
+  for (std::size_t cut = 29; cut <= all.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    Utf8MarcFileClass file;
+    file.OpenFile(dir.File("cut.mrc", all.substr(0, cut)));
+    const std::vector<std::string> records = ReadAll(file);
+    const std::size_t whole = cut >= all.size() ? 2 : cut >= a.size() ? 1 : 0;
+    ASSERT_EQ(records.size(), whole);
+    if (whole >= 1) {
+      EXPECT_EQ(records[0], a);
+    }
+    if (whole == 2) {
+      EXPECT_EQ(records[1], b);
+    }
+  }
+}
+
+// --- Segmented files ---
+
+TEST(MarcFileSegmented, SegmentsAreJoinedAndCutToTheRecordLength) {
+  Scratch dir;
+  const std::string a = Rec("Long record in three segments");
+  const std::string b = Rec("Whole");
+  const std::string content = Segment('1', a.substr(0, 30)) + Segment('2', a.substr(30, 20)) + " " +
+                              Segment('3', a.substr(50) + "pad") + "\r\n" + Segment('0', b);
+  Utf8MarcFileClass file;
+  file.OpenFile(dir.File("seg.mrc", content));
+  EXPECT_TRUE(file.FileIsSegmented());
+  std::string errors;
+  EXPECT_EQ(ReadAll(file, &errors), (std::vector<std::string>{a, b}));
+  EXPECT_EQ(errors, "");
+  EXPECT_EQ(file.RecordIndex(), 2);
+}
+
+TEST(MarcFileSegmented, DamagedRecordsAreSkippedAndReported) {
+  Scratch dir;
+  const std::string a = Rec("First");
+  const std::string b = Rec("Second");
+  const std::string c = Rec("Third");
+  const std::string d = Rec("Fourth");
+  // b loses its last segment; c's second segment has no length.
+  const std::string part1 = Segment('0', a);
+  const std::string part2 = part1 + Segment('1', b.substr(0, 40));
+  const std::string part3 = part2 + Segment('1', c.substr(0, 40));
+  const std::string content = part3 + "3xx12" + c.substr(40) + Segment('0', d);
+  Utf8MarcFileClass file;
+  file.OpenFile(dir.File("seg.mrc", content));
+  ASSERT_TRUE(file.FileIsSegmented());
+  std::string errors;
+  EXPECT_EQ(ReadAll(file, &errors), (std::vector<std::string>{a, d}));
+  EXPECT_NE(errors.find("Byte " + std::to_string(part1.size()) + ": record without its last segment"),
+            std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find("Byte " + std::to_string(part3.size()) + ": segment length \"xx12\""), std::string::npos)
+      << errors;
+}
+
+TEST(MarcFileSegmented, TruncatedTailIsReported) {
+  Scratch dir;
+  const std::string a = Rec("First");
+  const std::string b = Rec("Second");
+  const std::string head = Segment('0', a);
+  Utf8MarcFileClass file;
+  file.OpenFile(dir.File("seg.mrc", head + Segment('1', b.substr(0, 30)) + Segment('3', b.substr(30)).substr(0, 12)));
+  std::string errors;
+  EXPECT_EQ(ReadAll(file, &errors), std::vector<std::string>{a});
+  EXPECT_EQ(errors.rfind("Byte " + std::to_string(head.size()) + ": record cut short by the end of the file", 0), 0u)
+      << errors;
+}
+
+// --- MARCXML ---
+
+TEST(MarcFileXml, RecordElementsWithAndWithoutPrefixAndAttributes) {
+  Utf8MarcFileClass file;
+  file.OpenFile(Fixture("collection.xml"));
+  std::string errors;
+  EXPECT_EQ(ReadAll(file, &errors),
+            (std::vector<std::string>{
+                "<record><leader>00000nam a2200000 a 4500</leader><controlfield tag=\"001\">one</controlfield>"
+                "</record>",
+                "<record type=\"Bibliographic\" xml:lang=\"en\"><leader>00000nam a2200000 a 4500</leader>"
+                "<datafield tag=\"245\" ind1=\"1\" ind2=\"0\"><subfield code=\"a\">Two &lt;b&gt; "
+                "<![CDATA[</record>]]></subfield></datafield></record>",
+            }));
+  EXPECT_EQ(errors, "");
+
+  file.OpenFile(Fixture("prefixed.xml"));
+  EXPECT_EQ(ReadAll(file), (std::vector<std::string>{
+                               "<marc:record><marc:leader>00000nam a2200000 a 4500</marc:leader></marc:record>",
+                               "<marc:record type=\"Authority\" id='a>1'><marc:leader>00000nz  a2200000n  4500"
+                               "</marc:leader></marc:record>",
+                               "<marc:record/>",
+                           }));
+  EXPECT_EQ(file.RecordIndex(), 3);
+}
+
+TEST(MarcFileXml, EndTagAsTheLastTextOfTheFile) {
+  Scratch dir;
+  Utf8MarcFileClass file;
+  file.OpenFile(dir.File("last.xml", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<record ><leader/></record >"));
+  EXPECT_TRUE(file.FileIsMarcXml());
+  EXPECT_EQ(ReadAll(file), std::vector<std::string>{"<record ><leader/></record >"});
+}
+
+TEST(MarcFileXml, TruncatedElementIsReported) {
+  Utf8MarcFileClass file;
+  file.OpenFile(Fixture("truncated.xml"));
+  std::string errors;
+  const std::vector<std::string> records = ReadAll(file, &errors);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(errors, "Byte 133: record element cut short by the end of the file; skipped");
+}
+
+TEST(MarcFileXml, YieldsBeforeEveryByte) {
+  Scratch dir;
+  const std::string xml = "<?xml version=\"1.0\"?><collection><record>x</record></collection>";
+  const std::string xml_path = dir.File("one.xml", xml);
+  const std::string mrc_path = dir.File("one.mrc", Rec("First"));
+  Context context;
+  int yields = 0;
+  context.yield_hook = [&] { ++yields; };
+  Utf8MarcFileClass file(context);
+  file.OpenFile(xml_path);
+  ReadAll(file);
+  EXPECT_GE(yields, static_cast<int>(xml.size()));
+  yields = 0;
+  file.OpenFile(mrc_path);
+  ReadAll(file);
+  EXPECT_EQ(yields, 0);
+}
+
+// --- Character-set census ---
+
+TEST(MarcFileCensus, WholeFileSetFromTheRecords) {
+  Scratch dir;
+  // One record per census letter: byte 190 alone gives "X", 192 alone "Y",
+  // a "V"-only byte (160) "V", plain ASCII "M".
+  const std::string m = Rec("Plain");
+  const std::string x = Rec("x\xBE");
+  const std::string y = Rec("y\xC0");
+  const std::string v = Rec("v\xA0");
+  const std::string u = Rec("u", 'a');
+  const struct {
+    const char* what;
+    std::string content;
+    const char* set;
+  } cases[] = {
+      {"M and X", m + x, "O"},
+      {"X alone", x + x, "V"},
+      {"Y and V", y + v, "V"},
+      {"X, Y and an O record", x + y + Rec("o\xC0\x1B"), "M"},
+      {"V alone", v, "M"},
+      {"UTF-8 record", m + u + x, "U"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Utf8MarcFileClass file;
+    file.OpenFile(dir.File("census.mrc", c.content));
+    EXPECT_EQ(file.CharacterizeCharacterSet(), c.set);
+  }
+  Utf8MarcFileClass closed;
+  EXPECT_EQ(closed.CharacterizeCharacterSet(), "M");
+}
+
+TEST(MarcFileCensus, ReadingGoesOnWhereItStood) {
+  Scratch dir;
+  const std::string a = Rec("First", 'a');
+  const std::string b = Rec("Second", 'a');
+  const std::string c = Rec("Third", 'a');
+  Utf8MarcFileClass file;
+  file.OpenFile(dir.File("utf8.mrc", WithLength(a, a.size() + 10) + b + c));
+  std::string record;
+  ASSERT_TRUE(file.ReadNextRecord(record));
+  ASSERT_TRUE(file.ReadNextRecord(record));
+  EXPECT_EQ(file.CharacterizeCharacterSet(), "U");
+  EXPECT_EQ(file.RecordIndex(), 2);
+  ASSERT_TRUE(file.ReadNextRecord(record));
+  EXPECT_EQ(record, c);
+  EXPECT_FALSE(file.ReadNextRecord(record));
+}
+
+TEST(MarcFileCensus, DoubleWidthSettingReachesTheRecordObject) {
+  Utf8MarcFileClass file;
+  EXPECT_FALSE(file.UseDoubleWidthDiacritics());
+  file.UseDoubleWidthDiacritics(true);
+  EXPECT_TRUE(file.UseDoubleWidthDiacritics());
+}
+
+}  // namespace
+}  // namespace quillmend::marc
