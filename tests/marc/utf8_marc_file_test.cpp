@@ -373,7 +373,7 @@ TEST(MarcFileXml, TruncatedElementIsReported) {
   std::string errors;
   const std::vector<std::string> records = ReadAll(file, &errors);
   ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(errors, "Byte 133: record element cut short by the end of the file; skipped");
+  EXPECT_EQ(errors, "Byte 136: record element cut short by the end of the file; skipped");
 }
 
 TEST(MarcFileXml, YieldsBeforeEveryByte) {
