@@ -1,20 +1,33 @@
-// The record's character-set properties, the census that guesses a raw
-// record's set, and the dispatch of whole-record translations.
+// The record's character sets: the input and output sets, the census that
+// guesses a raw record's set, the choice of whole-record translation when
+// the output set changes, the stand-in for the cataloguing client's
+// registry preference, and the members over the combining-mark rules of
+// record_charset_rules.cpp.
 #include "marc/utf8_marc_record.h"
 
-#include <array>
-
 #include "common/component_error.h"
+#include "common/ini.h"
+#include "marc/record_charset_internal.h"
 #include "marc/record_internal.h"
 
 namespace quillmend::marc {
 
 namespace {
 
+using charset::Utf8CharClass;
+
 constexpr const char* kSource = "MarcClass";
 
 bool IsKnownSetLetter(char c) {
   return c == 'V' || c == 'O' || c == 'M' || c == 'U' || c == 'L';
+}
+
+// The output set a value selects ("Y" is MARC-8); 0 for none.
+char OutputSetOf(std::string_view value) {
+  const std::string_view trimmed = internal::TrimView(value);
+  const char letter = trimmed.empty() ? '\0' : internal::AsciiUpper(trimmed[0]);
+  if (IsKnownSetLetter(letter)) return letter;
+  return letter == 'Y' ? 'M' : '\0';
 }
 
 }  // namespace
@@ -31,33 +44,21 @@ void Utf8MarcRecordClass::CharacterSetIn(std::string_view vNewValue) {
 }
 
 void Utf8MarcRecordClass::CharacterSetOut(std::string_view vNewValue) {
-  // The write's side effects (502 re-casting, leader/22-23) apply to the
-  // held record whenever the output set is set.
+  const char letter = OutputSetOf(vNewValue);
+  if (letter == '\0')
+    throw ComponentError(kInvalidPropertyValue, kSource,
+                         "Invalid value for CharacterSetOut property: " + std::string(vNewValue));
+  // The write's side effects (502 re-casting, leader/22-23) reach the held
+  // record whenever the output set is set.
   (void)MarcRecordOut();
-  const std::string_view trimmed = internal::TrimView(vNewValue);
-  const char letter = trimmed.empty() ? '\0' : internal::AsciiUpper(trimmed[0]);
-  std::string new_set;
-  switch (letter) {
-    case 'V':
-    case 'O':
-    case 'M':
-    case 'U':
-    case 'L':
-      new_set = std::string(1, letter);
-      break;
-    case 'Y':
-      new_set = "M";
-      break;
-    default:
-      throw ComponentError(kInvalidPropertyValue, kSource,
-                           "Invalid value for CharacterSetOut property: " + std::string(vNewValue));
-  }
+  const std::string new_set(1, letter);
   const std::string old_set = charset_out_;
   const bool old_ulc = ulc_flag_;
-  if (new_set == "U") ulc_flag_ = vNewValue == "ULC";
+  if (letter == 'U') ulc_flag_ = vNewValue == "ULC";
   charset_out_ = new_set;
-  utf8_mode_ = new_set == "U";
+  utf8_mode_ = letter == 'U';
   if ((input_text_.empty() && !made_by_new_record_) || new_set == old_set) return;
+  // While the pass runs the record reads as being in the set it leaves.
   const std::string saved_in = charset_in_;
   charset_in_ = old_set;
   try {
@@ -75,93 +76,97 @@ void Utf8MarcRecordClass::CharacterSetOut(std::string_view vNewValue) {
 
 void Utf8MarcRecordClass::TranslateRecord(std::string_view from_set, std::string_view to_set) {
   marc_record_translated_ = false;
-  // Passes that change nothing by rule: into "L" from a MARC-8 form, and
-  // "V" to "M" for a record made by NewRecord.
-  if (to_set == "L" && from_set != "U") return;
-  if (from_set == "V" && to_set == "M" && input_text_.empty()) return;
+  if (from_set.empty() || to_set.empty()) return;
+  const internal::TranslationPass pass =
+      internal::ChooseTranslationPass(from_set[0], to_set[0], !input_text_.empty());
+  if (pass == internal::TranslationPass::kNone) return;
+  // The whole-record passes come with the translation of whole records;
+  // until then a record is only held in the set it arrived in.
   throw ComponentError(kInvalidPropertyValue, kSource,
                        "Translating a record from character set " + std::string(from_set) +
-                           " to " + std::string(to_set) + " is not available yet");
+                           " to " + std::string(to_set) + " (" +
+                           std::string(internal::TranslationPassName(pass)) +
+                           ") is not available yet");
 }
 
 void Utf8MarcRecordClass::NormalizationScheme(std::string_view vNewValue) {
   const std::string_view trimmed = internal::TrimView(vNewValue);
   const char letter = trimmed.empty() ? '\0' : internal::AsciiUpper(trimmed[0]);
+  // The rejected letter stays stored: the getter then reports it.
   normalization_scheme_ = letter == '\0' ? std::string() : std::string(1, letter);
   if (letter != 'P' && letter != 'V')
     throw ComponentError(kInvalidPropertyValue, kSource,
                          "Invalid value for NormalizationScheme property");
+  char_.NormalizationScheme(normalization_scheme_);
 }
 
 std::string Utf8MarcRecordClass::CharacterizeCharacterSet(std::string_view record) {
   const std::string_view looked_at = record.empty() ? std::string_view(input_text_) : record;
   if (!record.empty() ? (record.size() > 9 && record[9] == 'a') : encoding_scheme_ == "a")
     return "U";
-  std::array<bool, 256> seen{};
-  for (size_t i = 24; i < looked_at.size(); ++i) seen[static_cast<unsigned char>(looked_at[i])] = true;
-  auto any = [&](int lo, int hi) {
-    for (int b = lo; b <= hi; ++b)
-      if (seen[static_cast<size_t>(b)]) return true;
-    return false;
-  };
-  auto is_illegal = [](int b) {
-    return b <= 26 || b == 28 || (b >= 127 && b <= 143) || b == 145 || (b >= 151 && b <= 159) ||
-           b == 206 || b == 207 || b == 222 || b == 223 || b == 252 || b == 253 || b == 255;
-  };
-  const bool escape = seen[27];
-  const bool has190 = seen[190];
-  const bool has192 = any(192, 198);
-  const bool v_only = seen[144] || any(146, 150) || seen[160] || seen[175] || seen[187] ||
-                      seen[191] || any(199, 205) || any(208, 221);
-  std::string code;
-  if (has192) {
-    code = escape ? "O" : (v_only ? "V" : "Y");
-  } else if (has190) {
-    code = v_only ? "V" : (escape ? "O" : "X");
-  } else if (v_only) {
-    code = escape ? "X" : "V";
-  } else {
-    code = "M";
-  }
-  std::string illegal;
-  for (int b = 0; b < 256; ++b) {
-    if (!seen[static_cast<size_t>(b)] || !is_illegal(b)) continue;
-    if (!illegal.empty()) illegal += ' ';
-    illegal += std::to_string(b);
-  }
-  if (!illegal.empty()) code += " Illegal character(s): " + illegal;
-  return code;
+  return internal::CharacterSetCensus(internal::Mid(looked_at, 24));
 }
 
 std::string Utf8MarcRecordClass::ReadRegistryValue(std::string_view root_key, std::string_view,
                                                    std::string_view value_name) {
-  constexpr std::string_view kRoots[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER",
-                                         "HKEY_LOCAL_MACHINE", "HKEY_USERS",
-                                         "HKEY_CURRENT_CONFIG"};
+  // Linux has no registry: the values live in section "Registry" of the
+  // record's settings file, under the predefined root keys' names.
+  constexpr std::string_view kRoots[] = {
+      "HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER",   "HKEY_LOCAL_MACHINE", "HKEY_USERS",
+      "HKEY_PERFORMANCE_DATA", "HKEY_CURRENT_CONFIG", "HKEY_DYN_DATA"};
   bool known = false;
   for (const std::string_view root : kRoots) known = known || root == root_key;
   if (!known || value_name.empty()) return {};
-  return internal::ReadSettingsValue(*context_, "MarcRecordClass.INI", "Registry", value_name, "",
-                                     32001);
+  return common::ReadIniValue(*context_, "MarcRecordClass.INI", "Registry", value_name, "", 32001);
+}
+
+std::string Utf8MarcRecordClass::AdjustDoubleHalfDiacritics(std::string_view text) {
+  return internal::AdjustDoubleHalfDiacritics(text, use_double_width_diacritics_, char_,
+                                              *context_);
 }
 
 void Utf8MarcRecordClass::AdjustDoubleHalfDiacriticsAllFields() {
-  const int count = FldCount();
-  for (int i = 0; i < count; ++i) {
-    const internal::FieldEntry& f = fields_[static_cast<size_t>(i)];
-    if (f.deleted || f.control) continue;
-    FldPointer(i);
-    const std::string text = FldText();
-    const std::string adjusted = AdjustDoubleHalfDiacritics(text);
-    // Re-storing an unchanged text would only rebuild the field.
-    if (adjusted != text) FldText(adjusted);
+  // Only UTF-8 text holds the marks: MARC-8 and variant octets can look
+  // like them and must not be rewritten.
+  if (!utf8_mode_) return;
+  for (bool more = FldMoveFirst(true); more; more = FldMoveNext(true)) {
+    if (FldDeleted()) continue;
     context_->Yield();
+    const int remembered = FldPointer();
+    const FieldEntry& field = fields_[static_cast<size_t>(remembered)];
+    if (field.tag.compare(0, 2, "00") != 0) {
+      SfdMoveFirst(true);
+      const std::string text = FldText();
+      const std::string adjusted = AdjustDoubleHalfDiacritics(text);
+      // An unchanged text is not stored again: storing rebuilds the field's
+      // subfields, which would only redo their order tests.
+      if (adjusted != text) FldText(adjusted);
+    }
+    FldPointer(remembered);
   }
 }
 
 void Utf8MarcRecordClass::UseDoubleWidthDiacritics(bool vNewValue) {
   use_double_width_diacritics_ = vNewValue;
   if (!input_text_.empty() && charset_out_ == "U") AdjustDoubleHalfDiacriticsAllFields();
+}
+
+std::string Utf8MarcRecordClass::DecomposeUnicodeCharactersInString(std::string_view sField,
+                                                                    bool& bChanged) {
+  return internal::DecomposeUnicodeCharacters(sField, utf8_mode_, charset_out_, char_, bChanged);
+}
+
+std::string Utf8MarcRecordClass::MarcDoubleWidthLigature() const {
+  return utf8_mode_ ? Utf8CharClass::Utf8DoubleWidthLigature() : std::string();
+}
+
+std::string Utf8MarcRecordClass::MarcDoubleWidthTilde() const {
+  return utf8_mode_ ? Utf8CharClass::Utf8DoubleWidthTilde() : std::string();
+}
+
+std::string Utf8MarcRecordClass::MarcSpacingUnderscore() const {
+  return utf8_mode_ ? Utf8CharClass::Utf8SpacingUnderscore()
+                    : Utf8CharClass::Marc8SpacingUnderscore();
 }
 
 }  // namespace quillmend::marc

@@ -32,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "charset/utf8_char_class.h"
 #include "common/context.h"
 #include "marc/record_order_internal.h"
 
@@ -527,35 +528,74 @@ class Utf8MarcRecordClass {
 
   // ======================================================================
   // --- Character sets: record_charset.cpp ---
+  // (the rules themselves: record_charset_rules.cpp, record_charset_ansi.cpp)
+  // Sets are one-letter codes: "M" MARC-8, "U" UTF-8, "L" Windows-1252,
+  // "O" and "V" the ILS's single-byte variants of MARC-8.
   // ======================================================================
 
-  // Set of the loaded record, or the setting while none is decided.
+  // Set of the loaded record (decided by the load), or the setting while
+  // none is decided ("U" on a new object).
   std::string CharacterSetIn() const;
-  // Throws ComponentError 380 unless the value starts with V, O, M, U or L.
+  // Stores the first character of the value, unchanged, for the next load.
+  // Throws ComponentError 380 unless it is V, O, M, U or L.
   void CharacterSetIn(std::string_view vNewValue);
+  // The set the record's texts are held and written in; UTF-8 mode is on
+  // exactly while it is "U".
   const std::string& CharacterSetOut() const { return charset_out_; }
-  // Throws ComponentError 380 for an unknown set. Translating the held record
-  // into another set is not available yet and throws ComponentError.
+  // First builds and discards MarcRecordOut (its effects on the held record
+  // apply). Then the first letter of the trimmed value, upper-cased, picks
+  // the set ("Y" is "M"; exactly "ULC" also switches on the right-to-left
+  // pattern of Hebrew and Arabic 880s). A held record is translated from the
+  // previous set; whole-record translations are not available yet and throw
+  // ComponentError, leaving the sets as they were. An unknown set throws
+  // ComponentError 380 and changes nothing.
   void CharacterSetOut(std::string_view vNewValue);
   const std::string& NormalizationScheme() const { return normalization_scheme_; }
-  // Throws ComponentError 380 unless the value starts with P or V.
+  // Stores the first letter of the trimmed value, upper-cased; throws
+  // ComponentError 380 unless it is P or V (the letter stays stored).
   void NormalizationScheme(std::string_view vNewValue);
-  // One-letter census of the record's set ("U", "V", "O", "M", "X", "Y"),
-  // then a blank and any illegal bytes.
+  // The set a raw exchange-format record (or, for "", the loaded one) is
+  // in: "U" when leader/09 is "a", else the census letter of the bytes after
+  // the leader ("M", "O", "V", "X", "Y"), then " Illegal character(s): " and
+  // the illegal byte values when there are any.
   std::string CharacterizeCharacterSet(std::string_view record);
+  // Leader/09 at the last load; " " after a rejected load, "" before any.
   const std::string& CharacterEncodingScheme() const { return encoding_scheme_; }
+  // True when the last change of output set replaced a field.
   bool MarcRecordTranslated() const { return marc_record_translated_; }
-  std::string DecomposeUnicodeCharactersInString(std::string_view text, bool& changed);
-  // The stand-in for the cataloguing client's registry: key `value_name` of
-  // section "Registry" in MarcRecordClass.INI; "" when absent.
+  // The text with precomposed characters decomposed, U+0360 / U+0361 split
+  // into halves around the next character and stray Windows-1252 bytes
+  // replaced; `bChanged` tells whether anything was.
+  std::string DecomposeUnicodeCharactersInString(std::string_view sField, bool& bChanged);
+  // Windows-1252 text in the record's current form (see MsoftAscii2Marc in
+  // record_charset_internal.h).
+  std::string MsoftAscii2Marc(std::string_view sIn) const;
+  // The stand-in for the user registry: key `value_name` of section
+  // "Registry" in MarcRecordClass.INI of the settings folder; "" when absent
+  // or when `root_key` is not a predefined root ("HKEY_CURRENT_USER", ...).
   std::string ReadRegistryValue(std::string_view root_key, std::string_view subkey,
                                 std::string_view value_name);
+  // `text`, read as UTF-8, with the ligature and double-tilde marks in the
+  // form UseDoubleWidthDiacritics asks for; under five octets unchanged.
   std::string AdjustDoubleHalfDiacritics(std::string_view text);
+  // The same over every undeleted variable field, in UTF-8 mode only;
+  // leaves no field current.
   void AdjustDoubleHalfDiacriticsAllFields();
   bool UseDoubleWidthDiacritics() const { return use_double_width_diacritics_; }
+  // Stores the option and re-forms a loaded record held in UTF-8.
   void UseDoubleWidthDiacritics(bool vNewValue);
   bool Utf8Mode() const { return utf8_mode_; }
+  // U+0361 / U+0360 in UTF-8 mode; "" otherwise (MARC-8 has no such mark).
+  std::string MarcDoubleWidthLigature() const;
+  std::string MarcDoubleWidthTilde() const;
+  // "_" in every set.
+  std::string MarcSpacingUnderscore() const;
 
+ private:
+  // The record's character object, the cursor of its character walks.
+  charset::Utf8CharClass char_;
+
+ public:
   // ======================================================================
   // --- State (declared once; shared helpers in record_internal.h) ---
   // ======================================================================

@@ -1,0 +1,278 @@
+// The character-set rules of the record as plain functions: which
+// translation a change of output set calls for, the census of a raw
+// record's bytes, the decomposition a UTF-8 load runs, and the two forms of
+// the ligature and double-tilde marks (halves or one double-width mark).
+#include "marc/record_charset_internal.h"
+
+#include <algorithm>
+#include <array>
+
+#include "marc/record_internal.h"
+
+namespace quillmend::marc {
+
+namespace {
+
+using charset::Utf8CharClass;
+
+constexpr std::string_view kLigatureLeft = "\xEF\xB8\xA0";      // U+FE20
+constexpr std::string_view kLigatureRight = "\xEF\xB8\xA1";     // U+FE21
+constexpr std::string_view kTildeLeft = "\xEF\xB8\xA2";         // U+FE22
+constexpr std::string_view kTildeRight = "\xEF\xB8\xA3";        // U+FE23
+constexpr std::string_view kDoubleWidthTilde = "\xCD\xA0";      // U+0360
+constexpr std::string_view kDoubleWidthLigature = "\xCD\xA1";   // U+0361
+
+struct MarkKind {
+  std::string_view left;
+  std::string_view right;
+  std::string_view double_width;
+};
+constexpr MarkKind kLigature{kLigatureLeft, kLigatureRight, kDoubleWidthLigature};
+constexpr MarkKind kDoubleTilde{kTildeLeft, kTildeRight, kDoubleWidthTilde};
+
+// The character object's substitution of one character for MARC-8
+// (SubstituteUtf8Char) is not offered yet; until it is, precomposed
+// characters stay as they are.
+bool SubstituteUtf8Char(Utf8CharClass&, std::string_view, std::string&) { return false; }
+
+bool At(std::string_view text, size_t pos, std::string_view what) {
+  return pos <= text.size() && text.substr(pos, what.size()) == what;
+}
+
+// Octets of the UTF-8 character starting at `pos`, as its lead octet
+// announces but never past the end of `text`.
+size_t CharLength(std::string_view text, size_t pos) {
+  const auto lead = static_cast<unsigned char>(text[pos]);
+  const size_t announced = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  return std::min(announced, text.size() - pos);
+}
+
+// Halves to double-width marks: each left half pairs with the first right
+// half of its kind behind it, unless a delimiter or another left half of
+// its kind comes first.
+std::string HalvesToDoubleWidth(std::string_view in, const Context& context) {
+  if (in.find(kLigatureLeft) == std::string_view::npos &&
+      in.find(kTildeLeft) == std::string_view::npos)
+    return std::string(in);
+  std::string text(in);
+  // The scan runs over the starting length; positions the shrinking text
+  // no longer has find nothing.
+  const size_t start_length = in.size();
+  for (size_t l = 0; l + 2 < start_length; ++l) {
+    context.Yield();
+    const MarkKind* kind = At(text, l, kLigatureLeft) ? &kLigature
+                           : At(text, l, kTildeLeft) ? &kDoubleTilde
+                                                     : nullptr;
+    if (kind == nullptr) continue;
+    for (size_t j = l + 3; j + 2 < text.size();) {
+      context.Yield();
+      if (text[j] == internal::kDelimiter || At(text, j, kind->left)) break;
+      if (At(text, j, kind->right)) {
+        text.erase(j, kind->right.size());
+        text.replace(l, kind->left.size(), kind->double_width);
+        break;
+      }
+      j += CharLength(text, j);
+    }
+  }
+  return text;
+}
+
+// Double-width marks to halves: the right half goes behind the second
+// letter, past the nonspacing marks between.
+std::string DoubleWidthToHalves(std::string_view in, Utf8CharClass& cursor,
+                                const Context& context) {
+  if (in.find(kDoubleWidthLigature) == std::string_view::npos &&
+      in.find(kDoubleWidthTilde) == std::string_view::npos)
+    return std::string(in);
+  std::string text(in);
+  for (size_t l = 0; l < text.size(); ++l) {
+    context.Yield();
+    const MarkKind* kind = At(text, l, kDoubleWidthLigature) ? &kLigature
+                           : At(text, l, kDoubleWidthTilde)  ? &kDoubleTilde
+                                                             : nullptr;
+    if (kind == nullptr) continue;
+    size_t j = l + kind->double_width.size();
+    bool found = false;
+    while (j < text.size()) {
+      const size_t n = CharLength(text, j);
+      cursor.Utf8Char(std::string_view(text).substr(j, n));
+      if (cursor.Utf8CharCategory() != "Mn") {
+        found = true;
+        break;
+      }
+      j += n;
+    }
+    if (!found || text[j] == internal::kDelimiter) continue;
+    text.insert(j + CharLength(text, j), kind->right);
+    text.replace(l, kind->double_width.size(), kind->left);
+  }
+  return text;
+}
+
+}  // namespace
+
+namespace internal {
+
+TranslationPass ChooseTranslationPass(char from, char to, bool loaded) {
+  using P = TranslationPass;
+  if (from == to) return P::kNone;
+  switch (from) {
+    case 'M':
+    case 'O':
+    case 'V':
+      switch (to) {
+        case 'U':
+          return P::kMarc8ToUtf8;
+        case 'L':
+          return P::kNone;  // Windows text takes MARC-8 as it stands
+        case 'M':
+          // A record made by NewRecord holds nothing "V" would change.
+          return from == 'O' ? P::kTableO2M : loaded ? P::kTableV2M : P::kNone;
+        case 'O':
+          return from == 'M' ? P::kTableM2O : P::kTableV2O;
+        case 'V':
+          return from == 'M' ? P::kTableM2V : P::kTableO2V;
+        default:
+          return P::kNone;
+      }
+    case 'U':
+      return to == 'M' || to == 'O' || to == 'V' || to == 'L' ? P::kUtf8ToMarc8 : P::kNone;
+    case 'L':
+      if (to == 'U') return P::kAnsiToUtf8;
+      return to == 'M' || to == 'O' || to == 'V' ? P::kAnsiToMarc8 : P::kNone;
+    default:
+      return P::kNone;
+  }
+}
+
+std::string_view TranslationPassName(TranslationPass pass) {
+  switch (pass) {
+    case TranslationPass::kNone: return "none";
+    case TranslationPass::kTableM2O: return "table M2O";
+    case TranslationPass::kTableM2V: return "table M2V";
+    case TranslationPass::kTableO2M: return "table O2M";
+    case TranslationPass::kTableO2V: return "table O2V";
+    case TranslationPass::kTableV2M: return "table V2M";
+    case TranslationPass::kTableV2O: return "table V2O";
+    case TranslationPass::kMarc8ToUtf8: return "MARC-8 to UTF-8";
+    case TranslationPass::kUtf8ToMarc8: return "UTF-8 to MARC-8";
+    case TranslationPass::kAnsiToMarc8: return "Windows text to MARC-8";
+    case TranslationPass::kAnsiToUtf8: return "Windows text to UTF-8";
+  }
+  return "";
+}
+
+std::string CharacterSetCensus(std::string_view bytes) {
+  std::array<bool, 256> seen{};
+  for (const char c : bytes) seen[static_cast<unsigned char>(c)] = true;
+  auto any = [&seen](int lo, int hi) {
+    for (int b = lo; b <= hi; ++b)
+      if (seen[static_cast<size_t>(b)]) return true;
+    return false;
+  };
+  auto is_illegal = [](int b) {
+    return b <= 26 || b == 28 || (b >= 127 && b <= 143) || b == 145 || (b >= 151 && b <= 159) ||
+           b == 206 || b == 207 || b == 222 || b == 223 || b == 252 || b == 253 || b == 255;
+  };
+  const bool escape = seen[27];
+  const bool has_190 = seen[190];
+  const bool has_192_198 = any(192, 198);
+  // Bytes only the single-byte variant "V" uses.
+  const bool v_only = seen[144] || any(146, 150) || seen[160] || seen[175] || seen[187] ||
+                      seen[191] || any(199, 205) || any(208, 221);
+  std::string code;
+  if (has_192_198) {
+    code = escape ? "O" : v_only ? "V" : "Y";
+  } else if (has_190) {
+    code = v_only ? "V" : escape ? "O" : "X";
+  } else if (v_only) {
+    code = escape ? "X" : "V";
+  } else {
+    code = "M";
+  }
+  std::string illegal;
+  for (int b = 0; b < 256; ++b) {
+    if (!seen[static_cast<size_t>(b)] || !is_illegal(b)) continue;
+    if (!illegal.empty()) illegal += ' ';
+    illegal += std::to_string(b);
+  }
+  if (!illegal.empty()) code += " Illegal character(s): " + illegal;
+  return code;
+}
+
+std::string AdjustDoubleHalfDiacritics(std::string_view text, bool double_width,
+                                       charset::Utf8CharClass& cursor, const Context& context) {
+  if (text.size() < 5) return std::string(text);
+  return double_width ? HalvesToDoubleWidth(text, context)
+                      : DoubleWidthToHalves(text, cursor, context);
+}
+
+std::string DecomposeUnicodeCharacters(std::string_view in, bool utf8_mode,
+                                       std::string_view charset_out,
+                                       charset::Utf8CharClass& cursor, bool& changed) {
+  changed = false;
+  if (in.empty()) return std::string(in);
+  std::string text(in);
+  // The right and left halves as the record writes them in its mode.
+  const std::string tilde_left = utf8_mode ? Utf8CharClass::Utf8TildeDoubleLeft()
+                                           : Utf8CharClass::Marc8TildeDoubleLeft();
+  const std::string tilde_right = utf8_mode ? Utf8CharClass::Utf8TildeDoubleRight()
+                                            : Utf8CharClass::Marc8TildeDoubleRight();
+  const std::string ligature_left = utf8_mode ? Utf8CharClass::Utf8LigatureLeft()
+                                              : Utf8CharClass::Marc8LigatureLeft();
+  const std::string ligature_right = utf8_mode ? Utf8CharClass::Utf8LigatureRight()
+                                               : Utf8CharClass::Marc8LigatureRight();
+  // From the last character to the first, so that what is put in is never
+  // looked at again.
+  size_t end = text.size();
+  while (end > 0) {
+    const size_t first = static_cast<size_t>(
+        Utf8CharClass::Utf8CharFindFirstOctet(text, static_cast<int32_t>(end)) - 1);
+    end = first;
+    const auto lead = static_cast<unsigned char>(text[first]);
+    if (lead >= 0xC0 &&
+        (first + 1 == text.size() || static_cast<unsigned char>(text[first + 1]) < 0x80)) {
+      // A lone Windows-1252 byte inside UTF-8 text.
+      text.replace(first, 1, MsoftAscii2Marc(text.substr(first, 1), utf8_mode, charset_out));
+      changed = true;
+      continue;
+    }
+    // The character: its lead octet and the continuation octets it owns.
+    size_t length = 1;
+    const size_t announced = CharLength(text, first);
+    while (length < announced &&
+           (static_cast<unsigned char>(text[first + length]) & 0xC0u) == 0x80u)
+      ++length;
+    const std::string_view ch = std::string_view(text).substr(first, length);
+    if (ch == kDoubleWidthTilde || ch == kDoubleWidthLigature) {
+      const bool tilde = ch == kDoubleWidthTilde;
+      const size_t after = first + length;
+      // The right half goes behind the next character; with two octets or
+      // fewer left it ends the text.
+      const size_t at = text.size() - after > 2 ? after + CharLength(text, after) : text.size();
+      text.insert(at, tilde ? tilde_right : ligature_right);
+      text.replace(first, length, tilde ? tilde_left : ligature_left);
+      changed = true;
+      continue;
+    }
+    if (length < 2) continue;
+    std::string substitute;
+    if (SubstituteUtf8Char(cursor, ch, substitute)) {
+      text.replace(first, length, substitute);
+      changed = true;
+    }
+  }
+  if (changed) {
+    std::string squeezed;
+    squeezed.reserve(text.size());
+    for (const char c : text)
+      if (c != ' ' || squeezed.empty() || squeezed.back() != ' ') squeezed += c;
+    text = std::move(squeezed);
+  }
+  return text;
+}
+
+}  // namespace internal
+
+}  // namespace quillmend::marc

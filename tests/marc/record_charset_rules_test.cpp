@@ -1,0 +1,233 @@
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "charset/utf8_char_class.h"
+#include "common/context.h"
+#include "marc/record_charset_internal.h"
+#include "record_text_test_util.h"
+
+namespace quillmend::marc::internal {
+namespace {
+
+using testing::D;
+using testing::Show;
+
+// The marks, spelled out so that a swapped constant in the code shows.
+const std::string kLigL = "\xEF\xB8\xA0";  // U+FE20
+const std::string kLigR = "\xEF\xB8\xA1";  // U+FE21
+const std::string kTilL = "\xEF\xB8\xA2";  // U+FE22
+const std::string kTilR = "\xEF\xB8\xA3";  // U+FE23
+const std::string kDwTil = "\xCD\xA0";     // U+0360
+const std::string kDwLig = "\xCD\xA1";     // U+0361
+const std::string kAcute = "\xCC\x81";     // U+0301
+const std::string kGrave = "\xCC\x80";     // U+0300
+
+TEST(RecordCharsetRules, OutputSetChangeChoosesItsPass) {
+  using P = TranslationPass;
+  struct Case { char from; char to; bool loaded; P want; };
+  const Case cases[] = {
+      {'M', 'O', true, P::kTableM2O},     {'M', 'V', true, P::kTableM2V},
+      {'M', 'U', true, P::kMarc8ToUtf8},  {'M', 'L', true, P::kNone},
+      {'O', 'M', true, P::kTableO2M},     {'O', 'V', true, P::kTableO2V},
+      {'O', 'U', true, P::kMarc8ToUtf8},  {'O', 'L', true, P::kNone},
+      {'V', 'M', true, P::kTableV2M},     {'V', 'M', false, P::kNone},
+      {'V', 'O', false, P::kTableV2O},    {'V', 'U', true, P::kMarc8ToUtf8},
+      {'V', 'L', true, P::kNone},         {'U', 'M', true, P::kUtf8ToMarc8},
+      {'U', 'O', true, P::kUtf8ToMarc8},  {'U', 'V', true, P::kUtf8ToMarc8},
+      {'U', 'L', true, P::kUtf8ToMarc8},  {'L', 'M', true, P::kAnsiToMarc8},
+      {'L', 'O', true, P::kAnsiToMarc8},  {'L', 'V', true, P::kAnsiToMarc8},
+      {'L', 'U', true, P::kAnsiToUtf8},   {'U', 'U', true, P::kNone},
+      {'M', 'M', true, P::kNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((std::string{c.from, '>', c.to, c.loaded ? '+' : '-'}));
+    EXPECT_EQ(ChooseTranslationPass(c.from, c.to, c.loaded), c.want);
+  }
+}
+
+TEST(RecordCharsetRules, CensusNamesTheSetAndListsIllegalBytes) {
+  struct Case { std::string_view bytes; std::string_view want; };
+  const Case cases[] = {
+      {"plain ascii", "M"},
+      {"\xE2" "e", "M"},               // MARC-8 combining acute
+      {"\xC0", "Y"},                   // 192-198 alone
+      {"\xC3\x1B(N", "O"},             // with an escape
+      {"\xC3\x90", "V"},               // with a V-only byte
+      {"\xC3\x1B\x90", "O"},           // escape wins over V-only bytes
+      {"\xBE", "X"},                   // 190 alone
+      {"\xBE\x1B", "O"},
+      {"\xBE\xA0", "V"},
+      {"\x90", "V"},
+      {"\x1B\xAF", "X"},               // escape and a V-only byte
+      {"a\x1C", "M Illegal character(s): 28"},
+      {std::string_view("\x1C\x05\x00\xFF", 4), "M Illegal character(s): 0 5 28 255"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Show(c.bytes));
+    EXPECT_EQ(CharacterSetCensus(c.bytes), c.want);
+  }
+}
+
+class DoubleWidthMarks : public ::testing::Test {
+ protected:
+  std::string Adjust(std::string_view text, bool double_width) {
+    return AdjustDoubleHalfDiacritics(text, double_width, cursor_, context_);
+  }
+  charset::Utf8CharClass cursor_;
+  Context context_;
+};
+
+TEST_F(DoubleWidthMarks, HalvesPairIntoDoubleWidthMarks) {
+  struct Case { std::string in; std::string want; };
+  const Case cases[] = {
+      {"t" + kLigL + "s" + kLigR, "t" + kDwLig + "s"},
+      {"t" + kTilL + "s" + kTilR, "t" + kDwTil + "s"},
+      // A delimiter ends the search for the right half.
+      {"t" + kLigL + D("s‡bx") + kLigR, "t" + kLigL + D("s‡bx") + kLigR},
+      // The first left half meets the second before any right half.
+      {"a" + kLigL + "b" + kLigL + "c" + kLigR, "a" + kLigL + "b" + kDwLig + "c"},
+      // The ligature pairs across the tilde's left half; then the tilde pairs.
+      {"a" + kLigL + "b" + kTilL + "c" + kLigR + "d" + kTilR, "a" + kDwLig + "b" + kDwTil + "cd"},
+      // No partner of the same kind: unchanged.
+      {"t" + kLigR + "sxy", "t" + kLigR + "sxy"},
+      {"t" + kLigL + "s" + kTilR, "t" + kLigL + "s" + kTilR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Show(c.in));
+    EXPECT_EQ(Show(Adjust(c.in, true)), Show(c.want));
+  }
+}
+
+TEST_F(DoubleWidthMarks, DoubleWidthMarksSplitIntoHalves) {
+  struct Case { std::string in; std::string want; };
+  const Case cases[] = {
+      {"t" + kDwLig + "se", "t" + kLigL + "s" + kLigR + "e"},
+      {"t" + kDwTil + "se", "t" + kTilL + "s" + kTilR + "e"},
+      // Nonspacing marks after the mark are stepped over as whole characters.
+      {"t" + kDwLig + kAcute + "se", "t" + kLigL + kAcute + "s" + kLigR + "e"},
+      // The right half goes in front of the second letter's own marks.
+      {"t" + kDwLig + "s" + kGrave + "e", "t" + kLigL + "s" + kLigR + kGrave + "e"},
+      // No second letter before the end or a delimiter: unchanged.
+      {"abt" + kDwLig, "abt" + kDwLig},
+      {"abt" + kDwLig + D("‡b"), "abt" + kDwLig + D("‡b")},
+      // Under five octets nothing is looked at.
+      {"t" + kDwLig + "s", "t" + kDwLig + "s"},
+      {"ts" + kDwLig + "ab", "ts" + kLigL + "a" + kLigR + "b"},
+      // The scan reaches the second mark although the first lengthened the text.
+      {"a" + kDwLig + "b c" + kDwLig + "d", "a" + kLigL + "b" + kLigR + " c" + kLigL + "d" + kLigR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Show(c.in));
+    EXPECT_EQ(Show(Adjust(c.in, false)), Show(c.want));
+  }
+}
+
+TEST_F(DoubleWidthMarks, YieldsWhileScanning) {
+  int yields = 0;
+  context_.yield_hook = [&yields] { ++yields; };
+  Adjust("t" + kLigL + "s" + kLigR, true);
+  EXPECT_GT(yields, 0);
+}
+
+class Decomposition : public ::testing::Test {
+ protected:
+  std::string Decompose(std::string_view text, bool& changed, bool utf8_mode = true,
+                        std::string_view set = "U") {
+    return DecomposeUnicodeCharacters(text, utf8_mode, set, cursor_, changed);
+  }
+  charset::Utf8CharClass cursor_;
+};
+
+TEST_F(Decomposition, SplitsDoubleWidthMarksAroundTheNextCharacter) {
+  struct Case { std::string in; std::string want; };
+  const Case cases[] = {
+      {"n" + kDwTil + "g", "n" + kTilL + "g" + kTilR},
+      {"t" + kDwLig + "sa", "t" + kLigL + "sa" + kLigR},  // two octets left: at the end
+      {"t" + kDwLig + "sab", "t" + kLigL + "s" + kLigR + "ab"},
+      {"x" + kDwLig, "x" + kLigL + kLigR},
+      // A multi-octet next character is never cut in two.
+      {"t" + kDwLig + "\xC5\x9B" "ab", "t" + kLigL + "\xC5\x9B" + kLigR + "ab"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Show(c.in));
+    bool changed = false;
+    EXPECT_EQ(Show(Decompose(c.in, changed)), Show(c.want));
+    EXPECT_TRUE(changed);
+  }
+}
+
+TEST_F(Decomposition, OutsideUtf8ModeWritesMarc8Halves) {
+  bool changed = false;
+  EXPECT_EQ(Show(Decompose("n" + kDwTil + "g", changed, false, "M")), Show("n\xFAg\xFB"));
+}
+
+TEST_F(Decomposition, StrayWindowsByteBecomesItsRecordForm) {
+  bool changed = false;
+  EXPECT_EQ(Show(Decompose("Caf\xE9 au lait", changed)), Show("Cafe" + kAcute + " au lait"));
+  EXPECT_TRUE(changed);
+  // At the very end of the text as well.
+  EXPECT_EQ(Show(Decompose("Caf\xE9", changed)), Show("Cafe" + kAcute));
+  // A lone continuation octet is no character and stays.
+  EXPECT_EQ(Show(Decompose("a\x92" "b", changed)), Show("a\x92" "b"));
+  EXPECT_FALSE(changed);
+}
+
+TEST_F(Decomposition, UnchangedTextKeepsItsBlanks) {
+  bool changed = true;
+  EXPECT_EQ(Decompose("plain  ascii", changed), "plain  ascii");
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(Decompose("", changed), "");
+  EXPECT_FALSE(changed);
+  // A changed text has its runs of blanks squeezed.
+  EXPECT_EQ(Show(Decompose("n" + kDwTil + "g  x", changed)), Show("n" + kTilL + "g" + kTilR + " x"));
+  EXPECT_TRUE(changed);
+}
+
+TEST(RecordCharsetAnsi, WindowsTextTakesTheRecordsForm) {
+  struct Case { std::string_view in; bool utf8; std::string_view set; std::string_view want; };
+  const Case cases[] = {
+      {"Caf\xE9", true, "U", "Cafe\xCC\x81"},
+      {"Caf\xE9", false, "M", "Caf\xE2" "e"},
+      {"\xB2", false, "V", "\xC2"},
+      {"\xB2", false, "M", "\x1Bp2\x1Bs"},
+      {"\xB2", false, "O", "\x1Bp2\x1Bs"},
+      {"\xB2", true, "U", "\xC2\xB2"},
+      {"\xB0", false, "V", "\x90"},
+      {"\xB0", false, "M", "\xC0"},
+      {"a\xA0" "b\x95" "c", true, "U", "abc"},
+      {"\x80", false, "M", "euro"},
+      {"\x91\x92\x94", true, "U", "\xCC\x80\xCA\xB9\xCA\xBA"},
+      {"\x91\x92\x94", false, "M", "\xE1\xA7\xB7"},
+      {"\x93quoted\x94", false, "M", "\"quoted\xB7"},
+      {"\x8A" "ek", false, "M", "\xE9S" "ek"},
+      {"plain", false, "V", "plain"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Show(c.in) + " " + std::string(c.set));
+    EXPECT_EQ(Show(MsoftAscii2Marc(c.in, c.utf8, c.set)), Show(c.want));
+  }
+}
+
+TEST(RecordCharsetAnsi, EveryHighByteIsReplacedByValidUtf8) {
+  int dropped = 0;
+  for (int b = 0x80; b <= 0xFF; ++b) {
+    SCOPED_TRACE(b);
+    const std::string out = MsoftAscii2Marc(std::string(1, static_cast<char>(b)), true, "U");
+    if (out.empty()) ++dropped;
+    for (size_t i = 0; i < out.size();) {
+      const auto lead = static_cast<unsigned char>(out[i]);
+      const size_t n = lead < 0x80 ? 1 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+      ASSERT_NE(n, 0u) << Show(out);
+      ASSERT_LE(i + n, out.size()) << Show(out);
+      for (size_t k = 1; k < n; ++k)
+        ASSERT_EQ(static_cast<unsigned char>(out[i + k]) & 0xC0, 0x80) << Show(out);
+      i += n;
+    }
+  }
+  EXPECT_EQ(dropped, 19);
+}
+
+}  // namespace
+}  // namespace quillmend::marc::internal
