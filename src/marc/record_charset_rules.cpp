@@ -30,11 +30,6 @@ struct MarkKind {
 constexpr MarkKind kLigature{kLigatureLeft, kLigatureRight, kDoubleWidthLigature};
 constexpr MarkKind kDoubleTilde{kTildeLeft, kTildeRight, kDoubleWidthTilde};
 
-// The character object's substitution of one character for MARC-8
-// (SubstituteUtf8Char) is not offered yet; until it is, precomposed
-// characters stay as they are.
-bool SubstituteUtf8Char(Utf8CharClass&, std::string_view, std::string&) { return false; }
-
 bool At(std::string_view text, size_t pos, std::string_view what) {
   return pos <= text.size() && text.substr(pos, what.size()) == what;
 }
@@ -248,9 +243,9 @@ std::string DecomposeUnicodeCharacters(std::string_view in, bool utf8_mode,
     if (ch == kDoubleWidthTilde || ch == kDoubleWidthLigature) {
       const bool tilde = ch == kDoubleWidthTilde;
       const size_t after = first + length;
-      // The right half goes behind the next character; with two octets or
-      // fewer left it ends the text.
-      const size_t at = text.size() - after > 2 ? after + CharLength(text, after) : text.size();
+      // The right half goes behind the next character (at the end when
+      // there is none), never between two of its octets.
+      const size_t at = after < text.size() ? after + CharLength(text, after) : text.size();
       text.insert(at, tilde ? tilde_right : ligature_right);
       text.replace(first, length, tilde ? tilde_left : ligature_left);
       changed = true;
@@ -258,7 +253,7 @@ std::string DecomposeUnicodeCharacters(std::string_view in, bool utf8_mode,
     }
     if (length < 2) continue;
     std::string substitute;
-    if (SubstituteUtf8Char(cursor, ch, substitute)) {
+    if (cursor.SubstituteUtf8Char(ch, substitute)) {
       text.replace(first, length, substitute);
       changed = true;
     }

@@ -144,11 +144,13 @@ TEST_F(Decomposition, SplitsDoubleWidthMarksAroundTheNextCharacter) {
   struct Case { std::string in; std::string want; };
   const Case cases[] = {
       {"n" + kDwTil + "g", "n" + kTilL + "g" + kTilR},
-      {"t" + kDwLig + "sa", "t" + kLigL + "sa" + kLigR},  // two octets left: at the end
+      {"t" + kDwLig + "sa", "t" + kLigL + "s" + kLigR + "a"},
       {"t" + kDwLig + "sab", "t" + kLigL + "s" + kLigR + "ab"},
       {"x" + kDwLig, "x" + kLigL + kLigR},
       // A multi-octet next character is never cut in two.
-      {"t" + kDwLig + "\xC5\x9B" "ab", "t" + kLigL + "\xC5\x9B" + kLigR + "ab"},
+      {"t" + kDwLig + "\xD0\xB6" "ab", "t" + kLigL + "\xD0\xB6" + kLigR + "ab"},
+      // The next character is decomposed first: the half goes before its mark.
+      {"t" + kDwLig + "\xC5\x9B" "ab", "t" + kLigL + "s" + kLigR + kAcute + "ab"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Show(c.in));
@@ -156,6 +158,13 @@ TEST_F(Decomposition, SplitsDoubleWidthMarksAroundTheNextCharacter) {
     EXPECT_EQ(Show(Decompose(c.in, changed)), Show(c.want));
     EXPECT_TRUE(changed);
   }
+}
+
+TEST_F(Decomposition, PrecomposedLettersBecomeLetterAndMarks) {
+  bool changed = false;
+  EXPECT_EQ(Show(Decompose("Caf\xC3\xA9 \xC3\xBC.", changed)),
+            Show("Cafe" + kAcute + " u\xCC\x88."));
+  EXPECT_TRUE(changed);
 }
 
 TEST_F(Decomposition, OutsideUtf8ModeWritesMarc8Halves) {
