@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "charset/utf8_char_class.h"
 
@@ -53,5 +54,49 @@ std::string ConvertISBN10To13(std::string_view isbn10);
 std::string NormalizeCallNumber(std::string_view call_number, std::string_view type, bool utf8,
                                 charset::Utf8CharClass& chars,
                                 const std::function<void()>& yield = {});
+
+// --- Linkage, full stop, reproduction data, call-number test
+//     (record_text_pieces.cpp) --------------------------------------------
+
+// Splits a $6 text ("880-01/(3/r") into tag, two-digit (or longer)
+// occurrence and a suffix that begins with "/" when not empty.
+void IdentifySubfield6Pieces(std::string_view text, std::string& tag, std::string& sequence,
+                             std::string& suffix);
+
+// 1 when the final full stop belongs to the text (or there is none), 2 when
+// it is punctuation, 3 when undecided. `field_texts` gives the texts of the
+// record's undeleted fields, asked for only when the word itself decides
+// nothing.
+int IsTheFullStopAtTheEndProbablyIntegral(std::string_view text, bool utf8,
+                                          charset::Utf8CharClass& chars,
+                                          const std::function<std::vector<std::string>()>& field_texts);
+
+// 533 $7 fixed data to 539 subfields and back (always 15 characters).
+std::string Convert533Sfd7To539(std::string_view sfd7);
+std::string Convert539To533Sfd7(std::string_view field539);
+
+// Whether an 852 field holds a real call number. `normalize` gives the
+// plain comparison form (trimmed); `site_database` is the configured name
+// of the ILS database with the placeholder rule, in comparison form ("" for
+// none).
+bool TestForCallNumber(std::string_view indicators, std::string_view field, std::string_view tnp,
+                       std::string_view site_database,
+                       const std::function<std::string(std::string_view)>& normalize);
+
+// Piecewise readers of a call number: the class letters, then the numbers.
+// Each consumes `text` from the front.
+void ExtractCallNumberLetters(std::string& text, std::string& letters, bool& slash_digit,
+                              charset::Utf8CharClass& chars);
+void ExtractCallNumberNumbers(std::string& text, std::string& piece, bool wide_first, bool closing,
+                              std::string& pending, charset::Utf8CharClass& chars);
+
+// --- Roman numerals (record_text_series.cpp) --------------------------------
+
+// Value of a text of Roman digits read right to left (blanks skipped); 0
+// when any other character occurs or the text is empty.
+std::int32_t RomanNumberValue(std::string_view text);
+// True when `text`, exactly as given, is a written form (subtractive or
+// additive per order) of the value of `normalized`, its comparison form.
+bool IsThisARomanNumeral(std::string_view text, std::string_view normalized);
 
 }  // namespace quillmend::marc::text_forms

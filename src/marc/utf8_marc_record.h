@@ -526,6 +526,47 @@ class Utf8MarcRecordClass {
   std::string NormalizeCallNumber(std::string_view sCallNumber,
                                   std::string_view sCallNumbertype) const;
 
+  // (record_text_pieces.cpp)
+  // Tag, occurrence ("00" when none; at least two digits) and "/"-led
+  // suffix of a $6 text.
+  void IdentifySubfield6Pieces(std::string_view sIncomingSubfield6Text, std::string& sReturnTag,
+                               std::string& sReturnSequence, std::string& sReturnSuffix) const;
+  // 1: the final full stop belongs to the text (or there is none); 2: it is
+  // punctuation; 3: undecided. Reads the record's other fields, never moving
+  // the cursor.
+  int IsTheFullStopAtTheEndProbablyIntegral(std::string_view sHeadingOrWordToTest);
+  // 533 $7 coded data (bare or with delimiter and code) as 539 subfields;
+  // an element with missing characters gives no subfield.
+  std::string Convert533Sfd7To539(std::string_view s533Subfield7) const;
+  // A 539 field's subfields as the 15 characters of 533 $7.
+  std::string Convert539To533Sfd7(std::string_view sWhole539Field) const;
+  // True when an 852 field holds a real call number rather than a
+  // placeholder ("On order" and the like, recognised only in the site
+  // database named by SiteDatabaseName).
+  bool TestForCallNumber(std::string_view sIndicators, std::string_view sField,
+                         std::string_view sTnp);
+  // The ILS database whose 852 $h may hold placeholders instead of call
+  // numbers, in comparison form: key "SiteDatabaseName" of section
+  // "CallNumbers" in MarcRecordClass.INI, read at first use; "" for none.
+  const std::string& SiteDatabaseName();
+  void SiteDatabaseName(std::string_view vNewValue);
+
+  // (record_text_series.cpp)
+  // Value of Roman digits read right to left; 0 for any other character.
+  std::int32_t RomanNumberValue(std::string_view sNormalizedPutativeRomanNumeral) const;
+  // True when the text, exactly as given, is a well-formed Roman numeral.
+  bool IsThisARomanNumeral(std::string_view sPotentialRomanNumeral);
+
+ private:
+  // Piecewise call-number readers; each consumes `text` from the front.
+  void ExtractCallNumberLetters(std::string& text, std::string& letters, bool& slash_digit) const;
+  void ExtractCallNumberNumbers(std::string& text, std::string& piece, bool wide_first,
+                                bool closing, std::string& pending) const;
+  std::string site_database_name_;
+  bool site_database_name_read_ = false;
+
+ public:
+
   // ======================================================================
   // --- Character sets: record_charset.cpp ---
   // (the rules themselves: record_charset_rules.cpp, record_charset_ansi.cpp)

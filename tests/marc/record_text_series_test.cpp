@@ -1,0 +1,47 @@
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "marc/text_forms_internal.h"
+#include "marc/utf8_marc_record.h"
+
+namespace quillmend::marc::text_forms {
+namespace {
+
+TEST(RomanNumerals, ValueReadsRightToLeft) {
+  struct Case { std::string_view text; std::int32_t want; };
+  const Case cases[] = {
+      {"XIV", 14}, {"MCMXCIX", 1999}, {"X V", 15}, {"IIX", 8},  {"IC", 99}, {"VV", 10},
+      {"", 0},     {"xiv", 0},        {"XIV.", 0}, {"MMMM", 4000}, {" ", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text));
+    EXPECT_EQ(RomanNumberValue(c.text), c.want);
+  }
+  // A run of thousands saturates instead of overflowing.
+  EXPECT_EQ(RomanNumberValue(std::string(3'000'000, 'M')), 2147483647);
+}
+
+TEST(RomanNumerals, WellFormedOnlyAsWritten) {
+  Utf8MarcRecordClass r;
+  struct Case { std::string_view text; bool want; };
+  const Case cases[] = {
+      {"I", true},     {"XIV", true}, {"MCMXCIX", true}, {"MMMM", true}, {"MCCCCXCIX", true},
+      {"MDCCCCLXXXXVIIII", true},     {"IIII", true},    {"VIIII", true}, {"XIIII", true},
+      {"", false},     {"0", false},  {"IIX", false},    {"IC", false},  {"VV", false},
+      {"XM", false},   {"iv", false}, {"Iv", false},     {"IV.", false}, {"X V", false},
+      {" IV", false},  {"IV ", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text));
+    EXPECT_EQ(r.IsThisARomanNumeral(c.text), c.want);
+  }
+  // The value comes from the comparison form, the test from the text itself.
+  EXPECT_TRUE(IsThisARomanNumeral("IV", "IV"));
+  EXPECT_FALSE(IsThisARomanNumeral("iv", "IV"));
+  EXPECT_FALSE(IsThisARomanNumeral(std::string(5, 'M'), std::string(3'000'000, 'M')));
+}
+
+}  // namespace
+}  // namespace quillmend::marc::text_forms
