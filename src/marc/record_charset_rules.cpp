@@ -207,7 +207,11 @@ std::string DecomposeUnicodeCharacters(std::string_view in, bool utf8_mode,
                                        std::string_view charset_out,
                                        charset::Utf8CharClass& cursor, bool& changed) {
   changed = false;
-  if (in.empty()) return std::string(in);
+  // Every rule below starts at an octet of 0x80 or above: plain ASCII, the
+  // common case, has nothing to replace.
+  if (std::all_of(in.begin(), in.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return std::string(in);
   std::string text(in);
   // The right and left halves as the record writes them in its mode.
   const std::string tilde_left = utf8_mode ? Utf8CharClass::Utf8TildeDoubleLeft()
