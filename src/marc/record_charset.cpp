@@ -80,6 +80,8 @@ void Utf8MarcRecordClass::TranslateRecord(std::string_view from_set, std::string
   const internal::TranslationPass pass =
       internal::ChooseTranslationPass(from_set[0], to_set[0], !input_text_.empty());
   if (pass == internal::TranslationPass::kNone) return;
+  if (pass == internal::TranslationPass::kMarc8ToUtf8) return TranslateRecordMarc8ToUtf8();
+  if (pass == internal::TranslationPass::kUtf8ToMarc8) return TranslateRecordUtf8ToMarc8();
   // The whole-record passes come with the translation of whole records;
   // until then a record is only held in the set it arrived in.
   throw ComponentError(kInvalidPropertyValue, kSource,

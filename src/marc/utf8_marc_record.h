@@ -638,6 +638,74 @@ class Utf8MarcRecordClass {
 
  public:
   // ======================================================================
+  // --- Character-set conversion: record_convert_*.cpp ---
+  // MARC-8 to UTF-8: record_convert_marc8_to_utf8.cpp
+  // UTF-8 to MARC-8: record_convert_utf8_to_marc8.cpp
+  // Bracketed names, special letters, leading texts:
+  //   record_convert_labels.cpp, record_convert_letters.cpp
+  // Screen-font forms, printer lines, direct MARC-8 text:
+  //   record_convert_screen.cpp, record_convert_direct.cpp
+  // None of these raises: a character without a form in the target set
+  // becomes a marker ("[MARC+hh]" towards UTF-8, "&#x...;" towards MARC-8)
+  // and sets the error flag. Flags passed by reference are only ever set.
+  // Combining marks keep their order both ways: MARC-8 marks before a
+  // letter, in text order, are the UTF-8 marks after it in the same order.
+  // ======================================================================
+
+  // One field from MARC-8 (or "O"/"V", read by CharacterSetIn) to UTF-8.
+  // `sIndicators` may change: a nonfiling count that ends in a combining
+  // mark drops the mark, which belongs to the first filing letter.
+  void TranslateMarc2Utf8OneField(std::string_view sMarcRecordFormat, std::string_view sTag,
+                                  std::string& sIndicators, std::string& sField, bool& bChanged,
+                                  bool& bError);
+  // One piece of MARC-8 text read with the designations G0 / G1 in force.
+  void TranslateMarc2Utf8Text(std::string& sMarc8CharacterSetCode0,
+                              std::string& sMarc8CharacterSetCode1, std::string_view sTag,
+                              std::string& sText, bool& bChanged, bool& bError);
+  // Replaces the character references "&#x" 1-6 hex digits ";" (x either
+  // case, at most 10FFFF) and "&#" 1-4 decimal digits ";" in UTF-8 text;
+  // anything malformed stays as text.
+  void TranslateMarc2Utf8HexNotation(std::string& sOut) const;
+  // `sOut` of an 880 field holding Hebrew or Arabic letters with its
+  // subfields marked right-to-left (and an LRE/PDF pair around $c of a 260
+  // script field); any other text unchanged.
+  std::string TranslateMarc2Utf8OneFieldLcPattern(std::string_view sTag,
+                                                  std::string_view sOut) const;
+
+  // One field from UTF-8 to MARC-8 in the forms of CharacterSetOut.
+  // `sMarc8CharacterSetCodes` collects the record's script codes of 880
+  // fields (" 5 ", " 6 " ...); an 880's $6 gets "/" and the designation of
+  // its first script ("/r" after Hebrew and Arabic).
+  void TranslateUtf82MarcOneField(std::string& sMarc8CharacterSetCodes, std::string_view sTag,
+                                  std::string& sText, bool& bChanged, bool& bError);
+  // True when every character of the UTF-8 text is in basic MARC-8 (ASCII,
+  // ANSEL and its marks, or the subscripts).
+  bool Utf8TextContainsOnlyMarc8Characters(std::string_view sIn) const;
+  // Escape designation of a one-character set code ("5" -> "(2"); any other
+  // value unchanged.
+  static std::string TranslateUtf82MarcShortCodeToLong(std::string_view sShortCharacterSetCode);
+
+  // The text with named characters written as "<-name->" / the labels of
+  // the vocabulary read back, in the encoding of CharacterSetOut.
+  std::string TranslateDiacriticsIntoLabels(std::string_view sText);
+  std::string TranslateLabelsIntoDiacritics(std::string_view sText) const;
+
+  // UTF-8 text with the special Latin letters U+014A..U+02AF of the fixed
+  // table replaced by plain letters.
+  std::string SubstituteRegularCharacters(std::string_view sIn) const;
+  // Removes from the front of UTF-8 text the shortest part whose comparison
+  // form is that of `sTextToRemove`; false (text untouched) outside UTF-8
+  // mode or when nothing matches.
+  bool RemoveTextFromFront(std::string_view sTextToRemove, std::string& sTextFromWhichToRemove,
+                           bool bRemoveAdditionalNulls = false);
+
+ private:
+  void TranslateRecordMarc8ToUtf8();
+  void TranslateRecordUtf8ToMarc8();
+
+ public:
+
+  // ======================================================================
   // --- State (declared once; shared helpers in record_internal.h) ---
   // ======================================================================
   // Public so that record_internal.h helpers can name them; only the class
