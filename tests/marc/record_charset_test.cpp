@@ -134,9 +134,9 @@ TEST(RecordCharset, LoadIntoAnotherSetAsksForItsPass) {
   same.MarcRecordIn(marc8);
   same.CharacterSetOut("m");
   EXPECT_FALSE(same.MarcRecordTranslated());
-  ExpectComponentError([&] { same.CharacterSetOut("U"); }, 380, "MARC-8 to UTF-8");
-  EXPECT_EQ(same.CharacterSetOut(), "M");
-  EXPECT_FALSE(same.Utf8Mode());
+  same.CharacterSetOut("U");
+  EXPECT_TRUE(same.MarcRecordTranslated());
+  EXPECT_TRUE(same.Utf8Mode());
 }
 
 TEST(RecordCharset, NewRecordInVariantVNeedsNoPassToMarc8) {

@@ -227,7 +227,7 @@ TEST(RecordExchange, WriteSetsLeaderEndToZeros) {
   EXPECT_EQ(r.Leader().substr(22, 2), "00");
 }
 
-TEST(RecordExchange, Marc8RecordLoadsInItsOwnSetAndTranslationIsRefusedClearly) {
+TEST(RecordExchange, Marc8RecordLoadsInItsOwnSetOrIsTranslatedToTheOutputSet) {
   const std::string in =
       BuildRecord({"245 10 $aCaf\xe2" "e au lait et croissants"}, testing::kMarc8Leader);
   Utf8MarcRecordClass same;
@@ -236,15 +236,12 @@ TEST(RecordExchange, Marc8RecordLoadsInItsOwnSetAndTranslationIsRefusedClearly) 
   EXPECT_EQ(same.CharacterSetIn(), "M");
   EXPECT_TRUE(SameBytes(same.MarcRecordOut(), in));
 
-  Utf8MarcRecordClass other;  // output set U: the record would need translating
-  try {
-    other.MarcRecordIn(in);
-    FAIL() << "expected a translation error";
-  } catch (const ComponentError& e) {
-    EXPECT_EQ(e.Source(), "MarcClass");
-    EXPECT_NE(std::string(e.what()).find("from character set M to U"), std::string::npos);
-  }
-  EXPECT_EQ(other.CharacterSetOut(), "M") << "the record stays in the set it is held in";
+  Utf8MarcRecordClass other;  // output set U: the record is translated as it loads
+  other.MarcRecordIn(in);
+  EXPECT_EQ(other.CharacterSetOut(), "U");
+  EXPECT_TRUE(other.MarcRecordTranslated());
+  ASSERT_TRUE(other.FldFindFirst("245"));
+  EXPECT_TRUE(SameBytes(other.FldText(), "\x1f" "aCafe\xcc\x81 au lait et croissants"));
 }
 
 // Every prefix and every single-byte change of a valid record is either
