@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -34,6 +35,17 @@ void WriteText(const std::string& path, const std::string& text) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
+std::string& FolderPath() {
+  static std::string path;
+  return path;
+}
+
+// The folder and the catalogue file in it go when the process ends.
+void RemoveFolder() {
+  std::error_code ec;
+  if (!FolderPath().empty()) std::filesystem::remove_all(FolderPath(), ec);
+}
+
 std::string PostgresSchema() { return "qm_t" + std::to_string(::getpid()); }
 
 // Writes the ini files once per process, before the first ODBC call reads them.
@@ -44,6 +56,8 @@ const std::string& MakeFolder() {
     std::string pattern = temp.path + "/ilsreader-test-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     const std::string dir = pattern;
+    FolderPath() = dir;
+    std::atexit(RemoveFolder);
     std::string inst =
         "[ODBC]\nTrace=No\n\n"
         "[QM SQLite]\nDriver=" QM_SQLITE_ODBC_DRIVER "\n\n";

@@ -1,6 +1,7 @@
 #include "catalogue_loader/catalogue_loader.h"
 
 #include <sql.h>
+#include <sqlext.h>
 
 #include "common/component_error.h"
 #include "ilsreader/ilsreader_internal.h"
@@ -92,6 +93,22 @@ std::string ControlFieldDigits(std::string_view record, std::string_view tag) {
 }
 
 CatalogueLoader::CatalogueLoader(ilsreader::QuorleDllClass6& db) : db_(db) {}
+
+void CatalogueLoader::BeginTransaction() {
+  SQLSetConnectAttr(db_.DatabaseHandle(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+}
+
+void CatalogueLoader::Commit() {
+  const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, db_.DatabaseHandle(), SQL_COMMIT);
+  SQLSetConnectAttr(db_.DatabaseHandle(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+  if (!SQL_SUCCEEDED(rc)) {
+    std::string text;
+    for (const ilsreader::Diagnostic& d : ilsreader::ReadDiagnostics(SQL_HANDLE_DBC, db_.DatabaseHandle())) {
+      text += d.message + "\n";
+    }
+    throw ComponentError(ilsreader::ObjectError(1000), "Loader", "Commit failed: " + text);
+  }
+}
 
 void CatalogueLoader::Execute(std::string_view sql, const std::vector<ilsreader::ParameterValue>& parameters) {
   for (size_t i = 0; i < parameters.size(); ++i) {

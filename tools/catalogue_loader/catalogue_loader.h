@@ -56,6 +56,11 @@ class CatalogueLoader {
   // Runs one statement with text or number parameters bound in order.
   void Execute(std::string_view sql, const std::vector<ilsreader::ParameterValue>& parameters = {});
 
+  // Groups the following statements into one transaction until Commit():
+  // a large load then writes its pages once instead of per statement.
+  void BeginTransaction();
+  void Commit();
+
   // Stores `record` under `id`: its segments, master row and creation row.
   void StoreRecord(RecordKind kind, std::int64_t id, std::string_view record, const RecordRows& rows = {});
   // Stores segments as given, numbered from `first_seqnum`: for catalogues

@@ -134,7 +134,9 @@ int main(int argc, char** argv) {
       loader.RunScript(script);
     }
     int status = 0;
+    loader.BeginTransaction();
     for (const auto& [kind, path] : inputs) status |= Load(loader, kind, path);
+    loader.Commit();
     if (!grant_role.empty() && !pg_schema.empty()) {
       loader.Execute("GRANT USAGE ON SCHEMA " + pg_schema + " TO " + grant_role);
       loader.Execute("GRANT SELECT ON ALL TABLES IN SCHEMA " + pg_schema + " TO " + grant_role);
