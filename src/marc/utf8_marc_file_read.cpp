@@ -82,11 +82,11 @@ bool EndsWith(std::string_view s, std::string_view tail) {
 }
 
 // Copies the rest of a tag up to its ">" (">" inside a quoted attribute
-// value does not end it); `self_closing` tells "/>" from ">".
-bool CopyTagRest(XmlInput& in, std::string& text, bool& self_closing) {
+// value does not end it); `last` is the byte read before. `self_closing`
+// tells "/>" from ">".
+bool CopyTagRest(XmlInput& in, std::string& text, unsigned char last, bool& self_closing) {
   unsigned char c;
   unsigned char quote = 0;
-  unsigned char last = 0;
   while (in.Next(c)) {
     text.push_back(static_cast<char>(c));
     if (quote) {
@@ -181,25 +181,14 @@ Markup CopyMarkup(XmlInput& in, std::string& text, std::string& name, bool& self
     if (!in.Next(c)) return Markup::kEndOfFile;
     text.push_back(static_cast<char>(c));
   }
-  if (name.empty()) {
-    if (c == '<') {
-      text.pop_back();
-      in.source.PushBack("<");
-    }
-    return Markup::kText;
-  }
   if (c == '<') {
-    // A tag broken off by another "<": not a tag; the "<" is read again.
+    // Broken off by another "<": no tag; that "<" is read again.
     text.pop_back();
     in.source.PushBack("<");
     return Markup::kText;
   }
-  if (c == '>') {
-    self_closing = false;
-  } else if (!CopyTagRest(in, text, self_closing)) {
-    return Markup::kEndOfFile;
-  }
-  if (c == '/' && text.back() == '>' && text[text.size() - 2] == '/') self_closing = true;
+  if (name.empty()) return Markup::kText;
+  if (c != '>' && !CopyTagRest(in, text, c, self_closing)) return Markup::kEndOfFile;
   return end_tag ? Markup::kEndTag : Markup::kStartTag;
 }
 
