@@ -217,6 +217,21 @@ TEST(MarcFileExchange, ShortLengthRunsOnToTheTerminator) {
       << errors;
 }
 
+TEST(MarcFileExchange, RecordWithoutAnyTerminatorIsDeliveredAsStated) {
+  Scratch dir;
+  const std::string a = Rec("First");
+  std::string b = Rec("Second");
+  b.back() = '\x1E';
+  Utf8MarcFileClass file;
+  file.OpenFile(dir.File("noterm.mrc", a + b + "\r\n"));
+  std::string errors;
+  EXPECT_EQ(ReadAll(file, &errors), (std::vector<std::string>{a, b}));
+  EXPECT_NE(errors.find("Byte " + std::to_string(a.size()) + ": no record terminator at the stated length " +
+                        std::to_string(b.size()) + "; delivered as the length states"),
+            std::string::npos)
+      << errors;
+}
+
 TEST(MarcFileExchange, TruncatedTailIsReportedAtTheEnd) {
   Scratch dir;
   const std::string a = Rec("First");
