@@ -302,10 +302,16 @@ class Utf8MarcRecordClass {
   // --- Special characters and character tests: record_special.cpp ---
   // ======================================================================
 
+  // Letter and digit tests by the record's encoding: the character
+  // object's categories in UTF-8 mode, the MARC-8 letter lists otherwise.
+  // Only the first character of the argument counts.
   bool CharIsAlpha(std::string_view sInChar);
   bool CharIsUpper(std::string_view sInChar);
   bool CharIsLower(std::string_view sInChar);
+  // True when every character is a decimal digit or occurs in the extra
+  // characters; true for "".
   bool StringIsNumeric(std::string_view sInString, std::string_view sAdditionalAllowedCharacters = "");
+  // Two-letter general category of the first character; "Cc" for "".
   std::string CharCategory(std::string_view sChar);
   // Characters of the text: UTF-8 characters in UTF-8 mode, else octets.
   int32_t SafeLen(std::string_view sString) const;
@@ -317,8 +323,12 @@ class Utf8MarcRecordClass {
   std::string MarcEndOfRecord() const { return "\x1d"; }
   std::string MarcFill() const { return "|"; }
   std::string MarcEscape() const { return "\x1b"; }
-  // (The named special characters MarcUmlaut … MarcRightToLeftOverride join
-  // this section with the character object.)
+  // The non-filing marks in the output encoding.
+  std::string MarcNonSortBegin() const;
+  std::string MarcNonSortEnd() const;
+  // The named special characters (MarcUmlaut ... MarcRightToLeftOverride) in
+  // the output encoding; the directional marks are "" outside UTF-8.
+#include "marc/generated/record_named_chars_decl.inc"
 
   // ======================================================================
   // --- Record options and settings file: record_options.cpp ---
