@@ -272,7 +272,7 @@ std::string LcForm(std::string_view call_number, bool utf8, CharTests& t) {
   std::string text = TrimmedCopy(call_number);
   text = text_rules::RemoveRepeatedCharacters(text, " ");
   text = text_rules::RemoveRepeatedCharacters(text, "-");
-  text = UpperCase(text, utf8, t.chars);
+  text = text_rules::SafeUCase(text, utf8);
   while (!text.empty() && text.back() == '.') {
     text.pop_back();
     text = TrimmedCopy(text);
@@ -457,11 +457,11 @@ std::string NormalizeCallNumber(std::string_view call_number, std::string_view t
   // which the ILS reader reports in its own terms.
   try {
     CharTests tests{chars};
-    if (type == "1" || type == "D") return DeweyForm(UpperCase(call_number, utf8, chars), tests, yield);
+    if (type == "1" || type == "D") return DeweyForm(text_rules::SafeUCase(call_number, utf8), tests, yield);
     if (type == "0" || type == "2" || type == "L" || type == "N")
       return LcForm(call_number, utf8, tests);
-    if (type == "3" || type == "S") return SudocForm(UpperCase(call_number, utf8, chars), utf8);
-    return PlainForm(UpperCase(call_number, utf8, chars));
+    if (type == "3" || type == "S") return SudocForm(text_rules::SafeUCase(call_number, utf8), utf8);
+    return PlainForm(text_rules::SafeUCase(call_number, utf8));
   } catch (const std::exception&) {
     return std::string();
   }

@@ -1,6 +1,6 @@
 // Standard numbers: the search forms the ILS reader matches against the
 // ILS's stored standard-number indexes, the check-character test and the
-// ISBN-10/13 conversions. Also the case helper the search forms share.
+// ISBN-10/13 conversions.
 #include "marc/text_forms_internal.h"
 
 #include "common/ascii.h"
@@ -13,31 +13,6 @@ namespace text_forms {
 using common::IsAsciiDigit;
 using common::Trim;
 
-std::string UpperCase(std::string_view text, bool utf8, charset::Utf8CharClass& chars) {
-  std::string out;
-  out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (text[i] == text_rules::kDelimiter) {
-      // A subfield code is data, not text: it keeps its case.
-      out.append(text.substr(i, 2));
-      i += 2;
-      continue;
-    }
-    if (!utf8) {
-      out.push_back(common::AsciiUpper(text[i]));
-      ++i;
-      continue;
-    }
-    const std::size_t width = std::min<std::size_t>(
-        text_rules::Utf8Width(static_cast<unsigned char>(text[i])), text.size() - i);
-    chars.Utf8Char(text.substr(i, width));
-    out += chars.Utf8CharUCase();
-    i += width;
-  }
-  return out;
-}
-
 void KeepOnlyCharacters(std::string& text, std::string_view allowed) {
   std::string kept;
   kept.reserve(text.size());
@@ -46,23 +21,22 @@ void KeepOnlyCharacters(std::string& text, std::string_view allowed) {
   text = std::move(kept);
 }
 
-std::string NormalizeStandardNumber(std::string_view tag, std::string_view text, bool utf8,
-                                    charset::Utf8CharClass& chars) {
+std::string NormalizeStandardNumber(std::string_view tag, std::string_view text, bool utf8) {
   static constexpr std::string_view kCapitalsDigitsBlank = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ";
   static constexpr std::string_view kWithHyphen = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789- ";
   std::string out;
   if (tag == "010" || tag == "020") {
-    out = std::string(Trim(UpperCase(text, utf8, chars)));
+    out = std::string(Trim(text_rules::SafeUCase(text, utf8)));
     KeepOnlyCharacters(out, kCapitalsDigitsBlank);
     out = text_rules::RemoveRepeatedCharacters(out, " ");
   } else if (tag == "022") {
-    out = std::string(Trim(UpperCase(text, utf8, chars)));
+    out = std::string(Trim(text_rules::SafeUCase(text, utf8)));
     KeepOnlyCharacters(out, kWithHyphen);
     for (char& c : out)
       if (c == '-') c = ' ';
     out = text_rules::RemoveRepeatedCharacters(out, " ");
   } else if (tag == "035") {
-    out = std::string(Trim(UpperCase(text, utf8, chars)));
+    out = std::string(Trim(text_rules::SafeUCase(text, utf8)));
     const std::size_t close = out.find(')');
     if (!out.empty() && out[0] == '(' && close != std::string::npos)
       out = std::string(Trim(std::string_view(out).substr(close + 1)));
@@ -103,8 +77,8 @@ std::string WithoutHyphens(std::string_view text) {
 
 }  // namespace
 
-bool CheckISXN(std::string_view number, bool utf8, charset::Utf8CharClass& chars) {
-  const std::string s = WithoutHyphens(UpperCase(number, utf8, chars));
+bool CheckISXN(std::string_view number, bool utf8) {
+  const std::string s = WithoutHyphens(text_rules::SafeUCase(number, utf8));
   const std::size_t n = s.size();
   if (n != 8 && n != 10 && n != 13) return false;
   if (s[0] == 'M') {
@@ -171,14 +145,11 @@ std::string ConvertISBN10To13(std::string_view isbn10) {
 
 std::string Utf8MarcRecordClass::NormalizeStandardNumber(std::string_view sStandardNumberTag,
                                                          std::string_view sStandardNumberText) const {
-  charset::Utf8CharClass chars;
-  return text_forms::NormalizeStandardNumber(sStandardNumberTag, sStandardNumberText, utf8_mode_,
-                                             chars);
+  return text_forms::NormalizeStandardNumber(sStandardNumberTag, sStandardNumberText, utf8_mode_);
 }
 
 bool Utf8MarcRecordClass::CheckISXN(std::string_view sIsbnOrIssn) const {
-  charset::Utf8CharClass chars;
-  return text_forms::CheckISXN(sIsbnOrIssn, utf8_mode_, chars);
+  return text_forms::CheckISXN(sIsbnOrIssn, utf8_mode_);
 }
 
 std::string Utf8MarcRecordClass::ConvertISBN13To10(std::string_view s13CharacterISBN) const {

@@ -111,9 +111,8 @@ int IsTheFullStopAtTheEndProbablyIntegral(std::string_view text, bool utf8,
   }
 
   const std::size_t blank = s.rfind(' ');
-  std::string word = UpperCase(blank == std::string::npos ? std::string_view(s)
-                                                          : std::string_view(s).substr(blank + 1),
-                               utf8, chars);
+  std::string word = text_rules::SafeUCase(
+      blank == std::string::npos ? std::string_view(s) : std::string_view(s).substr(blank + 1), utf8);
   if (std::find(kAbbreviations.begin(), kAbbreviations.end(), word) != kAbbreviations.end()) return 1;
 
   if (!word.empty() && word.back() == '.') word.pop_back();

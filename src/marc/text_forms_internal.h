@@ -20,12 +20,6 @@
 
 namespace quillmend::marc::text_forms {
 
-// --- Case -------------------------------------------------------------------
-
-// The text in upper case with subfield codes left alone: every character
-// through the character object when `utf8`, otherwise only a-z.
-std::string UpperCase(std::string_view text, bool utf8, charset::Utf8CharClass& chars);
-
 // --- Standard numbers (record_text_numbers.cpp) -----------------------------
 
 // Removes from `text` every element that is not in `allowed` (exact bytes).
@@ -34,11 +28,10 @@ void KeepOnlyCharacters(std::string& text, std::string_view allowed);
 // Search form of a standard number by its field's tag: "010"/"020" keep
 // capitals, digits and single blanks; "022" also turns hyphens into blanks;
 // "035" loses a leading "(...)" prefix; other tags are only trimmed.
-std::string NormalizeStandardNumber(std::string_view tag, std::string_view text, bool utf8,
-                                    charset::Utf8CharClass& chars);
+std::string NormalizeStandardNumber(std::string_view tag, std::string_view text, bool utf8);
 
 // True when the check character of an ISBN-10/13, ISSN or ISMN is right.
-bool CheckISXN(std::string_view number, bool utf8, charset::Utf8CharClass& chars);
+bool CheckISXN(std::string_view number, bool utf8);
 
 // ISBN-13 (978 only) to ISBN-10 and back; a qualifier after the number is
 // kept. An unusable argument comes back as described at each rule.

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "charset/utf8_char_class.h"
 #include "marc/text_forms_internal.h"
 #include "record_text_test_util.h"
 
@@ -29,21 +28,19 @@ TEST(StandardNumbers, SearchFormFollowsTheTag) {
       {"024", "  abc ", "abc"},
       {"20", "abc", "abc"},
   };
-  charset::Utf8CharClass chars;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.tag) + " " + std::string(c.text));
-    EXPECT_EQ(Show(NormalizeStandardNumber(c.tag, c.text, true, chars)), Show(c.want));
+    EXPECT_EQ(Show(NormalizeStandardNumber(c.tag, c.text, true)), Show(c.want));
   }
 }
 
 TEST(StandardNumbers, LettersOutsideAsciiLeaveTheNumberInEitherMode) {
-  charset::Utf8CharClass chars;
   // U+00E9 upper-cases to U+00C9 in UTF-8 mode, and the filter drops both.
-  EXPECT_EQ(NormalizeStandardNumber("020", "12\xC3\xA9" "3", true, chars), "123");
-  EXPECT_EQ(NormalizeStandardNumber("020", "12\xE2" "3", false, chars), "123");
+  EXPECT_EQ(NormalizeStandardNumber("020", "12\xC3\xA9" "3", true), "123");
+  EXPECT_EQ(NormalizeStandardNumber("020", "12\xE2" "3", false), "123");
   // The 035 rule keeps them: upper case in UTF-8 mode, untouched otherwise.
-  EXPECT_EQ(NormalizeStandardNumber("035", "(X)\xC3\xA9t", true, chars), "\xC3\x89T");
-  EXPECT_EQ(NormalizeStandardNumber("035", "(X)\xC3\xA9t", false, chars), "\xC3\xA9T");
+  EXPECT_EQ(NormalizeStandardNumber("035", "(X)\xC3\xA9t", true), "\xC3\x89T");
+  EXPECT_EQ(NormalizeStandardNumber("035", "(X)\xC3\xA9t", false), "\xC3\xA9T");
 }
 
 TEST(StandardNumbers, CheckCharacterOfEachKind) {
@@ -56,10 +53,9 @@ TEST(StandardNumbers, CheckCharacterOfEachKind) {
       {"0317-847X", false},         {"2434-561X", true},         {"", false},
       {"12345", false},             {"M-060-11561-4", false},    {"0317-847?", false},
   };
-  charset::Utf8CharClass chars;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.number));
-    EXPECT_EQ(CheckISXN(c.number, true, chars), c.want);
+    EXPECT_EQ(CheckISXN(c.number, true), c.want);
   }
 }
 
