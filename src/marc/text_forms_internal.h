@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "charset/utf8_char_class.h"
+#include "marc/text_rules_internal.h"
 
 namespace quillmend::marc::text_forms {
 
@@ -91,5 +92,34 @@ std::int32_t RomanNumberValue(std::string_view text);
 // True when `text`, exactly as given, is a written form (subtractive or
 // additive per order) of the value of `normalized`, its comparison form.
 bool IsThisARomanNumeral(std::string_view text, std::string_view normalized);
+
+// --- Sorting forms of dates (record_text_dates.cpp) -------------------------
+
+// Era flags of an upper-cased date text: B.C. and "second date A.D."; the
+// comma before the marker found is mended in place.
+void DateEraFlags(std::string& text, bool& bc, bool& ad);
+// The text without era words, "ca.", "fl.", "active" and the like and
+// without brackets, blanks squeezed and trimmed.
+std::string RemoveDateQualifiers(std::string_view text);
+// Key of a name's dates ($d); MMDD of a month-and-day text ("" for "").
+std::string SfdSortingFormD(std::string_view text, const text_rules::TextMode& mode);
+std::string SfdSortingFormDExtension(std::string_view month_and_day, const text_rules::TextMode& mode);
+// The text from its first year (or first digit 1-9) on; the text itself
+// when it has none.
+std::string FindDateInString(std::string_view text);
+// Key of a chronological subdivision ($y), or the comparison form of a
+// text that holds no period.
+std::string SfdSortingFormY(std::string_view text, const text_rules::TextMode& mode);
+// Whether an upper-cased text begins with a month name or its three-letter
+// form as a whole word; `month` gets "01".."12" or "".
+bool IsMonthName(std::string_view text, std::string& month, const text_rules::TextMode& mode);
+// True when `position` (1-based, a " TO " there) is above 0 and a digit 1-9
+// follows the " TO ".
+bool DigitFollowsTo(std::string_view text, long position);
+// Rewrites period words (centuries, "to 1500", "before 1800") of a text
+// with a blank: 0 nothing recognised, 1 `text` is the final key, 2 `text`
+// is a year range to key.
+int PeriodWordsToYears(std::string& text, std::size_t last_blank, bool& bc, bool& ad,
+                       const text_rules::TextMode& mode);
 
 }  // namespace quillmend::marc::text_forms

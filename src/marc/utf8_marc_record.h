@@ -513,7 +513,8 @@ class Utf8MarcRecordClass {
  public:
   // ======================================================================
   // --- Text rules: numbers, call numbers, series, dates, places:
-  //     record_text_numbers.cpp, record_text_callno.cpp ---
+  //     record_text_numbers.cpp, record_text_callno.cpp, record_text_pieces.cpp,
+  //     record_text_series.cpp, record_text_dates.cpp ---
   // (the algorithms are free functions in text_forms_internal.h)
   // ======================================================================
 
@@ -566,6 +567,22 @@ class Utf8MarcRecordClass {
   std::int32_t RomanNumberValue(std::string_view sNormalizedPutativeRomanNumeral) const;
   // True when the text, exactly as given, is a well-formed Roman numeral.
   bool IsThisARomanNumeral(std::string_view sPotentialRomanNumeral);
+
+  // (record_text_dates.cpp)
+  // Sorting form of the current subfield: $a by its NACO form (a personal
+  // name without blanks before its comma), $d and $y by their date keys,
+  // others by their NACO form; "" without a current subfield.
+  std::string SfdSortingForm(bool bSubfieldComesFromPersonalNameHeading) const;
+  // Key of a name's dates: B.C. dates before A.D. ones, end dates as 9999
+  // minus the year.
+  std::string SfdSortingFormD(std::string_view sSfdText) const;
+  // MMDD of a month-and-day text ("JAN 5" gives "0105"); "" for "".
+  std::string SfdSortingFormDExtension(std::string_view sMonthAndDay) const;
+  // Key of a chronological subdivision, or its comparison form when it
+  // holds no period.
+  std::string SfdSortingFormY(std::string_view sSfdText) const;
+  // The text from its first year on.
+  std::string FindDateInString(std::string_view sText) const;
 
  private:
   // Piecewise call-number readers; each consumes `text` from the front.
