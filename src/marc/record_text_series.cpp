@@ -1,9 +1,12 @@
-// Series numbering: Roman numerals as series numbering and enumeration
-// write them.
+// Series numbering: the sorting forms of a series statement's numbering
+// and Roman numerals as series numbering and enumeration write them.
 #include <array>
 #include <limits>
 
+#include "common/ascii.h"
+#include "common/component_error.h"
 #include "marc/text_forms_internal.h"
+#include "marc/text_rules_internal.h"
 #include "marc/utf8_marc_record.h"
 
 namespace quillmend::marc {
@@ -70,7 +73,84 @@ bool IsThisARomanNumeral(std::string_view text, std::string_view normalized) {
   return false;
 }
 
+std::string PaddedNumbersForm(std::string_view text, const text_rules::TextMode& mode) {
+  std::string out;
+  std::string run;
+  const auto end_run = [&](bool last) {
+    if (run.empty()) return;
+    const std::size_t nonzero = run.find_first_not_of('0');
+    run.erase(0, nonzero == std::string::npos ? run.size() : nonzero);
+    out += ' ';
+    if (run.size() >= 8) {
+      out += run;
+    } else {
+      out.append(8 - run.size(), '0').append(run);
+      if (!last) out += ' ';
+    }
+    run.clear();
+  };
+  for (const char c : text) {
+    if (common::IsAsciiDigit(static_cast<unsigned char>(c))) {
+      run += c;
+    } else {
+      end_run(false);
+      out += c;
+    }
+  }
+  end_run(true);
+  return text_rules::NormString(out, true, mode);
+}
+
+std::string RemoveChapterCaption(std::string_view text, bool utf8) {
+  const std::string upper = text_rules::SafeUCase(text, utf8);
+  struct Caption {
+    std::string_view word;
+    std::size_t rest_from;  // 0-based
+  };
+  static constexpr std::array<Caption, 6> kCaptions = {{
+      {"CH.", 3}, {"KAP.", 4}, {"CHAPTER", 7}, {"CHAP.", 5}, {"CHAPITRE", 8}, {"KAPITEL", 7}}};
+  for (const Caption& c : kCaptions)
+    if (upper.starts_with(c.word))
+      return std::string(common::Trim(text.substr(std::min(c.rest_from, text.size()))));
+  return std::string(text);
+}
+
+std::string NumbersOnlyForm(std::string_view text, const text_rules::TextMode& mode) {
+  if (text.find_first_of("0123456789") == std::string_view::npos)
+    return PaddedNumbersForm(RemoveChapterCaption(text, mode.utf8), mode);
+  std::string form = PaddedNumbersForm(text, mode);
+  while (!form.empty() && !common::IsAsciiDigit(static_cast<unsigned char>(form[0]))) {
+    const std::size_t blank = form.find(' ');
+    if (blank == std::string::npos) break;
+    form.erase(0, blank + 1);
+  }
+  return form;
+}
+
 }  // namespace text_forms
+
+std::string Utf8MarcRecordClass::NormalizeSeriesNumberForSorting(long NormalizationMode,
+                                                                 std::string_view sOriginalHeading,
+                                                                 std::string_view sHeading,
+                                                                 std::string_view sSeriesSubfieldV) const {
+  switch (NormalizationMode) {
+    case 1:
+      return NormString(sSeriesSubfieldV, true, "V");
+    case 2:
+      return text_forms::PaddedNumbersForm(sSeriesSubfieldV, TextRulesMode());
+    case 3:
+      return text_forms::NumbersOnlyForm(sSeriesSubfieldV, TextRulesMode());
+    case 4:
+      // The filing form needs the numbering vocabulary, which is not built
+      // yet; failing loudly beats a key that files wrongly.
+      static_cast<void>(sOriginalHeading);
+      static_cast<void>(sHeading);
+      throw ComponentError(380, "MarcClass",
+                           "Series numbering filing form (mode 4) is not available yet");
+    default:
+      return std::string();
+  }
+}
 
 std::int32_t Utf8MarcRecordClass::RomanNumberValue(std::string_view sNormalizedPutativeRomanNumeral) const {
   return text_forms::RomanNumberValue(sNormalizedPutativeRomanNumeral);

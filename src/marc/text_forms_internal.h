@@ -84,7 +84,17 @@ void ExtractCallNumberLetters(std::string& text, std::string& letters, bool& sla
 void ExtractCallNumberNumbers(std::string& text, std::string& piece, bool wide_first, bool closing,
                               std::string& pending, charset::Utf8CharClass& chars);
 
-// --- Roman numerals (record_text_series.cpp) --------------------------------
+// --- Series numbering and Roman numerals (record_text_series.cpp) ----------
+
+// The comparison form with every number padded to eight digits (leading
+// zeros dropped first; eight or more digits stand as they are).
+std::string PaddedNumbersForm(std::string_view text, const text_rules::TextMode& mode);
+// PaddedNumbersForm from its first number on; a text without digits loses a
+// leading chapter caption first.
+std::string NumbersOnlyForm(std::string_view text, const text_rules::TextMode& mode);
+// The text without a leading "Ch.", "Kap.", "Chapter", "Chap.", "Chapitre"
+// or "Kapitel" (in any case), trimmed; otherwise unchanged.
+std::string RemoveChapterCaption(std::string_view text, bool utf8);
 
 // Value of a text of Roman digits read right to left (blanks skipped); 0
 // when any other character occurs or the text is empty.

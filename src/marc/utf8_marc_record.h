@@ -563,6 +563,14 @@ class Utf8MarcRecordClass {
   void SiteDatabaseName(std::string_view vNewValue);
 
   // (record_text_series.cpp)
+  // Sorting form of a series numbering ($v): mode 1 the comparison form,
+  // 2 with numbers padded to eight digits, 3 that form from its first
+  // number on, any other mode "". Mode 4 (the filing form) is not available
+  // yet and throws ComponentError 380.
+  std::string NormalizeSeriesNumberForSorting(long NormalizationMode,
+                                              std::string_view sOriginalHeading,
+                                              std::string_view sHeading,
+                                              std::string_view sSeriesSubfieldV) const;
   // Value of Roman digits read right to left; 0 for any other character.
   std::int32_t RomanNumberValue(std::string_view sNormalizedPutativeRomanNumeral) const;
   // True when the text, exactly as given, is a well-formed Roman numeral.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/component_error.h"
 #include "marc/text_forms_internal.h"
 #include "marc/utf8_marc_record.h"
 
@@ -41,6 +42,33 @@ TEST(RomanNumerals, WellFormedOnlyAsWritten) {
   EXPECT_TRUE(IsThisARomanNumeral("IV", "IV"));
   EXPECT_FALSE(IsThisARomanNumeral("iv", "IV"));
   EXPECT_FALSE(IsThisARomanNumeral(std::string(5, 'M'), std::string(3'000'000, 'M')));
+}
+
+TEST(SeriesNumbering, PlainPaddedAndNumbersOnlyModes) {
+  Utf8MarcRecordClass r;
+  struct Case { long mode; std::string_view numbering, want; };
+  const Case cases[] = {
+      {1, "v. 12", "V 12"},
+      {2, "v. 12a", "V 00000012 A"},
+      {2, "Heft 007", "HEFT 00000007"},
+      {2, "0", "00000000"},
+      {2, "no. 123456789", "NO 123456789"},
+      {2, "no. 00000000123", "NO 00000123"},
+      {3, "v. 12a", "00000012 A"},
+      {3, "Chapter one", "ONE"},
+      {3, "kap. 5", "00000005"},
+      {3, "Bd.", "BD"},
+      {0, "v. 12", ""},
+      {5, "v. 12", ""},
+      {2, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + " " + std::string(c.numbering));
+    EXPECT_EQ(r.NormalizeSeriesNumberForSorting(c.mode, "", "", c.numbering), c.want);
+  }
+  EXPECT_THROW(r.NormalizeSeriesNumberForSorting(4, "", "", "v. 12"), ComponentError);
+  EXPECT_EQ(RemoveChapterCaption("CHAPITRE deux", true), "deux");
+  EXPECT_EQ(RemoveChapterCaption("Chapel", true), "Chapel");
 }
 
 }  // namespace
