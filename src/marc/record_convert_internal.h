@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -38,5 +39,31 @@ bool ReadHexReference(std::string_view text, size_t pos, bool either_case, char3
 // The UTF-8 code point of `ch`, or 0 when it is not one well-formed
 // character.
 char32_t CodePointOf(std::string_view ch);
+
+}  // namespace quillmend::marc::convert
+
+namespace quillmend::marc::convert {
+
+// One name in brackets: group 1 spacing characters, 2 the record's named
+// special characters, 3 directional formatting characters, 4 Hebrew,
+// 5 Arabic. `marc8`, `variant_v` and `variant_o` are octets, -1 for none
+// (for the variants: the plain MARC-8 octet applies).
+struct CharacterLabel {
+  int group;
+  std::string_view name;
+  char32_t code;
+  int marc8;
+  int variant_v;
+  int variant_o;
+};
+
+// A special Latin letter and the plain letters that stand for it.
+struct SpecialLetter {
+  char32_t code;
+  std::string_view replacement;
+};
+
+#include "marc/generated/character_labels_data.inc"
+#include "marc/generated/special_letters_data.inc"
 
 }  // namespace quillmend::marc::convert
