@@ -371,6 +371,7 @@ void Utf8MarcRecordClass::SfdAdd(std::string_view sSubfieldCode, std::string_vie
     f->subfields.clear();
   }
 
+  EnsureActivePattern();
   f->last_used = 0;
   f->subfields.assign(1, SubfieldEntry{});
   SubfieldEntry& e = f->subfields[0];

@@ -7,16 +7,24 @@
 
 namespace quillmend::marc {
 
+using internal::FieldEntry;
+
 void Utf8MarcRecordClass::FldPointer(int vNewValue) {
   if (vNewValue >= 0 && vNewValue < static_cast<int>(fields_.size())) {
     fld_pointer_ = vNewValue;
     SfdPointer(fields_[static_cast<size_t>(vNewValue)].first_sfd);
     fld_was_found_ = true;
-    SelectSfdOrderPattern(fields_[static_cast<size_t>(vNewValue)].tag);
+    active_pattern_stale_ = true;
   } else {
     fld_pointer_ = -1;
     fld_was_found_ = false;
   }
+}
+
+void Utf8MarcRecordClass::EnsureActivePattern() {
+  if (!active_pattern_stale_) return;
+  active_pattern_stale_ = false;
+  if (const FieldEntry* f = internal::FieldAt(fields_, fld_pointer_)) SelectSfdOrderPattern(f->tag);
 }
 
 int Utf8MarcRecordClass::FldNextIndex() {

@@ -53,6 +53,7 @@ void Utf8MarcRecordClass::SfdShiftLeft() {
     return;
   const int c = sfd_pointer_;
   if (f->subfields[static_cast<size_t>(c)].prev < 0) return;
+  EnsureActivePattern();
   SwapSubfieldWithPrev(*f, c);
   // Keep the subfield at its pattern place: go on left while it belongs
   // further left, undo one step if it now belongs right.
@@ -71,6 +72,7 @@ void Utf8MarcRecordClass::SfdShiftRight() {
     return;
   const int c = sfd_pointer_;
   if (f->subfields[static_cast<size_t>(c)].next < 0) return;
+  EnsureActivePattern();
   SwapSubfieldWithNext(*f, c);
   size_t steps = SubfieldOrderStepLimit(f->subfields.size());
   int answer = SfdOrderTest(c);
@@ -112,6 +114,7 @@ void Utf8MarcRecordClass::SfdInsert(std::string_view code, std::string_view text
     if (!e.deleted && e.code == "t") t_before = true;
     if (s == current) break;
   }
+  EnsureActivePattern();
   const SfdOrderPlace place = SfdOrderLookup(code, t_before, "");
 
   const int slot = f->last_used + 1;

@@ -813,6 +813,9 @@ class Utf8MarcRecordClass {
   int SfdNextIndex() const;
   int SfdPrevIndex() const;
   bool FldFindWalk(bool first_step_forward, bool text_test);
+  // Selects the current field's subfield-order pattern when a field move
+  // left it pending; moves only mark it, so walks select nothing.
+  void EnsureActivePattern();
   // Editing (record_edit*.cpp)
   void FldReplaceCurrent(std::string_view tag, std::string_view indicators,
                          std::string_view text);
@@ -898,6 +901,7 @@ class Utf8MarcRecordClass {
   bool ignore_sfd_order_ = false;
   bool orders_pending_ = true;
   bool parsing_ = false;  // on while FldLoadSubfields hands pieces to SfdAdd
+  bool active_pattern_stale_ = false;  // set by FldPointer, see EnsureActivePattern
   FldOrderTables fld_order_;
   std::array<SfdOrderTable, kFormatFamilyCount> sfd_order_;
   // Per family: its subfield-order table waits for completion at the
