@@ -20,6 +20,7 @@
 
 #include "common/context.h"
 #include "ilsreader/quorle_dll_class6.h"
+#include "marc/utf8_marc_record.h"
 
 namespace quillmend::ilsreader {
 
@@ -291,6 +292,8 @@ class QuorleClass7 {
 
   Context& context_;
   std::unique_ptr<QuorleDllClass6> odbc_layer_;
+  // The reader's own record object, for Boolean settings and the coding set-up.
+  std::unique_ptr<marc::Utf8MarcRecordClass> my_marc_record1_;
 
   std::string dsn_ = "NONE", uid_ = "NONE", pwd_ = "NONE";
   std::string table_name_prefix_;

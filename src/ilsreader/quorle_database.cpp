@@ -115,8 +115,12 @@ void QuorleClass7::TestDatabaseForUnicode() {
       break;
     }
     DebugLine("String: >" + leader.substr(0, 24) + "<");
-    // The reader's record object is set to the catalogue's coding ("U") once
-    // the record object's conversion members are complete.
+    DebugLine("Forcing MyMarcRecord1.CharacterSetIn");
+    my_marc_record1_->CharacterSetIn(VuzCharacterSet());
+    DebugLine("Forcing MyMarcRecord1.CharacterSetOut");
+    my_marc_record1_->CharacterSetOut(VuzCharacterSet());
+    DebugLine("Forcing MyMarcRecord1.NormalizationScheme");
+    my_marc_record1_->NormalizationScheme("V");
     database_tested_ = true;
     DebugLine("About to QuorleDll.PopResultSet");
     layer.PopResultSet();

@@ -48,16 +48,13 @@ bool ToBoolean(std::string_view text) {
   return common::Val(upper) != 0.0;
 }
 
-// A Boolean setting: TRUE, YES, Y, T, 1 or -1 in any case, blanks aside.
-bool IsTrue(std::string_view text) {
-  const std::string n = common::AsciiUpper(common::Trim(text));
-  return n == "TRUE" || n == "YES" || n == "Y" || n == "T" || n == "1" || n == "-1";
-}
-
 }  // namespace
 
 QuorleClass7::QuorleClass7(Context& context)
-    : context_(context), odbc_layer_(std::make_unique<QuorleDllClass6>(context)) {
+    : context_(context),
+      odbc_layer_(std::make_unique<QuorleDllClass6>(context)),
+      my_marc_record1_(std::make_unique<marc::Utf8MarcRecordClass>(context)) {
+  my_marc_record1_->NormalizationScheme("V");
   const std::string automatic =
       common::ReadIniValue(context_, kQuorleIni, "General", "SettingsAreAutomatic", "TRUE", kIniLimit);
   if (automatic.substr(0, 5) == "FALSE") {
@@ -156,7 +153,7 @@ void QuorleClass7::WriteSettings() {
 
 void QuorleClass7::ReadSettingsFile() {
   if (common::ReadIniValueNoDefault(context_, kQuorleIni, "General", "Version", kVersionLimit).empty()) return;
-  if (IsTrue(
+  if (my_marc_record1_->IsTrue(
           common::ReadIniValue(context_, kQuorleIni, "General", "SettingsAreAutomatic", "FALSE", kIniLimit))) {
     settings_are_automatic_ = true;
   } else {
@@ -165,10 +162,10 @@ void QuorleClass7::ReadSettingsFile() {
   }
   const std::string barcode =
       common::ReadIniValue(context_, kQuorleIni, "General", "ItemBarcodeIsNumeric", "TRUE", kOptionLimit);
-  if (!IsTrue(barcode.substr(0, 4))) item_barcode_is_numeric_ = false;
+  if (!my_marc_record1_->IsTrue(barcode.substr(0, 4))) item_barcode_is_numeric_ = false;
   const std::string at_top =
       common::ReadIniValue(context_, kQuorleIni, "General", "ItemSequenceNewItemsAtTop", "TRUE", kOptionLimit);
-  item_sequence_new_items_at_top_ = IsTrue(at_top.substr(0, 4));
+  item_sequence_new_items_at_top_ = my_marc_record1_->IsTrue(at_top.substr(0, 4));
   const std::string dsn = common::ReadIniValueNoDefault(context_, kQuorleIni, "Login", "DSN", kIniLimit);
   const std::string uid = common::ReadIniValueNoDefault(context_, kQuorleIni, "Login", "UID", kIniLimit);
   std::string pwd = common::ReadIniValueNoDefault(context_, kQuorleIni, "Login", "PWD", kIniLimit);
