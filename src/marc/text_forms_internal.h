@@ -132,4 +132,24 @@ bool DigitFollowsTo(std::string_view text, long position);
 int PeriodWordsToYears(std::string& text, std::size_t last_blank, bool& bc, bool& ad,
                        const text_rules::TextMode& mode);
 
+// --- Place names (record_text_places.cpp) -----------------------------------
+
+// What the place-name rules need of the record.
+struct PlaceRules {
+  text_rules::TextMode mode;
+  std::string acute;        // the combining acute in the record's encoding
+  bool australian = false;  // Australian states are jurisdictions of their own
+};
+
+// True for a comparison form that names a kind of jurisdiction.
+bool IndirectSubdivisionFormIsJurisdiction(std::string_view normalized);
+// Spells out a qualifier ("Ill." gives "Illinois"); some keep the qualified
+// name whole in `field` instead. An unknown qualifier changes nothing.
+void ExpandPlaceAbbreviation(std::string& qualifier, std::string_view old_field, std::string& field,
+                             const PlaceRules& rules);
+// "Chicago (Ill.)" as $zIllinois $zChicago.
+std::string IndirectSubdivisionForm(std::string_view heading, const PlaceRules& rules);
+// "New York (State)" as "N.Y."; an unlisted name unchanged.
+std::string AbbreviatePlaceName(std::string_view name, bool only_abbreviations, const PlaceRules& rules);
+
 }  // namespace quillmend::marc::text_forms

@@ -514,7 +514,7 @@ class Utf8MarcRecordClass {
   // ======================================================================
   // --- Text rules: numbers, call numbers, series, dates, places:
   //     record_text_numbers.cpp, record_text_callno.cpp, record_text_pieces.cpp,
-  //     record_text_series.cpp, record_text_dates.cpp ---
+  //     record_text_series.cpp, record_text_dates.cpp, record_text_places.cpp ---
   // (the algorithms are free functions in text_forms_internal.h)
   // ======================================================================
 
@@ -591,6 +591,21 @@ class Utf8MarcRecordClass {
   std::string SfdSortingFormY(std::string_view sSfdText) const;
   // The text from its first year on.
   std::string FindDateInString(std::string_view sText) const;
+
+  // (record_text_places.cpp)
+  // A place heading with its qualifier as subdivisions: $a "Chicago (Ill.)"
+  // gives $zIllinois $zChicago; without a qualifier $z and the place.
+  std::string IndirectSubdivisionForm(std::string_view sHeading) const;
+  // Spells out the qualifier `sZ2` in place; for the qualifiers that keep
+  // the name whole ("D.C.", Australian ones without Australian practice)
+  // `sField` becomes `sOldField`.
+  void ExpandPlaceAbbreviation(std::string& sZ2, std::string_view sOldField,
+                               std::string& sField) const;
+  // True when a comparison form names a kind of jurisdiction ("TOWNSHIP").
+  bool IndirectSubdivisionFormIsJurisdiction(std::string_view sIn) const;
+  // Abbreviation of a state, province or country name; `sIn` unchanged when
+  // not listed.
+  std::string AbbreviatePlaceName(std::string_view sIn, bool bOnlyReturnAbbreviations = false) const;
 
  private:
   // Piecewise call-number readers; each consumes `text` from the front.
