@@ -5,7 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "common/ascii.h"
+#include "common/misc_non_utf8.h"
+
 namespace quillmend::ilsreader {
+
+// Shared routines the reader uses for hex-coded columns and settings.
+using common::Hex2String;
+using common::String2Hex;
 
 // The component's version, reported by both objects as "major.minor.revision".
 inline constexpr int kVersionMajor = 1;
@@ -26,15 +33,7 @@ std::string LocalPath(std::string_view path);
 // the file cannot be created or is not a regular file.
 bool MakePrivateFile(const std::string& path);
 
-// Each pair of hexadecimal digits becomes one byte; a last single digit
-// becomes a byte of its own value; a bad digit counts as described for the
-// ILS's hexadecimal columns. Never fails.
-std::string Hex2String(std::string_view hex);
-// Two upper-case hexadecimal digits per byte.
-std::string String2Hex(std::string_view bytes);
-
 // ASCII-only helpers.
 bool ContainsAsciiNoCase(std::string_view text, std::string_view part);
-std::string_view TrimBlanks(std::string_view text);
 
 }  // namespace quillmend::ilsreader

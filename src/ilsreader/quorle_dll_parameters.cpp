@@ -15,7 +15,7 @@ namespace {
 constexpr size_t kMinOutputRoom = 8192;
 
 bool ParseWholeNumber(std::string_view text, std::int64_t& out) {
-  text = TrimBlanks(text);
+  text = common::Trim(text);
   if (text.empty()) return false;
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, out);
@@ -136,7 +136,7 @@ ParameterValue QuorleDllClass6::FetchParameter(int sequence, int set) {
   for (char& c : text) {
     if (c == '\0') c = ' ';
   }
-  return std::string(TrimBlanks(text));
+  return std::string(common::Trim(text));
 }
 
 }  // namespace quillmend::ilsreader

@@ -3,6 +3,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include "common/ascii.h"
 #include "common/component_error.h"
 #include "ilsreader/ilsreader_internal.h"
 
@@ -132,14 +133,14 @@ void CatalogueLoader::RunScript(std::string_view script) {
     if (line.substr(0, 2) == "--") continue;
     statement.append(line);
     statement.push_back('\n');
-    const std::string_view trimmed = ilsreader::TrimBlanks(line);
+    const std::string_view trimmed = common::Trim(line);
     if (!trimmed.empty() && trimmed.back() == ';') {
       statement.erase(statement.rfind(';'));
       Execute(statement);
       statement.clear();
     }
   }
-  if (!ilsreader::TrimBlanks(statement).empty() && statement.find_first_not_of(" \n") != std::string::npos) {
+  if (!common::Trim(statement).empty() && statement.find_first_not_of(" \n") != std::string::npos) {
     Execute(statement);
   }
 }
