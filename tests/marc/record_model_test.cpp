@@ -10,6 +10,7 @@
 
 #include "common/component_error.h"
 #include "common/context.h"
+#include "record_test_util.h"
 
 namespace quillmend::marc {
 namespace {
@@ -156,6 +157,43 @@ TEST(RecordModel, CharacterSetCensus) {
   std::string utf8 = leader + "\x1c";
   utf8[9] = 'a';
   EXPECT_EQ(r.CharacterizeCharacterSet(utf8), "U");
+}
+
+}  // namespace
+}  // namespace quillmend::marc
+
+namespace quillmend::marc {
+namespace {
+
+TEST(RecordModel, RdaRecordLooksAtThe040AndPutsTheCursorBack) {
+  const struct {
+    const char* leader06;
+    const char* f008_10;
+    const char* f040;
+    bool rda;
+  } cases[] = {
+      {"a", " ", "$aDLC$beng$erda$cDLC", true},
+      {"a", " ", "$erda$aDLC", false},  // the first subfield is never examined
+      {"a", " ", "$aDLC$beng", false},
+      {"z", "c", "$aDLC$beng$erda", false},
+      {"z", "z", "$aDLC$beng$erda", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.f040);
+    Utf8MarcRecordClass r;
+    r.TestSubfieldOrder(false);  // keep the 040's subfields as given
+    std::string leader(testing::kBibLeader);
+    leader[6] = c.leader06[0];
+    std::string f008 = "008 " + std::string(40, ' ');
+    f008[4 + 10] = c.f008_10[0];
+    r.MarcRecordIn(testing::BuildRecord({f008, std::string("040    ") + c.f040, "245 10 $aTitle"}, leader));
+    ASSERT_EQ(r.IsMarcErrorText(), "");
+    r.FldPointer(2);
+    r.SfdPointer(0);
+    EXPECT_EQ(r.RdaRecord(), c.rda);
+    EXPECT_EQ(r.FldPointer(), 2);
+    EXPECT_EQ(r.SfdPointer(), 0);
+  }
 }
 
 }  // namespace
