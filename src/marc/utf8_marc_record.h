@@ -693,8 +693,7 @@ class Utf8MarcRecordClass {
   // UTF-8 to MARC-8: record_convert_utf8_to_marc8.cpp
   // Bracketed names, special letters, leading texts:
   //   record_convert_labels.cpp, record_convert_letters.cpp
-  // Screen-font forms, printer lines, direct MARC-8 text:
-  //   record_convert_screen.cpp, record_convert_direct.cpp
+  // Direct MARC-8 text, printer lines, hex strings: record_convert_direct.cpp
   // None of these raises: a character without a form in the target set
   // becomes a marker ("[MARC+hh]" towards UTF-8, "&#x...;" towards MARC-8)
   // and sets the error flag. Flags passed by reference are only ever set.
@@ -749,7 +748,30 @@ class Utf8MarcRecordClass {
   bool RemoveTextFromFront(std::string_view sTextToRemove, std::string& sTextFromWhichToRemove,
                            bool bRemoveAdditionalNulls = false);
 
+  // MARC-8 (or "O"/"V" by CharacterSetIn) text in UTF-8 by a byte table of
+  // its own: extended Latin, marks, Greek-symbol, subscript and superscript
+  // runs; every other byte and run is dropped. The text is replaced only
+  // when something was converted.
+  void ConvertMarc8StringToUtf8(std::string& sText, bool& bChanged);
+  // The same for the basic-set pieces of a text; the pieces after other
+  // escape sequences stay as they are.
+  void ConvertMarc8StringToUtf8AroundEscapes(std::string& sText, bool& bChanged);
+
+  // A display line cut into printer lines joined by CR LF: at a blank, "|",
+  // "-" or delimiter between characters 40 and 150 (continuation indented 8
+  // blanks), else after 60 octets (indented 5). Ends for every line and
+  // width.
+  std::string BreakLongLinesForPrinter(std::string_view sIn) const;
+  // Printable width of a printer line in characters (the stand-in for the
+  // printer's page width); values below 1 count as 1.
+  int PrinterLineWidth() const { return printer_line_width_; }
+  void PrinterLineWidth(int vNewValue) { printer_line_width_ = vNewValue < 1 ? 1 : vNewValue; }
+  // Bytes of a string of upper-case hexadecimal digit pairs ("4142" ->
+  // "AB"); an odd count gets a leading "0".
+  std::string Hex2CharString(std::string_view sIn) const;
+
  private:
+  int printer_line_width_ = 120;
   void TranslateRecordMarc8ToUtf8();
   void TranslateRecordUtf8ToMarc8();
 
