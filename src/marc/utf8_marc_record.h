@@ -278,8 +278,16 @@ class Utf8MarcRecordClass {
   void SetDefaultFldOrderAuth();
   void SetDefaultFldOrderBib();
   void SetDefaultFldOrderHold();
+  // Configuration files: record_order_files.cpp
+  // Folder of bibsup.cfg, holdsup.cfg and authsup.cfg last read, ending in
+  // "\"; "" when never set.
   const std::string& FldOrderFolder() const { return fld_order_folder_; }
+  // Reads the three files' field and subfield orders (names matched
+  // ignoring case; "\" in the value separates folders). Ignored while the
+  // record holds fields, for "" and for the folder already read.
   void FldOrderFolder(std::string_view vNewValue);
+  // The "A", "B" or "H" field-order table, one CR LF line per range
+  // ("600-655 by second indicator"); "" for any other type.
   std::string SummarizeFieldOrderInstructions(std::string_view sType);
   bool TestFieldOrder() const { return !no_test_field_order_; }
   void TestFieldOrder(bool vNewValue) { no_test_field_order_ = !vNewValue; }
@@ -868,6 +876,11 @@ class Utf8MarcRecordClass {
   void SetDefaultFldOrderOf(FormatFamily family);
   // Sort method of a configuration-file keyword; generic when unknown.
   static int FldOrderMethodFromKeyword(std::string_view keyword);
+  // Configuration files (record_order_files.cpp): fills a family's
+  // field-order table from the file's [ExtendedFieldOrder] or [FieldOrder]
+  // section, and its subfield-order table from [SubfieldOrder].
+  void SetFldOrderFromFile(std::string_view format, const std::string& path);
+  void SetSfdOrderFromFile(std::string_view format, const std::string& path);
   // Order key of a field (before completion of indicators and text).
   std::string FldOrderKey(std::string_view tag, std::string_view indicators,
                           std::string_view text);

@@ -1,10 +1,12 @@
 #include "platform/folders.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +16,15 @@ namespace {
 std::string EnvOr(const char* name, const std::string& fallback) {
   const char* v = std::getenv(name);
   return (v != nullptr && v[0] != '\0') ? std::string(v) : fallback;
+}
+
+bool EqualIgnoringAsciiCase(const std::string& a, const char* b) {
+  std::size_t i = 0;
+  for (; i < a.size() && b[i] != '\0'; ++i) {
+    auto up = [](unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; };
+    if (up(static_cast<unsigned char>(a[i])) != up(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return i == a.size() && b[i] == '\0';
 }
 
 std::string StripTrailingSlashes(std::string p) {
@@ -79,6 +90,21 @@ FolderResult TempFolder() {
 
 bool IsBareFileName(const std::string& name) {
   return name.find('/') == std::string::npos && name.find('\\') == std::string::npos;
+}
+
+std::string FileInFolderIgnoringCase(const std::string& folder, const std::string& name) {
+  const std::string exact = folder + name;
+  struct stat st{};
+  if (name.empty() || ::stat(exact.c_str(), &st) == 0) return exact;
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return exact;
+  std::string best;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (EqualIgnoringAsciiCase(name, entry->d_name) && (best.empty() || best > entry->d_name))
+      best = entry->d_name;
+  }
+  ::closedir(dir);
+  return best.empty() ? exact : folder + best;
 }
 
 }  // namespace quillmend::platform

@@ -31,4 +31,11 @@ bool MakeFolders(const std::string& path, unsigned mode);
 // True when `name` holds no folder part ("QUORLE.INI", not "a/QUORLE.INI").
 bool IsBareFileName(const std::string& name);
 
+// Path of the file `name` in `folder`, its name matched ASCII
+// case-insensitively as the Windows file system does: the entry spelled
+// exactly wins, else the first by byte order among those equal ignoring
+// case. `folder` ends in "/" or is "" (the working directory). When nothing
+// matches, or the folder cannot be listed, folder + name.
+std::string FileInFolderIgnoringCase(const std::string& folder, const std::string& name);
+
 }  // namespace quillmend::platform

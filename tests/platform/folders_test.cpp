@@ -1,5 +1,6 @@
 #include "platform/folders.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -70,6 +71,21 @@ TEST(Folders, BareFileNames) {
   EXPECT_TRUE(IsBareFileName("QUORLE.INI"));
   EXPECT_FALSE(IsBareFileName("cfg/QUORLE.INI"));
   EXPECT_FALSE(IsBareFileName("C:\\WINDOWS\\QUORLE.INI"));
+}
+
+TEST(Folders, FileNamesMatchIgnoringCase) {
+  const std::string dir = MakeScratch() + "/";
+  for (const char* n : {"BIBSUP.CFG", "bibsup.CFG", "Authsup.cfg", "holdsup.cfg"}) {
+    std::FILE* f = std::fopen((dir + n).c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+  }
+  EXPECT_EQ(FileInFolderIgnoringCase(dir, "holdsup.cfg"), dir + "holdsup.cfg");
+  EXPECT_EQ(FileInFolderIgnoringCase(dir, "authsup.cfg"), dir + "Authsup.cfg");
+  // Two spellings on disk: the first in byte order, so the choice is stable.
+  EXPECT_EQ(FileInFolderIgnoringCase(dir, "bibsup.cfg"), dir + "BIBSUP.CFG");
+  EXPECT_EQ(FileInFolderIgnoringCase(dir, "bibsup.cf"), dir + "bibsup.cf");
+  EXPECT_EQ(FileInFolderIgnoringCase(dir + "none/", "a.cfg"), dir + "none/a.cfg");
 }
 
 }  // namespace
