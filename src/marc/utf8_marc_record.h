@@ -457,6 +457,21 @@ class Utf8MarcRecordClass {
   std::string RemoveDelimiters(std::string_view sMarcText, std::string_view sDelimiterReplacement = "",
                                std::string_view sAlternateDelimiter = "") const;
 
+  // Delimiter-aware edits: record_text_delimiters.cpp
+  // A blank after each delimiter and code, and before each delimiter but a
+  // leading one; blanks already there stay. A final lone delimiter is kept.
+  std::string AddSpacesAroundDelimiters(std::string_view sInputMarcString) const;
+  // Blanks next to each delimiter and code removed (also those at the very
+  // start and end of the text); a text without delimiters is unchanged.
+  std::string RemoveSpacesAroundDelimiters(std::string_view sText) const;
+  // Finds the subfield (a code, or delimiter and code) from 1-based
+  // `lStartingPosition` on (below 1 counts as 1). Returns the 1-based
+  // position where its data begins, even when the data is empty, and puts
+  // the data, trimmed and cut at the next delimiter, in
+  // `sReturnedSubfieldText`; 0 and "" when absent.
+  int32_t ExtractSubfield(std::string_view sOriginalField, std::string_view sSubfieldCodeWithoutDelimiter,
+                          std::string& sReturnedSubfieldText, int32_t lStartingPosition = 1) const;
+
   // Case rules: record_text_case.cpp (subfield codes never change case;
   // outside UTF-8 SafeUCase keeps the MARC-8 special small letters)
   std::string SafeUCase(std::string_view sSourceString) const;
