@@ -110,6 +110,23 @@ class Utf8MarcRecordClass {
   void SfdAdd(std::string_view sSubfieldCode, std::string_view sSubfieldText);
 
   // ======================================================================
+  // --- Inserting at a position: record_insert.cpp ---
+  // ======================================================================
+
+  // Adds a field right after / before the current field (the last undeleted
+  // one when none is current) when its order key allows that place, else by
+  // key through FldAdd; the new field becomes current. A second 008 rewrites
+  // the first. A tag that is not three digits, or indicators that are not
+  // two digits or blanks, add nothing; "" indicators are two blanks.
+  void FldInsertAfter(std::string_view sNewTag, std::string_view sNewInd, std::string_view sNewFieldText);
+  void FldInsertBefore(std::string_view sNewTag, std::string_view sNewInd, std::string_view sNewFieldText);
+
+ private:
+  void FldInsertNextToCurrent(std::string_view tag, std::string_view ind, std::string_view text,
+                              bool after);
+
+ public:
+  // ======================================================================
   // --- Field cursor and finds: record_cursor.cpp ---
   // ======================================================================
 
