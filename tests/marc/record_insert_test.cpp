@@ -11,7 +11,14 @@ namespace quillmend::marc {
 namespace {
 
 using testing::Dollars;
-using testing::Show;
+
+// Field text with "$" for the delimiter.
+std::string Show(std::string s) {
+  for (char& c : s) {
+    if (c == '\x1f') c = '$';
+  }
+  return s;
+}
 
 // "tag text" of each undeleted field in field order, joined by " | ".
 std::string Walk(Utf8MarcRecordClass& rec) {

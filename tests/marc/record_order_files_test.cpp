@@ -18,6 +18,14 @@ namespace {
 
 using testing::Dollars;
 
+// Field text with "$" for the delimiter.
+std::string Show(std::string s) {
+  for (char& c : s) {
+    if (c == '\x1f') c = '$';
+  }
+  return s;
+}
+
 class OrderFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -131,9 +139,9 @@ TEST_F(OrderFilesTest, SubfieldOrderSectionGivesPatternsByThreeCharacterKeys) {
   rec.FldOrderFolder(dir_);
   rec.NewRecord("a", "m");
   rec.FldAdd("245", "10", Dollars("$aTitle$bSub$cBy"));
-  EXPECT_EQ(testing::Show(rec.FldText()), "$cBy$bSub$aTitle");
+  EXPECT_EQ(Show(rec.FldText()), "$cBy$bSub$aTitle");
   rec.FldAdd("500", "  ", Dollars("$5X$aNote"));
-  EXPECT_EQ(testing::Show(rec.FldText()), "$5X$aNote");
+  EXPECT_EQ(Show(rec.FldText()), "$5X$aNote");
 }
 
 TEST_F(OrderFilesTest, DebugFilesAreNumberedPerRecordObject) {
