@@ -225,6 +225,7 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8Text(std::string& sMarc8CharacterSet
   const std::string& g0 = sMarc8CharacterSetCode0;
   const std::string& g1 = sMarc8CharacterSetCode1;
   const bool triple = g0 == "$1" || g0 == "$,1";
+  const bool ascii_g0 = g0 == "s" || g0 == "(B";
   const std::string charset_in = CharacterSetIn();
   const std::string_view src = sText;
   std::string out;
@@ -249,6 +250,17 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8Text(std::string& sMarc8CharacterSet
       pending.clear();
       out += src.substr(i, 2);
       i += std::min<size_t>(2, src.size() - i);
+      continue;
+    }
+    const auto byte = static_cast<unsigned char>(src[i]);
+    if (ascii_g0 && byte >= 0x20 && byte <= 0x7E && byte != '&') {
+      // Plain ASCII, the bulk of most records, needs no table.
+      out += static_cast<char>(byte);
+      if (!pending.empty()) {
+        out += pending;
+        pending.clear();
+      }
+      ++i;
       continue;
     }
     const size_t size = triple ? 3 : 1;
