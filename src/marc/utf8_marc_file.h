@@ -56,6 +56,9 @@ class Utf8MarcFileClass {
   void MarcFileName(std::string_view vNewValue) { OpenFile(vNewValue); }
   // Records delivered since the last OpenFile.
   int32_t RecordIndex() const { return record_index_; }
+  // Byte offset (from 0) in the file where the last delivered record (or
+  // its first segment, or its start tag) began; 0 before the first.
+  uint64_t RecordOffset() const { return record_offset_; }
   // True while no file is open and after a ReadNextRecord that delivered
   // nothing; false after a successful open and every delivered record.
   bool EndOfFile() const { return end_of_file_; }
@@ -106,6 +109,7 @@ class Utf8MarcFileClass {
   internal::MarcFileSource source_;
   std::string file_name_;
   int32_t record_index_ = 0;
+  uint64_t record_offset_ = 0;
   bool end_of_file_ = true;
   bool segmented_ = false;
   bool marc_xml_ = false;

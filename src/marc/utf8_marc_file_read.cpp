@@ -260,6 +260,7 @@ bool Utf8MarcFileClass::ReadExchangeRecord(std::string& out) {
       SetLengthField(record);
       Report(start, "record terminator before the stated length " + Num(stated) +
                         "; record length set to " + Num(record.size()));
+      record_offset_ = start;
       out = std::move(record);
       return true;
     }
@@ -269,6 +270,7 @@ bool Utf8MarcFileClass::ReadExchangeRecord(std::string& out) {
       return false;
     }
     if (record.back() == kEndOfRecord) {
+      record_offset_ = start;
       out = std::move(record);
       return true;
     }
@@ -287,6 +289,7 @@ bool Utf8MarcFileClass::ReadExchangeRecord(std::string& out) {
       Report(start, "no record terminator at the stated length " + Num(stated) +
                         "; delivered as the length states");
     }
+    record_offset_ = start;
     out = std::move(record);
     return true;
   }
@@ -349,6 +352,7 @@ bool Utf8MarcFileClass::ReadSegmentedRecord(std::string& out) {
       Report(record_start, "empty record skipped");
       continue;
     }
+    record_offset_ = record_start;
     out = std::move(record);
     return true;
   }
@@ -373,6 +377,7 @@ bool Utf8MarcFileClass::ReadXmlRecord(std::string& out) {
     }
     if (first != Markup::kStartTag || !IsRecordName(name)) continue;
     if (self_closing) {
+      record_offset_ = start;
       out = std::move(text);
       return true;
     }
@@ -393,6 +398,7 @@ bool Utf8MarcFileClass::ReadXmlRecord(std::string& out) {
       if (name != record_name) continue;
       if (inner == Markup::kStartTag && !self_closing) ++depth;
       if (inner == Markup::kEndTag && --depth == 0) {
+        record_offset_ = start;
         out = std::move(text);
         return true;
       }

@@ -152,9 +152,11 @@ TEST(MarcFileExchange, RecordsBetweenLineEndsAndAfterAByteOrderMark) {
   ASSERT_TRUE(file.ReadNextRecord(record));
   EXPECT_EQ(record, a);
   EXPECT_EQ(file.RecordIndex(), 1);
+  EXPECT_EQ(file.RecordOffset(), 3u);  // after the byte-order mark
   EXPECT_FALSE(file.EndOfFile());
   ASSERT_TRUE(file.ReadNextRecord(record));
   EXPECT_EQ(record, b);
+  EXPECT_EQ(file.RecordOffset(), 3 + a.size() + 2);
   EXPECT_EQ(file.ReadErrorText(), "");
   EXPECT_FALSE(file.ReadNextRecord(record));
   EXPECT_EQ(record, "");
@@ -310,6 +312,7 @@ TEST(MarcFileSegmented, SegmentsAreJoinedAndCutToTheRecordLength) {
   EXPECT_EQ(ReadAll(file, &errors), (std::vector<std::string>{a, b}));
   EXPECT_EQ(errors, "");
   EXPECT_EQ(file.RecordIndex(), 2);
+  EXPECT_EQ(file.RecordOffset(), content.size() - b.size() - 5);  // the last record's segment
 }
 
 TEST(MarcFileSegmented, DamagedRecordsAreSkippedAndReported) {
@@ -380,6 +383,7 @@ TEST(MarcFileXml, EndTagAsTheLastTextOfTheFile) {
   file.OpenFile(dir.File("last.xml", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<record ><leader/></record >"));
   EXPECT_TRUE(file.FileIsMarcXml());
   EXPECT_EQ(ReadAll(file), std::vector<std::string>{"<record ><leader/></record >"});
+  EXPECT_EQ(file.RecordOffset(), 25u);  // the record's start tag
 }
 
 TEST(MarcFileXml, TruncatedElementIsReported) {

@@ -1,8 +1,10 @@
 // marc_roundtrip: a developer tool for benchmarks and cross-checks with
-// other MARC software. It reads exchange-format records from a file, loads
-// each into a record object whose output set is the record's own set, writes
-// it back and prints the written records on stdout. Rejected records are
-// reported on stderr with their number and byte offset.
+// other MARC software. It reads exchange-format (or segmented) records from a
+// file through the MARC file reader, loads each into a record object whose
+// output set is the record's own set, writes it back and prints the written
+// records on stdout. What the reader skipped or mended, and records the
+// record object rejects or cannot write, are reported on stderr with their
+// number and byte offset.
 //
 //   marc_roundtrip [--no-decompose] [--keep-fields] [-o OUT] FILE
 //
@@ -10,13 +12,13 @@
 //   --keep-fields   switch off the options that drop or change fields
 //                   (035s repeating the 001, duplicate OCLC numbers)
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "common/component_error.h"
+#include "marc/utf8_marc_file.h"
 #include "marc/utf8_marc_record.h"
 
 namespace {
@@ -25,6 +27,23 @@ int Usage() {
   std::cerr << "usage: marc_roundtrip [--no-decompose] [--keep-fields] [-o OUT] FILE\n";
   return 2;
 }
+
+// Output through stdio with a large buffer: the records are written whole.
+class Output {
+ public:
+  explicit Output(std::FILE* f) : f_(f) { std::setvbuf(f_, nullptr, _IOFBF, 1 << 16); }
+  ~Output() {
+    if (f_ != nullptr && f_ != stdout) std::fclose(f_);
+  }
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+  void Write(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), f_); }
+  // True when every byte reached the file.
+  bool Finish() { return std::fflush(f_) == 0 && std::ferror(f_) == 0; }
+
+ private:
+  std::FILE* f_;
+};
 
 }  // namespace
 
@@ -49,21 +68,26 @@ int main(int argc, char** argv) {
   }
   if (input_path.empty()) return Usage();
 
-  std::ifstream in(input_path, std::ios::binary);
-  if (!in) {
-    std::cerr << "marc_roundtrip: cannot open " << input_path << "\n";
+  quillmend::marc::Utf8MarcFileClass file;
+  file.OpenFile(input_path);
+  if (file.EndOfFile()) {
+    std::cerr << "marc_roundtrip: cannot open " << input_path
+              << " (missing, not a regular file, or shorter than one record)\n";
     return 1;
   }
-  const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::ofstream file_out;
+  if (file.FileIsMarcXml()) {
+    std::cerr << "marc_roundtrip: " << input_path << " is a MARCXML file; give exchange-format records\n";
+    return 1;
+  }
+  std::FILE* out_file = stdout;
   if (!output_path.empty()) {
-    file_out.open(output_path, std::ios::binary | std::ios::trunc);
-    if (!file_out) {
+    out_file = std::fopen(output_path.c_str(), "wb");
+    if (out_file == nullptr) {
       std::cerr << "marc_roundtrip: cannot write " << output_path << "\n";
       return 1;
     }
   }
-  std::ostream& out = output_path.empty() ? std::cout : file_out;
+  Output out(out_file);
 
   quillmend::marc::Utf8MarcRecordClass record;
   record.DisableUtf8Decomposition(!decompose);
@@ -72,47 +96,52 @@ int main(int argc, char** argv) {
     record.RemoveDuplicateOclcNumbers(false);
   }
 
-  size_t number = 0;
   size_t rejected = 0;
-  for (size_t start = 0; start < data.size();) {
-    // Records end with the record terminator; a last record without one is
-    // taken as it stands (and rejected by the structure test).
-    const size_t end = data.find('\x1d', start);
-    const size_t stop = end == std::string::npos ? data.size() : end + 1;
-    const std::string_view raw(data.data() + start, stop - start);
-    ++number;
+  std::string raw;
+  const auto report = [&](std::string_view what) {
+    std::cerr << "record " << file.RecordIndex() << " at byte " << file.RecordOffset() << ": " << what << "\n";
+    ++rejected;
+  };
+  // The reader's own reports name their byte offsets.
+  const auto reader_trouble = [&] {
+    if (!file.ReadErrorText().empty()) std::cerr << file.ReadErrorText() << "\n";
+  };
+  std::string held_set;
+  while (file.ReadNextRecord(raw)) {
+    reader_trouble();
     // The record's own set is the output set, so nothing is translated.
     const std::string set = record.CharacterizeCharacterSet(raw).substr(0, 1);
     const std::string own = set == "X" ? "V" : set == "Y" ? "M" : set;
     try {
-      record.MarcRecordIn("");  // nothing held, so the set change translates nothing
-      record.CharacterSetIn(own);
-      record.CharacterSetOut(own);
+      if (own != held_set) {
+        record.MarcRecordIn("");  // nothing held, so the set change translates nothing
+        record.CharacterSetIn(own);
+        record.CharacterSetOut(own);
+        held_set = own;
+      }
       record.MarcRecordIn(raw);
     } catch (const quillmend::ComponentError& e) {
-      std::cerr << "record " << number << " at byte " << start << ": " << e.what() << "\n";
-      ++rejected;
-      start = stop;
+      held_set.clear();
+      report(e.what());
       continue;
     }
     if (record.FldCount() == 0) {
-      std::cerr << "record " << number << " at byte " << start << ": "
-                << (record.IsMarcErrorText().empty() ? "no fields" : record.IsMarcErrorText())
-                << "\n";
-      ++rejected;
-    } else {
-      const std::string written = record.MarcRecordOut();
-      if (written.empty()) {
-        std::cerr << "record " << number << " at byte " << start << ": not written: "
-                  << record.MarcRecordOutErrorText() << "\n";
-        ++rejected;
-      } else {
-        out.write(written.data(), static_cast<std::streamsize>(written.size()));
-      }
+      report(record.IsMarcErrorText().empty() ? "no fields" : record.IsMarcErrorText());
+      continue;
     }
-    start = stop;
+    const std::string written = record.MarcRecordOut();
+    if (written.empty()) {
+      report("not written: " + record.MarcRecordOutErrorText());
+      continue;
+    }
+    out.Write(written);
   }
-  out.flush();
-  std::cerr << number << " records read, " << rejected << " rejected\n";
-  return out ? 0 : 1;
+  reader_trouble();  // a truncated tail is reported by the last read
+  const bool written_whole = out.Finish();
+  std::cerr << file.RecordIndex() << " records read, " << rejected << " rejected\n";
+  if (!written_whole) {
+    std::cerr << "marc_roundtrip: writing the records failed\n";
+    return 1;
+  }
+  return 0;
 }

@@ -1,0 +1,123 @@
+// Load + write of every record of a large real-looking file (made by
+// tools/make_marc_sample.py: `cmake --build --preset default --target
+// marc_sample`, or the file named by QM_MARC_SAMPLE), as the round-trip tool
+// does it: each record in its own set, so nothing is translated. Every load
+// stores the two comparison forms of each subfield; the "forms" cases read
+// them all back as well.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "marc/utf8_marc_file.h"
+#include "marc/utf8_marc_record.h"
+
+namespace {
+
+using quillmend::marc::Utf8MarcFileClass;
+using quillmend::marc::Utf8MarcRecordClass;
+
+std::string SamplePath() {
+  const char* named = std::getenv("QM_MARC_SAMPLE");
+  return named != nullptr && *named != '\0' ? named : QM_MARC_SAMPLE_FILE;
+}
+
+// The records of the sample, read once; empty when there is no sample.
+const std::vector<std::string>& Sample(std::int64_t& bytes) {
+  static std::int64_t total = 0;
+  static const std::vector<std::string> records = [] {
+    std::vector<std::string> out;
+    Utf8MarcFileClass file;
+    file.OpenFile(SamplePath());
+    std::string record;
+    while (file.ReadNextRecord(record)) {
+      total += static_cast<std::int64_t>(record.size());
+      out.push_back(record);
+    }
+    return out;
+  }();
+  bytes = total;
+  return records;
+}
+
+// The record's own set, so that loading it translates nothing.
+std::string OwnSet(Utf8MarcRecordClass& r, const std::string& raw) {
+  const std::string set = r.CharacterizeCharacterSet(raw).substr(0, 1);
+  return set == "X" ? "V" : set == "Y" ? "M" : set;
+}
+
+void LoadInOwnSet(Utf8MarcRecordClass& r, const std::string& raw, std::string& held) {
+  const std::string own = OwnSet(r, raw);
+  if (own != held) {
+    r.MarcRecordIn("");
+    r.CharacterSetIn(own);
+    r.CharacterSetOut(own);
+    held = own;
+  }
+  r.MarcRecordIn(raw);
+}
+
+// Reads every stored comparison form of the record.
+std::size_t ReadForms(Utf8MarcRecordClass& r) {
+  std::size_t n = 0;
+  for (bool f = r.FldMoveFirst(); f; f = r.FldMoveNext())
+    for (bool s = r.SfdMoveFirst(); s; s = r.SfdMoveNext()) n += r.SfdNorm().size() + r.SfdNormNaco().size();
+  return n;
+}
+
+// One record per iteration, round the whole sample.
+void BM_LoadWrite(benchmark::State& state, bool forms) {
+  std::int64_t bytes = 0;
+  const std::vector<std::string>& records = Sample(bytes);
+  if (records.empty()) {
+    state.SkipWithError("no sample file: build target marc_sample or set QM_MARC_SAMPLE");
+    return;
+  }
+  Utf8MarcRecordClass r;
+  std::string held;
+  std::size_t i = 0;
+  std::int64_t done_bytes = 0;
+  for (auto _ : state) {
+    const std::string& raw = records[i];
+    if (++i == records.size()) i = 0;
+    LoadInOwnSet(r, raw, held);
+    if (forms) benchmark::DoNotOptimize(ReadForms(r));
+    const std::string out = r.MarcRecordOut();
+    benchmark::DoNotOptimize(out.data());
+    done_bytes += static_cast<std::int64_t>(raw.size());
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetBytesProcessed(done_bytes);
+}
+
+// The whole file: reading it through the file reader, load and write.
+void BM_ReadLoadWriteFile(benchmark::State& state) {
+  std::int64_t bytes = 0;
+  const std::size_t count = Sample(bytes).size();
+  if (count == 0) {
+    state.SkipWithError("no sample file: build target marc_sample or set QM_MARC_SAMPLE");
+    return;
+  }
+  Utf8MarcRecordClass r;
+  Utf8MarcFileClass file;
+  std::string raw;
+  std::string held;
+  for (auto _ : state) {
+    file.OpenFile(SamplePath());
+    while (file.ReadNextRecord(raw)) {
+      LoadInOwnSet(r, raw, held);
+      const std::string out = r.MarcRecordOut();
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(count));
+  state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+BENCHMARK_CAPTURE(BM_LoadWrite, plain, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LoadWrite, forms, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadLoadWriteFile)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
