@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/ascii.h"
 #include "marc/utf8_marc_record.h"
 
 namespace quillmend::marc::internal {
@@ -24,30 +25,16 @@ inline constexpr char kFill = '|';
 // The $6 marker: where an order key splits into key and suffix.
 inline constexpr std::string_view kMarker6 = "\x1f" "6";
 
-inline bool IsAsciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-inline bool IsAsciiUpper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
-inline bool IsAsciiLower(unsigned char c) { return c >= 'a' && c <= 'z'; }
-inline char AsciiUpper(char c) {
-  return IsAsciiLower(static_cast<unsigned char>(c)) ? static_cast<char>(c - 'a' + 'A') : c;
-}
-inline char AsciiLower(char c) {
-  return IsAsciiUpper(static_cast<unsigned char>(c)) ? static_cast<char>(c - 'A' + 'a') : c;
-}
-inline std::string AsciiUpper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = AsciiUpper(c);
-  return out;
-}
+// ASCII-only helpers shared with the rest of the system.
+using common::AsciiLower;
+using common::AsciiUpper;
+using common::IsAsciiDigit;
+using common::IsAsciiLower;
+using common::IsAsciiUpper;
 
 // Blanks (0x20 only) removed at both ends, as the record's rules trim.
-inline std::string_view TrimView(std::string_view s) {
-  size_t b = 0;
-  size_t e = s.size();
-  while (b < e && s[b] == ' ') ++b;
-  while (e > b && s[e - 1] == ' ') --e;
-  return s.substr(b, e - b);
-}
-inline std::string Trim(std::string_view s) { return std::string(TrimView(s)); }
+inline std::string_view TrimView(std::string_view s) { return common::Trim(s); }
+inline std::string Trim(std::string_view s) { return std::string(common::Trim(s)); }
 
 // Lenient decimal reading of record numbers: blanks are skipped, an optional
 // sign, then digits up to the first other character; no digits read as 0.
@@ -126,25 +113,5 @@ inline std::string FieldText(const FieldEntry& f) {
   }
   return out;
 }
-
-// The key=value entries of one section of a settings (INI) file, in file
-// order; none when the file or section is missing. Yields first.
-std::vector<std::pair<std::string, std::string>> ReadSettingsSection(const Context& context,
-                                                                     std::string_view file,
-                                                                     std::string_view section);
-// The first entry for `key` (any case), cut to size - 1 characters; the
-// default when there is none.
-std::string SettingsValueOf(const std::vector<std::pair<std::string, std::string>>& entries,
-                            std::string_view key, std::string_view default_text, size_t size);
-// Value of `key` in `section` of a settings (INI) file; a bare file name is
-// looked for in the settings folder. At most size - 1 characters; the
-// default when the file, section or key is missing. Yields first.
-std::string ReadSettingsValue(const Context& context, std::string_view file,
-                              std::string_view section, std::string_view key,
-                              std::string_view default_text, size_t size);
-// Writes one key, creating file, section or key as needed; the outcome goes
-// to context.settings_write.
-void WriteSettingsValue(Context& context, std::string_view file, std::string_view section,
-                        std::string_view key, std::string_view value);
 
 }  // namespace quillmend::marc::internal

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "common/ascii.h"
+#include "common/ini.h"
 #include "marc/record_internal.h"
 #include "marc/text_forms_internal.h"
 #include "marc/text_rules_internal.h"
@@ -326,8 +327,8 @@ const std::string& Utf8MarcRecordClass::SiteDatabaseName() {
   if (!site_database_name_read_) {
     site_database_name_read_ = true;
     site_database_name_ = NormString(
-        internal::ReadSettingsValue(*context_, ini_file_path_ + "MarcRecordClass.INI", "CallNumbers",
-                                    "SiteDatabaseName", "", 256),
+        common::ReadIniValue(*context_, ini_file_path_ + "MarcRecordClass.INI", "CallNumbers",
+                             "SiteDatabaseName", "", 256),
         true, "V");
   }
   return site_database_name_;
