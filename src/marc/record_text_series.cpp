@@ -1,7 +1,9 @@
 // Series numbering: the sorting forms of a series statement's numbering
 // and Roman numerals as series numbering and enumeration write them.
+#include <algorithm>
 #include <array>
 #include <limits>
+#include <vector>
 
 #include "common/ascii.h"
 #include "common/component_error.h"
@@ -127,7 +129,131 @@ std::string NumbersOnlyForm(std::string_view text, const text_rules::TextMode& m
   return form;
 }
 
+namespace {
+
+// Removes `drop` characters at each occurrence of `find` while it occurs.
+void JoinWhile(std::string& text, std::string_view find, std::size_t drop) {
+  for (std::size_t at = text.find(find); at != std::string::npos; at = text.find(find))
+    text.erase(at, drop);
+}
+
+enum class PatternClass { kOther, kCapital, kLower, kDigit };
+
+// The MARC-8 small special letters, which count as small letters too.
+constexpr std::string_view kMarc8SpecialSmall = "\xB1\xB2\xB3\xB4\xB5\xB6\xBC\xBD";
+
+PatternClass ClassOf(std::string_view c, bool utf8, bool byte_special_small, charset::Utf8CharClass& chars) {
+  if (c.empty()) return PatternClass::kOther;
+  if (utf8) {
+    chars.Utf8Char(c);
+    const std::string category = chars.Utf8CharCategory();
+    if (category == "Lu" || category == "Lt") return PatternClass::kCapital;
+    if (category == "Ll") return PatternClass::kLower;
+    if (category == "Nd" || category == "Nl" || category == "No") return PatternClass::kDigit;
+    return PatternClass::kOther;
+  }
+  const auto b = static_cast<unsigned char>(c[0]);
+  if (common::IsAsciiUpper(b)) return PatternClass::kCapital;
+  if (common::IsAsciiLower(b)) return PatternClass::kLower;
+  if (byte_special_small && kMarc8SpecialSmall.find(c[0]) != std::string_view::npos) return PatternClass::kLower;
+  if (common::IsAsciiDigit(b)) return PatternClass::kDigit;
+  return PatternClass::kOther;
+}
+
+}  // namespace
+
+std::string ReduceSeriesNumberingToPattern1(std::string_view numbering, const text_rules::TextMode& mode) {
+  std::string text(common::Trim(text_rules::NormString(numbering, true, mode)));
+  if (text.empty()) return text;
+  for (const std::string_view caption : {"N F ", "NEW SER ", "NOUV SER "}) {
+    if (text.starts_with(caption)) {
+      text = std::string(common::Trim(std::string_view(text).substr(caption.size())));
+      break;
+    }
+  }
+  if (text.ends_with(" ETC")) text = std::string(common::Trim(std::string_view(text).substr(0, text.size() - 4)));
+  for (char& c : text)
+    if (common::IsAsciiDigit(static_cast<unsigned char>(c))) c = '0';
+  JoinWhile(text, "0 0", 2);
+  text = text_rules::RemoveRepeatedCharacters(text, "0");
+  if (text.size() > 4 && text.ends_with(" ETC")) text.resize(text.size() - 4);
+  if (IsThisARomanNumeral(text, text_rules::NormString(text, true, mode))) return "R";
+  return text;
+}
+
+std::string ReduceSeriesNumberingToPattern2(std::string_view numbering, const text_rules::TextMode& mode,
+                                            charset::Utf8CharClass& chars) {
+  std::string text(numbering);
+  const std::string upper = text_rules::SafeUCase(numbering, mode.utf8);
+  auto trimmed_from = [&](std::size_t from) {
+    text = std::string(common::Trim(std::string_view(text).substr(std::min(from, text.size()))));
+  };
+  if (upper.ends_with(" ETC.")) {
+    text = std::string(common::Trim(std::string_view(text).substr(0, text.size() - 4)));
+    if (text.ends_with(",")) text = std::string(common::Trim(std::string_view(text).substr(0, text.size() - 1)));
+  }
+  if (upper.starts_with("N.F.")) {
+    trimmed_from(4);
+  } else if (upper.starts_with("N. F.")) {
+    trimmed_from(5);
+  } else if (upper.starts_with("NEW SER.") || upper.starts_with("NEW SER ")) {
+    trimmed_from(8);
+  } else if (upper.starts_with("NOUV.SER.") || upper.starts_with("NOUV SER ")) {
+    trimmed_from(9);
+  } else if (upper.starts_with("NOUV. SER.")) {
+    trimmed_from(10);
+  }
+  if (IsThisARomanNumeral(text, text_rules::NormString(text, true, mode))) return "R";
+
+  // Characters and their classes, judged before any replacement.
+  std::vector<std::string_view> cs;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t width =
+        mode.utf8 ? std::min<std::size_t>(text_rules::Utf8Width(static_cast<unsigned char>(text[i])),
+                                          text.size() - i)
+                  : 1;
+    cs.push_back(std::string_view(text).substr(i, width));
+    i += width;
+  }
+  std::vector<PatternClass> classes;
+  for (std::size_t i = 0; i < cs.size(); ++i)
+    classes.push_back(ClassOf(cs[i], mode.utf8, /*byte_special_small=*/i == 1, chars));
+  std::string out;
+  for (std::size_t i = 0; i < cs.size(); ++i) {
+    const bool lower_before = i > 0 && classes[i - 1] == PatternClass::kLower;
+    const bool lower_after = i + 1 < cs.size() && classes[i + 1] == PatternClass::kLower;
+    if (classes[i] == PatternClass::kDigit) {
+      out += '0';
+    } else if (classes[i] == PatternClass::kCapital &&
+               (cs.size() == 1 || (i == 0 ? !lower_after : !lower_before && !lower_after))) {
+      out += 'A';
+    } else {
+      out += cs[i];
+    }
+  }
+  for (const std::string_view join : {"0 0", "0-0", "0,0", "0.0"}) JoinWhile(out, join, 2);
+  JoinWhile(out, "0, 0", 3);
+  out = text_rules::RemoveRepeatedCharacters(out, "0");
+  out = text_rules::RemoveRepeatedCharacters(out, "A");
+  for (const std::string_view tail : {"A.", "0."}) {
+    if (out.ends_with(tail)) out = std::string(common::Trim(std::string_view(out).substr(0, out.size() - 1)));
+  }
+  return out;
+}
+
 }  // namespace text_forms
+
+std::string Utf8MarcRecordClass::ReduceSeriesNumberingToPattern1(std::string_view sSeriesNumbering) const {
+  // The plain scheme for the comparison form, whatever the record's own.
+  text_rules::TextMode mode = TextRulesMode();
+  if (mode.utf8) mode.naco_delimiter = false;
+  return text_forms::ReduceSeriesNumberingToPattern1(sSeriesNumbering, mode);
+}
+
+std::string Utf8MarcRecordClass::ReduceSeriesNumberingToPattern2(std::string_view sSeriesNumbering) const {
+  charset::Utf8CharClass chars;
+  return text_forms::ReduceSeriesNumberingToPattern2(sSeriesNumbering, TextRulesMode(), chars);
+}
 
 std::string Utf8MarcRecordClass::NormalizeSeriesNumberForSorting(long NormalizationMode,
                                                                  std::string_view sOriginalHeading,

@@ -92,6 +92,11 @@ std::string PaddedNumbersForm(std::string_view text, const text_rules::TextMode&
 // PaddedNumbersForm from its first number on; a text without digits loses a
 // leading chapter caption first.
 std::string NumbersOnlyForm(std::string_view text, const text_rules::TextMode& mode);
+// Patterns of a numbering: numbers "0", a Roman numeral "R" and (second
+// reduction, on the text as written) lone capitals "A".
+std::string ReduceSeriesNumberingToPattern1(std::string_view numbering, const text_rules::TextMode& mode);
+std::string ReduceSeriesNumberingToPattern2(std::string_view numbering, const text_rules::TextMode& mode,
+                                            charset::Utf8CharClass& chars);
 // The text without a leading "Ch.", "Kap.", "Chapter", "Chap.", "Chapitre"
 // or "Kapitel" (in any case), trimmed; otherwise unchanged.
 std::string RemoveChapterCaption(std::string_view text, bool utf8);

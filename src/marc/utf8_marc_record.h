@@ -611,6 +611,11 @@ class Utf8MarcRecordClass {
                                               std::string_view sOriginalHeading,
                                               std::string_view sHeading,
                                               std::string_view sSeriesSubfieldV) const;
+  // Shape of a series numbering: numbers "0", a Roman numeral "R"; the
+  // first reduction works on the comparison form, the second on the text
+  // as written and also makes lone capitals "A".
+  std::string ReduceSeriesNumberingToPattern1(std::string_view sSeriesNumbering) const;
+  std::string ReduceSeriesNumberingToPattern2(std::string_view sSeriesNumbering) const;
   // Value of Roman digits read right to left; 0 for any other character.
   std::int32_t RomanNumberValue(std::string_view sNormalizedPutativeRomanNumeral) const;
   // True when the text, exactly as given, is a well-formed Roman numeral.

@@ -71,5 +71,46 @@ TEST(SeriesNumbering, PlainPaddedAndNumbersOnlyModes) {
   EXPECT_EQ(RemoveChapterCaption("Chapel", true), "Chapel");
 }
 
+TEST(SeriesNumbering, PatternsOfTheComparisonForm) {
+  Utf8MarcRecordClass r;
+  struct Case { std::string_view numbering, want; };
+  const Case cases[] = {
+      {"new ser., v. 12", "V 0"}, {"N.F. 3", "0"},      {"v. 12 etc.", "V 0"},   {"12 13", "0"},
+      {"1 2 3", "0"},             {"1990 91", "0"},     {"pt. 2, no. 3", "PT 0 NO 0"},
+      {"XIV", "R"},               {"xiv", "R"},         {"XII 2", "XII 0"},      {"", ""},
+      {".,;", ""},                {"v. 1 etc. etc.", "V 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.numbering));
+    EXPECT_EQ(r.ReduceSeriesNumberingToPattern1(c.numbering), c.want);
+  }
+}
+
+TEST(SeriesNumbering, PatternsOfTheTextAsWritten) {
+  struct Case { std::string_view numbering, want; };
+  const Case cases[] = {
+      {"v. 12", "v. 0"},      {"Bd. 3", "Bd. 0"},   {"no. 4-6", "no. 0"},   {"1, 2", "0"},
+      {"t. 2, pt. 1", "t. 0, pt. 0"},               {"3.", "0"},            {"XIV", "R"},
+      {"xiv", "xiv"},         {"IV.", "A"},         {"v. IV", "v. A"},      {"A", "A"},
+      {"2A.", "0A"},          {"McDonald", "McDonald"},                     {"N.F. 5", "0"},
+      {"v. 1-2, etc.", "v. 0"}, {"new ser., v. 3 etc.", ", v. 0"},          {"", ""},
+  };
+  const text_rules::TextMode bytes{false, 'M', false};
+  const text_rules::TextMode utf8;
+  charset::Utf8CharClass chars;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.numbering));
+    EXPECT_EQ(ReduceSeriesNumberingToPattern2(c.numbering, bytes, chars), c.want);
+    EXPECT_EQ(ReduceSeriesNumberingToPattern2(c.numbering, utf8, chars), c.want);
+  }
+  // Digits of every script count in UTF-8 mode (U+0663 ARABIC-INDIC THREE),
+  // each becoming one "0" whatever its width.
+  EXPECT_EQ(ReduceSeriesNumberingToPattern2("Teil 2", utf8, chars), "Teil 0");
+  EXPECT_EQ(ReduceSeriesNumberingToPattern2("Teil \xD9\xA3\xD9\xA3", utf8, chars), "Teil 0");
+  // A capital after a small letter outside ASCII stays; by bytes it is a lone capital.
+  EXPECT_EQ(ReduceSeriesNumberingToPattern2("\xC3\xA9" "D", utf8, chars), "\xC3\xA9" "D");
+  EXPECT_EQ(ReduceSeriesNumberingToPattern2("\xE2" "eD", bytes, chars), "\xE2" "eD");
+}
+
 }  // namespace
 }  // namespace quillmend::marc::text_forms
