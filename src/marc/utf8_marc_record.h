@@ -421,6 +421,41 @@ class Utf8MarcRecordClass {
   int32_t CountWithStack() const { return 0; }
 
   // ======================================================================
+  // --- Record structure tests: record_tests.cpp ---
+  // Each test clears `sReturnMessages`, writes one line per finding (the
+  // tag first), joins lines with CR LF, and returns true when it wrote one.
+  // ======================================================================
+
+  // Subfields of the record as held whose comparison form is empty (fields
+  // chosen by the list of the record's kind); the cursor is put back.
+  bool TestRecordForEmptySubfields(std::string& sReturnMessages);
+  // Heading fields of the record as last loaded that do not begin with the
+  // subfield their tag calls for; authority and bibliographic records only.
+  bool TestRecordForLeadingSubfield(std::string& sReturnMessages);
+  // Fields of the record as last loaded holding a subfield coded " ".
+  bool TestRecordForBlankSubfieldCodes(std::string& sReturnMessages);
+  // Tags to test for empty subfields, searched as text; "*" (stored as "")
+  // or any list shorter than three characters means every variable field.
+  std::string FieldsToTestForEmptySubfieldsAuth() const {
+    return empty_subfield_tags_auth_.empty() ? "*" : empty_subfield_tags_auth_;
+  }
+  void FieldsToTestForEmptySubfieldsAuth(std::string_view vNewValue);
+  std::string FieldsToTestForEmptySubfieldsBib() const {
+    return empty_subfield_tags_bib_.empty() ? "*" : empty_subfield_tags_bib_;
+  }
+  void FieldsToTestForEmptySubfieldsBib(std::string_view vNewValue);
+  std::string FieldsToTestForEmptySubfieldsHold() const {
+    return empty_subfield_tags_hold_.empty() ? "*" : empty_subfield_tags_hold_;
+  }
+  void FieldsToTestForEmptySubfieldsHold(std::string_view vNewValue);
+
+ private:
+  std::string empty_subfield_tags_auth_;
+  std::string empty_subfield_tags_bib_;
+  std::string empty_subfield_tags_hold_;
+
+ public:
+  // ======================================================================
   // --- Text rules: record_text_*.cpp ---
   // Texts are in the record's encoding: UTF-8 while CharacterSetOut is "U",
   // else MARC-8 or a single-byte variant; the mode is read at every call.
