@@ -28,6 +28,7 @@ void Utf8MarcRecordClass::SetDefaultSfdOrders() {
   for (const FormatFamily family : {FormatFamily::kAuthority, FormatFamily::kBibliographic,
                                     FormatFamily::kHoldings, FormatFamily::kOther}) {
     const auto f = static_cast<size_t>(family);
+    DetachActivePattern();
     sfd_order_[f] = kDefaults[f];
     sfd_order_pending_[f] = true;
   }
@@ -37,7 +38,7 @@ void Utf8MarcRecordClass::SetDefaultSfdOrders() {
 SfdOrderPlace Utf8MarcRecordClass::SfdOrderLookup(std::string_view code, bool t_flag,
                                                   std::string_view pattern_if_unknown) const {
   if (ignore_sfd_order_) return SfdOrderPlace{1, sfd_kind::kLead, std::string(pattern_if_unknown)};
-  return LookupSfdOrder(active_pattern_, code, t_flag, pattern_if_unknown);
+  return LookupSfdOrder(*active_pattern_, code, t_flag, pattern_if_unknown);
 }
 
 // ---- Field order links ------------------------------------------------------

@@ -22,6 +22,7 @@ std::size_t Index(FormatFamily f) { return static_cast<std::size_t>(f); }
 
 void Utf8MarcRecordClass::ClearSfdOrder(std::string_view sMarcFormat) {
   const std::size_t f = Index(FamilyOfFormat(sMarcFormat));
+  DetachActivePattern();
   sfd_order_[f].clear();
   sfd_order_pending_[f] = true;
   orders_pending_ = true;
@@ -30,6 +31,7 @@ void Utf8MarcRecordClass::ClearSfdOrder(std::string_view sMarcFormat) {
 void Utf8MarcRecordClass::SetSfdOrder(std::string_view sMarcFormat, std::string_view sTag,
                                       std::string_view sInstruction) {
   if (!fields_.empty()) return;  // orders change only while no field is held
+  DetachActivePattern();
   ParseSfdOrderPattern(sfd_order_[Index(FamilyOfFormat(sMarcFormat))], sTag, sInstruction);
 }
 
@@ -41,6 +43,7 @@ void Utf8MarcRecordClass::PrepareSfdOrder(FormatFamily family) {
   const std::size_t f = Index(family);
   if (!sfd_order_pending_[f]) return;
   sfd_order_pending_[f] = false;
+  DetachActivePattern();
   // An emptied table (a configuration file without subfield orders) gets the
   // family's defaults. They are completed like any other table: left as they
   // are, a tag outside the table would take the pattern of its last entry.
@@ -49,7 +52,13 @@ void Utf8MarcRecordClass::PrepareSfdOrder(FormatFamily family) {
 }
 
 void Utf8MarcRecordClass::SelectSfdOrderPattern(std::string_view tag) {
-  active_pattern_ = marc::SelectSfdOrderPattern(sfd_order_[Index(FamilyOfFormat(format_code_))], tag);
+  active_pattern_ = &marc::SelectSfdOrderPattern(sfd_order_[Index(FamilyOfFormat(format_code_))], tag);
+}
+
+void Utf8MarcRecordClass::DetachActivePattern() {
+  if (active_pattern_ == &active_pattern_copy_) return;
+  active_pattern_copy_ = *active_pattern_;
+  active_pattern_ = &active_pattern_copy_;
 }
 
 int Utf8MarcRecordClass::SfdOrderTest(int slot) {
@@ -71,7 +80,7 @@ int Utf8MarcRecordClass::SfdOrderTest(int slot) {
 
   // Whether an undeleted $t precedes the subfield; only ambiguous codes ask.
   bool t_before = false;
-  if (active_pattern_.ambiguous.find(s->code) != std::string::npos) {
+  if (active_pattern_->ambiguous.find(s->code) != std::string::npos) {
     std::size_t steps = subs.size();  // a walk over the links never needs more
     for (const SubfieldEntry* e = at(field->first_sfd); e != nullptr && e != s && steps-- > 0;
          e = at(e->next)) {
@@ -82,7 +91,7 @@ int Utf8MarcRecordClass::SfdOrderTest(int slot) {
       }
     }
   }
-  return marc::SfdOrderTest(active_pattern_, s->code, prev != nullptr ? &prev_code : nullptr,
+  return marc::SfdOrderTest(*active_pattern_, s->code, prev != nullptr ? &prev_code : nullptr,
                             next != nullptr ? &next_code : nullptr, t_before);
 }
 

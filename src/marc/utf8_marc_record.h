@@ -960,6 +960,8 @@ class Utf8MarcRecordClass {
   void PrepareSfdOrder(FormatFamily family);
   // Makes the tag's subfield-order pattern the active one.
   void SelectSfdOrderPattern(std::string_view tag);
+  // Keeps the active pattern as it is while the tables change.
+  void DetachActivePattern();
   // -1 / 1 / 0: the subfield at `slot` of the current field belongs before
   // its predecessor / after its successor / where it is.
   int SfdOrderTest(int slot);
@@ -1029,7 +1031,11 @@ class Utf8MarcRecordClass {
   // Per family: its subfield-order table waits for completion at the
   // family's next load or NewRecord.
   std::array<bool, kFormatFamilyCount> sfd_order_pending_{true, true, true, true};
-  SfdOrderPattern active_pattern_;
+  // The pattern of the current field's tag: an entry of its family's table,
+  // not a copy, since it changes with every field made current; before a
+  // table changes, DetachActivePattern moves it into a copy of its own.
+  const SfdOrderPattern* active_pattern_ = &active_pattern_copy_;
+  SfdOrderPattern active_pattern_copy_;
   std::string fld_order_folder_;
   int sfd_order_debug_counter_ = 0;
 
