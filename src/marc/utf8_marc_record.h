@@ -774,6 +774,7 @@ class Utf8MarcRecordClass {
   // Bracketed names, special letters, leading texts:
   //   record_convert_labels.cpp, record_convert_letters.cpp
   // Direct MARC-8 text, printer lines, hex strings: record_convert_direct.cpp
+  // Screen-font forms: record_convert_screen.cpp
   // None of these raises: a character without a form in the target set
   // becomes a marker ("[MARC+hh]" towards UTF-8, "&#x...;" towards MARC-8)
   // and sets the error flag. Flags passed by reference are only ever set.
@@ -846,6 +847,12 @@ class Utf8MarcRecordClass {
   // printer's page width); values below 1 count as 1.
   int PrinterLineWidth() const { return printer_line_width_; }
   void PrinterLineWidth(int vNewValue) { printer_line_width_ = vNewValue < 1 ? 1 : vNewValue; }
+  // A field text in the record's set ("M", "O" or "V") in the single-byte
+  // screen form: delimiter 0xDF, superscripts and subscripts in 0x80-0x9D,
+  // marks after their letter; "U" and "L" text comes back unchanged.
+  // The way back gives the record's set ("V" for "U" and "L").
+  std::string Marc2OclcScreenFont(std::string_view sField) const;
+  std::string OclcScreenFont2Marc(std::string_view sField) const;
   // Bytes of a string of upper-case hexadecimal digit pairs ("4142" ->
   // "AB"); an odd count gets a leading "0".
   std::string Hex2CharString(std::string_view sIn) const;

@@ -84,3 +84,45 @@ TEST(RecordConvertDirect, HexStringsBecomeBytes) {
 
 }  // namespace
 }  // namespace quillmend::marc
+
+namespace quillmend::marc {
+namespace {
+
+TEST(RecordConvertScreen, ScreenFormBothWays) {
+  struct Case {
+    const char* set;
+    std::string marc;
+    std::string screen;
+  };
+  // Forms that go there and come back unchanged.
+  const Case round_trips[] = {
+      {"V", "\x1f" "a\xE2" "e", "\xDF" "ae\xE2"},
+      {"V", "\xC2\xD2", "\x82\x92"},
+      {"M", "x\x1bp2\x1bs", "x\x82"},
+      {"M", "\xC1 \xF2" "a", "\xBE a\xF2"},
+      {"O", "\xBE", "\xBE"},
+  };
+  for (const Case& c : round_trips) {
+    SCOPED_TRACE(std::string(c.set) + " " + testing::Show(c.marc));
+    Utf8MarcRecordClass r;
+    r.CharacterSetOut(c.set);
+    EXPECT_TRUE(SameBytes(r.Marc2OclcScreenFont(c.marc), c.screen));
+    EXPECT_TRUE(SameBytes(r.OclcScreenFont2Marc(c.screen), c.marc));
+  }
+  Utf8MarcRecordClass v;
+  v.CharacterSetOut("V");
+  EXPECT_EQ(v.Marc2OclcScreenFont("\xAF"), "[alpha]");
+  // Stacked marks: each direction lists them last-first.
+  EXPECT_TRUE(SameBytes(v.Marc2OclcScreenFont("x\xE2\xE1y"), "xy\xE1\xE2"));
+  EXPECT_TRUE(SameBytes(v.OclcScreenFont2Marc("xy\xE1\xE2"), "x\xE1\xE2y"));
+  EXPECT_EQ(v.Marc2OclcScreenFont("\x90"), "\x80");
+  EXPECT_EQ(v.OclcScreenFont2Marc("\x80"), "\xC0");
+  EXPECT_TRUE(SameBytes(v.OclcScreenFont2Marc("a\xFC"), "\xFC" "a"));
+  EXPECT_TRUE(SameBytes(v.OclcScreenFont2Marc("x\x02\xE2y"), "\xE2x\xAEy"));
+  Utf8MarcRecordClass u;
+  EXPECT_EQ(u.Marc2OclcScreenFont("\x1f" "a\xE2" "e"), "\x1f" "a\xE2" "e");
+  EXPECT_EQ(u.OclcScreenFont2Marc("\xDF" "ae\xE2"), "\x1f" "a\xE2" "e");
+}
+
+}  // namespace
+}  // namespace quillmend::marc
