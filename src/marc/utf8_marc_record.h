@@ -421,6 +421,30 @@ class Utf8MarcRecordClass {
   int32_t CountWithStack() const { return 0; }
 
   // ======================================================================
+  // --- Field text operations: record_field_text.cpp ---
+  // ======================================================================
+
+  // The current field's subfields that count in its heading key (the
+  // codes of ListSubfieldsForNormalization), as delimiter, code and text;
+  // a control field's text; "" without a current field.
+  std::string FldTextNormalizable() const;
+  // FldTag, FldInd and FldTextNormalizable of the current field.
+  void FldLoadInfoNormalizable(std::string& sTag, std::string& sIndicators, std::string& sField) const;
+  // Filing form of the current field: each counted subfield as " $" code
+  // and its SfdSortingForm, a personal name's $q and $c after its $d, a
+  // title part behind two blanks. "" without a subfield; the current
+  // subfield is put back.
+  std::string FldSortingForm(bool bIncludeRedundantSubfieldC);
+  // Adds a bracketed $h after the title part ($a of a 245 before its first
+  // $b or $c, else the last subfield), moving that subfield's closing
+  // punctuation behind the $h. Nothing when the field has a $h.
+  void FldInsertSubfieldH(std::string_view sSubfieldHText);
+  // 1-based position of the last occurrence; ComparisonType 1 ignores
+  // (ASCII) case, any other value compares exactly. 0 when none.
+  int32_t RatExtended(std::string_view sSourceString, std::string_view sStringToFind,
+                      int ComparisonType = 0) const;
+
+  // ======================================================================
   // --- Record structure tests: record_tests.cpp ---
   // Each test clears `sReturnMessages`, writes one line per finding (the
   // tag first), joins lines with CR LF, and returns true when it wrote one.
