@@ -79,16 +79,20 @@ void Utf8MarcRecordClass::TranslateRecord(std::string_view from_set, std::string
   if (from_set.empty() || to_set.empty()) return;
   const internal::TranslationPass pass =
       internal::ChooseTranslationPass(from_set[0], to_set[0], !input_text_.empty());
-  if (pass == internal::TranslationPass::kNone) return;
-  if (pass == internal::TranslationPass::kMarc8ToUtf8) return TranslateRecordMarc8ToUtf8();
-  if (pass == internal::TranslationPass::kUtf8ToMarc8) return TranslateRecordUtf8ToMarc8();
-  // The whole-record passes come with the translation of whole records;
-  // until then a record is only held in the set it arrived in.
-  throw ComponentError(kInvalidPropertyValue, kSource,
-                       "Translating a record from character set " + std::string(from_set) +
-                           " to " + std::string(to_set) + " (" +
-                           std::string(internal::TranslationPassName(pass)) +
-                           ") is not available yet");
+  using P = internal::TranslationPass;
+  switch (pass) {
+    case P::kNone: return;
+    case P::kTableM2O: return TranslateRecordM2O();
+    case P::kTableM2V: return TranslateRecordM2V();
+    case P::kTableO2M: return TranslateRecordO2M();
+    case P::kTableO2V: return TranslateRecordO2V();
+    case P::kTableV2M: return TranslateRecordV2M();
+    case P::kTableV2O: return TranslateRecordV2O();
+    case P::kMarc8ToUtf8: return TranslateRecordMarc8ToUtf8();
+    case P::kUtf8ToMarc8: return TranslateRecordUtf8ToMarc8();
+    case P::kAnsiToMarc8: return TranslateRecordAnsiToMarc8();
+    case P::kAnsiToUtf8: return TranslateRecordAnsiToUtf8();
+  }
 }
 
 void Utf8MarcRecordClass::NormalizationScheme(std::string_view vNewValue) {

@@ -35,6 +35,7 @@
 #include "charset/utf8_char_class.h"
 #include "common/context.h"
 #include "marc/record_order_internal.h"
+#include "marc/record_variant_internal.h"
 
 namespace quillmend::marc {
 
@@ -741,9 +742,8 @@ class Utf8MarcRecordClass {
   // apply). Then the first letter of the trimmed value, upper-cased, picks
   // the set ("Y" is "M"; exactly "ULC" also switches on the right-to-left
   // pattern of Hebrew and Arabic 880s). A held record is translated from the
-  // previous set; whole-record translations are not available yet and throw
-  // ComponentError, leaving the sets as they were. An unknown set throws
-  // ComponentError 380 and changes nothing.
+  // previous set. An unknown set throws ComponentError 380 and changes
+  // nothing.
   void CharacterSetOut(std::string_view vNewValue);
   const std::string& NormalizationScheme() const { return normalization_scheme_; }
   // Stores the first letter of the trimmed value, upper-cased; throws
@@ -785,6 +785,57 @@ class Utf8MarcRecordClass {
   std::string MarcDoubleWidthTilde() const;
   // "_" in every set.
   std::string MarcSpacingUnderscore() const;
+
+  // ======================================================================
+  // --- Variant tables and Windows text: record_charset_variant.cpp,
+  //     record_charset_windows.cpp, record_charset_pending_marks.cpp ---
+  // A change of output set among "M", "O" and "V" runs a per-byte table
+  // over every variable field; from "L" (Windows-1252) the Windows-text
+  // rule of MsoftAscii2Marc. Nothing here raises.
+  // ======================================================================
+
+  // Makes the current table translation 0 "M2O", 1 "M2V", 2 "O2M",
+  // 3 "O2V", 4 "V2M" or 5 "V2O"; nothing when it already is, or for any
+  // other number.
+  void SetUpTranslation(std::int32_t Translation);
+  // One piece of an 880 field through the current table; `bChanged` is
+  // only ever set.
+  void Translate880FieldTranslateThePiece(std::string& sPiece, bool& bChanged) const;
+
+ private:
+  void TranslateStringByTable(std::string& text, bool& changed) const;
+  void TranslateStringByTableAroundEscapes(std::string& text, bool& changed) const;
+  // Every occurrence of `search` replaced; see internal::ReplaceEveryOccurrence.
+  void ReplaceEveryOccurrence(std::string& text, std::string_view search,
+                              std::string_view replacement, bool& changed) const;
+  // The current table over every undeleted variable field present at the
+  // start, in field order; sets MarcRecordTranslated when a field changed.
+  void TranslateRecordByTable();
+  // The same over the variable fields that hold an escape character.
+  void TranslateEscapedFieldsByTable();
+  // The same along the field links, deleted fields included; ends quietly
+  // at its first error.
+  void TranslateRecordByTableInOrder();
+  void TranslateRecordM2O();
+  void TranslateRecordM2V();
+  void TranslateRecordO2M();
+  void TranslateRecordO2V();
+  void TranslateRecordV2M();
+  void TranslateRecordV2O();
+  // From Windows text into the stored output set ("M", "O" or "V"), and
+  // into UTF-8 (also control fields other than 005-008; 066 deleted,
+  // leader/09 "a").
+  void TranslateRecordAnsiToMarc8();
+  void TranslateRecordAnsiToUtf8();
+  // The pending-mark buffer (internal::PendingMarkBuffer); callers empty it
+  // by setting pending_marks_.count to 0 at the start of a field or piece.
+  void AddPendingCombiningMark(std::string_view mark, internal::MarkList list);
+  std::string EmitPendingCombiningMarks();
+
+  internal::TranslationTable translation_table_;
+  internal::PendingMarkBuffer pending_marks_;
+
+ public:
 
  private:
   // The record's character object, the cursor of its character walks.

@@ -124,9 +124,10 @@ TEST(RecordCharset, LoadIntoAnotherSetAsksForItsPass) {
 
   Utf8MarcRecordClass to_variant;
   to_variant.CharacterSetOut("V");
-  ExpectComponentError([&] { to_variant.MarcRecordIn(marc8); }, 380,
-                       "from character set M to V (table M2V)");
-  EXPECT_EQ(to_variant.CharacterSetOut(), "M") << "the record stays in the set it is held in";
+  to_variant.MarcRecordIn(Record("245 10 $a20\xC0" "C", {}, testing::kMarc8Leader));
+  EXPECT_EQ(to_variant.CharacterSetOut(), "V");
+  EXPECT_TRUE(to_variant.MarcRecordTranslated());
+  EXPECT_EQ(Show(FieldText(to_variant, "245")), Show("\x1f" "a20\x90" "C"));
 
   // Setting the set the record is already in runs nothing.
   Utf8MarcRecordClass same;
@@ -149,7 +150,9 @@ TEST(RecordCharset, NewRecordInVariantVNeedsNoPassToMarc8) {
   Utf8MarcRecordClass o;
   o.CharacterSetOut("V");
   o.NewRecord("a", "m");
-  ExpectComponentError([&] { o.CharacterSetOut("O"); }, 380, "table V2O");
+  o.CharacterSetOut("O");
+  EXPECT_EQ(o.CharacterSetOut(), "O");
+  EXPECT_FALSE(o.MarcRecordTranslated()) << "only control fields: nothing to translate";
 }
 
 // A record object whose settings folder is a scratch folder, so that the
