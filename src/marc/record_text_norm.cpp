@@ -53,7 +53,7 @@ std::string NormString(std::string_view text, bool trim, const TextMode& mode) {
     out.reserve(text.size());
     for (std::size_t pos = 0; pos < text.size();) {
       const std::string_view ch = FirstChar(text.substr(pos));
-      out += CharNorm(ch, false, mode.naco_delimiter);
+      AppendCharNorm(out, ch, false, mode.naco_delimiter);
       pos += ch.size();
     }
   } else {
@@ -82,7 +82,7 @@ std::string NormStringNaco(std::string_view text, std::string_view scheme, std::
     } else if (ch == "-" && hyphen_rule) {
       out += '-';
     } else {
-      out += CharNorm(ch, naco, mode.naco_delimiter);
+      AppendCharNorm(out, ch, naco, mode.naco_delimiter);
     }
     pos += ch.size();
   }

@@ -68,6 +68,14 @@ std::string CharNorm(std::string_view ch, bool naco_at, bool naco_delimiter) {
   return charset::ComparisonForm(ch, key, charset::CategoryOfKey(key), naco_at, naco_delimiter);
 }
 
+void AppendCharNorm(std::string& out, std::string_view ch, bool naco_at, bool naco_delimiter) {
+  if (ch.size() == 1 && static_cast<unsigned char>(ch[0]) < 0x80) {
+    out += AsciiNorm(static_cast<unsigned char>(ch[0]), naco_at, naco_delimiter);
+  } else {
+    out += CharNorm(ch, naco_at, naco_delimiter);
+  }
+}
+
 int CharDigitValue(std::string_view ch) {
   if (CharCategory(ch) != "Nd") return 0;
   return charset::DigitValueOfKey(KeyOf(ch));

@@ -46,6 +46,9 @@ std::string CharLCase(std::string_view ch);
 // Heading-comparison form: `naco_at` keeps "@", `naco_delimiter` keeps the
 // subfield delimiter.
 std::string CharNorm(std::string_view ch, bool naco_at, bool naco_delimiter);
+// Appends CharNorm(ch, ...) to `out`, without a string of its own for the
+// common ASCII characters.
+void AppendCharNorm(std::string& out, std::string_view ch, bool naco_at, bool naco_delimiter);
 // Value of a decimal digit ("Nd"); 0 for anything else.
 int CharDigitValue(std::string_view ch);
 
