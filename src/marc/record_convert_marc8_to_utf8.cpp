@@ -403,4 +403,19 @@ void Utf8MarcRecordClass::TranslateRecordMarc8ToUtf8() {
   utf8_mode_ = saved_mode;
 }
 
+void Utf8MarcRecordClass::TranslateMarc2Utf8OneFieldFindBreakAdjustCode(
+    std::string& sDesignation, int lEscapePosition, std::string& sRest) {
+  if (lEscapePosition < 1 || static_cast<size_t>(lEscapePosition) > sRest.size()) return;
+  const size_t escape = static_cast<size_t>(lEscapePosition) - 1;
+  size_t next = escape + 3;  // the escape and the two characters after it
+  if (sDesignation == "$," || sDesignation == "$-" || sDesignation == "$)") {
+    const std::string final_char = escape + 3 < sRest.size() ? sRest.substr(escape + 3, 1) : "";
+    sDesignation = (sDesignation == "$," ? "$" : "$)") + final_char;
+    next = escape + 4;
+  } else if (sDesignation == "(B" || sDesignation == ")B") {
+    sDesignation = "s";
+  }
+  sRest.erase(0, std::min(next, sRest.size()));
+}
+
 }  // namespace quillmend::marc

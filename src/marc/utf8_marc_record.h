@@ -876,6 +876,21 @@ class Utf8MarcRecordClass {
   // script field); any other text unchanged.
   std::string TranslateMarc2Utf8OneFieldLcPattern(std::string_view sTag,
                                                   std::string_view sOut) const;
+  // Completes the two-character designation of the escape at 1-based
+  // `lEscapePosition` of `sRest` and cuts the sequence (and what precedes
+  // it) off `sRest`: "$," gives "$" and the third character after the
+  // escape, "$-" and "$)" give "$)" and it, the rest then following the
+  // fourth character from the escape; "(B" and ")B" give "s"; any other
+  // designation stays, the rest following the two characters after the
+  // escape. A sequence cut short by the end of `sRest` leaves it empty.
+  static void TranslateMarc2Utf8OneFieldFindBreakAdjustCode(std::string& sDesignation,
+                                                            int lEscapePosition,
+                                                            std::string& sRest);
+  // Kept for callers of earlier versions; they do nothing.
+  static void ZZZ_TranslateMarc2Utf8OneField_Save(std::string_view, std::string_view,
+                                                  std::string&, std::string&, bool&, bool&) {}
+  static void ZZZ_TranslateMarc2Utf8OneFieldFindBreak_Save(std::string&, int, std::string&,
+                                                          std::string&) {}
 
   // One field from UTF-8 to MARC-8 in the forms of CharacterSetOut.
   // `sMarc8CharacterSetCodes` collects the record's script codes of 880
@@ -886,6 +901,8 @@ class Utf8MarcRecordClass {
   // True when every character of the UTF-8 text is in basic MARC-8 (ASCII,
   // ANSEL and its marks, or the subscripts).
   bool Utf8TextContainsOnlyMarc8Characters(std::string_view sIn) const;
+  // Kept for callers of earlier versions; does nothing.
+  static void TranslateUtf8Text2Marc(std::string_view, std::string&) {}
   // Escape designation of a one-character set code ("5" -> "(2"); any other
   // value unchanged.
   static std::string TranslateUtf82MarcShortCodeToLong(std::string_view sShortCharacterSetCode);

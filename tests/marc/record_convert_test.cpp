@@ -279,5 +279,31 @@ TEST(RecordConvert, ShortCodesAndMarc8OnlyTexts) {
   EXPECT_FALSE(r.Utf8TextContainsOnlyMarc8Characters("a\xD7\x90"));
 }
 
+TEST(RecordConvert, FindBreakCompletesDesignationsAndCutsTheSequence) {
+  struct Case {
+    std::string designation, rest;
+    int escape;
+    std::string want_designation, want_rest;
+  };
+  const Case cases[] = {
+      {"$,", "ab\x1b$,1xyz", 3, "$1", "xyz"},
+      {"$)", "\x1b$)1xyz", 1, "$)1", "xyz"},
+      {"$-", "\x1b$-1", 1, "$)1", ""},
+      {"(B", "\x1b(Babc", 1, "s", "abc"},
+      {")B", "\x1b)Babc", 1, "s", "abc"},
+      {"(N", "\x1b(Nabc", 1, "(N", "abc"},
+      {"$,", "\x1b$,", 1, "$", ""},   // cut short by the end of the text
+      {"(N", "\x1b(N", 9, "(N", "\x1b(N"},  // position beyond the text: no change
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rest);
+    std::string designation = c.designation;
+    std::string rest = c.rest;
+    Utf8MarcRecordClass::TranslateMarc2Utf8OneFieldFindBreakAdjustCode(designation, c.escape, rest);
+    EXPECT_EQ(designation, c.want_designation);
+    EXPECT_EQ(rest, c.want_rest);
+  }
+}
+
 }  // namespace
 }  // namespace quillmend::marc
