@@ -422,6 +422,26 @@ class Utf8MarcRecordClass {
   int32_t CountWithStack() const { return 0; }
 
   // ======================================================================
+  // --- Script, linkage and reference tests: record_script_tests.cpp ---
+  // Script codes: G Greek, R Cyrillic, H Hebrew, A Arabic, K Korean,
+  // J Japanese kana, C Chinese characters, Z any other non-Latin script.
+  // ======================================================================
+
+  // True when the UTF-8 text holds a non-Latin character; the codes of the
+  // scripts met are appended to `sCharacterSetsPresent`, each once.
+  bool VernacularDataCharacterize(std::string_view sIn, std::string& sCharacterSetsPresent) const;
+  bool VernacularDataPresent(std::string_view sIn) const;
+  // Over the current field's undeleted subfields; false without a field.
+  bool FldContainsVernacularData() const;
+  bool FldCharacterizeVernacularData(std::string& sCharacterSetsContained) const;
+  bool SfdContainsVernacularData() const;
+  // Hebrew or Arabic letters, or a direction mark, embedding or override.
+  bool ContainsRightToLeftCharacters(std::string_view sIn) const;
+  // The current field's tag; for an 880 the tag heading its $6 ("880"
+  // without one); "" without a current field.
+  std::string FldTagTrue() const;
+
+  // ======================================================================
   // --- Field text operations: record_field_text.cpp ---
   // ======================================================================
 
