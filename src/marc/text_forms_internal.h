@@ -86,6 +86,16 @@ void ExtractCallNumberNumbers(std::string& text, std::string& piece, bool wide_f
 
 // --- Series numbering and Roman numerals (record_text_series.cpp) ----------
 
+// Series-numbering vocabulary (generated/series_vocabulary_data.h): a list is
+// one padded text, " W1 W2 ... Wn ". True when " words " occurs in the list,
+// so several words pass when they stand next to each other in it.
+bool InWordList(std::string_view list, std::string_view words);
+// The canonical abbreviation of a word in an abbreviation list (" ABDR ABDRUCK
+// *ABD "): the starred word after the word's first occurrence, at most 50
+// characters; empty when the word is not in the list. A canonical word itself
+// is never found, so it stays as it is.
+std::string CanonicalAbbreviation(std::string_view list, std::string_view word);
+
 // The comparison form with every number padded to eight digits (leading
 // zeros dropped first; eight or more digits stand as they are).
 std::string PaddedNumbersForm(std::string_view text, const text_rules::TextMode& mode);

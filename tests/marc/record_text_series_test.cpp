@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/component_error.h"
+#include "marc/generated/series_vocabulary_data.h"
 #include "marc/text_forms_internal.h"
 #include "marc/utf8_marc_record.h"
 
@@ -110,6 +111,72 @@ TEST(SeriesNumbering, PatternsOfTheTextAsWritten) {
   // A capital after a small letter outside ASCII stays; by bytes it is a lone capital.
   EXPECT_EQ(ReduceSeriesNumberingToPattern2("\xC3\xA9" "D", utf8, chars), "\xC3\xA9" "D");
   EXPECT_EQ(ReduceSeriesNumberingToPattern2("\xE2" "eD", bytes, chars), "\xE2" "eD");
+}
+
+namespace vocab = series_vocabulary;
+
+// Counts a padded list's entries, so a data edit that drops or merges words
+// shows up even when the generator's own count moves with it.
+std::size_t EntriesIn(std::string_view list) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i + 1 < list.size(); ++i)
+    if (list[i] == ' ' && list[i + 1] != ' ') ++n;
+  return n;
+}
+
+TEST(SeriesVocabulary, ListsHoldTheirCounts) {
+  struct Case { std::string_view name; std::string_view list; std::size_t count, want; };
+  const Case cases[] = {
+      {"captions", vocab::kCaptionWords, vocab::kCaptionWordsCount, 413},
+      {"numbering captions", vocab::kNumberingCaptionWords, vocab::kNumberingCaptionWordsCount, 1 + 413 + 9},
+      {"new series", vocab::kNewSeriesWords, vocab::kNewSeriesWordsCount, 17},
+      {"series", vocab::kSeriesWords, vocab::kSeriesWordsCount, 29},
+      {"counter words", vocab::kCounterWords, vocab::kCounterWordsCount, 19},
+      {"neighbours", vocab::kSeriesNeighbourWords, vocab::kSeriesNeighbourWordsCount, 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name));
+    EXPECT_EQ(c.count, c.want);
+    EXPECT_EQ(EntriesIn(c.list), c.want);
+  }
+  EXPECT_EQ(vocab::kDesignationAbbreviationsCount, 56u);
+  EXPECT_EQ(vocab::kWordAbbreviationsCount, 4u);
+  // The caption list opens with V and closes with the single-letter captions.
+  EXPECT_EQ(vocab::kNumberingCaptionWords.substr(0, 3), " V ");
+  EXPECT_TRUE(vocab::kNumberingCaptionWords.ends_with(" D F H J N P R S T "));
+}
+
+TEST(SeriesVocabulary, MembershipIsExactAndAdjacent) {
+  EXPECT_TRUE(InWordList(vocab::kNumberingCaptionWords, "PT"));
+  EXPECT_TRUE(InWordList(vocab::kNumberingCaptionWords, "GUIDE-BOOK"));
+  EXPECT_FALSE(InWordList(vocab::kNumberingCaptionWords, "SUPPLEMENT"));
+  EXPECT_FALSE(InWordList(vocab::kNumberingCaptionWords, "CONGRESS"));
+  EXPECT_FALSE(InWordList(vocab::kNumberingCaptionWords, "pt"));
+  EXPECT_FALSE(InWordList(vocab::kNumberingCaptionWords, "VOLU"));
+  EXPECT_TRUE(InWordList(vocab::kSeriesWords, "SERIE SERIES"));
+  EXPECT_FALSE(InWordList(vocab::kSeriesWords, "SERIES SERIE"));
+}
+
+TEST(SeriesVocabulary, CanonicalAbbreviations) {
+  struct Case { std::string_view list, word, want; };
+  const Case cases[] = {
+      {vocab::kDesignationAbbreviations, "VOL", "V"},
+      {vocab::kDesignationAbbreviations, "V", ""},  // a canonical form is never looked up
+      {vocab::kDesignationAbbreviations, "SERIES", "SER"},
+      {vocab::kDesignationAbbreviations, "NUMBER", "NO"},
+      {vocab::kDesignationAbbreviations, "TEIL", "T"},
+      {vocab::kDesignationAbbreviations, "ERGANZUNGSHEFT", "SUP"},
+      {vocab::kDesignationAbbreviations, "AASTAKAIK", "AASTAK"},
+      {vocab::kDesignationAbbreviations, "INDEX", ""},
+      {vocab::kWordAbbreviations, "SUPPLEMENT", "SUP"},
+      {vocab::kWordAbbreviations, "CMD", "CD"},
+      {vocab::kWordAbbreviations, "CONGRESS", "CONG"},
+      {vocab::kWordAbbreviations, "BOOKS", "BOOK"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.word));
+    EXPECT_EQ(CanonicalAbbreviation(c.list, c.word), c.want);
+  }
 }
 
 }  // namespace
