@@ -4,10 +4,10 @@ Keys are the numbers the character object compares: a character's UTF-8
 octets read as one big-endian number.
 """
 
-import argparse
 import os
 import re
-import sys
+
+from generator_cli import run as main  # noqa: F401  (the generators call util.main)
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DATA_DIR = os.path.join(REPO, "tools", "data")
@@ -81,35 +81,3 @@ def read_ages():
 def unicode_data_installed():
     return all(os.path.exists(os.path.join(UNICODE_DIR, name))
                for name in ("UnicodeData.txt", "DerivedAge.txt"))
-
-
-def main(generator, outputs, build, check_data):
-    """Command line of every generator.
-
-    outputs: file name -> repo-relative committed path.
-    build(): file name -> text.
-    check_data(): True when the source data is at hand.
-    """
-    parser = argparse.ArgumentParser(description="Writes %s." % ", ".join(outputs))
-    parser.add_argument("--check-data", action="store_true",
-                        help="exit 0 when the source data is installed")
-    parser.add_argument("--out", help="write the outputs into this folder")
-    parser.add_argument("--target-of", metavar="NAME",
-                        help="print the committed path of output NAME")
-    args = parser.parse_args()
-    if args.check_data:
-        sys.exit(0 if check_data() else 1)
-    if args.target_of:
-        if args.target_of not in outputs:
-            sys.exit("%s: no output named %s" % (generator, args.target_of))
-        print(outputs[args.target_of])
-        return
-    if not check_data():
-        sys.exit("%s: source data not installed" % generator)
-    texts = build()
-    for name, text in texts.items():
-        path = (os.path.join(args.out, name) if args.out
-                else os.path.join(REPO, outputs[name]))
-        os.makedirs(os.path.dirname(path) or ".", exist_ok=True)
-        with open(path, "w", encoding="utf-8", newline="\n") as f:
-            f.write(text)
