@@ -266,13 +266,22 @@ std::string Utf8MarcRecordClass::NormalizeSeriesNumberForSorting(long Normalizat
       return text_forms::PaddedNumbersForm(sSeriesSubfieldV, TextRulesMode());
     case 3:
       return text_forms::NumbersOnlyForm(sSeriesSubfieldV, TextRulesMode());
-    case 4:
-      // The filing form needs the numbering vocabulary, which is not built
-      // yet; failing loudly beats a key that files wrongly.
-      static_cast<void>(sOriginalHeading);
-      static_cast<void>(sHeading);
-      throw ComponentError(380, "MarcClass",
-                           "Series numbering filing form (mode 4) is not available yet");
+    case 4: {
+      text_forms::SeriesNumberingMarks marks;
+      marks.mode = TextRulesMode();
+      marks.delimiter = MarcDelimiter();
+      marks.superscript0 = MarcSuperscript0();
+      marks.miagkii_znak = MarcMiagkiiZnak();
+      marks.angstrom = MarcAngstrom();
+      marks.degree = MarcDegree();
+      marks.superscripts = MarcSuperscript0() + MarcSuperscript1() + MarcSuperscript2() + MarcSuperscript3() +
+                           MarcSuperscript4() + MarcSuperscript5() + MarcSuperscript6() + MarcSuperscript7() +
+                           MarcSuperscript8() + MarcSuperscript9();
+      marks.subscripts = MarcSubscript0() + MarcSubscript1() + MarcSubscript2() + MarcSubscript3() +
+                         MarcSubscript4() + MarcSubscript5() + MarcSubscript6() + MarcSubscript7() +
+                         MarcSubscript8() + MarcSubscript9();
+      return text_forms::SeriesNumberingFilingForm(sOriginalHeading, sHeading, sSeriesSubfieldV, marks);
+    }
     default:
       return std::string();
   }

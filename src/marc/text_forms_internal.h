@@ -86,6 +86,21 @@ void ExtractCallNumberNumbers(std::string& text, std::string& piece, bool wide_f
 
 // --- Series numbering and Roman numerals (record_text_series.cpp) ----------
 
+// The record's characters the filing form of a series numbering reads, in the
+// record's encoding at the moment of the call.
+struct SeriesNumberingMarks {
+  text_rules::TextMode mode;
+  std::string delimiter;
+  std::string superscript0, miagkii_znak, angstrom, degree;
+  std::string superscripts;  // the forms of superscript 0 to 9, joined
+  std::string subscripts;    // the forms of subscript 0 to 9, joined
+};
+// Filing form of a series numbering: upper-case words and eight-digit
+// numbers, captions dropped, series designations as SER / NEW SER / HORS SER,
+// leading words of the series title removed.
+std::string SeriesNumberingFilingForm(std::string_view original_heading, std::string_view heading,
+                                      std::string_view numbering, const SeriesNumberingMarks& marks);
+
 // Series-numbering vocabulary (generated/series_vocabulary_data.h): a list is
 // one padded text, " W1 W2 ... Wn ". True when " words " occurs in the list,
 // so several words pass when they stand next to each other in it.

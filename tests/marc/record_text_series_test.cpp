@@ -67,9 +67,99 @@ TEST(SeriesNumbering, PlainPaddedAndNumbersOnlyModes) {
     SCOPED_TRACE(std::to_string(c.mode) + " " + std::string(c.numbering));
     EXPECT_EQ(r.NormalizeSeriesNumberForSorting(c.mode, "", "", c.numbering), c.want);
   }
-  EXPECT_THROW(r.NormalizeSeriesNumberForSorting(4, "", "", "v. 12"), ComponentError);
   EXPECT_EQ(RemoveChapterCaption("CHAPITRE deux", true), "deux");
   EXPECT_EQ(RemoveChapterCaption("Chapel", true), "Chapel");
+}
+
+TEST(SeriesNumbering, FilingFormOfNumbers) {
+  Utf8MarcRecordClass r;
+  struct Case { std::string_view numbering, want; };
+  const Case cases[] = {
+      {"v. 12", "00000012"},
+      {"Bd. 12", "00000012"},
+      {"v. 3, pt. 2", "00000003 00000002"},
+      {"Neue Folge, Bd. 3", "NEW SER 00000003"},
+      {"2e ser., no 5", "SER 00000002 00000005"},
+      {"000000012", "000000012"},
+      {"12-13", "00000012 00000013"},
+      {"12a", "00000012 A"},
+      {"Reihe, 5", "SER 00000005"},
+      {"v3", "00000003"},
+      {"Heft 007", "00000007"},
+      {"no. 123456789", "123456789"},
+      {"N:o 12", "00000012"},
+      {"n.o 12", "00000012"},
+      {"p. 5", "00000005"},
+      {"1st", "00000001"},
+      {"21st", "00000021"},
+      {"", ""},
+      {"[.;]", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.numbering));
+    EXPECT_EQ(r.NormalizeSeriesNumberForSorting(4, "", "", c.numbering), c.want);
+  }
+}
+
+TEST(SeriesNumbering, FilingFormCaptionsAndMarks) {
+  Utf8MarcRecordClass r;
+  struct Case { std::string numbering; std::string_view want; };
+  const Case cases[] = {
+      {"N" + r.MarcDegree() + " 5", "00000005"},
+      {"n." + r.MarcDegree() + " 5", "00000005"},
+      {"8" + r.MarcSuperscript0(), "00000008"},  // a raised zero after 8 is a number sign
+      {"2 V 3", "00000002 00000003"},
+      {"V. IV", "V IV"},  // V before a Roman numeral is not a caption
+      {"Vol. v. 3", "00000003"},
+      {"v Heft 3", "00000003"},
+      {"N.F. 3", "NEW SER 00000003"},
+      {"h.s. 2", "HORS SER 00000002"},
+      {"A. p. 5", "A P 00000005"},  // an initial before p keeps it
+      {"2. S., Bd. 5", "SER 00000002 00000005"},
+      {"v. 2, v. a", "00000002 V A"},
+      {"1re ser., 2", "SER 00000001 00000002"},
+      {"5e congres, 2", "00000005 CONGRES 00000002"},
+      {"al-Kitab 3", "00000003"},
+      {"Bd. 3/4", "00000003 00000004"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.numbering);
+    EXPECT_EQ(r.NormalizeSeriesNumberForSorting(4, "", "", c.numbering), c.want);
+  }
+}
+
+TEST(SeriesNumbering, FilingFormOfWordsAlone) {
+  Utf8MarcRecordClass r;
+  struct Case { std::string_view numbering, want; };
+  const Case cases[] = {
+      {"Neue Folge", "NEW SER"},  {"[Neue Folge]", "NEW SER"}, {"Suppl.", "SUP"},
+      {"N.S.", "NEW SER"},        {"Nouvelle série", "NEW SER"}, {"Serie nuova", "NEW SER"},
+      {"Heft", "HFT"},            {"Series", "SER"},           {"Chapter", ""},
+      {"Index", "INDEX"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.numbering));
+    EXPECT_EQ(r.NormalizeSeriesNumberForSorting(4, "", "", c.numbering), c.want);
+  }
+}
+
+TEST(SeriesNumbering, FilingFormDropsSeriesTitleWords) {
+  Utf8MarcRecordClass r;
+  struct Case { std::string_view original, heading, numbering, want; };
+  const Case cases[] = {
+      {"Journal of the American Chemical Society", "JOURNAL OF THE AMERICAN CHEMICAL SOCIETY", "JACS 12",
+       "00000012"},
+      {"Annals of botany", "ANNALS OF BOTANY", "Bot. 5", "00000005"},
+      {"Annals of botany", "ANNALS OF BOTANY", "Annals of botany 5", "00000005"},
+      {"Annals of botany", "ANNALS OF BOTANY", "Annals 5", "00000005"},
+      {"Annals of botany", "ANNALS OF BOTANY", "Ser. 3", "SER 00000003"},
+      {"Annals of botany", "ANNALS OF BOTANY", "Hors série 2", "HORS SER 00000002"},
+      {"Annals of botany", "ANNALS OF BOTANY", "IV, 2", "IV 00000002"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.numbering));
+    EXPECT_EQ(r.NormalizeSeriesNumberForSorting(4, c.original, c.heading, c.numbering), c.want);
+  }
 }
 
 TEST(SeriesNumbering, PatternsOfTheComparisonForm) {
