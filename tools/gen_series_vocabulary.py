@@ -13,10 +13,11 @@ Usage:
   gen_series_vocabulary.py --target-of N   print the committed path of output N
 """
 
-import argparse
 import os
 import re
 import sys
+
+import generator_cli
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 DATA_REL = "tools/data/series_vocabulary.tsv"
@@ -120,26 +121,10 @@ def render(lists):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--out", help="write the output into this folder")
-    parser.add_argument("--check-data", action="store_true")
-    parser.add_argument("--target-of", metavar="NAME")
-    args = parser.parse_args()
-
     data = os.path.join(ROOT, DATA_REL)
-    if args.check_data:
-        sys.exit(0 if os.path.isfile(data) else 1)
-    if args.target_of is not None:
-        if args.target_of != OUTPUT_NAME:
-            fail("no output named %r" % args.target_of)
-        print(OUTPUT_REL)
-        return
-
-    text = render(read_lists(data))
-    folder = args.out if args.out else os.path.join(ROOT, os.path.dirname(OUTPUT_REL))
-    os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, OUTPUT_NAME), "w", encoding="ascii", newline="\n") as f:
-        f.write(text)
+    generator_cli.run(os.path.basename(__file__), {OUTPUT_NAME: OUTPUT_REL},
+                      lambda: {OUTPUT_NAME: render(read_lists(data))},
+                      lambda: os.path.isfile(data))
 
 
 if __name__ == "__main__":
