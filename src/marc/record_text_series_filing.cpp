@@ -829,7 +829,7 @@ void FilingForm::RemoveSeriesTitleWords(string_view original_heading, string_vie
     }
     string out;
     for (std::size_t j = k; j < words.size(); ++j) out += words[j] + " ";
-    key = out + rest;
+    key = Trimmed(out + rest);
     return;
   }
 }
