@@ -442,6 +442,42 @@ class Utf8MarcRecordClass {
   std::string FldTagTrue() const;
 
   // ======================================================================
+  // --- Series-treatment policies: record_series_policy.cpp ---
+  // How a series authority record says the series is analysed (644),
+  // traced (645), classified (646) and numbered (642) by the Library of
+  // Congress (Dlc), the PCC (Dpcc) and the local institution (Local, the
+  // symbols of Nuc). Each gives the policy code (for 642 the numbering
+  // example) and the index of its field in `lReturnFieldPointer`; when
+  // nothing is found, "" and the index is left as passed, or 0 for the Dpcc
+  // members that fall through. The current field and subfield are kept.
+  // ======================================================================
+
+  std::string SeriesAnalysisPolicyDlc(int32_t& lReturnFieldPointer);
+  std::string SeriesClassificationPolicyDlc(int32_t& lReturnFieldPointer);
+  std::string SeriesTracingPolicyDlc(int32_t& lReturnFieldPointer);
+  std::string SeriesNumberingPatternDlc(int32_t& lReturnFieldPointer);
+  std::string SeriesAnalysisPolicyLocal(int32_t& lReturnFieldPointer);
+  std::string SeriesClassificationPolicyLocal(int32_t& lReturnFieldPointer);
+  // A field naming the first symbol of Nuc wins over earlier ones naming
+  // another local symbol.
+  std::string SeriesTracingPolicyLocal(int32_t& lReturnFieldPointer);
+  std::string SeriesNumberingPatternLocal(int32_t& lReturnFieldPointer);
+  // DPCC's 645, else "n" for a series-like phrase (008/12 "c"), else the
+  // first subfield of a traced ("t") 645 of a non-local institution.
+  std::string SeriesTracingPolicyDpcc(int32_t& lReturnFieldPointer);
+  // DPCC's 642 $a, else the first subfield of a 642 of a non-local
+  // institution other than DLC.
+  std::string SeriesNumberingPatternDpcc(int32_t& lReturnFieldPointer);
+  // PCC states no analysis or classification practice: always "" and 0.
+  std::string SeriesAnalysisPolicyDpcc(int32_t& lReturnFieldPointer);
+  std::string SeriesClassificationPolicyDpcc(int32_t& lReturnFieldPointer);
+
+ private:
+  std::string SeriesPolicyDlc(std::string_view tag, bool numbering, int32_t& lReturnFieldPointer);
+  std::string SeriesPolicyLocal(std::string_view tag, bool numbering, int32_t& lReturnFieldPointer);
+
+ public:
+  // ======================================================================
   // --- Field text operations: record_field_text.cpp ---
   // ======================================================================
 
