@@ -166,4 +166,42 @@ std::string Utf8MarcRecordClass::FldTagTrue() const {
   return f->tag;
 }
 
+namespace {
+
+// A tracing-control position (1-based) is set when it holds anything but
+// "n"; a $w too short to reach it reads as "n".
+bool ControlPositionSet(std::string_view control, std::size_t position) {
+  return position <= control.size() && control[position - 1] != 'n';
+}
+
+}  // namespace
+
+bool Utf8MarcRecordClass::ReferenceControlSet(std::size_t position) {
+  const FieldEntry* f = internal::FieldAt(fields_, fld_pointer_);
+  if (format_code_ != "A" || f == nullptr || f->tag.empty() ||
+      (f->tag[0] != '4' && f->tag[0] != '5'))
+    return false;
+  const int saved = SfdPointer();
+  bool set = false;
+  if (SfdFindFirst("w")) set = ControlPositionSet(SfdText(), position);
+  SfdPointer(saved);
+  return set;
+}
+
+bool Utf8MarcRecordClass::FldIsFormerHeading() { return ReferenceControlSet(3); }
+
+bool Utf8MarcRecordClass::FldIsSuppressedReference() { return ReferenceControlSet(4); }
+
+bool Utf8MarcRecordClass::FldFormerHeading() const {
+  const FieldEntry* f = internal::FieldAt(fields_, fld_pointer_);
+  if (format_code_ != "A" || f == nullptr) return false;
+  int guard = static_cast<int>(f->subfields.size());
+  for (int s = f->first_sfd; s >= 0 && s < static_cast<int>(f->subfields.size()) && guard-- > 0;
+       s = f->subfields[static_cast<size_t>(s)].next) {
+    const SubfieldEntry& e = f->subfields[static_cast<size_t>(s)];
+    if (!e.deleted && e.code == "w") return ControlPositionSet(internal::Trim(e.text), 3);
+  }
+  return false;
+}
+
 }  // namespace quillmend::marc

@@ -440,6 +440,19 @@ class Utf8MarcRecordClass {
   // The current field's tag; for an 880 the tag heading its $6 ("880"
   // without one); "" without a current field.
   std::string FldTagTrue() const;
+  // Authority reference tracing control ($w) of the current field: an
+  // earlier form of heading (position 3) or a reference not displayed
+  // (position 4). Only 4XX/5XX of authority records; the cursor is kept.
+  bool FldIsFormerHeading();
+  bool FldIsSuppressedReference();
+  // Former-heading test of any field of an authority record, read without
+  // moving the cursor; the $w is trimmed first.
+  bool FldFormerHeading() const;
+
+ private:
+  bool ReferenceControlSet(std::size_t position);
+
+ public:
 
   // ======================================================================
   // --- Series-treatment policies: record_series_policy.cpp ---

@@ -90,3 +90,47 @@ TEST(RecordScriptTests, TagTrueReadsTheLinkOfAn880) {
 
 }  // namespace
 }  // namespace quillmend::marc
+
+namespace quillmend::marc {
+namespace {
+
+TEST(RecordReferenceControl, TracingControlPositionsOfAuthorityReferences) {
+  struct Case {
+    const char* leader;
+    const char* line;
+    bool former;       // FldIsFormerHeading
+    bool suppressed;   // FldIsSuppressedReference
+    bool former_any;   // FldFormerHeading
+  } const cases[] = {
+      {"00000nz  a2200000n  4500", "400 1  $aName$wnnna", false, true, false},
+      {"00000nz  a2200000n  4500", "400 1  $aName$wa", false, false, false},
+      {"00000nz  a2200000n  4500", "500 1  $wnnen$aName", true, false, true},
+      {"00000nz  a2200000n  4500", "700 1  $wnnen$aName", false, false, true},
+      {"00000nz  a2200000n  4500", "100 1  $aName$w  nnen ", false, false, true},
+      {"00000nz  a2200000n  4500", "500 1  $aName", false, false, false},
+      {"00000nam a2200000 a 4500", "500 1  $aName$wnnaa", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Utf8MarcRecordClass rec;
+    rec.MarcRecordIn(testing::BuildRecord({"001 x", c.line}, c.leader));
+    rec.FldFindFirst(std::string_view(c.line).substr(0, 3));
+    rec.SfdMoveFirst();
+    rec.SfdMoveNext();
+    const int field = rec.FldPointer();
+    const int subfield = rec.SfdPointer();
+    EXPECT_EQ(rec.FldIsFormerHeading(), c.former);
+    EXPECT_EQ(rec.FldIsSuppressedReference(), c.suppressed);
+    EXPECT_EQ(rec.FldFormerHeading(), c.former_any);
+    EXPECT_EQ(rec.FldPointer(), field);
+    EXPECT_EQ(rec.SfdPointer(), subfield);
+  }
+  Utf8MarcRecordClass none;
+  none.MarcRecordIn(testing::BuildRecord({"001 x"}, "00000nz  a2200000n  4500"));
+  none.FldPointer(-1);
+  EXPECT_FALSE(none.FldIsFormerHeading());
+  EXPECT_FALSE(none.FldFormerHeading());
+}
+
+}  // namespace
+}  // namespace quillmend::marc
