@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "charset/utf8_encode.h"
+
 namespace quillmend::charset::marc8_internal {
 
-// Appends the UTF-8 octets of a code point (up to U+10FFFF; code points of
-// the surrogate range are written as three octets like any other).
-void AppendUtf8(char32_t code_point, std::string& out);
+using charset::AppendUtf8;
 
 inline std::string Utf8Of(char32_t code_point) {
   std::string out;

@@ -1,6 +1,6 @@
 #include "charset/marc8_internal.h"
 
-namespace quillmend::charset::marc8_internal {
+namespace quillmend::charset {
 
 void AppendUtf8(char32_t cp, std::string& out) {
   if (cp < 0x80) {
@@ -19,6 +19,10 @@ void AppendUtf8(char32_t cp, std::string& out) {
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
 }
+
+}  // namespace quillmend::charset
+
+namespace quillmend::charset::marc8_internal {
 
 namespace {
 

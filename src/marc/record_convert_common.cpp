@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 
+#include "charset/utf8_encode.h"
+
 namespace quillmend::marc::convert {
 
 namespace {
@@ -69,21 +71,7 @@ size_t Utf8LengthAt(std::string_view text, size_t pos) {
 
 std::string EncodeUtf8(char32_t cp) {
   std::string out;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+  charset::AppendUtf8(cp, out);
   return out;
 }
 
