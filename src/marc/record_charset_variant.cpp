@@ -224,7 +224,11 @@ void Utf8MarcRecordClass::ReplaceEveryOccurrence(std::string& text, std::string_
   internal::ReplaceEveryOccurrence(text, search, replacement, changed);
 }
 
-void Utf8MarcRecordClass::TranslateRecordByTable() {
+void Utf8MarcRecordClass::TranslateRecordByTable() { TranslateFieldsByTable(false); }
+
+void Utf8MarcRecordClass::TranslateEscapedFieldsByTable() { TranslateFieldsByTable(true); }
+
+void Utf8MarcRecordClass::TranslateFieldsByTable(bool only_fields_with_escapes) {
   // Only the fields present now are translated, each once, in field order:
   // a replacement may re-add a field as a new entry.
   std::vector<int> order;
@@ -232,36 +236,13 @@ void Utf8MarcRecordClass::TranslateRecordByTable() {
   for (const int index : order) {
     const FieldEntry& f = fields_[static_cast<size_t>(index)];
     if (f.deleted || f.tag.starts_with("00")) continue;
-    context_->Yield();
+    if (!only_fields_with_escapes) context_->Yield();
     FldPointer(index);
     std::string text = FldText();
+    const bool escaped = text.find(kEscape) != std::string::npos;
+    if (only_fields_with_escapes && !escaped) continue;
     bool changed = false;
-    if (f.tag == "880" && text.find(kEscape) != std::string::npos) {
-      TranslateStringByTableAroundEscapes(text, changed);
-    } else {
-      TranslateStringByTable(text, changed);
-    }
-    if (changed) {
-      const std::string tag = f.tag;
-      const std::string ind = f.ind;
-      FldReplaceCurrent(tag, ind, text);
-      marc_record_translated_ = true;
-    }
-    FldPointer(index);
-  }
-}
-
-void Utf8MarcRecordClass::TranslateEscapedFieldsByTable() {
-  std::vector<int> order;
-  for (bool ok = FldMoveFirst(true); ok; ok = FldMoveNext(true)) order.push_back(fld_pointer_);
-  for (const int index : order) {
-    const FieldEntry& f = fields_[static_cast<size_t>(index)];
-    if (f.deleted || f.tag.starts_with("00")) continue;
-    FldPointer(index);
-    std::string text = FldText();
-    if (text.find(kEscape) == std::string::npos) continue;
-    bool changed = false;
-    if (f.tag == "880") {
+    if (f.tag == "880" && escaped) {
       TranslateStringByTableAroundEscapes(text, changed);
     } else {
       TranslateStringByTable(text, changed);

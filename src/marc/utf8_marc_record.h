@@ -882,6 +882,9 @@ class Utf8MarcRecordClass {
   void TranslateRecordByTable();
   // The same over the variable fields that hold an escape character.
   void TranslateEscapedFieldsByTable();
+  // Both passes above: every field but the control fields, or only those
+  // holding an escape sequence.
+  void TranslateFieldsByTable(bool only_fields_with_escapes);
   // The same along the field links, deleted fields included; ends quietly
   // at its first error.
   void TranslateRecordByTableInOrder();
