@@ -33,6 +33,39 @@ void BM_NormStringMarc8(benchmark::State& state) {
 }
 BENCHMARK(BM_NormStringMarc8);
 
+// Decomposed letters: each base letter followed by a combining mark.
+const std::string kDecomposedTitle =
+    "Pre\xCC\x81" "cis d'histoire de la Re\xCC\x81publique tche\xCC\x80que et de l'E\xCC\x81glise, 1848-1918";
+
+void BM_NormStringUtf8Decomposed(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(NormString(kDecomposedTitle, true, Mode('U')));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kDecomposedTitle.size()));
+}
+BENCHMARK(BM_NormStringUtf8Decomposed);
+
+// The two forms a record stores for a name's $a and $d.
+void BM_NormStringNacoNameAndDates(benchmark::State& state) {
+  const std::string name = "Dosto\xC3\xA9vski\xC4\xAD, F\xC3\xAB" "dor Mikha\xC4\xADlovich,";
+  const std::string dates = "1821-1881.";
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(NormStringNaco(name, "P", "B", "100", "a", Mode('U')));
+    benchmark::DoNotOptimize(NormStringNaco(dates, "P", "B", "100", "d", Mode('U')));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (name.size() + dates.size())));
+}
+BENCHMARK(BM_NormStringNacoNameAndDates);
+
+// A title without nonfiling marks, as nearly every $a is.
+void BM_RemoveNonfilingCharacters(benchmark::State& state) {
+  const std::string title = "Prestuplenie i nakazanie : roman v shesti chastiakh s \xC3\xA9pilogom /";
+  for (auto _ : state) {
+    std::string indicators = "10";
+    benchmark::DoNotOptimize(RemoveNonfilingCharacters("B", "245", indicators, title, true, true));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * title.size()));
+}
+BENCHMARK(BM_RemoveNonfilingCharacters);
+
 void BM_NormalizeWholeFieldNaco(benchmark::State& state) {
   std::string contributing;
   for (auto _ : state)

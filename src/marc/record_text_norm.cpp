@@ -48,50 +48,45 @@ std::string NacoSubfieldA(std::string_view text, bool keep_comma, const TextMode
 }  // namespace
 
 std::string NormString(std::string_view text, bool trim, const TextMode& mode) {
-  std::string out;
-  if (mode.utf8) {
-    out.reserve(text.size());
-    for (std::size_t pos = 0; pos < text.size();) {
-      const std::string_view ch = FirstChar(text.substr(pos));
-      AppendCharNorm(out, ch, false, mode.naco_delimiter);
-      pos += ch.size();
-    }
-  } else {
-    out = NormStringBytes(text, mode.charset);
-  }
-  return SqueezeBlanks(out, trim);
+  if (!mode.utf8) return NormStringBytesSqueezed(text, mode.charset, trim);
+  Utf8FormRules rules;
+  rules.trim = trim;
+  rules.naco_delimiter = mode.naco_delimiter;
+  return Utf8ComparisonForm(text, rules);
 }
 
 std::string NormStringNaco(std::string_view text, std::string_view scheme, std::string_view format,
                            std::string_view tag, std::string_view code, const TextMode& mode) {
-  if (!mode.utf8) return SqueezeBlanks(NormStringBytes(text, mode.charset), true);
+  if (!mode.utf8) return NormStringBytesSqueezed(text, mode.charset, true);
   const bool naco = scheme == "P";
   const bool name_tag = (format == "A" && TagStartsWithOneOf(tag, "145")) ||
                         (format == "B" && TagStartsWithOneOf(tag, "124678"));
   const bool comma_rule = naco && code == "a" && name_tag;
   const bool hyphen_rule = naco && code == "d" && name_tag && tag.size() >= 3 && tag.substr(1, 2) == "00";
 
-  std::string out;
-  out.reserve(text.size());
-  bool comma_kept = false;
-  for (std::size_t pos = 0; pos < text.size();) {
-    const std::string_view ch = FirstChar(text.substr(pos));
-    if (ch == "," && comma_rule && !comma_kept) {
-      out += ',';
-      comma_kept = true;
-    } else if (ch == "-" && hyphen_rule) {
-      out += '-';
-    } else {
-      AppendCharNorm(out, ch, naco, mode.naco_delimiter);
-    }
-    pos += ch.size();
+  Utf8FormRules rules;
+  rules.naco_at = naco;
+  rules.naco_delimiter = mode.naco_delimiter;
+  rules.keep_first_comma = comma_rule;
+  rules.keep_hyphens = hyphen_rule;
+  std::string out = Utf8ComparisonForm(text, rules);  // squeezed and trimmed
+  if (comma_rule && !out.empty() && out.back() == ',') {
+    out.pop_back();
+    if (!out.empty() && out.back() == ' ') out.pop_back();
   }
-  out = SqueezeBlanks(out, true);
-  if (comma_rule && !out.empty() && out.back() == ',') out.pop_back();
   // An open date (1900- or -1980) keeps its hyphens; a closed one does not.
-  if (hyphen_rule && !out.empty() && out.front() != '-' && out.back() != '-')
-    out = ReplaceCharacters(out, "-", " ", false);
-  return SqueezeBlanks(Trim(out), false);
+  // The ends are no hyphens then, so the blanks that take the hyphens'
+  // places need only squeezing.
+  if (hyphen_rule && !out.empty() && out.front() != '-' && out.back() != '-') {
+    std::size_t kept = 0;
+    for (const char c : out) {
+      const char form = c == '-' ? ' ' : c;
+      if (form == ' ' && out[kept - 1] == ' ') continue;  // out[0] is no blank
+      out[kept++] = form;
+    }
+    out.resize(kept);
+  }
+  return out;
 }
 
 std::string GenerateNacoFormFromRaw(std::string_view tag, std::string_view field, const TextMode& mode) {
@@ -119,7 +114,21 @@ std::string GenerateNacoFormFromRaw(std::string_view tag, std::string_view field
   return key;
 }
 
+namespace {
+
+// True when `text` holds a mark that begins or ends a nonfiling zone.
+bool HasNonfilingMark(std::string_view text, bool utf8) {
+  if (!utf8) return text.find_first_of("\x88\x89") != std::string_view::npos;
+  for (std::size_t at = text.find('\xC2'); at != std::string_view::npos; at = text.find('\xC2', at + 1)) {
+    if (at + 1 < text.size() && (text[at + 1] == '\x98' || text[at + 1] == '\x9C')) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool RemoveNonfilingZone(std::string& text, bool utf8) {
+  if (!HasNonfilingMark(text, utf8)) return false;
   const std::string_view begin = utf8 ? std::string_view("\xC2\x98") : std::string_view("\x88");
   const std::string_view end = utf8 ? std::string_view("\xC2\x9C") : std::string_view("\x89");
   const auto at = [&](std::size_t p, std::string_view mark) {  // 1-based p
@@ -181,19 +190,21 @@ std::string RemoveNonfilingCharacters(std::string_view record_type, std::string_
       if (list.substr(at, 3) == tag) indicator = static_cast<std::size_t>(list[at + 4] - '1');
   }
 
-  std::string text(field);
-  if (RemoveNonfilingZone(text, utf8)) {
-    if (indicator < indicators.size() && indicators[indicator] >= '1' && indicators[indicator] <= '9')
-      indicators[indicator] = '0';
-    return text;
+  if (HasNonfilingMark(field, utf8)) {
+    std::string text(field);
+    if (RemoveNonfilingZone(text, utf8)) {
+      if (indicator < indicators.size() && indicators[indicator] >= '1' && indicators[indicator] <= '9')
+        indicators[indicator] = '0';
+      return text;
+    }
   }
 
-  const std::string head_mark = std::string(1, kDelimiter) + "a";
-  const std::size_t split = field.find(head_mark);
+  if (indicator == std::string_view::npos || indicator >= indicators.size()) return std::string(field);
+  constexpr std::string_view kHeadMark = "\x1F" "a";
+  const std::size_t split = field.find(kHeadMark);
   const std::string_view head = split == std::string_view::npos ? std::string_view() : field.substr(0, split + 2);
   std::string_view rest = split == std::string_view::npos ? field : field.substr(split + 2);
 
-  if (indicator == std::string_view::npos || indicator >= indicators.size()) return std::string(field);
   const char value = indicators[indicator];
   const int count = common::IsAsciiDigit(static_cast<unsigned char>(value)) ? value - '0' : 0;
   indicators[indicator] = '0';

@@ -12,73 +12,24 @@ using common::AsciiUpper;
 using common::IsAsciiDigit;
 using common::IsAsciiUpper;
 
-namespace {
-
-std::uint64_t KeyOf(std::string_view ch) {
-  std::uint64_t key = 0;
-  for (char c : ch) key = (key << 8) | static_cast<unsigned char>(c);
-  return key;
-}
-
-// Comparison forms of the ASCII characters, read once from the character
-// tables for each combination of the two switches: most heading text is
-// ASCII, and the table look-up per character dominates otherwise.
-const std::string& AsciiNorm(unsigned char c, bool naco_at, bool naco_delimiter) {
-  static const auto kTables = [] {
-    std::array<std::array<std::string, 128>, 4> tables;
-    for (std::size_t variant = 0; variant < 4; ++variant) {
-      for (std::size_t c = 0; c < 128; ++c) {
-        const char ch = static_cast<char>(c);
-        tables[variant][c] = charset::ComparisonForm(std::string_view(&ch, 1), c, charset::CategoryOfKey(c),
-                                                     (variant & 1) != 0, (variant & 2) != 0);
-      }
-    }
-    return tables;
-  }();
-  return kTables[(naco_at ? 1 : 0) | (naco_delimiter ? 2 : 0)][c];
-}
-
-}  // namespace
-
-std::string_view FirstChar(std::string_view text) {
-  if (text.empty()) return {};
-  return text.substr(0, static_cast<std::size_t>(Utf8Width(static_cast<unsigned char>(text[0]))));
-}
-
 std::string_view CharCategory(std::string_view ch) {
   if (ch.empty()) return "Cc";
-  return charset::CategoryOfKey(KeyOf(ch));
+  return charset::CategoryOfKey(CharKey(ch));
 }
 
 std::string CharUCase(std::string_view ch) {
-  const std::uint64_t upper = ch.empty() ? 0 : charset::UpperCaseKey(KeyOf(ch));
+  const std::uint64_t upper = ch.empty() ? 0 : charset::UpperCaseKey(CharKey(ch));
   return upper == 0 ? std::string(ch) : charset::KeyOctets(upper);
 }
 
 std::string CharLCase(std::string_view ch) {
-  const std::uint64_t lower = ch.empty() ? 0 : charset::LowerCaseKey(KeyOf(ch));
+  const std::uint64_t lower = ch.empty() ? 0 : charset::LowerCaseKey(CharKey(ch));
   return lower == 0 ? std::string(ch) : charset::KeyOctets(lower);
-}
-
-std::string CharNorm(std::string_view ch, bool naco_at, bool naco_delimiter) {
-  if (ch.empty()) return {};
-  if (ch.size() == 1 && static_cast<unsigned char>(ch[0]) < 0x80)
-    return AsciiNorm(static_cast<unsigned char>(ch[0]), naco_at, naco_delimiter);
-  const std::uint64_t key = KeyOf(ch);
-  return charset::ComparisonForm(ch, key, charset::CategoryOfKey(key), naco_at, naco_delimiter);
-}
-
-void AppendCharNorm(std::string& out, std::string_view ch, bool naco_at, bool naco_delimiter) {
-  if (ch.size() == 1 && static_cast<unsigned char>(ch[0]) < 0x80) {
-    out += AsciiNorm(static_cast<unsigned char>(ch[0]), naco_at, naco_delimiter);
-  } else {
-    out += CharNorm(ch, naco_at, naco_delimiter);
-  }
 }
 
 int CharDigitValue(std::string_view ch) {
   if (CharCategory(ch) != "Nd") return 0;
-  return charset::DigitValueOfKey(KeyOf(ch));
+  return charset::DigitValueOfKey(CharKey(ch));
 }
 
 std::size_t FindNoCase(std::string_view hay, std::string_view needle, std::size_t start) {
@@ -282,166 +233,6 @@ bool NoteRefersToOtherWork(std::string_view note) {
       "translation of",   "the author's",   "under the title", "under title",  "with title"};
   return std::any_of(kPhrases.begin(), kPhrases.end(),
                      [&](std::string_view phrase) { return ContainsNoCase(note, phrase); });
-}
-
-namespace {
-
-// One byte as a view into a static table of all 256 single-byte texts.
-std::string_view Self(unsigned char byte) {
-  static const std::array<char, 256> kBytes = [] {
-    std::array<char, 256> a{};
-    for (int i = 0; i < 256; ++i) a[static_cast<std::size_t>(i)] = static_cast<char>(i);
-    return a;
-  }();
-  return std::string_view(&kBytes[byte], 1);
-}
-
-constexpr std::string_view kDigits = "0123456789";
-constexpr std::string_view kCapitals = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-
-bool In(unsigned char b, unsigned char lo, unsigned char hi) { return b >= lo && b <= hi; }
-
-}  // namespace
-
-std::string_view NormStringMapV(unsigned char b) {
-  if (In(b, 97, 122)) return kCapitals.substr(b - 97, 1);
-  if (b <= 26 || In(b, 28, 30) || In(b, 32, 93) || In(b, 123, 125)) return Self(b);
-  if (b == 135) return "{";
-  switch (b) {
-    case 144: return Self(192);
-    case 146: return Self(194);
-    case 147: return Self(195);
-    case 148: return Self(196);
-    case 149: return Self(197);
-    case 150: return Self(198);
-    case 160: return Self(193);
-    case 184: return "I";
-    case 169: case 170: case 171: case 174: case 175:
-    case 176: case 185: case 186: case 190: case 191:
-      return Self(b);
-    default: break;
-  }
-  if (In(b, 161, 166)) return Self(b);
-  if (In(b, 177, 182)) return Self(static_cast<unsigned char>(b - 16));
-  if (b == 172 || b == 173) return Self(b);
-  if (b == 188 || b == 189) return Self(static_cast<unsigned char>(b - 16));
-  if (In(b, 192, 201)) return kDigits.substr(b - 192, 1);
-  if (In(b, 208, 217)) return kDigits.substr(b - 208, 1);
-  if (In(b, 202, 205)) return Self(b);
-  if (In(b, 218, 221)) return Self(static_cast<unsigned char>(b - 16));
-  return {};  // 94-96, 126-134, 136-143, 145, 151-159, 167, 168, 183, 187, 206, 207, 222-255
-}
-
-std::string_view NormStringMapMarc8(unsigned char b) {
-  if (In(b, 97, 122)) return kCapitals.substr(b - 97, 1);
-  if (In(b, 32, 93) || In(b, 123, 125)) return Self(b);
-  switch (b) {
-    case 164: case 180: return "TH";
-    case 165: case 181: return "AE";
-    case 166: case 182: return "OE";
-    case 184: return "I";
-    case 192: return Self(193);
-    case 169: case 170: case 174: case 176: case 185: case 186:
-    case 194: case 195: case 196: case 197: case 198:
-      return Self(b);
-    default: break;
-  }
-  if (In(b, 161, 163) || b == 172 || b == 173) return Self(b);
-  if (In(b, 177, 179) || b == 188 || b == 189) return Self(static_cast<unsigned char>(b - 16));
-  return {};  // controls, 94-96, 126-160, 167, 168, 171, 175, 183, 187, 191, 199-255
-}
-
-std::string_view NormStringFinalMap(unsigned char b) {
-  if (IsAsciiDigit(b) || IsAsciiUpper(b) || b == ' ' || b == '#' || b == '&' || b == '+' || b == 169)
-    return Self(b);
-  switch (b) {
-    case 161: case 193: return "L";
-    case 162: case 172: return "O";
-    case 163: case 186: return "D";
-    case 164: return "TH";
-    case 165: return "AE";
-    case 166: return "OE";
-    case 173: return "U";
-    case 175: return "A";
-    case 190: return "B";
-    case 191: return "G";
-    case 123: case 185: case 202: case 203: case 204: case 205: return " ";
-    case 39: case 91: case 93: case 94: case 95: case 96: case 124: case 126:
-    case 167: case 168: case 174: case 176: case 183: case 187: case 192:
-    case 194: case 195: case 196: case 197: case 198:
-      return {};
-    default: break;
-  }
-  if (b >= 224) return {};
-  return " ";
-}
-
-namespace {
-
-// The three byte maps as 256-entry tables, built once from the functions
-// above; the walk below looks each byte up instead of branching per byte.
-struct ByteMaps {
-  std::array<std::string_view, 256> first_v;
-  std::array<std::string_view, 256> first_marc8;
-  std::array<std::string_view, 256> final;
-};
-
-const ByteMaps& Maps() {
-  static const ByteMaps kMaps = [] {
-    ByteMaps maps;
-    for (std::size_t b = 0; b < 256; ++b) {
-      const auto byte = static_cast<unsigned char>(b);
-      maps.first_v[b] = byte == 160 ? Self(193) : NormStringMapV(byte);
-      maps.first_marc8[b] = byte == 190 || byte == 193 ? Self(193) : NormStringMapMarc8(byte);
-      maps.final[b] = NormStringFinalMap(byte);
-    }
-    return maps;
-  }();
-  return kMaps;
-}
-
-}  // namespace
-
-std::string NormStringBytes(std::string_view text, char charset) {
-  const bool set_v = charset == 'V';
-  if (!set_v && charset != 'M' && charset != 'O') return {};
-  const ByteMaps& maps = Maps();
-  const std::array<std::string_view, 256>& first_map = set_v ? maps.first_v : maps.first_marc8;
-  std::string out;
-  out.reserve(text.size() + 8);
-  const auto emit = [&](std::string_view first) {
-    for (char c : first) out.append(maps.final[static_cast<unsigned char>(c)]);
-  };
-  std::size_t i = 0;
-  const std::size_t n = text.size();
-  while (i < n) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b == kEscape) {
-      if (i + 1 < n && text[i + 1] == 'g') {
-        // Greek symbols: alpha, beta and gamma are kept until the run ends
-        // at the next escape (dropped with its next byte), a delimiter or the end.
-        i += 2;
-        while (i < n && text[i] != kEscape && text[i] != kDelimiter) {
-          if (text[i] == 'a') emit(Self(175));
-          else if (text[i] == 'b') emit(Self(190));
-          else if (text[i] == 'c') emit(Self(191));
-          ++i;
-        }
-        if (i < n && text[i] == kEscape) i += 2;
-      } else {
-        i += 2;  // a longer designation loses only its first byte
-      }
-      continue;
-    }
-    if (b == static_cast<unsigned char>(kDelimiter)) {
-      out.push_back(' ');
-      i += 2;
-      continue;
-    }
-    emit(first_map[b]);
-    ++i;
-  }
-  return out;
 }
 
 std::string_view ListSubfieldsForNormalization(std::string_view format, std::string_view tag) {

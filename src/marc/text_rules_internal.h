@@ -36,7 +36,17 @@ constexpr int Utf8Width(unsigned char c) {
 
 // The first character of `text`: as many octets as its first octet
 // announces, fewer when the text ends sooner; "" for "".
-std::string_view FirstChar(std::string_view text);
+inline std::string_view FirstChar(std::string_view text) {
+  if (text.empty()) return {};
+  return text.substr(0, static_cast<std::size_t>(Utf8Width(static_cast<unsigned char>(text[0]))));
+}
+// The key of a character in the character tables: its octets read as one
+// big-endian number.
+inline std::uint64_t CharKey(std::string_view ch) {
+  std::uint64_t key = 0;
+  for (char c : ch) key = (key << 8) | static_cast<unsigned char>(c);
+  return key;
+}
 // Two-letter general category; "Cc" for the empty character, "" for one
 // the tables do not list.
 std::string_view CharCategory(std::string_view ch);
@@ -46,8 +56,8 @@ std::string CharLCase(std::string_view ch);
 // Heading-comparison form: `naco_at` keeps "@", `naco_delimiter` keeps the
 // subfield delimiter.
 std::string CharNorm(std::string_view ch, bool naco_at, bool naco_delimiter);
-// Appends CharNorm(ch, ...) to `out`, without a string of its own for the
-// common ASCII characters.
+// Appends CharNorm(ch, ...) to `out`, without a string of its own for
+// ASCII and two-octet characters.
 void AppendCharNorm(std::string& out, std::string_view ch, bool naco_at, bool naco_delimiter);
 // Value of a decimal digit ("Nd"); 0 for anything else.
 int CharDigitValue(std::string_view ch);
@@ -125,6 +135,19 @@ std::string SafeSentenceCase(std::string_view text, bool utf8);
 
 // Plain comparison form of a text.
 std::string NormString(std::string_view text, bool trim, const TextMode& mode);
+// What the one-pass UTF-8 comparison form keeps of a text beyond the
+// character forms (see Utf8ComparisonForm).
+struct Utf8FormRules {
+  bool trim = true;
+  bool naco_at = false;          // "@" kept
+  bool naco_delimiter = false;   // subfield delimiters kept
+  bool keep_first_comma = false; // the first "," kept as it is
+  bool keep_hyphens = false;     // every "-" kept as it is
+};
+// The character forms of UTF-8 `text` (CharNorm) with runs of blanks made
+// one, and with `trim` no blank at either end: NormString's UTF-8 form in
+// one pass.
+std::string Utf8ComparisonForm(std::string_view text, const Utf8FormRules& rules);
 // NACO comparison form of one subfield's text (always trimmed).
 std::string NormStringNaco(std::string_view text, std::string_view scheme, std::string_view format,
                            std::string_view tag, std::string_view code, const TextMode& mode);
@@ -175,6 +198,9 @@ std::string_view NormStringFinalMap(unsigned char byte);
 // "M" or "O"; any other gives ""), before blanks are squeezed: escape
 // sequences read, delimiters and codes made blanks, both maps applied.
 std::string NormStringBytes(std::string_view text, char charset);
+// NormStringBytes with runs of blanks made one, and with `trim` no blank at
+// either end: NormString's byte form in one pass.
+std::string NormStringBytesSqueezed(std::string_view text, char charset, bool trim);
 
 // Subfield codes that count in a heading's comparison key, by record format
 // code and tag.

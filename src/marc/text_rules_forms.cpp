@@ -1,0 +1,420 @@
+// Comparison forms character by character and byte by byte: the form of one
+// UTF-8 character, the byte maps of the MARC-8 and "V" sets, and the one-pass
+// walks that build a whole text's form from them. Every subfield a record
+// loads gets two of these forms, so the walks look bytes up in tables built
+// once and squeeze blanks as they write, instead of building a string per
+// character and squeezing afterwards.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "charset/char_tables.h"
+#include "common/ascii.h"
+#include "marc/text_rules_internal.h"
+
+namespace quillmend::marc::text_rules {
+
+using common::IsAsciiDigit;
+using common::IsAsciiLower;
+using common::IsAsciiUpper;
+
+namespace {
+
+constexpr unsigned char U(char c) { return static_cast<unsigned char>(c); }
+
+// --- Writing a form -----------------------------------------------------------
+
+// Writes a comparison form into `out`: a blank that would follow a blank is
+// dropped as it comes, and with `trim` so is a blank at the start (Finish
+// drops one at the end). The writer is a plain local of the walk, so its
+// state stays in registers; room is checked only where a caller asks.
+class FormWriter {
+ public:
+  // Room for `capacity` bytes.
+  FormWriter(std::string& out, std::size_t capacity, bool trim)
+      : out_(out), trim_(trim), after_blank_(trim) {
+    out_.resize(capacity);
+    data_ = out_.data();
+  }
+
+  // Makes room for `more` bytes beyond those written.
+  void Room(std::size_t more) {
+    if (out_.size() - used_ < more) data_ = Grow(out_, used_ + more);
+  }
+  // Requires: room for one byte.
+  void Put(char c) {
+    if (c == ' ') {
+      if (after_blank_) return;
+      after_blank_ = true;
+    } else {
+      after_blank_ = false;
+    }
+    data_[used_++] = c;
+  }
+  // Requires: room for `s`.
+  void Put(std::string_view s) {
+    for (char c : s) Put(c);
+  }
+  void Finish() {
+    if (trim_ && used_ > 0 && data_[used_ - 1] == ' ') --used_;
+    out_.resize(used_);
+  }
+
+ private:
+  static char* Grow(std::string& out, std::size_t size) {
+    out.resize(std::max(size, 2 * out.size()));
+    return out.data();
+  }
+
+  std::string& out_;
+  char* data_ = nullptr;
+  std::size_t used_ = 0;
+  bool trim_;
+  bool after_blank_;  // the last byte written is a blank, or nothing is written and blanks are trimmed
+};
+
+// --- ASCII ------------------------------------------------------------------------
+
+// The character tables' comparison form of an ASCII character, as one byte
+// ('\0': dropped). The tables treat ASCII by class; the tests hold this rule
+// to them for every byte and both switches.
+constexpr char AsciiForm(unsigned char c, bool naco_at, bool naco_delimiter) {
+  if (IsAsciiUpper(c) || IsAsciiDigit(c)) return static_cast<char>(c);
+  if (IsAsciiLower(c)) return static_cast<char>(c - 'a' + 'A');
+  if (c == U(kDelimiter)) return naco_delimiter ? kDelimiter : '\0';
+  if (c < 0x20 || c == 0x7F) return '\0';
+  if (c == '@') return naco_at ? '@' : ' ';
+  switch (c) {
+    case '#': case '&': case '+':
+      return static_cast<char>(c);
+    case '\'': case '[': case ']': case '|':
+      return '\0';
+    default:
+      return ' ';
+  }
+}
+
+// Table variants, by the rules of the call.
+constexpr std::size_t kNacoAt = 1;
+constexpr std::size_t kNacoDelimiter = 2;
+constexpr std::size_t kKeepHyphens = 4;
+constexpr std::size_t kKeepFirstComma = 8;
+// Stands for "," in a table that keeps the first comma; the walk writes the
+// comma and goes on with the table that does not.
+constexpr char kFirstComma = '\x01';
+
+using AsciiTable = std::array<char, 128>;
+
+constexpr std::array<AsciiTable, 16> kAsciiForms = [] {
+  std::array<AsciiTable, 16> tables{};
+  for (std::size_t variant = 0; variant < tables.size(); ++variant) {
+    for (std::size_t c = 0; c < 128; ++c) {
+      char form = AsciiForm(static_cast<unsigned char>(c), (variant & kNacoAt) != 0,
+                            (variant & kNacoDelimiter) != 0);
+      if (c == '-' && (variant & kKeepHyphens) != 0) form = '-';
+      if (c == ',' && (variant & kKeepFirstComma) != 0) form = kFirstComma;
+      tables[variant][c] = form;
+    }
+  }
+  return tables;
+}();
+
+constexpr std::size_t AsciiVariant(bool naco_at, bool naco_delimiter) {
+  return (naco_at ? kNacoAt : 0) | (naco_delimiter ? kNacoDelimiter : 0);
+}
+
+// --- Two-octet characters ---------------------------------------------------
+
+// Forms of the characters U+0080-U+07FF (and the overlong C0/C1 keys), read
+// once from the character tables: Latin letters with diacritics and the
+// combining marks are most of the non-ASCII text in headings. The switches
+// only concern "@" and the delimiter, so one table serves all calls.
+struct ShortForm {
+  std::array<char, 2> bytes{};
+  std::uint8_t size = 0;
+  bool tabulated = false;  // false: longer than two bytes, taken from the tables
+};
+
+const std::array<ShortForm, 32 * 64>& TwoOctetForms() {
+  static const auto kForms = [] {
+    std::array<ShortForm, 32 * 64> forms{};
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+      const char octets[2] = {static_cast<char>(0xC0 | (i >> 6)), static_cast<char>(0x80 | (i & 0x3F))};
+      const std::string_view ch(octets, 2);
+      const std::uint64_t key = CharKey(ch);
+      const std::string form = charset::ComparisonForm(ch, key, charset::CategoryOfKey(key), false, false);
+      if (form.size() > forms[i].bytes.size()) continue;
+      forms[i].tabulated = true;
+      forms[i].size = static_cast<std::uint8_t>(form.size());
+      for (std::size_t k = 0; k < form.size(); ++k) forms[i].bytes[k] = form[k];
+    }
+    return forms;
+  }();
+  return kForms;
+}
+
+// The form of the non-ASCII character `ch`: a view into the two-octet table,
+// or into `scratch` when it comes from the character tables.
+std::string_view NonAsciiForm(std::string_view ch, std::string& scratch, bool naco_at, bool naco_delimiter) {
+  // A two-octet lead and a continuation octet; a longer character cut short
+  // by the end of the text is no two-octet character.
+  if (ch.size() == 2 && (U(ch[0]) & 0xE0) == 0xC0 && (U(ch[1]) & 0xC0) == 0x80) {
+    const ShortForm& form = TwoOctetForms()[(U(ch[0]) & 0x1Fu) << 6 | (U(ch[1]) & 0x3Fu)];
+    if (form.tabulated) return std::string_view(form.bytes.data(), form.size);
+  }
+  const std::uint64_t key = CharKey(ch);
+  scratch = charset::ComparisonForm(ch, key, charset::CategoryOfKey(key), naco_at, naco_delimiter);
+  return scratch;
+}
+
+}  // namespace
+
+std::string CharNorm(std::string_view ch, bool naco_at, bool naco_delimiter) {
+  std::string out;
+  AppendCharNorm(out, ch, naco_at, naco_delimiter);
+  return out;
+}
+
+void AppendCharNorm(std::string& out, std::string_view ch, bool naco_at, bool naco_delimiter) {
+  if (ch.empty()) return;
+  if (ch.size() == 1 && U(ch[0]) < 0x80) {
+    if (const char form = kAsciiForms[AsciiVariant(naco_at, naco_delimiter)][U(ch[0])]; form != '\0')
+      out.push_back(form);
+    return;
+  }
+  std::string scratch;
+  out.append(NonAsciiForm(ch, scratch, naco_at, naco_delimiter));
+}
+
+std::string Utf8ComparisonForm(std::string_view text, const Utf8FormRules& rules) {
+  const std::size_t variant = AsciiVariant(rules.naco_at, rules.naco_delimiter) |
+                              (rules.keep_hyphens ? kKeepHyphens : 0);
+  const AsciiTable* table = &kAsciiForms[variant | (rules.keep_first_comma ? kKeepFirstComma : 0)];
+  std::string out;
+  std::string scratch;
+  // An ASCII byte writes at most itself; the room left always covers the
+  // rest of the text that way, and a longer form asks for more.
+  FormWriter writer(out, text.size(), rules.trim);
+  const std::size_t n = text.size();
+  for (std::size_t pos = 0; pos < n;) {
+    const unsigned char b = U(text[pos]);
+    if (b >= 0x80) {
+      const std::string_view ch = FirstChar(text.substr(pos));
+      pos += ch.size();
+      const std::string_view form = NonAsciiForm(ch, scratch, rules.naco_at, rules.naco_delimiter);
+      writer.Room(form.size() + (n - pos));
+      writer.Put(form);
+      continue;
+    }
+    ++pos;
+    const char form = (*table)[b];
+    if (form == kFirstComma) {
+      writer.Put(',');
+      table = &kAsciiForms[variant];
+    } else if (form != '\0') {
+      writer.Put(form);
+    }
+  }
+  writer.Finish();
+  return out;
+}
+
+// --- The byte maps of the MARC-8 and "V" sets ---------------------------------
+
+namespace {
+
+constexpr std::array<char, 256> kAllBytes = [] {
+  std::array<char, 256> a{};
+  for (std::size_t i = 0; i < a.size(); ++i) a[i] = static_cast<char>(i);
+  return a;
+}();
+
+// One byte as a view into a table of all 256 single-byte texts.
+constexpr std::string_view Self(unsigned char byte) { return std::string_view(&kAllBytes[byte], 1); }
+
+constexpr std::string_view kDigits = "0123456789";
+constexpr std::string_view kCapitals = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+constexpr bool In(unsigned char b, unsigned char lo, unsigned char hi) { return b >= lo && b <= hi; }
+
+constexpr std::string_view MapV(unsigned char b) {
+  if (In(b, 97, 122)) return kCapitals.substr(b - 97, 1);
+  if (b <= 26 || In(b, 28, 30) || In(b, 32, 93) || In(b, 123, 125)) return Self(b);
+  if (b == 135) return "{";
+  switch (b) {
+    case 144: return Self(192);
+    case 146: return Self(194);
+    case 147: return Self(195);
+    case 148: return Self(196);
+    case 149: return Self(197);
+    case 150: return Self(198);
+    case 160: return Self(193);
+    case 184: return "I";
+    case 169: case 170: case 171: case 174: case 175:
+    case 176: case 185: case 186: case 190: case 191:
+      return Self(b);
+    default: break;
+  }
+  if (In(b, 161, 166)) return Self(b);
+  if (In(b, 177, 182)) return Self(static_cast<unsigned char>(b - 16));
+  if (b == 172 || b == 173) return Self(b);
+  if (b == 188 || b == 189) return Self(static_cast<unsigned char>(b - 16));
+  if (In(b, 192, 201)) return kDigits.substr(b - 192, 1);
+  if (In(b, 208, 217)) return kDigits.substr(b - 208, 1);
+  if (In(b, 202, 205)) return Self(b);
+  if (In(b, 218, 221)) return Self(static_cast<unsigned char>(b - 16));
+  return {};  // 94-96, 126-134, 136-143, 145, 151-159, 167, 168, 183, 187, 206, 207, 222-255
+}
+
+constexpr std::string_view MapMarc8(unsigned char b) {
+  if (In(b, 97, 122)) return kCapitals.substr(b - 97, 1);
+  if (In(b, 32, 93) || In(b, 123, 125)) return Self(b);
+  switch (b) {
+    case 164: case 180: return "TH";
+    case 165: case 181: return "AE";
+    case 166: case 182: return "OE";
+    case 184: return "I";
+    case 192: return Self(193);
+    case 169: case 170: case 174: case 176: case 185: case 186:
+    case 194: case 195: case 196: case 197: case 198:
+      return Self(b);
+    default: break;
+  }
+  if (In(b, 161, 163) || b == 172 || b == 173) return Self(b);
+  if (In(b, 177, 179) || b == 188 || b == 189) return Self(static_cast<unsigned char>(b - 16));
+  return {};  // controls, 94-96, 126-160, 167, 168, 171, 175, 183, 187, 191, 199-255
+}
+
+constexpr std::string_view FinalMap(unsigned char b) {
+  if (IsAsciiDigit(b) || IsAsciiUpper(b) || b == ' ' || b == '#' || b == '&' || b == '+' || b == 169)
+    return Self(b);
+  switch (b) {
+    case 161: case 193: return "L";
+    case 162: case 172: return "O";
+    case 163: case 186: return "D";
+    case 164: return "TH";
+    case 165: return "AE";
+    case 166: return "OE";
+    case 173: return "U";
+    case 175: return "A";
+    case 190: return "B";
+    case 191: return "G";
+    case 123: case 185: case 202: case 203: case 204: case 205: return " ";
+    case 39: case 91: case 93: case 94: case 95: case 96: case 124: case 126:
+    case 167: case 168: case 174: case 176: case 183: case 187: case 192:
+    case 194: case 195: case 196: case 197: case 198:
+      return {};
+    default: break;
+  }
+  if (b >= 224) return {};
+  return " ";
+}
+
+// Both maps of one byte at once: the final map of each byte the first map
+// gives. At most two bytes of two each.
+struct ByteForm {
+  std::array<char, 4> bytes{};
+  std::uint8_t size = 0;
+  constexpr std::string_view View() const { return std::string_view(bytes.data(), size); }
+};
+
+constexpr ByteForm Composed(std::string_view first) {
+  ByteForm form;
+  for (char c : first)
+    for (char f : FinalMap(U(c))) form.bytes[form.size++] = f;
+  return form;
+}
+
+using ByteTable = std::array<ByteForm, 256>;
+
+// The walk's first map also reads MARC-8 0xBE and 0xC1 as 0xC1 (script
+// small l), which the first map alone leaves out.
+constexpr ByteTable kBytesV = [] {
+  ByteTable table{};
+  for (std::size_t b = 0; b < table.size(); ++b) table[b] = Composed(MapV(static_cast<unsigned char>(b)));
+  return table;
+}();
+
+constexpr ByteTable kBytesMarc8 = [] {
+  ByteTable table{};
+  for (std::size_t b = 0; b < table.size(); ++b) {
+    const auto byte = static_cast<unsigned char>(b);
+    table[b] = Composed(byte == 190 || byte == 193 ? Self(193) : MapMarc8(byte));
+  }
+  return table;
+}();
+
+// The byte walk of the plain comparison form, writing through `put` each
+// form and the position the walk goes on from.
+template <typename Put>
+void WalkBytes(std::string_view text, const ByteTable& table, Put&& put) {
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n) {
+    const auto b = U(text[i]);
+    if (b == U(kEscape)) {
+      if (i + 1 < n && text[i + 1] == 'g') {
+        // Greek symbols: alpha, beta and gamma are kept until the run ends
+        // at the next escape (dropped with its next byte), a delimiter or the end.
+        i += 2;
+        while (i < n && text[i] != kEscape && text[i] != kDelimiter) {
+          if (text[i] == 'a') put(FinalMap(175), i + 1);
+          else if (text[i] == 'b') put(FinalMap(190), i + 1);
+          else if (text[i] == 'c') put(FinalMap(191), i + 1);
+          ++i;
+        }
+        if (i < n && text[i] == kEscape) i += 2;
+      } else {
+        i += 2;  // a longer designation loses only its first byte
+      }
+      continue;
+    }
+    if (b == U(kDelimiter)) {
+      put(std::string_view(" "), i + 2);
+      i += 2;
+      continue;
+    }
+    put(table[b].View(), i + 1);
+    ++i;
+  }
+}
+
+const ByteTable* TableOfSet(char charset) {
+  if (charset == 'V') return &kBytesV;
+  if (charset == 'M' || charset == 'O') return &kBytesMarc8;
+  return nullptr;
+}
+
+}  // namespace
+
+std::string_view NormStringMapV(unsigned char b) { return MapV(b); }
+std::string_view NormStringMapMarc8(unsigned char b) { return MapMarc8(b); }
+std::string_view NormStringFinalMap(unsigned char b) { return FinalMap(b); }
+
+std::string NormStringBytes(std::string_view text, char charset) {
+  const ByteTable* table = TableOfSet(charset);
+  if (table == nullptr) return {};
+  std::string out;
+  out.reserve(text.size() + 8);
+  WalkBytes(text, *table, [&](std::string_view form, std::size_t) { out.append(form); });
+  return out;
+}
+
+std::string NormStringBytesSqueezed(std::string_view text, char charset, bool trim) {
+  const ByteTable* table = TableOfSet(charset);
+  if (table == nullptr) return {};
+  std::string out;
+  FormWriter writer(out, text.size(), trim);
+  // A form of one byte takes no more room than the byte it comes from; a
+  // longer one asks for the room of the rest of the text as well.
+  WalkBytes(text, *table, [&](std::string_view form, std::size_t next) {
+    if (form.size() > 1) writer.Room(form.size() + (next < text.size() ? text.size() - next : 0));
+    writer.Put(form);
+  });
+  writer.Finish();
+  return out;
+}
+
+}  // namespace quillmend::marc::text_rules

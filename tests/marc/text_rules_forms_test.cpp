@@ -1,0 +1,214 @@
+// The one-pass comparison forms against the straightforward ones: each
+// character's form from the character tables, the two byte maps applied one
+// after the other, and blanks squeezed afterwards. The forms are stored and
+// compared with stored headings, so they must agree to the byte.
+#include <array>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "charset/char_tables.h"
+#include "marc/text_rules_internal.h"
+#include "record_text_test_util.h"
+
+namespace quillmend::marc::text_rules {
+namespace {
+
+using testing::Show;
+
+// --- The straightforward forms ----------------------------------------------
+
+std::string TableForm(std::string_view ch, bool naco_at, bool naco_delimiter) {
+  const std::uint64_t key = CharKey(ch);
+  return charset::ComparisonForm(ch, key, charset::CategoryOfKey(key), naco_at, naco_delimiter);
+}
+
+std::string Squeezed(std::string_view s, bool trim) {
+  if (trim) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  }
+  std::string out;
+  for (char c : s)
+    if (c != ' ' || out.empty() || out.back() != ' ') out.push_back(c);
+  return out;
+}
+
+std::string Utf8Forms(std::string_view text, bool naco_at, bool naco_delimiter, bool comma_rule = false,
+                      bool hyphen_rule = false) {
+  std::string out;
+  bool comma_kept = false;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::string_view ch = FirstChar(text.substr(pos));
+    if (ch == "," && comma_rule && !comma_kept) {
+      out += ',';
+      comma_kept = true;
+    } else if (ch == "-" && hyphen_rule) {
+      out += '-';
+    } else {
+      out += TableForm(ch, naco_at, naco_delimiter);
+    }
+    pos += ch.size();
+  }
+  return out;
+}
+
+std::string BytesForm(std::string_view text, char charset) {
+  const bool set_v = charset == 'V';
+  if (!set_v && charset != 'M' && charset != 'O') return {};
+  std::string out;
+  const auto emit = [&](std::string_view first) {
+    for (char c : first) out += NormStringFinalMap(static_cast<unsigned char>(c));
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b == 0x1B) {
+      if (i + 1 < text.size() && text[i + 1] == 'g') {
+        for (i += 2; i < text.size() && text[i] != '\x1B' && text[i] != '\x1F'; ++i) {
+          if (text[i] == 'a') emit("\xAF");
+          if (text[i] == 'b') emit("\xBE");
+          if (text[i] == 'c') emit("\xBF");
+        }
+        if (i < text.size() && text[i] == '\x1B') i += 2;
+      } else {
+        i += 2;
+      }
+    } else if (b == 0x1F) {
+      out += ' ';
+      i += 2;
+    } else {
+      if (!set_v && (b == 0xBE || b == 0xC1)) emit("\xC1");
+      else emit(set_v ? NormStringMapV(b) : NormStringMapMarc8(b));
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::string ReferenceNormString(std::string_view text, bool trim, const TextMode& mode) {
+  return Squeezed(mode.utf8 ? Utf8Forms(text, false, mode.naco_delimiter) : BytesForm(text, mode.charset), trim);
+}
+
+struct NacoCall {
+  std::string_view scheme, format, tag, code;
+};
+
+std::string ReferenceNaco(std::string_view text, const NacoCall& call, const TextMode& mode) {
+  if (!mode.utf8) return Squeezed(BytesForm(text, mode.charset), true);
+  const bool naco = call.scheme == "P";
+  const bool name_tag = !call.tag.empty() &&
+                        ((call.format == "A" && std::string_view("145").find(call.tag[0]) != std::string_view::npos) ||
+                         (call.format == "B" && std::string_view("124678").find(call.tag[0]) != std::string_view::npos));
+  const bool comma_rule = naco && call.code == "a" && name_tag;
+  const bool hyphen_rule = naco && call.code == "d" && name_tag && call.tag.substr(1) == "00";
+  std::string out = Squeezed(Utf8Forms(text, naco, mode.naco_delimiter, comma_rule, hyphen_rule), true);
+  if (comma_rule && !out.empty() && out.back() == ',') out.pop_back();
+  if (hyphen_rule && !out.empty() && out.front() != '-' && out.back() != '-')
+    out = ReplaceCharacters(out, "-", " ", false);
+  return Squeezed(out, true);
+}
+
+TextMode Mode(char set, bool naco_delimiter) {
+  TextMode mode;
+  mode.utf8 = set == 'U';
+  mode.charset = set;
+  mode.naco_delimiter = naco_delimiter;
+  return mode;
+}
+
+// --- Character forms --------------------------------------------------------
+
+TEST(ComparisonForms, EveryAsciiAndTwoOctetCharacterAsTheTablesGiveIt) {
+  for (int variant = 0; variant < 4; ++variant) {
+    const bool at = (variant & 1) != 0, delimiter = (variant & 2) != 0;
+    for (int c = 0; c < 0x80; ++c) {
+      const char ch = static_cast<char>(c);
+      const std::string_view s(&ch, 1);
+      ASSERT_EQ(Show(CharNorm(s, at, delimiter)), Show(TableForm(s, at, delimiter)))
+          << "byte " << c << " variant " << variant;
+    }
+  }
+  for (int lead = 0xC0; lead < 0xE0; ++lead) {
+    for (int next = 0x80; next < 0xC0; ++next) {
+      const char octets[2] = {static_cast<char>(lead), static_cast<char>(next)};
+      const std::string_view s(octets, 2);
+      ASSERT_EQ(Show(CharNorm(s, false, false)), Show(TableForm(s, false, false))) << Show(s);
+    }
+  }
+}
+
+// --- Whole texts ------------------------------------------------------------
+
+// Pieces of heading text that meet the walks' special cases: blanks at the
+// ends and in runs, the kept comma and hyphen, "@", delimiters, escapes,
+// precomposed and decomposed letters, CJK, malformed UTF-8 and MARC-8 bytes.
+constexpr std::array<std::string_view, 52> kPieces = {
+    "a", "Z", "q", "0", "9", " ", "  ", ",", "-", ".", "'", "@", "#", "&", "+", "[", "]", "|", "/", "\t",
+    "\x1F", "\x1F" "a", "\x1F" "d", "\x1B", "\x1Bg", "\x1B(", "\x1Bs", "\xC3\xA9", "e\xCC\x81", "\xCC\x81",
+    "\xCD\xAF", "\xC4\xAD", "\xC3\x86", "\xC5\x93", "\xC2\x98", "\xC2\x9C", "\xE4\xB8\xAD", "\xE2\x80\x94",
+    "\xF0\x9F\x98\x80", "\xC3", "\xA9", "\xE4\xB8", "\xC0\x80", "\xC3" "A", "\xA4", "\xB5", "\xE2", "\xBE",
+    "\xC1", "\x88", "\xF0", "\xFF",
+};
+
+std::vector<std::string> TrickyTexts() {
+  std::vector<std::string> texts = {
+      "", " ", "   ", ",", "-", " , ", "Smith, John,", "Smith ,", ",Smith", "1900-1980", "1900-", "-1980",
+      " -1980 ", "1900 - 1980", "--", "a--b", "\x1F" "aSmith, J.\x1F" "d1900-", "a@b", "@", " @ ",
+      "Caf\xC3\xA9 cr\xC3\xA8me", "e\xCC\x81t\xC3\xA9", "\xC3,", "\xC3-", "\xE4,x", "x\xC3", "\x1B", "\x1Bg",
+      "\x1Bgab\x1F" "c", "\x1BgabZ\x1Bsx", "\xA4" "abc", "\xA5sop \xB5", "\x1F", "a\x1F", "\xC2\x98The \xC2\x9C" "cats",
+  };
+  // Deterministic pseudo-random texts of up to a dozen pieces.
+  std::mt19937 random(20261217);
+  for (int i = 0; i < 4000; ++i) {
+    std::string text;
+    for (unsigned k = random() % 13; k > 0; --k) text += kPieces[random() % kPieces.size()];
+    texts.push_back(std::move(text));
+  }
+  return texts;
+}
+
+TEST(ComparisonForms, PlainFormEqualsTheCharacterByCharacterForm) {
+  const std::vector<std::string> texts = TrickyTexts();
+  const TextMode modes[] = {Mode('U', false), Mode('U', true), Mode('M', false), Mode('O', false),
+                            Mode('V', false), Mode('L', false)};
+  for (const TextMode& mode : modes) {
+    for (const std::string& text : texts) {
+      for (const bool trim : {true, false}) {
+        ASSERT_EQ(Show(NormString(text, trim, mode)), Show(ReferenceNormString(text, trim, mode)))
+            << "set " << mode.charset << (mode.naco_delimiter ? " P" : "") << (trim ? " trimmed " : " ")
+            << Show(text);
+      }
+    }
+  }
+  for (const char set : {'M', 'O', 'V'}) {
+    for (const std::string& text : texts)
+      ASSERT_EQ(Show(NormStringBytes(text, set)), Show(BytesForm(text, set))) << set << " " << Show(text);
+  }
+}
+
+TEST(ComparisonForms, NacoFormEqualsTheCharacterByCharacterForm) {
+  const std::vector<std::string> texts = TrickyTexts();
+  const NacoCall calls[] = {
+      {"P", "A", "100", "a"}, {"P", "A", "100", "d"}, {"P", "B", "700", "d"}, {"P", "B", "600", "a"},
+      {"P", "B", "245", "a"}, {"P", "A", "110", "d"}, {"P", "A", "150", "a"}, {"V", "A", "100", "a"},
+      {"V", "A", "100", "d"}, {"P", "S", "100", "a"},
+  };
+  const TextMode modes[] = {Mode('U', false), Mode('U', true), Mode('M', false), Mode('V', false)};
+  for (const TextMode& mode : modes) {
+    for (const NacoCall& call : calls) {
+      for (const std::string& text : texts) {
+        ASSERT_EQ(Show(NormStringNaco(text, call.scheme, call.format, call.tag, call.code, mode)),
+                  Show(ReferenceNaco(text, call, mode)))
+            << "set " << mode.charset << (mode.naco_delimiter ? " P" : "") << " scheme " << call.scheme << " "
+            << call.format << " " << call.tag << " $" << call.code << " " << Show(text);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quillmend::marc::text_rules
