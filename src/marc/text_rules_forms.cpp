@@ -34,7 +34,7 @@ class FormWriter {
  public:
   // Room for `capacity` bytes.
   FormWriter(std::string& out, std::size_t capacity, bool trim)
-      : out_(out), trim_(trim), after_blank_(trim) {
+      : out_(out), trim_(trim), after_blank_(trim ? 1u : 0u) {
     out_.resize(capacity);
     data_ = out_.data();
   }
@@ -46,12 +46,22 @@ class FormWriter {
   // Requires: room for one byte.
   void Put(char c) {
     if (c == ' ') {
-      if (after_blank_) return;
-      after_blank_ = true;
+      if (after_blank_ != 0) return;
+      after_blank_ = 1;
     } else {
-      after_blank_ = false;
+      after_blank_ = 0;
     }
     data_[used_++] = c;
+  }
+  // Put for a table's one-byte form, where '\0' stands for nothing. Without
+  // branches: which way a byte goes is hard to foretell in running text.
+  // Requires: room for one byte.
+  void PutTableForm(char c) {
+    const unsigned blank = c == ' ' ? 1u : 0u;
+    const unsigned write = (c != '\0' ? 1u : 0u) & ~(blank & after_blank_);
+    data_[used_] = c;
+    used_ += write;
+    after_blank_ = (after_blank_ & ~write) | (blank & write);
   }
   // Requires: room for `s`.
   void Put(std::string_view s) {
@@ -72,7 +82,7 @@ class FormWriter {
   char* data_ = nullptr;
   std::size_t used_ = 0;
   bool trim_;
-  bool after_blank_;  // the last byte written is a blank, or nothing is written and blanks are trimmed
+  unsigned after_blank_;  // 1: the last byte written is a blank, or nothing is written and blanks are trimmed
 };
 
 // --- ASCII ------------------------------------------------------------------------
@@ -132,9 +142,9 @@ constexpr std::size_t AsciiVariant(bool naco_at, bool naco_delimiter) {
 // combining marks are most of the non-ASCII text in headings. The switches
 // only concern "@" and the delimiter, so one table serves all calls.
 struct ShortForm {
-  std::array<char, 2> bytes{};
+  std::array<char, 2> bytes{};  // '\0' after the form
   std::uint8_t size = 0;
-  bool tabulated = false;  // false: longer than two bytes, taken from the tables
+  bool tabulated = false;  // false: longer than two bytes (or holds a '\0'), taken from the tables
 };
 
 const std::array<ShortForm, 32 * 64>& TwoOctetForms() {
@@ -145,7 +155,7 @@ const std::array<ShortForm, 32 * 64>& TwoOctetForms() {
       const std::string_view ch(octets, 2);
       const std::uint64_t key = CharKey(ch);
       const std::string form = charset::ComparisonForm(ch, key, charset::CategoryOfKey(key), false, false);
-      if (form.size() > forms[i].bytes.size()) continue;
+      if (form.size() > forms[i].bytes.size() || form.find('\0') != std::string::npos) continue;
       forms[i].tabulated = true;
       forms[i].size = static_cast<std::uint8_t>(form.size());
       for (std::size_t k = 0; k < form.size(); ++k) forms[i].bytes[k] = form[k];
@@ -155,15 +165,19 @@ const std::array<ShortForm, 32 * 64>& TwoOctetForms() {
   return kForms;
 }
 
+// The row of the two-octet table for `ch`; nullptr when `ch` is no two-octet
+// lead and continuation octet (a longer character cut short by the end of the
+// text is none) or its form is not tabulated.
+const ShortForm* TwoOctetForm(std::string_view ch) {
+  if (ch.size() != 2 || (U(ch[0]) & 0xE0) != 0xC0 || (U(ch[1]) & 0xC0) != 0x80) return nullptr;
+  const ShortForm& form = TwoOctetForms()[(U(ch[0]) & 0x1Fu) << 6 | (U(ch[1]) & 0x3Fu)];
+  return form.tabulated ? &form : nullptr;
+}
+
 // The form of the non-ASCII character `ch`: a view into the two-octet table,
 // or into `scratch` when it comes from the character tables.
 std::string_view NonAsciiForm(std::string_view ch, std::string& scratch, bool naco_at, bool naco_delimiter) {
-  // A two-octet lead and a continuation octet; a longer character cut short
-  // by the end of the text is no two-octet character.
-  if (ch.size() == 2 && (U(ch[0]) & 0xE0) == 0xC0 && (U(ch[1]) & 0xC0) == 0x80) {
-    const ShortForm& form = TwoOctetForms()[(U(ch[0]) & 0x1Fu) << 6 | (U(ch[1]) & 0x3Fu)];
-    if (form.tabulated) return std::string_view(form.bytes.data(), form.size);
-  }
+  if (const ShortForm* form = TwoOctetForm(ch)) return std::string_view(form->bytes.data(), form->size);
   const std::uint64_t key = CharKey(ch);
   scratch = charset::ComparisonForm(ch, key, charset::CategoryOfKey(key), naco_at, naco_delimiter);
   return scratch;
@@ -203,6 +217,12 @@ std::string Utf8ComparisonForm(std::string_view text, const Utf8FormRules& rules
     if (b >= 0x80) {
       const std::string_view ch = FirstChar(text.substr(pos));
       pos += ch.size();
+      if (const ShortForm* two = TwoOctetForm(ch)) {
+        // No more than its two octets: the room left still covers the rest.
+        writer.PutTableForm(two->bytes[0]);
+        writer.PutTableForm(two->bytes[1]);
+        continue;
+      }
       const std::string_view form = NonAsciiForm(ch, scratch, rules.naco_at, rules.naco_delimiter);
       writer.Room(form.size() + (n - pos));
       writer.Put(form);
@@ -210,11 +230,11 @@ std::string Utf8ComparisonForm(std::string_view text, const Utf8FormRules& rules
     }
     ++pos;
     const char form = (*table)[b];
-    if (form == kFirstComma) {
+    if (form == kFirstComma) [[unlikely]] {
       writer.Put(',');
       table = &kAsciiForms[variant];
-    } else if (form != '\0') {
-      writer.Put(form);
+    } else {
+      writer.PutTableForm(form);
     }
   }
   writer.Finish();
@@ -313,9 +333,9 @@ constexpr std::string_view FinalMap(unsigned char b) {
 }
 
 // Both maps of one byte at once: the final map of each byte the first map
-// gives. At most two bytes of two each.
+// gives. At most two bytes of two each; no map gives a '\0'.
 struct ByteForm {
-  std::array<char, 4> bytes{};
+  std::array<char, 4> bytes{};  // '\0' first when empty
   std::uint8_t size = 0;
   constexpr std::string_view View() const { return std::string_view(bytes.data(), size); }
 };
@@ -326,6 +346,15 @@ constexpr ByteForm Composed(std::string_view first) {
     for (char f : FinalMap(U(c))) form.bytes[form.size++] = f;
   return form;
 }
+
+constexpr ByteForm FinalForm(unsigned char b) {
+  ByteForm form;
+  for (char f : FinalMap(b)) form.bytes[form.size++] = f;
+  return form;
+}
+
+constexpr ByteForm kBlankForm = FinalForm(' ');
+constexpr std::array<ByteForm, 3> kGreekForms = {FinalForm(175), FinalForm(190), FinalForm(191)};
 
 using ByteTable = std::array<ByteForm, 256>;
 
@@ -360,9 +389,7 @@ void WalkBytes(std::string_view text, const ByteTable& table, Put&& put) {
         // at the next escape (dropped with its next byte), a delimiter or the end.
         i += 2;
         while (i < n && text[i] != kEscape && text[i] != kDelimiter) {
-          if (text[i] == 'a') put(FinalMap(175), i + 1);
-          else if (text[i] == 'b') put(FinalMap(190), i + 1);
-          else if (text[i] == 'c') put(FinalMap(191), i + 1);
+          if (text[i] >= 'a' && text[i] <= 'c') put(kGreekForms[U(text[i]) - 'a'], i + 1);
           ++i;
         }
         if (i < n && text[i] == kEscape) i += 2;
@@ -372,11 +399,11 @@ void WalkBytes(std::string_view text, const ByteTable& table, Put&& put) {
       continue;
     }
     if (b == U(kDelimiter)) {
-      put(std::string_view(" "), i + 2);
+      put(kBlankForm, i + 2);
       i += 2;
       continue;
     }
-    put(table[b].View(), i + 1);
+    put(table[b], i + 1);
     ++i;
   }
 }
@@ -398,7 +425,7 @@ std::string NormStringBytes(std::string_view text, char charset) {
   if (table == nullptr) return {};
   std::string out;
   out.reserve(text.size() + 8);
-  WalkBytes(text, *table, [&](std::string_view form, std::size_t) { out.append(form); });
+  WalkBytes(text, *table, [&](const ByteForm& form, std::size_t) { out.append(form.View()); });
   return out;
 }
 
@@ -409,9 +436,13 @@ std::string NormStringBytesSqueezed(std::string_view text, char charset, bool tr
   FormWriter writer(out, text.size(), trim);
   // A form of one byte takes no more room than the byte it comes from; a
   // longer one asks for the room of the rest of the text as well.
-  WalkBytes(text, *table, [&](std::string_view form, std::size_t next) {
-    if (form.size() > 1) writer.Room(form.size() + (next < text.size() ? text.size() - next : 0));
-    writer.Put(form);
+  WalkBytes(text, *table, [&](const ByteForm& form, std::size_t next) {
+    if (form.size > 1) [[unlikely]] {
+      writer.Room(form.size + (next < text.size() ? text.size() - next : 0));
+      writer.Put(form.View());
+    } else {
+      writer.PutTableForm(form.bytes[0]);
+    }
   });
   writer.Finish();
   return out;
