@@ -1,6 +1,9 @@
 // Comparison forms are computed for every subfield a record stores and for
 // every heading a correction compares, so their cost per octet matters.
+#include <cstdint>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +23,49 @@ TextMode Mode(char set) {
   mode.charset = set;
   return mode;
 }
+
+// Headings of varied words, so that branch prediction cannot learn one text:
+// titles, names and dates with precomposed and decomposed letters.
+std::vector<std::string> VariedHeadings(bool marc8) {
+  static constexpr std::string_view kWords[] = {
+      "Prestuplenie", "i", "nakazanie", "roman", "v", "shesti", "chastiakh", "s", "epilogom", "The", "history",
+      "of", "the", "Church", "1848-1918", "Smith,", "John,", "1900-1980.", "[et", "al.]", "--", "O'Brien",
+      "vol. 2", "&", "Co.", "Mu\xC3\xB1oz", "Dosto\xC3\xA9vski\xC4\xAD,", "Re\xCC\x81publique", "tche\xCC\x80que",
+      "\xC3\x86sop", "Gr\xC3\xBC\xC3\x9F", "Bront\xC3\xAB", "(Firm)", ":", "/", ";", "Paris", "Lond.",
+  };
+  static constexpr std::string_view kMarc8Words[] = {"\xE2" "ecole", "\xA5sop", "\xB5", "\xE8" "u"};
+  std::vector<std::string> texts;
+  std::uint32_t seed = 7;
+  const auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  for (int i = 0; i < 512; ++i) {
+    std::string text;
+    for (std::uint32_t k = 3 + next() % 10; k > 0; --k) {
+      if (!text.empty()) text += ' ';
+      const std::uint32_t pick = next();
+      text += marc8 && pick % 7 == 0 ? kMarc8Words[pick % std::size(kMarc8Words)]
+                                     : kWords[pick % std::size(kWords)];
+    }
+    texts.push_back(std::move(text));
+  }
+  return texts;
+}
+
+void NormStringOverHeadings(benchmark::State& state, char set) {
+  const std::vector<std::string> texts = VariedHeadings(set != 'U');
+  std::size_t i = 0, bytes = 0;
+  for (auto _ : state) {
+    const std::string& text = texts[i++ % texts.size()];
+    benchmark::DoNotOptimize(NormString(text, true, Mode(set)));
+    bytes += text.size();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+
+void BM_NormStringVariedUtf8(benchmark::State& state) { NormStringOverHeadings(state, 'U'); }
+BENCHMARK(BM_NormStringVariedUtf8);
+void BM_NormStringVariedMarc8(benchmark::State& state) { NormStringOverHeadings(state, 'M'); }
+BENCHMARK(BM_NormStringVariedMarc8);
+
 
 void BM_NormStringUtf8(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(NormString(kUtf8Heading, true, Mode('U')));

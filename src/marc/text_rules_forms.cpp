@@ -26,6 +26,21 @@ constexpr unsigned char U(char c) { return static_cast<unsigned char>(c); }
 
 // --- Writing a form -----------------------------------------------------------
 
+// A byte of a form as the tables hold it, flagged with what the writer
+// needs to know of it.
+struct TableByte {
+  char byte = '\0';
+  std::uint8_t flags = 0;
+};
+constexpr std::uint8_t kKept = 1;   // the byte is written (unless a blank after a blank)
+constexpr std::uint8_t kBlank = 2;  // it is a blank
+constexpr std::uint8_t kFirstComma = 4;  // "," where the first comma is kept: see Utf8ComparisonForm
+
+// '\0' stands for nothing.
+constexpr TableByte Tabled(char c) {
+  return {c, static_cast<std::uint8_t>(c == '\0' ? 0 : c == ' ' ? kKept | kBlank : kKept)};
+}
+
 // Writes a comparison form into `out`: a blank that would follow a blank is
 // dropped as it comes, and with `trim` so is a blank at the start (Finish
 // drops one at the end). The writer is a plain local of the walk, so its
@@ -53,15 +68,16 @@ class FormWriter {
     }
     data_[used_++] = c;
   }
-  // Put for a table's one-byte form, where '\0' stands for nothing. Without
-  // branches: which way a byte goes is hard to foretell in running text.
+  // Put for a byte of a table form, with no decision on its value: which
+  // way a byte goes is hard to foretell in running text.
   // Requires: room for one byte.
-  void PutTableForm(char c) {
-    const unsigned blank = c == ' ' ? 1u : 0u;
-    const unsigned write = (c != '\0' ? 1u : 0u) & ~(blank & after_blank_);
-    data_[used_] = c;
-    used_ += write;
-    after_blank_ = (after_blank_ & ~write) | (blank & write);
+  void PutTableForm(TableByte t) {
+    const unsigned kept = t.flags & kKept;
+    const unsigned blank = (t.flags & kBlank) != 0 ? 1u : 0u;
+    data_[used_] = t.byte;
+    used_ += kept & ~(blank & after_blank_);
+    // A blank left out follows a blank, so the last byte kept decides.
+    after_blank_ = (after_blank_ & ~kept) | blank;
   }
   // Requires: room for `s`.
   void Put(std::string_view s) {
@@ -111,11 +127,7 @@ constexpr std::size_t kNacoAt = 1;
 constexpr std::size_t kNacoDelimiter = 2;
 constexpr std::size_t kKeepHyphens = 4;
 constexpr std::size_t kKeepFirstComma = 8;
-// Stands for "," in a table that keeps the first comma; the walk writes the
-// comma and goes on with the table that does not.
-constexpr char kFirstComma = '\x01';
-
-using AsciiTable = std::array<char, 128>;
+using AsciiTable = std::array<TableByte, 128>;
 
 constexpr std::array<AsciiTable, 16> kAsciiForms = [] {
   std::array<AsciiTable, 16> tables{};
@@ -124,8 +136,10 @@ constexpr std::array<AsciiTable, 16> kAsciiForms = [] {
       char form = AsciiForm(static_cast<unsigned char>(c), (variant & kNacoAt) != 0,
                             (variant & kNacoDelimiter) != 0);
       if (c == '-' && (variant & kKeepHyphens) != 0) form = '-';
-      if (c == ',' && (variant & kKeepFirstComma) != 0) form = kFirstComma;
-      tables[variant][c] = form;
+      tables[variant][c] = Tabled(form);
+      // The walk writes the first comma and goes on with the table that
+      // does not keep it.
+      if (c == ',' && (variant & kKeepFirstComma) != 0) tables[variant][c] = {',', kFirstComma};
     }
   }
   return tables;
@@ -142,7 +156,8 @@ constexpr std::size_t AsciiVariant(bool naco_at, bool naco_delimiter) {
 // combining marks are most of the non-ASCII text in headings. The switches
 // only concern "@" and the delimiter, so one table serves all calls.
 struct ShortForm {
-  std::array<char, 2> bytes{};  // '\0' after the form
+  std::array<TableByte, 2> bytes{};  // nothing after the form
+  std::array<char, 2> text{};
   std::uint8_t size = 0;
   bool tabulated = false;  // false: longer than two bytes (or holds a '\0'), taken from the tables
 };
@@ -158,7 +173,10 @@ const std::array<ShortForm, 32 * 64>& TwoOctetForms() {
       if (form.size() > forms[i].bytes.size() || form.find('\0') != std::string::npos) continue;
       forms[i].tabulated = true;
       forms[i].size = static_cast<std::uint8_t>(form.size());
-      for (std::size_t k = 0; k < form.size(); ++k) forms[i].bytes[k] = form[k];
+      for (std::size_t k = 0; k < form.size(); ++k) {
+        forms[i].bytes[k] = Tabled(form[k]);
+        forms[i].text[k] = form[k];
+      }
     }
     return forms;
   }();
@@ -177,7 +195,7 @@ const ShortForm* TwoOctetForm(std::string_view ch) {
 // The form of the non-ASCII character `ch`: a view into the two-octet table,
 // or into `scratch` when it comes from the character tables.
 std::string_view NonAsciiForm(std::string_view ch, std::string& scratch, bool naco_at, bool naco_delimiter) {
-  if (const ShortForm* form = TwoOctetForm(ch)) return std::string_view(form->bytes.data(), form->size);
+  if (const ShortForm* form = TwoOctetForm(ch)) return std::string_view(form->text.data(), form->size);
   const std::uint64_t key = CharKey(ch);
   scratch = charset::ComparisonForm(ch, key, charset::CategoryOfKey(key), naco_at, naco_delimiter);
   return scratch;
@@ -194,8 +212,8 @@ std::string CharNorm(std::string_view ch, bool naco_at, bool naco_delimiter) {
 void AppendCharNorm(std::string& out, std::string_view ch, bool naco_at, bool naco_delimiter) {
   if (ch.empty()) return;
   if (ch.size() == 1 && U(ch[0]) < 0x80) {
-    if (const char form = kAsciiForms[AsciiVariant(naco_at, naco_delimiter)][U(ch[0])]; form != '\0')
-      out.push_back(form);
+    if (const TableByte form = kAsciiForms[AsciiVariant(naco_at, naco_delimiter)][U(ch[0])]; form.flags != 0)
+      out.push_back(form.byte);
     return;
   }
   std::string scratch;
@@ -229,8 +247,8 @@ std::string Utf8ComparisonForm(std::string_view text, const Utf8FormRules& rules
       continue;
     }
     ++pos;
-    const char form = (*table)[b];
-    if (form == kFirstComma) [[unlikely]] {
+    const TableByte form = (*table)[b];
+    if (form.flags == kFirstComma) [[unlikely]] {
       writer.Put(',');
       table = &kAsciiForms[variant];
     } else {
@@ -335,8 +353,9 @@ constexpr std::string_view FinalMap(unsigned char b) {
 // Both maps of one byte at once: the final map of each byte the first map
 // gives. At most two bytes of two each; no map gives a '\0'.
 struct ByteForm {
-  std::array<char, 4> bytes{};  // '\0' first when empty
+  std::array<char, 4> bytes{};
   std::uint8_t size = 0;
+  TableByte one;  // a form of at most one byte, for the writer
   constexpr std::string_view View() const { return std::string_view(bytes.data(), size); }
 };
 
@@ -344,14 +363,11 @@ constexpr ByteForm Composed(std::string_view first) {
   ByteForm form;
   for (char c : first)
     for (char f : FinalMap(U(c))) form.bytes[form.size++] = f;
+  form.one = Tabled(form.bytes[0]);
   return form;
 }
 
-constexpr ByteForm FinalForm(unsigned char b) {
-  ByteForm form;
-  for (char f : FinalMap(b)) form.bytes[form.size++] = f;
-  return form;
-}
+constexpr ByteForm FinalForm(unsigned char b) { return Composed(Self(b)); }
 
 constexpr ByteForm kBlankForm = FinalForm(' ');
 constexpr std::array<ByteForm, 3> kGreekForms = {FinalForm(175), FinalForm(190), FinalForm(191)};
@@ -441,7 +457,7 @@ std::string NormStringBytesSqueezed(std::string_view text, char charset, bool tr
       writer.Room(form.size + (next < text.size() ? text.size() - next : 0));
       writer.Put(form.View());
     } else {
-      writer.PutTableForm(form.bytes[0]);
+      writer.PutTableForm(form.one);
     }
   });
   writer.Finish();
