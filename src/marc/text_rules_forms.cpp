@@ -26,19 +26,29 @@ constexpr unsigned char U(char c) { return static_cast<unsigned char>(c); }
 
 // --- Writing a form -----------------------------------------------------------
 
-// A byte of a form as the tables hold it, flagged with what the writer
-// needs to know of it.
+// A byte of a form as the tables hold it, with what writing it does in
+// either state of the writer (the last byte kept is a blank, or not), so
+// that writing it takes no decision on its value: which way a byte goes is
+// hard to foretell in running text.
+// Bit `state`: the byte is written; bit 2 + `state`: the next state.
+constexpr std::uint8_t kWrittenAfterOther = 1;
+constexpr std::uint8_t kWrittenAfterBlank = 2;
+constexpr std::uint8_t kBlankStateAfterOther = 4;
+constexpr std::uint8_t kBlankStateAfterBlank = 8;
+// "," where the first comma is kept: see Utf8ComparisonForm.
+constexpr std::uint8_t kFirstComma = 16;
+
 struct TableByte {
   char byte = '\0';
-  std::uint8_t flags = 0;
+  std::uint8_t flags = kBlankStateAfterBlank;  // nothing
 };
-constexpr std::uint8_t kKept = 1;   // the byte is written (unless a blank after a blank)
-constexpr std::uint8_t kBlank = 2;  // it is a blank
-constexpr std::uint8_t kFirstComma = 4;  // "," where the first comma is kept: see Utf8ComparisonForm
 
-// '\0' stands for nothing.
+// '\0' stands for nothing: the state stays. A blank after a blank is left
+// out, so the last byte kept decides the state.
 constexpr TableByte Tabled(char c) {
-  return {c, static_cast<std::uint8_t>(c == '\0' ? 0 : c == ' ' ? kKept | kBlank : kKept)};
+  if (c == '\0') return {c, kBlankStateAfterBlank};
+  if (c == ' ') return {c, kWrittenAfterOther | kBlankStateAfterOther | kBlankStateAfterBlank};
+  return {c, kWrittenAfterOther | kWrittenAfterBlank};
 }
 
 // Writes a comparison form into `out`: a blank that would follow a blank is
@@ -68,16 +78,12 @@ class FormWriter {
     }
     data_[used_++] = c;
   }
-  // Put for a byte of a table form, with no decision on its value: which
-  // way a byte goes is hard to foretell in running text.
+  // Put for a byte of a table form.
   // Requires: room for one byte.
   void PutTableForm(TableByte t) {
-    const unsigned kept = t.flags & kKept;
-    const unsigned blank = (t.flags & kBlank) != 0 ? 1u : 0u;
     data_[used_] = t.byte;
-    used_ += kept & ~(blank & after_blank_);
-    // A blank left out follows a blank, so the last byte kept decides.
-    after_blank_ = (after_blank_ & ~kept) | blank;
+    used_ += (t.flags >> after_blank_) & 1u;
+    after_blank_ = (t.flags >> (2 + after_blank_)) & 1u;
   }
   // Requires: room for `s`.
   void Put(std::string_view s) {
@@ -212,7 +218,7 @@ std::string CharNorm(std::string_view ch, bool naco_at, bool naco_delimiter) {
 void AppendCharNorm(std::string& out, std::string_view ch, bool naco_at, bool naco_delimiter) {
   if (ch.empty()) return;
   if (ch.size() == 1 && U(ch[0]) < 0x80) {
-    if (const TableByte form = kAsciiForms[AsciiVariant(naco_at, naco_delimiter)][U(ch[0])]; form.flags != 0)
+    if (const TableByte form = kAsciiForms[AsciiVariant(naco_at, naco_delimiter)][U(ch[0])]; (form.flags & kWrittenAfterOther) != 0)
       out.push_back(form.byte);
     return;
   }
