@@ -101,6 +101,40 @@ void BM_NormStringNacoNameAndDates(benchmark::State& state) {
 }
 BENCHMARK(BM_NormStringNacoNameAndDates);
 
+// The plain and the NACO form of each subfield of varied headings, as a
+// record stores them: one call each, or both in one pass.
+void BM_SubfieldFormsSeparately(benchmark::State& state) {
+  const std::vector<std::string> texts = VariedHeadings(false);
+  TextMode naco_mode = Mode('U');
+  naco_mode.naco_delimiter = true;
+  std::size_t i = 0, bytes = 0;
+  for (auto _ : state) {
+    const std::string& text = texts[i++ % texts.size()];
+    benchmark::DoNotOptimize(NormString(text, true, Mode('U')));
+    benchmark::DoNotOptimize(NormStringNaco(text, "P", "B", "100", "d", naco_mode));
+    bytes += text.size();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_SubfieldFormsSeparately);
+
+void BM_SubfieldFormsInOnePass(benchmark::State& state) {
+  const std::vector<std::string> texts = VariedHeadings(false);
+  TextMode naco_mode = Mode('U');
+  naco_mode.naco_delimiter = true;
+  std::size_t i = 0, bytes = 0;
+  std::string plain, naco;
+  for (auto _ : state) {
+    const std::string& text = texts[i++ % texts.size()];
+    NormStringAndNaco(text, Mode('U'), "P", "B", "100", "d", naco_mode, plain, naco);
+    benchmark::DoNotOptimize(plain);
+    benchmark::DoNotOptimize(naco);
+    bytes += text.size();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_SubfieldFormsInOnePass);
+
 // A title without nonfiling marks, as nearly every $a is.
 void BM_RemoveNonfilingCharacters(benchmark::State& state) {
   const std::string title = "Prestuplenie i nakazanie : roman v shesti chastiakh s \xC3\xA9pilogom /";

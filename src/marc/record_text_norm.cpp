@@ -55,29 +55,40 @@ std::string NormString(std::string_view text, bool trim, const TextMode& mode) {
   return Utf8ComparisonForm(text, rules);
 }
 
-std::string NormStringNaco(std::string_view text, std::string_view scheme, std::string_view format,
-                           std::string_view tag, std::string_view code, const TextMode& mode) {
-  if (!mode.utf8) return NormStringBytesSqueezed(text, mode.charset, true);
+namespace {
+
+// What NormStringNaco keeps of a subfield's text in UTF-8.
+struct NacoRules {
+  Utf8FormRules form;
+  bool comma_rule = false;
+  bool hyphen_rule = false;
+};
+
+NacoRules NacoRulesOf(std::string_view scheme, std::string_view format, std::string_view tag,
+                      std::string_view code, const TextMode& mode) {
   const bool naco = scheme == "P";
   const bool name_tag = (format == "A" && TagStartsWithOneOf(tag, "145")) ||
                         (format == "B" && TagStartsWithOneOf(tag, "124678"));
-  const bool comma_rule = naco && code == "a" && name_tag;
-  const bool hyphen_rule = naco && code == "d" && name_tag && tag.size() >= 3 && tag.substr(1, 2) == "00";
+  NacoRules rules;
+  rules.comma_rule = naco && code == "a" && name_tag;
+  rules.hyphen_rule = naco && code == "d" && name_tag && tag.size() >= 3 && tag.substr(1, 2) == "00";
+  rules.form.naco_at = naco;
+  rules.form.naco_delimiter = mode.naco_delimiter;
+  rules.form.keep_first_comma = rules.comma_rule;
+  rules.form.keep_hyphens = rules.hyphen_rule;
+  return rules;
+}
 
-  Utf8FormRules rules;
-  rules.naco_at = naco;
-  rules.naco_delimiter = mode.naco_delimiter;
-  rules.keep_first_comma = comma_rule;
-  rules.keep_hyphens = hyphen_rule;
-  std::string out = Utf8ComparisonForm(text, rules);  // squeezed and trimmed
-  if (comma_rule && !out.empty() && out.back() == ',') {
+// The NACO form from the squeezed and trimmed character forms.
+void FinishNacoForm(std::string& out, const NacoRules& rules) {
+  if (rules.comma_rule && !out.empty() && out.back() == ',') {
     out.pop_back();
     if (!out.empty() && out.back() == ' ') out.pop_back();
   }
   // An open date (1900- or -1980) keeps its hyphens; a closed one does not.
   // The ends are no hyphens then, so the blanks that take the hyphens'
   // places need only squeezing.
-  if (hyphen_rule && !out.empty() && out.front() != '-' && out.back() != '-') {
+  if (rules.hyphen_rule && !out.empty() && out.front() != '-' && out.back() != '-') {
     std::size_t kept = 0;
     for (const char c : out) {
       const char form = c == '-' ? ' ' : c;
@@ -86,7 +97,34 @@ std::string NormStringNaco(std::string_view text, std::string_view scheme, std::
     }
     out.resize(kept);
   }
+}
+
+}  // namespace
+
+std::string NormStringNaco(std::string_view text, std::string_view scheme, std::string_view format,
+                           std::string_view tag, std::string_view code, const TextMode& mode) {
+  if (!mode.utf8) return NormStringBytesSqueezed(text, mode.charset, true);
+  const NacoRules rules = NacoRulesOf(scheme, format, tag, code, mode);
+  std::string out = Utf8ComparisonForm(text, rules.form);  // squeezed and trimmed
+  FinishNacoForm(out, rules);
   return out;
+}
+
+void NormStringAndNaco(std::string_view text, const TextMode& plain_mode, std::string_view scheme,
+                       std::string_view format, std::string_view tag, std::string_view code,
+                       const TextMode& naco_mode, std::string& plain, std::string& naco) {
+  if (!plain_mode.utf8 || !naco_mode.utf8) {
+    plain = NormString(text, true, plain_mode);
+    // Outside UTF-8 the NACO form is the plain form of its mode.
+    const bool same = !plain_mode.utf8 && !naco_mode.utf8 && plain_mode.charset == naco_mode.charset;
+    naco = same ? plain : NormStringNaco(text, scheme, format, tag, code, naco_mode);
+    return;
+  }
+  Utf8FormRules plain_rules;
+  plain_rules.naco_delimiter = plain_mode.naco_delimiter;
+  const NacoRules naco_rules = NacoRulesOf(scheme, format, tag, code, naco_mode);
+  Utf8ComparisonForms(text, plain_rules, plain, naco_rules.form, naco);
+  FinishNacoForm(naco, naco_rules);
 }
 
 std::string GenerateNacoFormFromRaw(std::string_view tag, std::string_view field, const TextMode& mode) {

@@ -89,15 +89,18 @@ class FormWriter {
   void Put(std::string_view s) {
     for (char c : s) Put(c);
   }
-  void Finish() {
-    if (trim_ && used_ > 0 && data_[used_ - 1] == ' ') --used_;
-    out_.resize(used_);
-  }
+  void Finish() { Cut(out_, used_, trim_); }
 
  private:
+  // Out of line, and given no pointer to the writer: a writer whose address
+  // escaped would keep its state in memory, not in registers.
   static char* Grow(std::string& out, std::size_t size) {
     out.resize(std::max(size, 2 * out.size()));
     return out.data();
+  }
+  static void Cut(std::string& out, std::size_t used, bool trim) {
+    if (trim && used > 0 && out[used - 1] == ' ') --used;
+    out.resize(used);
   }
 
   std::string& out_;
@@ -168,9 +171,11 @@ struct ShortForm {
   bool tabulated = false;  // false: longer than two bytes (or holds a '\0'), taken from the tables
 };
 
-const std::array<ShortForm, 32 * 64>& TwoOctetForms() {
+using TwoOctetTable = std::array<ShortForm, 32 * 64>;
+
+const TwoOctetTable& TwoOctetForms() {
   static const auto kForms = [] {
-    std::array<ShortForm, 32 * 64> forms{};
+    TwoOctetTable forms{};
     for (std::size_t i = 0; i < forms.size(); ++i) {
       const char octets[2] = {static_cast<char>(0xC0 | (i >> 6)), static_cast<char>(0x80 | (i & 0x3F))};
       const std::string_view ch(octets, 2);
@@ -192,18 +197,23 @@ const std::array<ShortForm, 32 * 64>& TwoOctetForms() {
 // The row of the two-octet table for `ch`; nullptr when `ch` is no two-octet
 // lead and continuation octet (a longer character cut short by the end of the
 // text is none) or its form is not tabulated.
-const ShortForm* TwoOctetForm(std::string_view ch) {
+inline const ShortForm* TwoOctetForm(const TwoOctetTable& forms, std::string_view ch) {
   if (ch.size() != 2 || (U(ch[0]) & 0xE0) != 0xC0 || (U(ch[1]) & 0xC0) != 0x80) return nullptr;
-  const ShortForm& form = TwoOctetForms()[(U(ch[0]) & 0x1Fu) << 6 | (U(ch[1]) & 0x3Fu)];
+  const ShortForm& form = forms[(U(ch[0]) & 0x1Fu) << 6 | (U(ch[1]) & 0x3Fu)];
   return form.tabulated ? &form : nullptr;
+}
+
+// The character tables' form of `ch`, into `form`.
+void TableForm(std::string_view ch, bool naco_at, bool naco_delimiter, std::string& form) {
+  const std::uint64_t key = CharKey(ch);
+  form = charset::ComparisonForm(ch, key, charset::CategoryOfKey(key), naco_at, naco_delimiter);
 }
 
 // The form of the non-ASCII character `ch`: a view into the two-octet table,
 // or into `scratch` when it comes from the character tables.
 std::string_view NonAsciiForm(std::string_view ch, std::string& scratch, bool naco_at, bool naco_delimiter) {
-  if (const ShortForm* form = TwoOctetForm(ch)) return std::string_view(form->text.data(), form->size);
-  const std::uint64_t key = CharKey(ch);
-  scratch = charset::ComparisonForm(ch, key, charset::CategoryOfKey(key), naco_at, naco_delimiter);
+  if (const ShortForm* form = TwoOctetForm(TwoOctetForms(), ch)) return std::string_view(form->text.data(), form->size);
+  TableForm(ch, naco_at, naco_delimiter, scratch);
   return scratch;
 }
 
@@ -226,43 +236,86 @@ void AppendCharNorm(std::string& out, std::string_view ch, bool naco_at, bool na
   out.append(NonAsciiForm(ch, scratch, naco_at, naco_delimiter));
 }
 
-std::string Utf8ComparisonForm(std::string_view text, const Utf8FormRules& rules) {
-  const std::size_t variant = AsciiVariant(rules.naco_at, rules.naco_delimiter) |
-                              (rules.keep_hyphens ? kKeepHyphens : 0);
-  const AsciiTable* table = &kAsciiForms[variant | (rules.keep_first_comma ? kKeepFirstComma : 0)];
-  std::string out;
-  std::string scratch;
+namespace {
+
+// One form the UTF-8 walk writes, under its rules.
+class Utf8Lane {
+ public:
   // An ASCII byte writes at most itself; the room left always covers the
   // rest of the text that way, and a longer form asks for more.
-  FormWriter writer(out, text.size(), rules.trim);
+  Utf8Lane(std::string& out, std::string_view text, const Utf8FormRules& rules)
+      : rules_(rules),
+        variant_(AsciiVariant(rules.naco_at, rules.naco_delimiter) | (rules.keep_hyphens ? kKeepHyphens : 0)),
+        table_(&kAsciiForms[variant_ | (rules.keep_first_comma ? kKeepFirstComma : 0)]),
+        writer_(out, text.size(), rules.trim) {}
+
+  void PutAscii(unsigned char b) {
+    const TableByte form = (*table_)[b];
+    if (form.flags == kFirstComma) [[unlikely]] {
+      writer_.Put(',');
+      table_ = &kAsciiForms[variant_];
+    } else {
+      writer_.PutTableForm(form);
+    }
+  }
+  // No more than its two octets: the room left still covers the rest.
+  void PutTwoOctets(const ShortForm& form) {
+    writer_.PutTableForm(form.bytes[0]);
+    writer_.PutTableForm(form.bytes[1]);
+  }
+  // Any other character, with `rest` octets of text after it.
+  void PutOther(std::string_view ch, std::size_t rest, std::string& scratch) {
+    TableForm(ch, rules_.naco_at, rules_.naco_delimiter, scratch);
+    writer_.Room(scratch.size() + rest);
+    writer_.Put(std::string_view(scratch));
+  }
+  void Finish() { writer_.Finish(); }
+
+ private:
+  const Utf8FormRules& rules_;
+  std::size_t variant_;
+  const AsciiTable* table_;
+  FormWriter writer_;
+};
+
+// Writes the form of each lane in one walk over the text.
+template <typename... Lanes>
+void WalkUtf8(std::string_view text, Lanes&... lanes) {
+  const TwoOctetTable& two_octets = TwoOctetForms();
+  std::string scratch;
   const std::size_t n = text.size();
   for (std::size_t pos = 0; pos < n;) {
     const unsigned char b = U(text[pos]);
-    if (b >= 0x80) {
-      const std::string_view ch = FirstChar(text.substr(pos));
-      pos += ch.size();
-      if (const ShortForm* two = TwoOctetForm(ch)) {
-        // No more than its two octets: the room left still covers the rest.
-        writer.PutTableForm(two->bytes[0]);
-        writer.PutTableForm(two->bytes[1]);
-        continue;
-      }
-      const std::string_view form = NonAsciiForm(ch, scratch, rules.naco_at, rules.naco_delimiter);
-      writer.Room(form.size() + (n - pos));
-      writer.Put(form);
+    if (b < 0x80) {
+      ++pos;
+      (lanes.PutAscii(b), ...);
       continue;
     }
-    ++pos;
-    const TableByte form = (*table)[b];
-    if (form.flags == kFirstComma) [[unlikely]] {
-      writer.Put(',');
-      table = &kAsciiForms[variant];
+    const std::string_view ch = FirstChar(text.substr(pos));
+    pos += ch.size();
+    if (const ShortForm* two = TwoOctetForm(two_octets, ch)) {
+      (lanes.PutTwoOctets(*two), ...);
     } else {
-      writer.PutTableForm(form);
+      (lanes.PutOther(ch, n - pos, scratch), ...);
     }
   }
-  writer.Finish();
+  (lanes.Finish(), ...);
+}
+
+}  // namespace
+
+std::string Utf8ComparisonForm(std::string_view text, const Utf8FormRules& rules) {
+  std::string out;
+  Utf8Lane lane(out, text, rules);
+  WalkUtf8(text, lane);
   return out;
+}
+
+void Utf8ComparisonForms(std::string_view text, const Utf8FormRules& first_rules, std::string& first,
+                         const Utf8FormRules& second_rules, std::string& second) {
+  Utf8Lane first_lane(first, text, first_rules);
+  Utf8Lane second_lane(second, text, second_rules);
+  WalkUtf8(text, first_lane, second_lane);
 }
 
 // --- The byte maps of the MARC-8 and "V" sets ---------------------------------

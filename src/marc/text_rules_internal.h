@@ -148,9 +148,18 @@ struct Utf8FormRules {
 // one, and with `trim` no blank at either end: NormString's UTF-8 form in
 // one pass.
 std::string Utf8ComparisonForm(std::string_view text, const Utf8FormRules& rules);
+// Two such forms of one text in one pass; each output is replaced.
+void Utf8ComparisonForms(std::string_view text, const Utf8FormRules& first_rules, std::string& first,
+                         const Utf8FormRules& second_rules, std::string& second);
 // NACO comparison form of one subfield's text (always trimmed).
 std::string NormStringNaco(std::string_view text, std::string_view scheme, std::string_view format,
                            std::string_view tag, std::string_view code, const TextMode& mode);
+// NormString(text, true, plain_mode) into `plain` and NormStringNaco(text,
+// scheme, format, tag, code, naco_mode) into `naco`, in one pass over a
+// UTF-8 text: the two forms a record stores for each subfield.
+void NormStringAndNaco(std::string_view text, const TextMode& plain_mode, std::string_view scheme,
+                       std::string_view format, std::string_view tag, std::string_view code,
+                       const TextMode& naco_mode, std::string& plain, std::string& naco);
 std::string GenerateNacoFormFromRaw(std::string_view tag, std::string_view field, const TextMode& mode);
 // Removes marked nonfiling zones; true when one was removed.
 bool RemoveNonfilingZone(std::string& text, bool utf8);

@@ -190,7 +190,7 @@ TEST(ComparisonForms, PlainFormEqualsTheCharacterByCharacterForm) {
   }
 }
 
-TEST(ComparisonForms, NacoFormEqualsTheCharacterByCharacterForm) {
+TEST(ComparisonForms, NacoFormsEqualTheCharacterByCharacterForms) {
   const std::vector<std::string> texts = TrickyTexts();
   const NacoCall calls[] = {
       {"P", "A", "100", "a"}, {"P", "A", "100", "d"}, {"P", "B", "700", "d"}, {"P", "B", "600", "a"},
@@ -201,10 +201,18 @@ TEST(ComparisonForms, NacoFormEqualsTheCharacterByCharacterForm) {
   for (const TextMode& mode : modes) {
     for (const NacoCall& call : calls) {
       for (const std::string& text : texts) {
-        ASSERT_EQ(Show(NormStringNaco(text, call.scheme, call.format, call.tag, call.code, mode)),
-                  Show(ReferenceNaco(text, call, mode)))
-            << "set " << mode.charset << (mode.naco_delimiter ? " P" : "") << " scheme " << call.scheme << " "
-            << call.format << " " << call.tag << " $" << call.code << " " << Show(text);
+        SCOPED_TRACE(std::string("set ") + mode.charset + (mode.naco_delimiter ? " P" : "") + " scheme " +
+                     std::string(call.scheme) + " " + std::string(call.format) + " " + std::string(call.tag) +
+                     " $" + std::string(call.code) + " " + Show(text));
+        const std::string want = ReferenceNaco(text, call, mode);
+        ASSERT_EQ(Show(NormStringNaco(text, call.scheme, call.format, call.tag, call.code, mode)), Show(want));
+        // Both forms of a subfield at once: the plain one in the record's
+        // scheme "V", the NACO one in `mode`.
+        const TextMode plain_mode = Mode(mode.charset, false);
+        std::string plain = "stale", naco = "stale";
+        NormStringAndNaco(text, plain_mode, call.scheme, call.format, call.tag, call.code, mode, plain, naco);
+        ASSERT_EQ(Show(plain), Show(ReferenceNormString(text, true, plain_mode)));
+        ASSERT_EQ(Show(naco), Show(want));
       }
     }
   }
