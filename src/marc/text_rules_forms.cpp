@@ -6,6 +6,7 @@
 // character and squeezing afterwards.
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -76,11 +77,13 @@ class FormWriter {
     } else {
       after_blank_ = 0;
     }
+    assert(used_ < out_.size());
     data_[used_++] = c;
   }
   // Put for a byte of a table form.
   // Requires: room for one byte.
   void PutTableForm(TableByte t) {
+    assert(used_ < out_.size());
     data_[used_] = t.byte;
     used_ += (t.flags >> after_blank_) & 1u;
     after_blank_ = (t.flags >> (2 + after_blank_)) & 1u;
