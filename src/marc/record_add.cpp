@@ -131,6 +131,11 @@ void Utf8MarcRecordClass::PlaceNewField(int added, bool force, bool pairing_on) 
     }
     return;
   }
+  // A load adds fields mostly in order: when no field read so far has a
+  // greater key, the walk would find nothing and the field stays last.
+  if (loading_fields_ && !force &&
+      (load_max_key_field_ < 0 || fields_[static_cast<size_t>(load_max_key_field_)].order_key <= key))
+    return;
   for (int i = head_; i >= 0; i = fields_[static_cast<size_t>(i)].next) {
     if (i == added) continue;
     const FieldEntry& f = fields_[static_cast<size_t>(i)];
@@ -261,7 +266,52 @@ void Utf8MarcRecordClass::FldLoadSubfields(int field, std::string_view text) {
 
 // ---- SfdAdd -------------------------------------------------------------------
 
-void Utf8MarcRecordClass::StoreFirstSubfieldForms(FieldEntry& field, SubfieldEntry& entry) {
+void Utf8MarcRecordClass::StoreSubfieldForms(const FieldEntry& field, SubfieldEntry& entry,
+                                             FormsRecipe recipe) {
+  if (defer_forms_) {
+    entry.forms_pending = recipe;
+    return;
+  }
+  MakeSubfieldForms(field, entry, recipe);
+}
+
+void Utf8MarcRecordClass::StoreDeferredForms() {
+  for (FieldEntry& field : fields_) {
+    for (SubfieldEntry& entry : field.subfields) {
+      if (entry.forms_pending != FormsRecipe::kNone) MakeSubfieldForms(field, entry, entry.forms_pending);
+    }
+  }
+}
+
+void Utf8MarcRecordClass::MakeSubfieldForms(const FieldEntry& field, SubfieldEntry& entry,
+                                            FormsRecipe recipe) {
+  entry.forms_pending = FormsRecipe::kNone;
+  const std::string& text = entry.text;
+  if (recipe == FormsRecipe::kControl) {
+    entry.naco = NormStringNaco(text, true, "P", format_code_, field.tag, entry.code);
+    entry.norm = NormString(text, true, "V");
+    return;
+  }
+  if (recipe != FormsRecipe::kFirst) {
+    // The forms in the scheme in force, whatever scheme is named.
+    entry.norm = NormString(text, true, "V");
+    if (entry.code != "a") {
+      entry.naco = NormStringNaco(text, true, "P", format_code_, field.tag, entry.code);
+      return;
+    }
+    const size_t comma = text.find(',');
+    if (comma != std::string::npos && comma + 1 < text.size()) {
+      entry.naco = NormString(std::string_view(text).substr(0, comma), true, "V") + ", " +
+                   NormString(std::string_view(text).substr(comma + 1), true, "P");
+    } else if (recipe == FormsRecipe::kInsertedAfter) {
+      entry.naco = NormString(text, true, "P");
+    } else {
+      entry.naco = NormStringNaco(text, true, "P", format_code_, field.tag, "a");
+    }
+    return;
+  }
+  // The first subfield: its $a loses the nonfiling zone, and each form is
+  // made in its own scheme.
   const std::string saved_scheme = normalization_scheme_;
   std::string filing = entry.text;
   if (entry.code == "a") {
@@ -343,8 +393,7 @@ void Utf8MarcRecordClass::SfdAdd(std::string_view sSubfieldCode, std::string_vie
     f->changed = true;
     SubfieldEntry& e = f->subfields[static_cast<size_t>(f->first_sfd >= 0 ? f->first_sfd : 0)];
     e.text = text;
-    e.naco = NormStringNaco(text, true, "P", format_code_, f->tag, code);
-    e.norm = NormString(text, true, "V");
+    StoreSubfieldForms(*f, e, FormsRecipe::kControl);
     return;
   }
 
@@ -382,7 +431,7 @@ void Utf8MarcRecordClass::SfdAdd(std::string_view sSubfieldCode, std::string_vie
   e.order_position = place.position;
   e.order_class = place.kind;
   e.order_pattern = place.codes;
-  StoreFirstSubfieldForms(*f, e);
+  StoreSubfieldForms(*f, e, FormsRecipe::kFirst);
   f->first_sfd = f->last_sfd = 0;
   SfdPointer(0);
 }

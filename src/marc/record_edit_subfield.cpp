@@ -128,20 +128,7 @@ void Utf8MarcRecordClass::SfdInsert(std::string_view code, std::string_view text
   e.code = std::string(code);
   const bool untrimmed = f->tag == "010" || (code == "0" && format_code_ == "A");
   e.text = untrimmed ? std::string(text) : internal::Trim(text);
-  e.norm = NormString(text, true, "V");
-  if (code != "a") {
-    e.naco = NormStringNaco(e.text, true, "P", format_code_, f->tag, code);
-  } else {
-    const size_t comma = e.text.find(',');
-    if (comma != std::string::npos && comma + 1 < e.text.size()) {
-      e.naco = NormString(std::string_view(e.text).substr(0, comma), true, "V") + ", " +
-               NormString(std::string_view(e.text).substr(comma + 1), true, "P");
-    } else if (after) {
-      e.naco = NormString(e.text, true, "P");
-    } else {
-      e.naco = NormStringNaco(e.text, true, "P", format_code_, f->tag, "a");
-    }
-  }
+  StoreSubfieldForms(*f, e, after ? FormsRecipe::kInsertedAfter : FormsRecipe::kInsertedBefore);
   SfdPointer(slot);
 
   if (slot == 0 || current < 0) {

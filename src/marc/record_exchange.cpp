@@ -183,8 +183,20 @@ void Utf8MarcRecordClass::MarcRecordIn(std::string_view record) {
     data_area_ = input.substr(static_cast<size_t>(base), input.size() - static_cast<size_t>(base) - 1);
   if (charset_in_ == "U") ReplaceModifierHalfRing(data_area_);
 
-  LoadFieldsFromDirectory();
-  if (charset_in_ == "U" && !disable_utf8_decomposition_) DecomposeAfterLoad();
+  {
+    // Forms wait for the fields' final text; they are made even when a
+    // step below throws, so no subfield is left without them.
+    defer_forms_ = true;
+    struct FormsAtEnd {
+      Utf8MarcRecordClass& record;
+      ~FormsAtEnd() {
+        record.defer_forms_ = false;
+        record.StoreDeferredForms();
+      }
+    } forms_at_end{*this};
+    LoadFieldsFromDirectory();
+    if (charset_in_ == "U" && !disable_utf8_decomposition_) DecomposeAfterLoad();
+  }
 
   if (wanted != (ulc_flag_ ? "ULC" : charset_out_)) {
     CharacterSetOut(wanted);
@@ -199,6 +211,14 @@ void Utf8MarcRecordClass::MarcRecordIn(std::string_view record) {
 
 void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
   ClearRecord();
+  struct LoadingFields {
+    Utf8MarcRecordClass& record;
+    explicit LoadingFields(Utf8MarcRecordClass& r) : record(r) {
+      record.loading_fields_ = true;
+      record.load_max_key_field_ = -1;
+    }
+    ~LoadingFields() { record.loading_fields_ = false; }
+  } loading{*this};
   std::string text_001;
   const std::string_view dir = directory_text_;
   for (size_t at = 0; at < dir.size(); at += 12) {
@@ -222,6 +242,9 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
       FldAdd(tag, "", Positional007(data), false);
     }
     if (FldCount() > before) {
+      if (load_max_key_field_ < 0 ||
+          fields_[static_cast<size_t>(load_max_key_field_)].order_key < fields_[static_cast<size_t>(before)].order_key)
+        load_max_key_field_ = before;
       fields_[static_cast<size_t>(before)].directory = std::string(entry);
       if (tag == "008") fld008_length_ = static_cast<int>(data.size());
     }

@@ -52,10 +52,28 @@ void Utf8MarcRecordClass::PrepareSfdOrder(FormatFamily family) {
 }
 
 void Utf8MarcRecordClass::SelectSfdOrderPattern(std::string_view tag) {
-  active_pattern_ = &marc::SelectSfdOrderPattern(sfd_order_[Index(FamilyOfFormat(format_code_))], tag);
+  const std::size_t f = Index(FamilyOfFormat(format_code_));
+  SfdOrderTable& table = sfd_order_[f];
+  // Every field added or made current selects its tag's pattern: a
+  // numeric tag remembers where the table's search found it, until the
+  // table changes (DetachActivePattern runs before every change).
+  const bool numeric = internal::IsNumericTag(tag);
+  if (!numeric || table.empty()) {
+    active_pattern_ = &marc::SelectSfdOrderPattern(table, tag);
+    return;
+  }
+  std::vector<std::int32_t>& found = sfd_pattern_index_[f];
+  if (found.empty()) found.assign(1000, -1);
+  const std::size_t n = static_cast<std::size_t>((tag[0] - '0') * 100 + (tag[1] - '0') * 10 + (tag[2] - '0'));
+  if (found[n] < 0) {
+    const SfdOrderPattern& pattern = marc::SelectSfdOrderPattern(table, tag);
+    found[n] = static_cast<std::int32_t>(&pattern - table.data());
+  }
+  active_pattern_ = &table[static_cast<std::size_t>(found[n])];
 }
 
 void Utf8MarcRecordClass::DetachActivePattern() {
+  for (auto& found : sfd_pattern_index_) found.clear();
   if (active_pattern_ == &active_pattern_copy_) return;
   active_pattern_copy_ = *active_pattern_;
   active_pattern_ = &active_pattern_copy_;

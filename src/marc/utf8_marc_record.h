@@ -1035,6 +1035,11 @@ class Utf8MarcRecordClass {
   // and those helpers touch instances. The order tables are the types of
   // record_order_internal.h.
 
+  // How a subfield's comparison forms are made: as the first subfield of
+  // its field, as one inserted after or before another, or as a control
+  // field's text. A load defers them (kNone once made).
+  enum class FormsRecipe : std::uint8_t { kNone, kFirst, kInsertedAfter, kInsertedBefore, kControl };
+
   struct SubfieldEntry {
     std::string code;
     std::string text;
@@ -1045,6 +1050,7 @@ class Utf8MarcRecordClass {
     int order_position = 1;
     int order_class = 2;
     std::string order_pattern;
+    FormsRecipe forms_pending = FormsRecipe::kNone;
     bool deleted = false;
     bool boolean1 = false;
     bool boolean2 = false;
@@ -1093,8 +1099,12 @@ class Utf8MarcRecordClass {
   void UnlinkField(int field);
   void LinkFieldBefore(int moving, int before);
   void LinkFieldAfter(int moving, int after);
-  // The comparison forms of a subfield stored by SfdAdd.
-  void StoreFirstSubfieldForms(FieldEntry& field, SubfieldEntry& entry);
+  // Stores the subfield's comparison forms, or leaves them for the end of
+  // the load while `defer_forms_` is on.
+  void StoreSubfieldForms(const FieldEntry& field, SubfieldEntry& entry, FormsRecipe recipe);
+  void MakeSubfieldForms(const FieldEntry& field, SubfieldEntry& entry, FormsRecipe recipe);
+  // Makes the forms a load deferred, for every subfield held.
+  void StoreDeferredForms();
   // Cursor (record_cursor*.cpp)
   int FldNextIndex();
   int FldPrevIndex() const;
@@ -1196,6 +1206,13 @@ class Utf8MarcRecordClass {
   bool ignore_sfd_order_ = false;
   bool orders_pending_ = true;
   bool parsing_ = false;  // on while FldLoadSubfields hands pieces to SfdAdd
+  // While LoadFieldsFromDirectory runs: the field with the greatest order
+  // key read so far (-1 none), an upper bound for every live field's key.
+  bool loading_fields_ = false;
+  // On during a load: a field whose text decomposition replaces is split
+  // twice, so the forms are made once, at the end, from the final text.
+  bool defer_forms_ = false;
+  int load_max_key_field_ = -1;
   bool active_pattern_stale_ = false;  // set by FldPointer, see EnsureActivePattern
   FldOrderTables fld_order_;
   std::array<SfdOrderTable, kFormatFamilyCount> sfd_order_;
@@ -1207,6 +1224,9 @@ class Utf8MarcRecordClass {
   // table changes, DetachActivePattern moves it into a copy of its own.
   const SfdOrderPattern* active_pattern_ = &active_pattern_copy_;
   SfdOrderPattern active_pattern_copy_;
+  // Per family, the table index of each numeric tag's pattern (-1 not yet
+  // looked up); emptied whenever a table changes.
+  std::array<std::vector<std::int32_t>, kFormatFamilyCount> sfd_pattern_index_;
   std::string fld_order_folder_;
   int sfd_order_debug_counter_ = 0;
 
