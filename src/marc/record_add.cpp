@@ -4,6 +4,7 @@
 // stores each subfield with its two comparison forms.
 #include "marc/utf8_marc_record.h"
 
+#include <algorithm>
 #include <array>
 
 #include "marc/record_internal.h"
@@ -37,7 +38,7 @@ void Utf8MarcRecordClass::SetDefaultSfdOrders() {
 
 SfdOrderPlace Utf8MarcRecordClass::SfdOrderLookup(std::string_view code, bool t_flag,
                                                   std::string_view pattern_if_unknown) const {
-  if (ignore_sfd_order_) return SfdOrderPlace{1, sfd_kind::kLead, std::string(pattern_if_unknown)};
+  if (ignore_sfd_order_) return SfdOrderPlace{1, sfd_kind::kLead, pattern_if_unknown};
   return LookupSfdOrder(*active_pattern_, code, t_flag, pattern_if_unknown);
 }
 
@@ -232,6 +233,7 @@ void Utf8MarcRecordClass::FldLoadSubfields(int field, std::string_view text) {
   FieldEntry& f = fields_[static_cast<size_t>(field)];
   f.first_sfd = f.last_sfd = f.last_used = -1;
   f.subfields.clear();
+  f.subfields.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), kDelimiter)) + 1);
   // Blanks of an LC control number in 010 (and the control fields) stay.
   const bool trim = f.tag >= "011";
   auto trimmed = [trim](std::string_view s) { return trim ? internal::TrimView(s) : s; };
@@ -430,7 +432,6 @@ void Utf8MarcRecordClass::SfdAdd(std::string_view sSubfieldCode, std::string_vie
   e.text = text;
   e.order_position = place.position;
   e.order_class = place.kind;
-  e.order_pattern = place.codes;
   StoreSubfieldForms(*f, e, FormsRecipe::kFirst);
   f->first_sfd = f->last_sfd = 0;
   SfdPointer(0);

@@ -226,6 +226,10 @@ std::string DecomposeUnicodeCharacters(std::string_view in, bool utf8_mode,
   // looked at again.
   size_t end = text.size();
   while (end > 0) {
+    if (static_cast<unsigned char>(text[end - 1]) < 0x80) {  // ASCII: nothing to replace
+      --end;
+      continue;
+    }
     const size_t first = static_cast<size_t>(
         Utf8CharClass::Utf8CharFindFirstOctet(text, static_cast<int32_t>(end)) - 1);
     end = first;

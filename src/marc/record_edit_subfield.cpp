@@ -106,15 +106,19 @@ void Utf8MarcRecordClass::SfdInsert(std::string_view code, std::string_view text
   if (current < 0 && f->last_used >= 0) current = after ? f->last_sfd : f->first_sfd;
   f->changed = true;
 
-  bool t_before = false;
-  int guard = static_cast<int>(f->subfields.size());
-  for (int s = f->first_sfd; s >= 0 && guard-- > 0; s = f->subfields[static_cast<size_t>(s)].next) {
-    if (!after && s == current) break;
-    const SubfieldEntry& e = f->subfields[static_cast<size_t>(s)];
-    if (!e.deleted && e.code == "t") t_before = true;
-    if (s == current) break;
-  }
   EnsureActivePattern();
+  // Whether a $t comes before the new subfield matters only for a code the
+  // pattern places in more than one group.
+  bool t_before = false;
+  if (!ignore_sfd_order_ && active_pattern_->ambiguous.find(code) != std::string::npos) {
+    int guard = static_cast<int>(f->subfields.size());
+    for (int s = f->first_sfd; s >= 0 && guard-- > 0; s = f->subfields[static_cast<size_t>(s)].next) {
+      if (!after && s == current) break;
+      const SubfieldEntry& e = f->subfields[static_cast<size_t>(s)];
+      if (!e.deleted && e.code == "t") t_before = true;
+      if (s == current) break;
+    }
+  }
   const SfdOrderPlace place = SfdOrderLookup(code, t_before, "");
 
   const int slot = f->last_used + 1;
@@ -124,7 +128,6 @@ void Utf8MarcRecordClass::SfdInsert(std::string_view code, std::string_view text
   e = SubfieldEntry{};
   e.order_position = place.position;
   e.order_class = place.kind;
-  e.order_pattern = place.codes;
   e.code = std::string(code);
   const bool untrimmed = f->tag == "010" || (code == "0" && format_code_ == "A");
   e.text = untrimmed ? std::string(text) : internal::Trim(text);

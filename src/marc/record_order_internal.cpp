@@ -542,7 +542,7 @@ const SfdOrderPattern& SelectSfdOrderPattern(SfdOrderTable& table, std::string_v
 SfdOrderPlace LookupSfdOrder(const SfdOrderPattern& pattern, std::string_view code,
                              bool t_before, std::string_view codes_if_unknown) {
   SfdOrderPlace place;
-  place.codes = std::string(codes_if_unknown);
+  place.codes = codes_if_unknown;
   const bool ambiguous = pattern.ambiguous.find(code) != std::string::npos;
   int matches = 0;
   std::size_t fallback = 0;

@@ -167,7 +167,7 @@ const SfdOrderPattern& SelectSfdOrderPattern(SfdOrderTable& table, std::string_v
 struct SfdOrderPlace {
   std::int16_t position = 1;
   std::int16_t kind = sfd_kind::kLead;
-  std::string codes;
+  std::string_view codes;  // into the pattern, or the caller's text
 };
 
 // The element a code falls in: the first holding it; with `t_before` (a $t

@@ -1049,7 +1049,6 @@ class Utf8MarcRecordClass {
     int prev = -1;
     int order_position = 1;
     int order_class = 2;
-    std::string order_pattern;
     FormsRecipe forms_pending = FormsRecipe::kNone;
     bool deleted = false;
     bool boolean1 = false;
