@@ -131,6 +131,23 @@ std::string Utf8MarcRecordClass::AdjustDoubleHalfDiacritics(std::string_view tex
                                               *context_);
 }
 
+namespace {
+
+// Every mark the pass rewrites (U+0360, U+0361, U+FE20..U+FE23) has an
+// octet 0xCD or 0xEF: a field without one is left as it is.
+bool MayHoldDoubleOrHalfMarks(const internal::FieldEntry& field) {
+  const auto has_lead = [](const std::string& s) {
+    return s.find('\xCD') != std::string::npos || s.find('\xEF') != std::string::npos;
+  };
+  for (int s = 0; s <= field.last_used && s < static_cast<int>(field.subfields.size()); ++s) {
+    const internal::SubfieldEntry& e = field.subfields[static_cast<size_t>(s)];
+    if (has_lead(e.code) || has_lead(e.text)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void Utf8MarcRecordClass::AdjustDoubleHalfDiacriticsAllFields() {
   // Only UTF-8 text holds the marks: MARC-8 and variant octets can look
   // like them and must not be rewritten.
@@ -140,7 +157,7 @@ void Utf8MarcRecordClass::AdjustDoubleHalfDiacriticsAllFields() {
     context_->Yield();
     const int remembered = FldPointer();
     const FieldEntry& field = fields_[static_cast<size_t>(remembered)];
-    if (field.tag.compare(0, 2, "00") != 0) {
+    if (field.tag.compare(0, 2, "00") != 0 && MayHoldDoubleOrHalfMarks(field)) {
       SfdMoveFirst(true);
       const std::string text = FldText();
       const std::string adjusted = AdjustDoubleHalfDiacritics(text);
