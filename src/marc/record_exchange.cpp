@@ -3,6 +3,7 @@
 // special cases, decomposition, the reorder test) and the write.
 #include "marc/utf8_marc_record.h"
 
+#include <algorithm>
 #include <array>
 
 #include "marc/record_internal.h"
@@ -251,6 +252,23 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
   }
 }
 
+namespace {
+
+// Decomposition replaces only characters that start with an octet of 0x80
+// or above; a field of ASCII text is not even put together.
+bool HoldsNonAscii(const internal::FieldEntry& field) {
+  const auto non_ascii = [](const std::string& s) {
+    return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  };
+  for (int s = 0; s <= field.last_used && s < static_cast<int>(field.subfields.size()); ++s) {
+    const internal::SubfieldEntry& e = field.subfields[static_cast<size_t>(s)];
+    if (non_ascii(e.code) || non_ascii(e.text)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void Utf8MarcRecordClass::DecomposeAfterLoad() {
   characters_decomposed_ = false;
   if (bypass_decomposition_) return;
@@ -269,7 +287,7 @@ void Utf8MarcRecordClass::DecomposeAfterLoad() {
   const int count = FldCount();
   for (int i = 0; i < count; ++i) {
     const FieldEntry& f = fields_[static_cast<size_t>(i)];
-    if (f.deleted || (f.tag <= "009" && f.tag >= "000")) continue;
+    if (f.deleted || (f.tag <= "009" && f.tag >= "000") || !HoldsNonAscii(f)) continue;
     FldPointer(i);
     bool changed = false;
     const std::string text = DecomposeUnicodeCharactersInString(FldText(), changed);
