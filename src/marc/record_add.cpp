@@ -195,7 +195,7 @@ void Utf8MarcRecordClass::FldAdd(std::string_view sNewTag, std::string_view sNew
     if (!text.empty() && text[0] != kDelimiter) text = std::string(1, kDelimiter) + "a" + text;
   }
 
-  FieldEntry entry;
+  FieldEntry entry = SpareField();
   entry.tag = tag;
   entry.ind = ind;
   entry.control = control;
@@ -231,8 +231,7 @@ void Utf8MarcRecordClass::FldAddGeneric(std::string_view sNewTag, std::string_vi
 
 void Utf8MarcRecordClass::FldLoadSubfields(int field, std::string_view text) {
   FieldEntry& f = fields_[static_cast<size_t>(field)];
-  f.first_sfd = f.last_sfd = f.last_used = -1;
-  f.subfields.clear();
+  EmptySubfields(f);
   f.subfields.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), kDelimiter)) + 1);
   // Blanks of an LC control number in 010 (and the control fields) stay.
   const bool trim = f.tag >= "011";
@@ -279,7 +278,8 @@ void Utf8MarcRecordClass::StoreSubfieldForms(const FieldEntry& field, SubfieldEn
 
 void Utf8MarcRecordClass::StoreDeferredForms() {
   for (FieldEntry& field : fields_) {
-    for (SubfieldEntry& entry : field.subfields) {
+    for (int s = 0; s <= field.last_used && s < static_cast<int>(field.subfields.size()); ++s) {
+      SubfieldEntry& entry = field.subfields[static_cast<size_t>(s)];
       if (entry.forms_pending != FormsRecipe::kNone) MakeSubfieldForms(field, entry, entry.forms_pending);
     }
   }
@@ -419,14 +419,14 @@ void Utf8MarcRecordClass::SfdAdd(std::string_view sSubfieldCode, std::string_vie
       return;
     }
     f = &fields_[static_cast<size_t>(field)];
-    f->first_sfd = f->last_sfd = f->last_used = -1;
-    f->subfields.clear();
+    EmptySubfields(*f);
   }
 
   EnsureActivePattern();
   f->last_used = 0;
-  f->subfields.assign(1, SubfieldEntry{});
+  if (f->subfields.empty()) f->subfields.emplace_back();
   SubfieldEntry& e = f->subfields[0];
+  e = SubfieldEntry{};
   const SfdOrderPlace place = SfdOrderLookup(code, false, "");
   e.code = code;
   e.text = text;

@@ -197,8 +197,7 @@ void Utf8MarcRecordClass::FldReplaceCurrent(std::string_view tag_in, std::string
   }
 
   if (in_place) {
-    f->first_sfd = f->last_sfd = f->last_used = -1;
-    f->subfields.clear();
+    EmptySubfields(*f);
     f->tag = tag;
     f->order_key = new_key;
     f->control = tag.starts_with("00");

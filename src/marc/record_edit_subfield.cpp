@@ -130,7 +130,7 @@ void Utf8MarcRecordClass::SfdInsert(std::string_view code, std::string_view text
   e.order_class = place.kind;
   e.code = std::string(code);
   const bool untrimmed = f->tag == "010" || (code == "0" && format_code_ == "A");
-  e.text = untrimmed ? std::string(text) : internal::Trim(text);
+  e.text.assign(untrimmed ? text : internal::TrimView(text));
   StoreSubfieldForms(*f, e, after ? FormsRecipe::kInsertedAfter : FormsRecipe::kInsertedBefore);
   SfdPointer(slot);
 

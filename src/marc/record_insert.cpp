@@ -88,7 +88,7 @@ void Utf8MarcRecordClass::FldInsertNextToCurrent(std::string_view tag, std::stri
     return;
   }
 
-  FieldEntry entry;
+  FieldEntry entry = SpareField();
   entry.tag = std::string(tag);
   entry.ind = control ? std::string() : (ind.empty() ? std::string("  ") : ind);
   entry.control = control;

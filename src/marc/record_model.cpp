@@ -41,10 +41,29 @@ void Utf8MarcRecordClass::Initialize() {
 Utf8MarcRecordClass::~Utf8MarcRecordClass() = default;
 
 void Utf8MarcRecordClass::ClearRecord() {
+  // The entries' storage serves the next record (SpareField).
+  for (FieldEntry& f : fields_) spare_fields_.push_back(std::move(f));
   fields_.clear();
   head_ = -1;
   tail_ = -1;
   fld008_index_ = -1;
+}
+
+Utf8MarcRecordClass::FieldEntry Utf8MarcRecordClass::SpareField() {
+  if (spare_fields_.empty()) return {};
+  FieldEntry field = std::move(spare_fields_.back());
+  spare_fields_.pop_back();
+  std::vector<SubfieldEntry> slots = std::move(field.subfields);
+  field = FieldEntry{};  // assigning blank strings keeps their buffers
+  field.subfields = std::move(slots);
+  EmptySubfields(field);
+  return field;
+}
+
+void Utf8MarcRecordClass::EmptySubfields(FieldEntry& field) {
+  // The slots stay, with their strings' buffers, for the subfields to come;
+  // nothing reads a slot above the last used one.
+  field.first_sfd = field.last_sfd = field.last_used = -1;
 }
 
 }  // namespace quillmend::marc

@@ -1081,6 +1081,10 @@ class Utf8MarcRecordClass {
   explicit Utf8MarcRecordClass(std::unique_ptr<Context> owned);
   void Initialize();   // the construction steps, after the context is set
   void ClearRecord();  // empties fields, head, tail and the 008 index
+  // A blank field entry, reusing the storage of one a load or NewRecord let go.
+  FieldEntry SpareField();
+  // No subfield in use; the slots are kept for reuse.
+  void EmptySubfields(FieldEntry& field);
   // Options (record_options.cpp)
   void ReadOptionsFromSettings();
   // Exchange (record_exchange.cpp)
@@ -1153,6 +1157,7 @@ class Utf8MarcRecordClass {
   std::unique_ptr<Context> owned_context_;
   std::string leader_;
   std::vector<FieldEntry> fields_;
+  std::vector<FieldEntry> spare_fields_;  // entries of earlier records, see SpareField
   int head_ = -1;
   int tail_ = -1;
   int fld008_index_ = -1;
