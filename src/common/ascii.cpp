@@ -26,18 +26,6 @@ bool AsciiEqualsIgnoreCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string_view LTrim(std::string_view s) {
-  const std::size_t first = s.find_first_not_of(' ');
-  return first == std::string_view::npos ? std::string_view() : s.substr(first);
-}
-
-std::string_view RTrim(std::string_view s) {
-  const std::size_t last = s.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string_view() : s.substr(0, last + 1);
-}
-
-std::string_view Trim(std::string_view s) { return RTrim(LTrim(s)); }
-
 std::size_t InStr(std::size_t start, std::string_view haystack, std::string_view needle) {
   if (haystack.empty() || start == 0 || start > haystack.size() + 1) return 0;
   if (needle.empty()) return start;

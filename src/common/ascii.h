@@ -37,10 +37,20 @@ std::string AsciiLower(std::string_view s);
 // True when the texts are equal ignoring ASCII case.
 bool AsciiEqualsIgnoreCase(std::string_view a, std::string_view b);
 
-// Blanks (0x20 only; tabs stay) removed from the left, right or both ends.
-std::string_view LTrim(std::string_view s);
-std::string_view RTrim(std::string_view s);
-std::string_view Trim(std::string_view s);
+// Blanks (0x20 only; tabs stay) removed from the left, right or both ends;
+// an all-blank text gives an empty view. Inline: the record splitter trims
+// every piece of every field.
+inline std::string_view LTrim(std::string_view s) {
+  std::size_t first = 0;
+  while (first < s.size() && s[first] == ' ') ++first;
+  return first == s.size() ? std::string_view() : s.substr(first);
+}
+inline std::string_view RTrim(std::string_view s) {
+  std::size_t end = s.size();
+  while (end > 0 && s[end - 1] == ' ') --end;
+  return end == 0 ? std::string_view() : s.substr(0, end);
+}
+inline std::string_view Trim(std::string_view s) { return RTrim(LTrim(s)); }
 
 // 1-based position of the first `needle` in `haystack` at or after `start`;
 // 0 when not found, when `haystack` is empty or when `start` lies beyond

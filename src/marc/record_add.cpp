@@ -342,7 +342,7 @@ void Utf8MarcRecordClass::MakeSubfieldForms(const FieldEntry& field, SubfieldEnt
 void Utf8MarcRecordClass::SfdAdd(std::string_view sSubfieldCode, std::string_view sSubfieldText) {
   if (internal::FieldAt(fields_, fld_pointer_) == nullptr) return;
   std::string code(sSubfieldCode);
-  std::string text(sSubfieldText);
+  std::string_view text = sSubfieldText;
   const int field = fld_pointer_;
 
   // Duplicate OCLC numbers: the 035 receiving a number another live 035
@@ -367,7 +367,7 @@ void Utf8MarcRecordClass::SfdAdd(std::string_view sSubfieldCode, std::string_vie
   FieldEntry* f = &fields_[static_cast<size_t>(field)];
   if (code == "6" && !parsing_) {
     const std::string key =
-        FldOrderKey(f->tag, f->ind, std::string(1, kDelimiter) + "6" + text + FldText());
+        FldOrderKey(f->tag, f->ind, std::string(1, kDelimiter).append("6").append(text).append(FldText()));
     const size_t marker = key.find(kMarker6);
     f->order_key_suffix = marker == std::string::npos ? std::string() : key.substr(marker);
     SfdMoveFirst(true);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 #include "marc/record_order_subfield_data.h"
 
@@ -531,6 +532,17 @@ void CompleteSfdOrder(SfdOrderTable& table) {
   table.push_back(std::move(catch_all));
 }
 
+namespace {
+
+// Whether a code list holds the code; codes are single octets but any text
+// is taken as `find` takes it.
+bool Holds(const std::string& list, std::string_view code) {
+  if (code.size() == 1) return std::memchr(list.data(), code[0], list.size()) != nullptr;
+  return list.find(code) != std::string::npos;
+}
+
+}  // namespace
+
 const SfdOrderPattern& SelectSfdOrderPattern(SfdOrderTable& table, std::string_view tag) {
   if (table.empty()) CompleteSfdOrder(table);
   for (std::size_t i = 0; i + 1 < table.size(); ++i) {
@@ -543,12 +555,12 @@ SfdOrderPlace LookupSfdOrder(const SfdOrderPattern& pattern, std::string_view co
                              bool t_before, std::string_view codes_if_unknown) {
   SfdOrderPlace place;
   place.codes = codes_if_unknown;
-  const bool ambiguous = pattern.ambiguous.find(code) != std::string::npos;
+  const bool ambiguous = Holds(pattern.ambiguous, code);
   int matches = 0;
   std::size_t fallback = 0;
   for (std::size_t i = 0; i < pattern.elements.size(); ++i) {
     const SfdOrderElement& el = pattern.elements[i];
-    if (el.codes.find(code) == std::string::npos) continue;
+    if (!Holds(el.codes, code)) continue;
     if (ambiguous && t_before && el.codes.find('t') == std::string::npos) {
       fallback = i;
       continue;
@@ -575,12 +587,12 @@ std::int16_t SfdOrderTest(const SfdOrderPattern& pattern, std::string_view code,
   // The last element is never searched: codes found only there and codes
   // found nowhere share its position.
   const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(els.size()) - 1;
-  const bool t_flag = t_before && pattern.ambiguous.find(code) != std::string::npos;
+  const bool t_flag = t_before && Holds(pattern.ambiguous, code);
   const auto position_of = [&](std::string_view x) {
-    const bool x_ambiguous = pattern.ambiguous.find(x) != std::string::npos;
+    const bool x_ambiguous = Holds(pattern.ambiguous, x);
     for (std::ptrdiff_t e = 0; e < last; ++e) {
       const std::string& codes = els[static_cast<std::size_t>(e)].codes;
-      if (codes.find(x) == std::string::npos) continue;
+      if (!Holds(codes, x)) continue;
       if (x_ambiguous && t_flag && codes.find('t') == std::string::npos) continue;
       return e;
     }
