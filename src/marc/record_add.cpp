@@ -39,6 +39,9 @@ void Utf8MarcRecordClass::SetDefaultSfdOrders() {
 SfdOrderPlace Utf8MarcRecordClass::SfdOrderLookup(std::string_view code, bool t_flag,
                                                   std::string_view pattern_if_unknown) const {
   if (ignore_sfd_order_) return SfdOrderPlace{1, sfd_kind::kLead, pattern_if_unknown};
+  if (active_index_ != nullptr && code.size() == 1)
+    return LookupSfdOrder(*active_pattern_, *active_index_, static_cast<unsigned char>(code[0]), t_flag,
+                          pattern_if_unknown);
   return LookupSfdOrder(*active_pattern_, code, t_flag, pattern_if_unknown);
 }
 

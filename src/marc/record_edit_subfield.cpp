@@ -110,7 +110,10 @@ void Utf8MarcRecordClass::SfdInsert(std::string_view code, std::string_view text
   // Whether a $t comes before the new subfield matters only for a code the
   // pattern places in more than one group.
   bool t_before = false;
-  if (!ignore_sfd_order_ && active_pattern_->ambiguous.find(code) != std::string::npos) {
+  const bool ambiguous = active_index_ != nullptr && code.size() == 1
+                             ? active_index_->ambiguous[static_cast<unsigned char>(code[0])]
+                             : active_pattern_->ambiguous.find(code) != std::string::npos;
+  if (!ignore_sfd_order_ && ambiguous) {
     int guard = static_cast<int>(f->subfields.size());
     for (int s = f->first_sfd; s >= 0 && guard-- > 0; s = f->subfields[static_cast<size_t>(s)].next) {
       if (!after && s == current) break;

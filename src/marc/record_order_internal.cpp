@@ -623,4 +623,87 @@ std::int16_t SfdOrderTest(const SfdOrderPattern& pattern, std::string_view code,
   return 0;
 }
 
+SfdOrderIndex IndexSfdOrderPattern(const SfdOrderPattern& pattern) {
+  SfdOrderIndex index;
+  index.first.fill(-1);
+  index.first_t.fill(-1);
+  index.last_not_t.fill(-1);
+  index.ambiguous.fill(false);
+  for (const char c : pattern.ambiguous) index.ambiguous[static_cast<unsigned char>(c)] = true;
+  for (std::size_t i = pattern.elements.size(); i-- > 0;) {
+    const std::string& codes = pattern.elements[i].codes;
+    const bool has_t = codes.find('t') != std::string::npos;
+    for (const char ch : codes) {
+      const auto c = static_cast<unsigned char>(ch);
+      const auto e = static_cast<std::int16_t>(i);
+      index.first[c] = e;  // walking backwards, the first element wins
+      if (has_t) index.first_t[c] = e;
+      if (!has_t && index.last_not_t[c] < 0) index.last_not_t[c] = e;
+    }
+  }
+  return index;
+}
+
+SfdOrderPlace LookupSfdOrder(const SfdOrderPattern& pattern, const SfdOrderIndex& index,
+                             unsigned char code, bool t_before, std::string_view codes_if_unknown) {
+  SfdOrderPlace place;
+  place.codes = codes_if_unknown;
+  std::int16_t at = -1;
+  if (index.ambiguous[code] && t_before) {
+    at = index.first_t[code];
+    if (at < 0 && index.last_not_t[code] > 0) at = index.last_not_t[code];
+  } else {
+    at = index.first[code];
+  }
+  if (at >= 0) {
+    const SfdOrderElement& el = pattern.elements[static_cast<std::size_t>(at)];
+    place.position = at;
+    place.kind = el.kind;
+    place.codes = el.codes;
+  }
+  return place;
+}
+
+std::int16_t SfdOrderTest(const SfdOrderPattern& pattern, const SfdOrderIndex& index,
+                          unsigned char code, const unsigned char* prev, const unsigned char* next,
+                          bool t_before) {
+  if (prev == nullptr && next == nullptr) return 0;
+  const auto& els = pattern.elements;
+  if (els.empty()) return 0;  // a pattern without elements orders nothing
+  const auto last = static_cast<std::int16_t>(els.size() - 1);
+  const bool t_flag = t_before && index.ambiguous[code];
+  const auto position_of = [&](unsigned char x) {
+    const std::int16_t e = t_flag && index.ambiguous[x] ? index.first_t[x] : index.first[x];
+    return e < 0 || e > last ? last : e;
+  };
+  const auto as_text = [](const unsigned char& c) {
+    return std::string_view(reinterpret_cast<const char*>(&c), 1);
+  };
+  const std::int16_t k = position_of(code);
+  const SfdOrderElement& el = els[static_cast<std::size_t>(k)];
+  const auto leads = [&el](unsigned char c) {
+    return !el.codes.empty() && static_cast<unsigned char>(el.codes[0]) == c;
+  };
+
+  if (prev != nullptr) {
+    const std::int16_t j = position_of(*prev);
+    if (j > k) return -1;
+    if (j == k && k > 0) {
+      if (el.kind == sfd_kind::kOrdered && InStr(el.codes, as_text(code)) < InStr(el.codes, as_text(*prev)))
+        return -1;
+      if (el.kind == sfd_kind::kLead && code != *prev && leads(code)) return -1;
+    }
+  }
+  if (next == nullptr) return 0;
+  const std::int16_t i = position_of(*next);
+  if (k < i) return 0;
+  if (k > i) return 1;
+  if (k > 0) {
+    if (el.kind == sfd_kind::kOrdered && InStr(el.codes, as_text(code)) > InStr(el.codes, as_text(*next)))
+      return 1;
+    if (el.kind == sfd_kind::kLead && *next != code && leads(*next)) return 1;
+  }
+  return 0;
+}
+
 }  // namespace quillmend::marc

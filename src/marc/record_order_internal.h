@@ -185,6 +185,25 @@ std::int16_t SfdOrderTest(const SfdOrderPattern& pattern, std::string_view code,
                           const std::string_view* prev, const std::string_view* next,
                           bool t_before);
 
+// The answers of the two functions above for every single-octet code of one
+// pattern, worked out once: a load asks them for every subfield.
+struct SfdOrderIndex {
+  std::array<std::int16_t, 256> first;       // first element holding the code; -1 none
+  std::array<std::int16_t, 256> first_t;     // first holding the code and "t"; -1 none
+  std::array<std::int16_t, 256> last_not_t;  // last holding the code but not "t"; -1 none
+  std::array<bool, 256> ambiguous;
+};
+
+SfdOrderIndex IndexSfdOrderPattern(const SfdOrderPattern& pattern);
+
+// LookupSfdOrder and SfdOrderTest for single-octet codes, through the
+// pattern's index; the same answers.
+SfdOrderPlace LookupSfdOrder(const SfdOrderPattern& pattern, const SfdOrderIndex& index,
+                             unsigned char code, bool t_before, std::string_view codes_if_unknown = {});
+std::int16_t SfdOrderTest(const SfdOrderPattern& pattern, const SfdOrderIndex& index,
+                          unsigned char code, const unsigned char* prev, const unsigned char* next,
+                          bool t_before);
+
 // Upper bound on the single steps one insert or shift may take towards a
 // subfield's pattern place in a field of `slots` subfield slots. A pattern
 // under which a code's place depends on a preceding $t can otherwise move a

@@ -60,6 +60,7 @@ void Utf8MarcRecordClass::SelectSfdOrderPattern(std::string_view tag) {
   const bool numeric = internal::IsNumericTag(tag);
   if (!numeric || table.empty()) {
     active_pattern_ = &marc::SelectSfdOrderPattern(table, tag);
+    active_index_ = nullptr;
     return;
   }
   std::vector<std::int32_t>& found = sfd_pattern_index_[f];
@@ -69,11 +70,18 @@ void Utf8MarcRecordClass::SelectSfdOrderPattern(std::string_view tag) {
     const SfdOrderPattern& pattern = marc::SelectSfdOrderPattern(table, tag);
     found[n] = static_cast<std::int32_t>(&pattern - table.data());
   }
-  active_pattern_ = &table[static_cast<std::size_t>(found[n])];
+  const auto at = static_cast<std::size_t>(found[n]);
+  active_pattern_ = &table[at];
+  std::vector<std::unique_ptr<SfdOrderIndex>>& indexes = sfd_pattern_indexes_[f];
+  if (indexes.size() < table.size()) indexes.resize(table.size());
+  if (indexes[at] == nullptr) indexes[at] = std::make_unique<SfdOrderIndex>(IndexSfdOrderPattern(table[at]));
+  active_index_ = indexes[at].get();
 }
 
 void Utf8MarcRecordClass::DetachActivePattern() {
   for (auto& found : sfd_pattern_index_) found.clear();
+  for (auto& indexes : sfd_pattern_indexes_) indexes.clear();
+  active_index_ = nullptr;
   if (active_pattern_ == &active_pattern_copy_) return;
   active_pattern_copy_ = *active_pattern_;
   active_pattern_ = &active_pattern_copy_;
@@ -98,7 +106,9 @@ int Utf8MarcRecordClass::SfdOrderTest(int slot) {
 
   // Whether an undeleted $t precedes the subfield; only ambiguous codes ask.
   bool t_before = false;
-  if (active_pattern_->ambiguous.find(s->code) != std::string::npos) {
+  if (active_index_ != nullptr && s->code.size() == 1
+          ? active_index_->ambiguous[static_cast<unsigned char>(s->code[0])]
+          : active_pattern_->ambiguous.find(s->code) != std::string::npos) {
     std::size_t steps = subs.size();  // a walk over the links never needs more
     for (const SubfieldEntry* e = at(field->first_sfd); e != nullptr && e != s && steps-- > 0;
          e = at(e->next)) {
@@ -108,6 +118,14 @@ int Utf8MarcRecordClass::SfdOrderTest(int slot) {
         break;
       }
     }
+  }
+  if (active_index_ != nullptr && s->code.size() == 1 && (prev == nullptr || prev_code.size() == 1) &&
+      (next == nullptr || next_code.size() == 1)) {
+    const auto octet = [](std::string_view c) { return static_cast<unsigned char>(c[0]); };
+    const unsigned char p = prev != nullptr ? octet(prev_code) : 0;
+    const unsigned char n = next != nullptr ? octet(next_code) : 0;
+    return marc::SfdOrderTest(*active_pattern_, *active_index_, octet(s->code), prev != nullptr ? &p : nullptr,
+                              next != nullptr ? &n : nullptr, t_before);
   }
   return marc::SfdOrderTest(*active_pattern_, s->code, prev != nullptr ? &prev_code : nullptr,
                             next != nullptr ? &next_code : nullptr, t_before);

@@ -1231,6 +1231,10 @@ class Utf8MarcRecordClass {
   // Per family, the table index of each numeric tag's pattern (-1 not yet
   // looked up); emptied whenever a table changes.
   std::array<std::vector<std::int32_t>, kFormatFamilyCount> sfd_pattern_index_;
+  // Per family, the code index of each table entry a numeric tag selected,
+  // and the index of the active pattern (null: ask the pattern itself).
+  std::array<std::vector<std::unique_ptr<SfdOrderIndex>>, kFormatFamilyCount> sfd_pattern_indexes_;
+  const SfdOrderIndex* active_index_ = nullptr;
   std::string fld_order_folder_;
   int sfd_order_debug_counter_ = 0;
 

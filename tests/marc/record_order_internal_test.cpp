@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -267,6 +268,55 @@ TEST(SubfieldOrderLookup, AmbiguousCodesFollowAPrecedingTitle) {
   EXPECT_EQ(none.position, 1);
   EXPECT_EQ(none.kind, sfd_kind::kLead);
   EXPECT_EQ(none.codes, "");
+}
+
+// The load asks the indexed forms for every subfield: they must give what
+// the pattern walks give, for every built-in pattern, completed or not.
+TEST(SubfieldOrderIndex, AnswersAsThePatternItselfDoes) {
+  const std::string_view codes = "abdektnpvxz0568?";
+  std::vector<SfdOrderTable> tables;
+  for (const FormatFamily family : {FormatFamily::kAuthority, FormatFamily::kBibliographic,
+                                    FormatFamily::kHoldings, FormatFamily::kOther}) {
+    for (const bool completed : {false, true}) {
+      SfdOrderTable table;
+      SetDefaultSfdOrder(table, family);
+      if (completed) CompleteSfdOrder(table);
+      tables.push_back(std::move(table));
+    }
+  }
+  SfdOrderTable own;  // ambiguous codes in lead, ordered and free groups
+  ParseSfdOrderPattern(own, "130", "6a{!tdf}{kbt}{#bcdgkn}{eu4}k{@kt}");
+  ParseSfdOrderPattern(own, "240", "a{#bdn}{!tdn}{#cx}t");  // $d, $n first without a $t
+  ParseSfdOrderPattern(own, "245", "");
+  tables.push_back(own);
+  for (const SfdOrderTable& table : tables) {
+    for (const SfdOrderPattern& p : table) {
+      SCOPED_TRACE(p.tag);
+      const SfdOrderIndex index = IndexSfdOrderPattern(p);
+      for (const char c : codes) {
+        const std::string_view code(&c, 1);
+        const auto octet = static_cast<unsigned char>(c);
+        for (const bool t : {false, true}) {
+          const SfdOrderPlace plain = LookupSfdOrder(p, code, t, "?");
+          const SfdOrderPlace fast = LookupSfdOrder(p, index, octet, t, "?");
+          ASSERT_EQ(std::tie(plain.position, plain.kind, plain.codes),
+                    std::tie(fast.position, fast.kind, fast.codes))
+              << c << t;
+          for (std::size_t i = 0; i <= codes.size(); ++i) {
+            for (std::size_t j = 0; j <= codes.size(); ++j) {
+              const std::string_view prev = i < codes.size() ? codes.substr(i, 1) : "";
+              const std::string_view next = j < codes.size() ? codes.substr(j, 1) : "";
+              const auto po = static_cast<unsigned char>(prev.empty() ? 0 : prev[0]);
+              const auto no = static_cast<unsigned char>(next.empty() ? 0 : next[0]);
+              ASSERT_EQ(SfdOrderTest(p, code, prev.empty() ? nullptr : &prev, next.empty() ? nullptr : &next, t),
+                        SfdOrderTest(p, index, octet, prev.empty() ? nullptr : &po, next.empty() ? nullptr : &no, t))
+                  << c << " prev " << prev << " next " << next << " t " << t;
+            }
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST(FieldOrderTables, SwitchesRangesAndCompletion) {
