@@ -328,27 +328,37 @@ std::string Utf8MarcRecordClass::MarcRecordOut() {
   }
   std::string directory;
   std::string data;
+  directory.reserve(12 * fields_.size());
+  data.reserve(input_text_.size());
   std::string error;
   for (int i = head_; i >= 0 && error.empty(); i = fields_[static_cast<size_t>(i)].next) {
     const FieldEntry& f = fields_[static_cast<size_t>(i)];
     if (f.deleted) continue;
-    std::string field = internal::FieldText(f);
-    if (field.empty() || f.tag.size() != 3) continue;
-    field.insert(0, f.control ? std::string() : f.ind);
-    if (field.back() != kEndOfField) field += kEndOfField;
+    // The field is put together at the end of the data area and taken back
+    // when it is not written.
+    const size_t start = data.size();
+    if (!f.control) data += f.ind;
+    const size_t text_start = data.size();
+    internal::AppendFieldText(f, data);
+    if (data.size() == text_start || f.tag.size() != 3) {
+      data.resize(start);
+      continue;
+    }
+    if (data.back() != kEndOfField) data += kEndOfField;
+    const std::string_view field = std::string_view(data).substr(start);
     // Terminators inside a field would end it early for every reader.
-    if (field.find(kEndOfRecord) != std::string::npos) {
+    if (field.find(kEndOfRecord) != std::string_view::npos) {
       error = "Field " + f.tag + " holds a record terminator";
     } else if (field.find(kEndOfField) != field.size() - 1) {
       error = "Field " + f.tag + " holds a field terminator before its end";
     } else if (field.size() > 9999) {
       error = "Field " + f.tag + " is longer than 9999 octets";
-    } else if (data.size() > 99999) {
+    } else if (start > 99999) {
       error = "Field " + f.tag + " starts beyond octet 99999 of the data";
     } else {
-      directory += f.tag + internal::ZeroPad(static_cast<int64_t>(field.size()), 4) +
-                   internal::ZeroPad(static_cast<int64_t>(data.size()), 5);
-      data += field;
+      directory += f.tag;
+      internal::AppendZeroPadded(directory, field.size(), 4);
+      internal::AppendZeroPadded(directory, start, 5);
     }
   }
   FldPointer(remembered);

@@ -58,6 +58,18 @@ inline int64_t Val(std::string_view s) {
 }
 
 // Decimal digits of `value`, left-padded with '0' to `width` (never cut).
+// A count in decimal, zeros in front up to `width` digits (never cut).
+inline void AppendZeroPadded(std::string& out, size_t value, size_t width) {
+  char digits[20];
+  size_t n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0);
+  if (n < width) out.append(width - n, '0');
+  while (n > 0) out += digits[--n];
+}
+
 inline std::string ZeroPad(int64_t value, size_t width) {
   std::string digits = std::to_string(value);
   if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
@@ -93,14 +105,13 @@ auto* CurrentSubfieldOf(Fields& fields, int fld, int sfd) {
   return &f->subfields[static_cast<size_t>(sfd)];
 }
 
-// Text of a field as written: a control field's single entry, else each
-// undeleted subfield as delimiter, code and text in subfield order.
-inline std::string FieldText(const FieldEntry& f) {
-  std::string out;
+// Appends the text of a field as written: a control field's single entry,
+// else each undeleted subfield as delimiter, code and text in subfield order.
+inline void AppendFieldText(const FieldEntry& f, std::string& out) {
   if (f.control) {
     if (f.first_sfd >= 0 && f.first_sfd < static_cast<int>(f.subfields.size()))
-      out = f.subfields[static_cast<size_t>(f.first_sfd)].text;
-    return out;
+      out += f.subfields[static_cast<size_t>(f.first_sfd)].text;
+    return;
   }
   int guard = static_cast<int>(f.subfields.size());
   for (int s = f.first_sfd; s >= 0 && s < static_cast<int>(f.subfields.size()) && guard-- > 0;
@@ -111,6 +122,11 @@ inline std::string FieldText(const FieldEntry& f) {
     out += e.code;
     out += e.text;
   }
+}
+
+inline std::string FieldText(const FieldEntry& f) {
+  std::string out;
+  AppendFieldText(f, out);
   return out;
 }
 
