@@ -5,6 +5,8 @@
 // record_charset_rules.cpp.
 #include "marc/utf8_marc_record.h"
 
+#include <algorithm>
+
 #include "common/component_error.h"
 #include "common/ini.h"
 #include "marc/record_charset_internal.h"
@@ -147,6 +149,12 @@ bool MayHoldDoubleOrHalfMarks(const internal::FieldEntry& field) {
 }
 
 }  // namespace
+
+bool Utf8MarcRecordClass::AnyFieldMayHoldDoubleOrHalfMarks() const {
+  return std::any_of(fields_.begin(), fields_.end(), [](const FieldEntry& f) {
+    return !f.deleted && f.tag.compare(0, 2, "00") != 0 && MayHoldDoubleOrHalfMarks(f);
+  });
+}
 
 void Utf8MarcRecordClass::AdjustDoubleHalfDiacriticsAllFields() {
   // Only UTF-8 text holds the marks: MARC-8 and variant octets can look

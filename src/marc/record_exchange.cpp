@@ -201,9 +201,10 @@ void Utf8MarcRecordClass::MarcRecordIn(std::string_view record) {
 
   if (wanted != (ulc_flag_ ? "ULC" : charset_out_)) {
     CharacterSetOut(wanted);
-  } else if (utf8_mode_) {
+  } else if (utf8_mode_ && AnyFieldMayHoldDoubleOrHalfMarks()) {
     // The double-width pass only reads UTF-8; MARC-8 and variant octets
-    // stay as they came.
+    // stay as they came. Without a field it could change, its walk is left
+    // out: FldChangedClearAll below leaves the cursor as that walk would.
     AdjustDoubleHalfDiacriticsAllFields();
   }
   MarkModifiedIfReordered();

@@ -1090,6 +1090,8 @@ class Utf8MarcRecordClass {
   // Exchange (record_exchange.cpp)
   void LoadFieldsFromDirectory();
   void DecomposeAfterLoad();
+  // Whether the double-width pass could change a live variable field.
+  bool AnyFieldMayHoldDoubleOrHalfMarks() const;
   void MarkModifiedIfReordered();
   // Adding (record_add.cpp)
   void FldLoadSubfields(int field, std::string_view text);
