@@ -123,14 +123,6 @@ std::string RemoveDiacritics(std::string_view text) {
 
 namespace tr = text_rules;
 
-text_rules::TextMode Utf8MarcRecordClass::TextRulesMode() const {
-  tr::TextMode mode;
-  mode.utf8 = utf8_mode_;
-  mode.charset = charset_out_.empty() ? 'U' : charset_out_[0];
-  mode.naco_delimiter = normalization_scheme_ == "P";
-  return mode;
-}
-
 std::string Utf8MarcRecordClass::SafeStuff(std::string_view sOriginalText, int32_t lStartingPositionInOctets,
                                            int32_t iLengthToRemoveInOctets,
                                            std::string_view sReplacementText) const {

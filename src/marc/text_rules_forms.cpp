@@ -284,7 +284,7 @@ class Utf8Lane {
 // Writes the form of each lane in one walk over the text.
 template <typename... Lanes>
 void WalkUtf8(std::string_view text, Lanes&... lanes) {
-  const TwoOctetTable& two_octets = TwoOctetForms();
+  const TwoOctetTable* two_octets = nullptr;  // looked up at the first non-ASCII character
   std::string scratch;
   const std::size_t n = text.size();
   for (std::size_t pos = 0; pos < n;) {
@@ -296,7 +296,8 @@ void WalkUtf8(std::string_view text, Lanes&... lanes) {
     }
     const std::string_view ch = FirstChar(text.substr(pos));
     pos += ch.size();
-    if (const ShortForm* two = TwoOctetForm(two_octets, ch)) {
+    if (two_octets == nullptr) two_octets = &TwoOctetForms();
+    if (const ShortForm* two = TwoOctetForm(*two_octets, ch)) {
       (lanes.PutTwoOctets(*two), ...);
     } else {
       (lanes.PutOther(ch, n - pos, scratch), ...);

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "marc/text_mode.h"
+
 namespace quillmend::marc::text_rules {
 
 inline constexpr char kDelimiter = '\x1F';
@@ -62,12 +64,8 @@ void AppendCharNorm(std::string& out, std::string_view ch, bool naco_at, bool na
 // Value of a decimal digit ("Nd"); 0 for anything else.
 int CharDigitValue(std::string_view ch);
 
-// How the record's texts are encoded at the moment of a call.
-struct TextMode {
-  bool utf8 = true;              // output set "U" (or a translation into it)
-  char charset = 'U';            // output set: 'U', 'M', 'O', 'V' or 'L'
-  bool naco_delimiter = false;   // NormalizationScheme "P": delimiters stay
-};
+// How the record's texts are encoded at the moment of a call: TextMode
+// (marc/text_mode.h).
 
 // --- Splicing and searching -------------------------------------------------
 

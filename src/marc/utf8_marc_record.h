@@ -36,12 +36,9 @@
 #include "common/context.h"
 #include "marc/record_order_internal.h"
 #include "marc/record_variant_internal.h"
+#include "marc/text_mode.h"
 
 namespace quillmend::marc {
-
-namespace text_rules {
-struct TextMode;
-}  // namespace text_rules
 
 class Utf8MarcRecordClass {
  public:
@@ -675,7 +672,7 @@ class Utf8MarcRecordClass {
   void HomeInstitutionName(std::string_view vNewValue) { home_institution_ = std::string(vNewValue); }
 
  private:
-  text_rules::TextMode TextRulesMode() const;
+  text_rules::TextMode TextRulesMode() const;  // inline, after the class
   void ReCast502Field();
   std::string home_institution_ = "Pellmoor";
 
@@ -1269,5 +1266,15 @@ class Utf8MarcRecordClass {
   std::map<std::string, std::string> fixed_values_leader_;
   std::map<std::string, std::string> fixed_values_008_;
 };
+
+// Inline: every comparison form asks for it, and built in place it costs
+// the caller three byte moves.
+inline text_rules::TextMode Utf8MarcRecordClass::TextRulesMode() const {
+  text_rules::TextMode mode;
+  mode.utf8 = utf8_mode_;
+  mode.charset = charset_out_.empty() ? 'U' : charset_out_[0];
+  mode.naco_delimiter = normalization_scheme_.size() == 1 && normalization_scheme_[0] == 'P';
+  return mode;
+}
 
 }  // namespace quillmend::marc
