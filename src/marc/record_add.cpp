@@ -8,6 +8,7 @@
 #include <array>
 
 #include "marc/record_internal.h"
+#include "marc/text_rules_internal.h"
 
 namespace quillmend::marc {
 
@@ -292,54 +293,60 @@ void Utf8MarcRecordClass::MakeSubfieldForms(const FieldEntry& field, SubfieldEnt
                                             FormsRecipe recipe) {
   entry.forms_pending = FormsRecipe::kNone;
   const std::string& text = entry.text;
-  if (recipe == FormsRecipe::kControl) {
-    entry.naco = NormStringNaco(text, true, "P", format_code_, field.tag, entry.code);
-    entry.norm = NormString(text, true, "V");
-    return;
-  }
+  const bool is_a = entry.code == "a";
+  // Both forms come from the scheme in force, whatever scheme the rules
+  // name, except for a field's first subfield (below).
+  text_rules::TextMode mode = TextRulesMode();
   if (recipe != FormsRecipe::kFirst) {
-    // The forms in the scheme in force, whatever scheme is named.
-    entry.norm = NormString(text, true, "V");
-    if (entry.code != "a") {
-      entry.naco = NormStringNaco(text, true, "P", format_code_, field.tag, entry.code);
-      return;
-    }
-    const size_t comma = text.find(',');
+    const size_t comma = is_a && recipe != FormsRecipe::kControl ? text.find(',') : std::string::npos;
     if (comma != std::string::npos && comma + 1 < text.size()) {
-      entry.naco = NormString(std::string_view(text).substr(0, comma), true, "V") + ", " +
-                   NormString(std::string_view(text).substr(comma + 1), true, "P");
-    } else if (recipe == FormsRecipe::kInsertedAfter) {
-      entry.naco = NormString(text, true, "P");
+      entry.norm = text_rules::NormString(text, true, mode);
+      entry.naco = text_rules::NormString(std::string_view(text).substr(0, comma), true, mode);
+      entry.naco += ", ";
+      entry.naco += text_rules::NormString(std::string_view(text).substr(comma + 1), true, mode);
+    } else if (is_a && recipe == FormsRecipe::kInsertedAfter) {
+      entry.norm = text_rules::NormString(text, true, mode);
+      entry.naco = entry.norm;
     } else {
-      entry.naco = NormStringNaco(text, true, "P", format_code_, field.tag, "a");
+      text_rules::NormStringAndNaco(text, mode, "P", format_code_, field.tag, entry.code, mode, entry.norm,
+                                    entry.naco);
     }
     return;
   }
-  // The first subfield: its $a loses the nonfiling zone, and each form is
-  // made in its own scheme.
+  // The first subfield: its $a loses the nonfiling zone; the plain form is
+  // made in scheme "V" and the NACO form in scheme "P". The scheme in force
+  // is put back afterwards; one the setter refused is left as the setter
+  // leaves it, so that case keeps going through the setter.
   const std::string saved_scheme = normalization_scheme_;
-  std::string filing = entry.text;
-  if (entry.code == "a") {
+  const bool through_setter = saved_scheme != "P" && saved_scheme != "V";
+  std::string filing;
+  if (is_a) {
     std::string ind = field.ind;
     filing = RemoveNonfilingCharacters(leader_.size() > 6 && leader_[6] == 'z' ? "A" : "B",
                                        field.tag, ind, entry.text, true);
   }
-  NormalizationScheme("V");
-  entry.norm = NormString(filing, true, "V");
-  NormalizationScheme("P");
-  if (entry.code != "a") {
-    entry.naco = NormStringNaco(entry.text, true, "P", format_code_, field.tag, entry.code);
+  if (through_setter) NormalizationScheme("V");
+  text_rules::TextMode v_mode = mode;
+  v_mode.naco_delimiter = false;
+  text_rules::TextMode p_mode = mode;
+  p_mode.naco_delimiter = true;
+  if (!is_a) {
+    if (through_setter) NormalizationScheme("P");
+    text_rules::NormStringAndNaco(text, v_mode, "P", format_code_, field.tag, entry.code, p_mode, entry.norm,
+                                  entry.naco);
   } else {
+    entry.norm = text_rules::NormString(filing, true, v_mode);
+    if (through_setter) NormalizationScheme("P");
     const size_t comma = filing.find(',');
     if (comma != std::string::npos && comma + 1 < filing.size()) {
-      entry.naco = NormString(std::string_view(filing).substr(0, comma), true, "V") + ", " +
-                   NormString(std::string_view(filing).substr(comma + 1), true, "P");
+      entry.naco = text_rules::NormString(std::string_view(filing).substr(0, comma), true, p_mode);
+      entry.naco += ", ";
+      entry.naco += text_rules::NormString(std::string_view(filing).substr(comma + 1), true, p_mode);
     } else {
-      entry.naco = NormString(filing, true, "P");
+      entry.naco = text_rules::NormString(filing, true, p_mode);
     }
   }
-  normalization_scheme_ = saved_scheme;
-  if (saved_scheme == "P" || saved_scheme == "V") NormalizationScheme(saved_scheme);
+  if (through_setter) normalization_scheme_ = saved_scheme;
 }
 
 void Utf8MarcRecordClass::SfdAdd(std::string_view sSubfieldCode, std::string_view sSubfieldText) {
