@@ -199,7 +199,7 @@ void Utf8MarcRecordClass::FldAdd(std::string_view sNewTag, std::string_view sNew
     if (!text.empty() && text[0] != kDelimiter) text = std::string(1, kDelimiter) + "a" + text;
   }
 
-  FieldEntry entry = SpareField();
+  FieldEntry& entry = AppendFieldEntry();
   entry.tag = tag;
   entry.ind = ind;
   entry.control = control;
@@ -207,7 +207,6 @@ void Utf8MarcRecordClass::FldAdd(std::string_view sNewTag, std::string_view sNew
   const size_t marker = key.find(kMarker6);
   entry.order_key = key.substr(0, marker);
   entry.order_key_suffix = marker == std::string::npos ? std::string() : key.substr(marker);
-  fields_.push_back(std::move(entry));
   const int added = FldCount() - 1;
 
   FldPointer(added);

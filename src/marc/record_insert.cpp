@@ -88,7 +88,7 @@ void Utf8MarcRecordClass::FldInsertNextToCurrent(std::string_view tag, std::stri
     return;
   }
 
-  FieldEntry entry = SpareField();
+  FieldEntry& entry = AppendFieldEntry();
   entry.tag = std::string(tag);
   entry.ind = control ? std::string() : (ind.empty() ? std::string("  ") : ind);
   entry.control = control;
@@ -97,7 +97,6 @@ void Utf8MarcRecordClass::FldInsertNextToCurrent(std::string_view tag, std::stri
   entry.order_key_suffix = marker == std::string::npos ? std::string() : key.substr(marker);
   entry.prev = prev;
   entry.next = next;
-  fields_.push_back(std::move(entry));
   const int added = FldCount() - 1;
   if (prev >= 0) {
     fields_[static_cast<size_t>(prev)].next = added;

@@ -41,23 +41,33 @@ void Utf8MarcRecordClass::Initialize() {
 Utf8MarcRecordClass::~Utf8MarcRecordClass() = default;
 
 void Utf8MarcRecordClass::ClearRecord() {
-  // The entries' storage serves the next record (SpareField).
-  for (FieldEntry& f : fields_) spare_fields_.push_back(std::move(f));
+  // The entries' storage serves the next record (AppendFieldEntry).
+  if (spare_fields_.empty()) {
+    spare_fields_.swap(fields_);
+  } else {
+    for (FieldEntry& f : fields_) spare_fields_.push_back(std::move(f));
+  }
   fields_.clear();
   head_ = -1;
   tail_ = -1;
   fld008_index_ = -1;
 }
 
-Utf8MarcRecordClass::FieldEntry Utf8MarcRecordClass::SpareField() {
-  if (spare_fields_.empty()) return {};
-  FieldEntry field = std::move(spare_fields_.back());
+Utf8MarcRecordClass::FieldEntry& Utf8MarcRecordClass::AppendFieldEntry() {
+  if (spare_fields_.empty()) return fields_.emplace_back();
+  FieldEntry& f = fields_.emplace_back(std::move(spare_fields_.back()));
   spare_fields_.pop_back();
-  std::vector<SubfieldEntry> slots = std::move(field.subfields);
-  field = FieldEntry{};  // assigning blank strings keeps their buffers
-  field.subfields = std::move(slots);
-  EmptySubfields(field);
-  return field;
+  // Every member back to its starting value; the strings keep their buffers.
+  f.tag.clear();
+  f.ind.clear();
+  f.control = false;
+  f.order_key.clear();
+  f.order_key_suffix.clear();
+  f.changed = f.deleted = f.boolean1 = f.boolean2 = false;
+  f.directory.clear();
+  f.next = f.prev = -1;
+  EmptySubfields(f);
+  return f;
 }
 
 void Utf8MarcRecordClass::EmptySubfields(FieldEntry& field) {

@@ -1052,6 +1052,7 @@ class Utf8MarcRecordClass {
     bool boolean2 = false;
   };
 
+  // A member added here is reset in AppendFieldEntry too.
   struct FieldEntry {
     std::string tag;
     std::string ind;  // "" for a control field
@@ -1078,8 +1079,9 @@ class Utf8MarcRecordClass {
   explicit Utf8MarcRecordClass(std::unique_ptr<Context> owned);
   void Initialize();   // the construction steps, after the context is set
   void ClearRecord();  // empties fields, head, tail and the 008 index
-  // A blank field entry, reusing the storage of one a load or NewRecord let go.
-  FieldEntry SpareField();
+  // Appends a blank field entry, reusing the storage of one a load or
+  // NewRecord let go.
+  FieldEntry& AppendFieldEntry();
   // No subfield in use; the slots are kept for reuse.
   void EmptySubfields(FieldEntry& field);
   // Options (record_options.cpp)
@@ -1156,7 +1158,7 @@ class Utf8MarcRecordClass {
   std::unique_ptr<Context> owned_context_;
   std::string leader_;
   std::vector<FieldEntry> fields_;
-  std::vector<FieldEntry> spare_fields_;  // entries of earlier records, see SpareField
+  std::vector<FieldEntry> spare_fields_;  // entries of earlier records, see AppendFieldEntry
   int head_ = -1;
   int tail_ = -1;
   int fld008_index_ = -1;
