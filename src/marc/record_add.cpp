@@ -235,7 +235,6 @@ void Utf8MarcRecordClass::FldAddGeneric(std::string_view sNewTag, std::string_vi
 void Utf8MarcRecordClass::FldLoadSubfields(int field, std::string_view text) {
   FieldEntry& f = fields_[static_cast<size_t>(field)];
   EmptySubfields(f);
-  f.subfields.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), kDelimiter)) + 1);
   // Blanks of an LC control number in 010 (and the control fields) stay.
   const bool trim = f.tag >= "011";
   auto trimmed = [trim](std::string_view s) { return trim ? internal::TrimView(s) : s; };
@@ -329,19 +328,25 @@ void Utf8MarcRecordClass::MakeSubfieldForms(const FieldEntry& field, SubfieldEnt
   v_mode.naco_delimiter = false;
   text_rules::TextMode p_mode = mode;
   p_mode.naco_delimiter = true;
+  if (through_setter) NormalizationScheme("P");
   if (!is_a) {
-    if (through_setter) NormalizationScheme("P");
     text_rules::NormStringAndNaco(text, v_mode, "P", format_code_, field.tag, entry.code, p_mode, entry.norm,
                                   entry.naco);
   } else {
-    entry.norm = text_rules::NormString(filing, true, v_mode);
-    if (through_setter) NormalizationScheme("P");
     const size_t comma = filing.find(',');
     if (comma != std::string::npos && comma + 1 < filing.size()) {
+      entry.norm = text_rules::NormString(filing, true, v_mode);
       entry.naco = text_rules::NormString(std::string_view(filing).substr(0, comma), true, p_mode);
       entry.naco += ", ";
       entry.naco += text_rules::NormString(std::string_view(filing).substr(comma + 1), true, p_mode);
+    } else if (mode.utf8) {
+      // The two schemes differ only in keeping delimiters: one pass.
+      text_rules::Utf8FormRules v_rules;
+      text_rules::Utf8FormRules p_rules;
+      p_rules.naco_delimiter = true;
+      text_rules::Utf8ComparisonForms(filing, v_rules, entry.norm, p_rules, entry.naco);
     } else {
+      entry.norm = text_rules::NormString(filing, true, v_mode);
       entry.naco = text_rules::NormString(filing, true, p_mode);
     }
   }
