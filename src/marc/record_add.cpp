@@ -440,7 +440,7 @@ void Utf8MarcRecordClass::SfdAdd(std::string_view sSubfieldCode, std::string_vie
   f->last_used = 0;
   if (f->subfields.empty()) f->subfields.emplace_back();
   SubfieldEntry& e = f->subfields[0];
-  e = SubfieldEntry{};
+  e.Clear();
   const SfdOrderPlace place = SfdOrderLookup(code, false, "");
   e.code = code;
   e.text = text;

@@ -128,7 +128,7 @@ void Utf8MarcRecordClass::SfdInsert(std::string_view code, std::string_view text
   f->last_used = slot;
   if (static_cast<int>(f->subfields.size()) <= slot) f->subfields.resize(static_cast<size_t>(slot) + 1);
   SubfieldEntry& e = f->subfields[static_cast<size_t>(slot)];
-  e = SubfieldEntry{};
+  e.Clear();
   e.order_position = place.position;
   e.order_class = place.kind;
   e.code = std::string(code);

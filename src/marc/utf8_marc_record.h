@@ -1050,6 +1050,20 @@ class Utf8MarcRecordClass {
     bool deleted = false;
     bool boolean1 = false;
     bool boolean2 = false;
+
+    // Back to a new entry's values; the strings keep their buffers for the
+    // texts of the next record.
+    void Clear() {
+      code.clear();
+      text.clear();
+      norm.clear();
+      naco.clear();
+      next = prev = -1;
+      order_position = 1;
+      order_class = 2;
+      forms_pending = FormsRecipe::kNone;
+      deleted = boolean1 = boolean2 = false;
+    }
   };
 
   // A member added here is reset in AppendFieldEntry too.
