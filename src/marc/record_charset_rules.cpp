@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 
+#include "charset/marc8_substitution.h"
 #include "marc/record_internal.h"
 
 namespace quillmend::marc {
@@ -203,6 +204,92 @@ std::string AdjustDoubleHalfDiacritics(std::string_view text, bool double_width,
                       : DoubleWidthToHalves(text, cursor, context);
 }
 
+namespace {
+
+// Length of the well-formed UTF-8 character at `pos` (shortest form, no
+// surrogate, at most U+10FFFF), or 0.
+size_t WellFormedLength(std::string_view text, size_t pos) {
+  const auto octet = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = octet(pos);
+  size_t length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (pos + length > text.size()) return 0;
+  if (octet(pos + 1) < low || octet(pos + 1) > high) return 0;
+  for (size_t i = 2; i < length; ++i)
+    if ((octet(pos + i) & 0xC0u) != 0x80u) return 0;
+  return length;
+}
+
+char32_t CodePointOf(std::string_view ch) {
+  const auto octet = [&](size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(ch[i])); };
+  switch (ch.size()) {
+    case 2: return (octet(0) & 0x1F) << 6 | (octet(1) & 0x3F);
+    case 3: return (octet(0) & 0x0F) << 12 | (octet(1) & 0x3F) << 6 | (octet(2) & 0x3F);
+    default: return (octet(0) & 0x07) << 18 | (octet(1) & 0x3F) << 12 | (octet(2) & 0x3F) << 6 | (octet(3) & 0x3F);
+  }
+}
+
+// Runs of blanks made one, after a replacement.
+std::string SqueezeBlankRuns(const std::string& text) {
+  std::string squeezed;
+  squeezed.reserve(text.size());
+  for (const char c : text)
+    if (c != ' ' || squeezed.empty() || squeezed.back() != ' ') squeezed += c;
+  return squeezed;
+}
+
+// The common text: well-formed UTF-8 without double-width marks, where
+// every character is replaced on its own, so one forward pass does what the
+// backward walk below does. False (and nothing done) for any other text.
+bool DecomposeWellFormed(std::string_view in, charset::Utf8CharClass& cursor, std::string& out, bool& changed) {
+  std::string_view first_multi;  // the walk below ends with the cursor on it
+  std::string substitute;
+  size_t copied = 0;
+  for (size_t pos = 0; pos < in.size();) {
+    if (static_cast<unsigned char>(in[pos]) < 0x80) {
+      ++pos;
+      continue;
+    }
+    const size_t length = WellFormedLength(in, pos);
+    if (length == 0) return false;
+    const std::string_view ch = in.substr(pos, length);
+    if (ch == kDoubleWidthTilde || ch == kDoubleWidthLigature) return false;
+    if (first_multi.empty()) first_multi = ch;
+    if (charset::SubstituteForMarc8(ch, CodePointOf(ch), substitute)) {
+      if (!changed) out.reserve(in.size() + 16);
+      out.append(in, copied, pos - copied);
+      out += substitute;
+      copied = pos + length;
+      changed = true;
+    }
+    pos += length;
+  }
+  if (!first_multi.empty()) cursor.Utf8Char(first_multi);
+  if (!changed) {
+    out.assign(in);
+    return true;
+  }
+  out.append(in, copied, std::string_view::npos);
+  out = SqueezeBlankRuns(out);
+  return true;
+}
+
+}  // namespace
+
 std::string DecomposeUnicodeCharacters(std::string_view in, bool utf8_mode,
                                        std::string_view charset_out,
                                        charset::Utf8CharClass& cursor, bool& changed) {
@@ -212,6 +299,11 @@ std::string DecomposeUnicodeCharacters(std::string_view in, bool utf8_mode,
   if (std::all_of(in.begin(), in.end(),
                   [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
     return std::string(in);
+  {
+    std::string out;
+    if (DecomposeWellFormed(in, cursor, out, changed)) return out;
+    changed = false;
+  }
   std::string text(in);
   // The right and left halves as the record writes them in its mode.
   const std::string tilde_left = utf8_mode ? Utf8CharClass::Utf8TildeDoubleLeft()
@@ -266,13 +358,7 @@ std::string DecomposeUnicodeCharacters(std::string_view in, bool utf8_mode,
       changed = true;
     }
   }
-  if (changed) {
-    std::string squeezed;
-    squeezed.reserve(text.size());
-    for (const char c : text)
-      if (c != ' ' || squeezed.empty() || squeezed.back() != ' ') squeezed += c;
-    text = std::move(squeezed);
-  }
+  if (changed) text = SqueezeBlankRuns(text);
   return text;
 }
 
