@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "charset/marc8_substitution.h"
 #include "marc/record_internal.h"
@@ -244,12 +246,26 @@ char32_t CodePointOf(std::string_view ch) {
 }
 
 // Runs of blanks made one, after a replacement.
-std::string SqueezeBlankRuns(const std::string& text) {
-  std::string squeezed;
-  squeezed.reserve(text.size());
-  for (const char c : text)
-    if (c != ' ' || squeezed.empty() || squeezed.back() != ' ') squeezed += c;
-  return squeezed;
+void SqueezeBlankRuns(std::string& text) {
+  size_t kept = 0;
+  for (const char c : text) {
+    if (c == ' ' && kept > 0 && text[kept - 1] == ' ') continue;
+    text[kept++] = c;
+  }
+  text.resize(kept);
+}
+
+// Position of the first octet of 0x80 or above from `pos` on, eight at a
+// time; the size when there is none.
+size_t NextNonAscii(std::string_view text, size_t pos) {
+  constexpr uint64_t kHighBits = 0x8080808080808080ull;
+  for (; pos + 8 <= text.size(); pos += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + pos, 8);
+    if ((word & kHighBits) != 0) break;
+  }
+  while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80) ++pos;
+  return pos;
 }
 
 // The common text: well-formed UTF-8 without double-width marks, where
@@ -259,11 +275,7 @@ bool DecomposeWellFormed(std::string_view in, charset::Utf8CharClass& cursor, st
   std::string_view first_multi;  // the walk below ends with the cursor on it
   std::string substitute;
   size_t copied = 0;
-  for (size_t pos = 0; pos < in.size();) {
-    if (static_cast<unsigned char>(in[pos]) < 0x80) {
-      ++pos;
-      continue;
-    }
+  for (size_t pos = NextNonAscii(in, 0); pos < in.size(); pos = NextNonAscii(in, pos)) {
     const size_t length = WellFormedLength(in, pos);
     if (length == 0) return false;
     const std::string_view ch = in.substr(pos, length);
@@ -284,7 +296,7 @@ bool DecomposeWellFormed(std::string_view in, charset::Utf8CharClass& cursor, st
     return true;
   }
   out.append(in, copied, std::string_view::npos);
-  out = SqueezeBlankRuns(out);
+  SqueezeBlankRuns(out);
   return true;
 }
 
@@ -296,9 +308,7 @@ std::string DecomposeUnicodeCharacters(std::string_view in, bool utf8_mode,
   changed = false;
   // Every rule below starts at an octet of 0x80 or above: plain ASCII, the
   // common case, has nothing to replace.
-  if (std::all_of(in.begin(), in.end(),
-                  [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-    return std::string(in);
+  if (NextNonAscii(in, 0) == in.size()) return std::string(in);
   {
     std::string out;
     if (DecomposeWellFormed(in, cursor, out, changed)) return out;
@@ -358,7 +368,7 @@ std::string DecomposeUnicodeCharacters(std::string_view in, bool utf8_mode,
       changed = true;
     }
   }
-  if (changed) text = SqueezeBlankRuns(text);
+  if (changed) SqueezeBlankRuns(text);
   return text;
 }
 
