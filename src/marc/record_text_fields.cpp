@@ -1,6 +1,7 @@
 // Text rules over the record's fields: the NACO keys of the current field
 // and the re-casting of dissertation notes that every write runs. Kept apart
 // from the pure text rules because they walk and edit fields.
+#include <algorithm>
 #include <string>
 
 #include "marc/utf8_marc_record.h"
@@ -22,6 +23,14 @@ std::string Utf8MarcRecordClass::FldNormNacoAlmost() const {
 void Utf8MarcRecordClass::ReCast502FieldsOnOutput() {
   if (fields_.empty() || head_ < 0) return;
   const int noted = fld_pointer_;
+  if (std::none_of(fields_.begin(), fields_.end(), [](const FieldEntry& f) { return f.tag == "502"; })) {
+    // Every write passes here; without a 502 the walk below would only
+    // leave the cursor as these steps do: its last field was the tail.
+    fld_top_pending_ = fld_bottom_pending_ = sfd_top_pending_ = sfd_bottom_pending_ = false;
+    FldPointer(tail_);
+    FldPointer(noted);
+    return;
+  }
   if (FldMoveTop()) {
     while (FldMoveNext(true)) {
       if (FldTag() == "502") ReCast502Field();
