@@ -36,7 +36,7 @@ constexpr std::uint8_t kWrittenAfterOther = 1;
 constexpr std::uint8_t kWrittenAfterBlank = 2;
 constexpr std::uint8_t kBlankStateAfterOther = 4;
 constexpr std::uint8_t kBlankStateAfterBlank = 8;
-// "," where the first comma is kept: see Utf8ComparisonForm.
+// "," where the first comma is kept: see Utf8Lane::PutAscii.
 constexpr std::uint8_t kFirstComma = 16;
 
 struct TableByte {
@@ -95,8 +95,8 @@ class FormWriter {
   void Finish() { Cut(out_, used_, trim_); }
 
  private:
-  // Out of line, and given no pointer to the writer: a writer whose address
-  // escaped would keep its state in memory, not in registers.
+  // Given the string, not the writer: should the compiler not inline them,
+  // a writer whose address escaped would keep its state in memory.
   static char* Grow(std::string& out, std::size_t size) {
     out.resize(std::max(size, 2 * out.size()));
     return out.data();
@@ -215,7 +215,8 @@ void TableForm(std::string_view ch, bool naco_at, bool naco_delimiter, std::stri
 // The form of the non-ASCII character `ch`: a view into the two-octet table,
 // or into `scratch` when it comes from the character tables.
 std::string_view NonAsciiForm(std::string_view ch, std::string& scratch, bool naco_at, bool naco_delimiter) {
-  if (const ShortForm* form = TwoOctetForm(TwoOctetForms(), ch)) return std::string_view(form->text.data(), form->size);
+  if (const ShortForm* form = TwoOctetForm(TwoOctetForms(), ch))
+    return std::string_view(form->text.data(), form->size);
   TableForm(ch, naco_at, naco_delimiter, scratch);
   return scratch;
 }
@@ -231,8 +232,8 @@ std::string CharNorm(std::string_view ch, bool naco_at, bool naco_delimiter) {
 void AppendCharNorm(std::string& out, std::string_view ch, bool naco_at, bool naco_delimiter) {
   if (ch.empty()) return;
   if (ch.size() == 1 && U(ch[0]) < 0x80) {
-    if (const TableByte form = kAsciiForms[AsciiVariant(naco_at, naco_delimiter)][U(ch[0])]; (form.flags & kWrittenAfterOther) != 0)
-      out.push_back(form.byte);
+    const TableByte form = kAsciiForms[AsciiVariant(naco_at, naco_delimiter)][U(ch[0])];
+    if ((form.flags & kWrittenAfterOther) != 0) out.push_back(form.byte);
     return;
   }
   std::string scratch;
@@ -437,14 +438,14 @@ constexpr std::array<ByteForm, 3> kGreekForms = {FinalForm(175), FinalForm(190),
 
 using ByteTable = std::array<ByteForm, 256>;
 
-// The walk's first map also reads MARC-8 0xBE and 0xC1 as 0xC1 (script
-// small l), which the first map alone leaves out.
 constexpr ByteTable kBytesV = [] {
   ByteTable table{};
   for (std::size_t b = 0; b < table.size(); ++b) table[b] = Composed(MapV(static_cast<unsigned char>(b)));
   return table;
 }();
 
+// The walk's first map also reads MARC-8 0xBE and 0xC1 as 0xC1 (script
+// small l), which the first map alone leaves out.
 constexpr ByteTable kBytesMarc8 = [] {
   ByteTable table{};
   for (std::size_t b = 0; b < table.size(); ++b) {
@@ -453,6 +454,15 @@ constexpr ByteTable kBytesMarc8 = [] {
   }
   return table;
 }();
+
+// The writer reads a one-byte form's '\0' as nothing.
+constexpr bool NoZeroByte(const ByteTable& table) {
+  for (const ByteForm& form : table)
+    for (char c : form.View())
+      if (c == '\0') return false;
+  return true;
+}
+static_assert(NoZeroByte(kBytesV) && NoZeroByte(kBytesMarc8));
 
 // The byte walk of the plain comparison form, writing through `put` each
 // form and the position the walk goes on from.
