@@ -139,7 +139,8 @@ namespace {
 // octet 0xCD or 0xEF: a field without one is left as it is.
 bool MayHoldDoubleOrHalfMarks(const internal::FieldEntry& field) {
   const auto has_lead = [](const std::string& s) {
-    return s.find('\xCD') != std::string::npos || s.find('\xEF') != std::string::npos;
+    return internal::HasHighOctet(s) &&
+           (s.find('\xCD') != std::string::npos || s.find('\xEF') != std::string::npos);
   };
   for (int s = 0; s <= field.last_used && s < static_cast<int>(field.subfields.size()); ++s) {
     const internal::SubfieldEntry& e = field.subfields[static_cast<size_t>(s)];

@@ -258,9 +258,7 @@ namespace {
 // Decomposition replaces only characters that start with an octet of 0x80
 // or above; a field of ASCII text is not even put together.
 bool HoldsNonAscii(const internal::FieldEntry& field) {
-  const auto non_ascii = [](const std::string& s) {
-    return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-  };
+  const auto non_ascii = [](const std::string& s) { return internal::HasHighOctet(s); };
   for (int s = 0; s <= field.last_used && s < static_cast<int>(field.subfields.size()); ++s) {
     const internal::SubfieldEntry& e = field.subfields[static_cast<size_t>(s)];
     if (non_ascii(e.code) || non_ascii(e.text)) return true;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -60,14 +61,29 @@ inline int64_t Val(std::string_view s) {
 // Decimal digits of `value`, left-padded with '0' to `width` (never cut).
 // A count in decimal, zeros in front up to `width` digits (never cut).
 inline void AppendZeroPadded(std::string& out, size_t value, size_t width) {
-  char digits[20];
-  size_t n = 0;
+  char digits[24];
+  size_t first = sizeof digits;
   do {
-    digits[n++] = static_cast<char>('0' + value % 10);
+    digits[--first] = static_cast<char>('0' + value % 10);
     value /= 10;
   } while (value > 0);
-  if (n < width) out.append(width - n, '0');
-  while (n > 0) out += digits[--n];
+  while (sizeof digits - first < width && first > 0) digits[--first] = '0';
+  out.append(digits + first, sizeof digits - first);
+}
+
+// Whether any octet is 0x80 or above, eight octets at a time: most field
+// texts are ASCII, and every rule about other characters starts there.
+inline bool HasHighOctet(std::string_view text) {
+  constexpr uint64_t kHighBits = 0x8080808080808080ull;
+  size_t pos = 0;
+  for (; pos + 8 <= text.size(); pos += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + pos, 8);
+    if ((word & kHighBits) != 0) return true;
+  }
+  for (; pos < text.size(); ++pos)
+    if (static_cast<unsigned char>(text[pos]) >= 0x80) return true;
+  return false;
 }
 
 inline std::string ZeroPad(int64_t value, size_t width) {

@@ -23,7 +23,9 @@ std::string Utf8MarcRecordClass::FldNormNacoAlmost() const {
 void Utf8MarcRecordClass::ReCast502FieldsOnOutput() {
   if (fields_.empty() || head_ < 0) return;
   const int noted = fld_pointer_;
-  if (std::none_of(fields_.begin(), fields_.end(), [](const FieldEntry& f) { return f.tag == "502"; })) {
+  if (std::none_of(fields_.begin(), fields_.end(), [](const FieldEntry& f) {
+        return f.tag.size() == 3 && f.tag[0] == '5' && f.tag[1] == '0' && f.tag[2] == '2';
+      })) {
     // Every write passes here; without a 502 the walk below would only
     // leave the cursor as these steps do: its last field was the tail.
     fld_top_pending_ = fld_bottom_pending_ = sfd_top_pending_ = sfd_bottom_pending_ = false;
