@@ -125,7 +125,7 @@ void Utf8MarcRecordClass::PlaceNewField(int added, bool force, bool pairing_on) 
     }
     return;
   }
-  if (tag == "880" && pairing_on) {
+  if (internal::Is(tag, "880") && pairing_on) {
     for (int i = head_; i >= 0; i = fields_[static_cast<size_t>(i)].next) {
       if (i == added) continue;
       const FieldEntry& f = fields_[static_cast<size_t>(i)];
@@ -165,15 +165,15 @@ void Utf8MarcRecordClass::FldAdd(std::string_view sNewTag, std::string_view sNew
   std::string text(sNewFieldText);
 
   bool pairing_on = false;
-  if (tag != "880") {
+  if (!internal::Is(tag, "880")) {
     const size_t m = text.find(kMarker6);
     if (m != std::string::npos && internal::Mid(text, m + 2, 3) == tag) tag = "880";
   }
-  if (tag == "880") pairing_on = fld_order_.Switches(FamilyOfFormat(format_code_)).pairing;
+  if (internal::Is(tag, "880")) pairing_on = fld_order_.Switches(FamilyOfFormat(format_code_)).pairing;
 
   // A second 008 changes the first, unless that one is deleted: then the new
   // 008 is added and becomes the record's 008, so it is not lost on output.
-  if (tag == "008" && fld008_index_ >= 0 && fld008_index_ < FldCount() &&
+  if (internal::Is(tag, "008") && fld008_index_ >= 0 && fld008_index_ < FldCount() &&
       !fields_[static_cast<size_t>(fld008_index_)].deleted) {
     Change008Value(0, text);
     return;
@@ -189,7 +189,7 @@ void Utf8MarcRecordClass::FldAdd(std::string_view sNewTag, std::string_view sNew
   if (control) {
     ind.clear();
     if (!text.empty() && text[0] == kDelimiter) text = std::string(internal::Mid(text, 2));
-    if (tag == "008") text.resize(format_code_ == "H" ? 32 : 40, ' ');
+    if (internal::Is(tag, "008")) text.resize(format_code_ == "H" ? 32 : 40, ' ');
   } else {
     ind = (ind + "  ").substr(0, 2);
     if (force_invalid_indicators_) {
@@ -210,7 +210,7 @@ void Utf8MarcRecordClass::FldAdd(std::string_view sNewTag, std::string_view sNew
   const int added = FldCount() - 1;
 
   FldPointer(added);
-  if (tag == "008") fld008_index_ = added;
+  if (internal::Is(tag, "008")) fld008_index_ = added;
 
   if (added == 0) {
     head_ = tail_ = 0;
@@ -362,7 +362,7 @@ void Utf8MarcRecordClass::SfdAdd(std::string_view sSubfieldCode, std::string_vie
   // Duplicate OCLC numbers: the 035 receiving a number another live 035
   // already holds is marked deleted (it still receives the subfield).
   std::string oclc;
-  if (fields_[static_cast<size_t>(field)].tag == "035" && code == "a" && remove_duplicate_oclc_ &&
+  if (remove_duplicate_oclc_ && internal::Is(code, "a") && internal::Is(fields_[static_cast<size_t>(field)].tag, "035") &&
       IdentifyOclcNumber(text, oclc)) {
     text = oclc;
     // Every live 035 is examined, whatever text prefix an earlier find left.
@@ -379,7 +379,7 @@ void Utf8MarcRecordClass::SfdAdd(std::string_view sSubfieldCode, std::string_vie
   }
 
   FieldEntry* f = &fields_[static_cast<size_t>(field)];
-  if (code == "6" && !parsing_) {
+  if (!parsing_ && internal::Is(code, "6")) {
     const std::string key =
         FldOrderKey(f->tag, f->ind, std::string(1, kDelimiter).append("6").append(text).append(FldText()));
     const size_t marker = key.find(kMarker6);
@@ -389,7 +389,7 @@ void Utf8MarcRecordClass::SfdAdd(std::string_view sSubfieldCode, std::string_vie
     return;
   }
 
-  if (code.size() != 1 || code == " ") {
+  if (code.size() != 1 || code[0] == ' ') {
     code = "9";
     if (!f->tag.starts_with("00")) marc_record_modified_ = true;
   }
@@ -397,7 +397,7 @@ void Utf8MarcRecordClass::SfdAdd(std::string_view sSubfieldCode, std::string_vie
   // An own institution's $5 in an authority field ordered by $5 re-places
   // the field once the subfield is in.
   bool own_5 = false;
-  if (format_code_ == "A" && code == "5") {
+  if (internal::Is(code, "5") && internal::Is(format_code_, "A")) {
     const int64_t position = internal::Val(internal::Mid(f->order_key, 0, 3));
     const auto& ranges = fld_order_.Ranges(FormatFamily::kAuthority);
     if (f->order_key != "*" && position >= 1 && position <= static_cast<int64_t>(ranges.size()) &&

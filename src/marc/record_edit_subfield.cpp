@@ -97,7 +97,7 @@ void Utf8MarcRecordClass::SfdInsert(std::string_view code, std::string_view text
   FieldEntry* f = FieldAt(fields_, fld_pointer_);
   if (f == nullptr || f->control) return;
   if (code.empty()) return;
-  if (text.empty() && !(after && f->tag == "853" && code == "a")) return;
+  if (text.empty() && !(after && internal::Is(f->tag, "853") && internal::Is(code, "a"))) return;
   if (f->last_used + 1 >= kMaxEntries) return;
 
   // Without a current subfield (every subfield deleted) an insert after
@@ -132,7 +132,7 @@ void Utf8MarcRecordClass::SfdInsert(std::string_view code, std::string_view text
   e.order_position = place.position;
   e.order_class = place.kind;
   e.code = std::string(code);
-  const bool untrimmed = f->tag == "010" || (code == "0" && format_code_ == "A");
+  const bool untrimmed = internal::Is(f->tag, "010") || (internal::Is(code, "0") && internal::Is(format_code_, "A"));
   e.text.assign(untrimmed ? text : internal::TrimView(text));
   StoreSubfieldForms(*f, e, after ? FormsRecipe::kInsertedAfter : FormsRecipe::kInsertedBefore);
   SfdPointer(slot);
@@ -164,7 +164,7 @@ void Utf8MarcRecordClass::SfdInsert(std::string_view code, std::string_view text
   }
 
   const bool fixing = TestSubfieldOrder() && !make_no_change_;
-  const bool reported = code != "w";
+  const bool reported = !internal::Is(code, "w");
   size_t steps = SubfieldOrderStepLimit(f->subfields.size());
   while (steps-- > 0) {
     const int answer = SfdOrderTest(slot);

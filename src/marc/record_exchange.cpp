@@ -233,12 +233,12 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
     if (start >= 0) data = Mid(data_area_, static_cast<size_t>(start), static_cast<size_t>(length));
     const int before = FldCount();
     if (!tag.starts_with("00")) {
-      if (remove_duplicative_035_ && tag == "035" && Mid(data, 4) == text_001) continue;
+      if (remove_duplicative_035_ && internal::Is(tag, "035") && Mid(data, 4) == text_001) continue;
       FldAdd(tag, Mid(data, 0, 2), Mid(data, 2), false);
     } else if (data.find(kDelimiter) == std::string_view::npos) {
       FldAdd(tag, "", data, false);
-      if (tag == "001") text_001 = std::string(data);
-    } else if (tag != "007") {
+      if (internal::Is(tag, "001")) text_001 = std::string(data);
+    } else if (!internal::Is(tag, "007")) {
       FldAdd(tag, "", data, false);
     } else {
       FldAdd(tag, "", Positional007(data), false);
@@ -248,7 +248,7 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
           fields_[static_cast<size_t>(load_max_key_field_)].order_key < fields_[static_cast<size_t>(before)].order_key)
         load_max_key_field_ = before;
       fields_[static_cast<size_t>(before)].directory = std::string(entry);
-      if (tag == "008") fld008_length_ = static_cast<int>(data.size());
+      if (internal::Is(tag, "008")) fld008_length_ = static_cast<int>(data.size());
     }
   }
 }

@@ -98,6 +98,16 @@ inline std::string_view Mid(std::string_view text, size_t pos, size_t len = std:
   return text.substr(pos, len);
 }
 
+// Whether `s` is the literal, compared inline: the load asks such questions
+// of every field and subfield.
+template <size_t N>
+inline bool Is(std::string_view s, const char (&literal)[N]) {
+  if (s.size() != N - 1) return false;
+  for (size_t i = 0; i + 1 < N; ++i)
+    if (s[i] != literal[i]) return false;
+  return true;
+}
+
 // True when the tag is exactly three ASCII digits.
 inline bool IsNumericTag(std::string_view tag) {
   return tag.size() == 3 && IsAsciiDigit(static_cast<unsigned char>(tag[0])) &&
