@@ -162,7 +162,8 @@ void Utf8MarcRecordClass::FldAdd(std::string_view sNewTag, std::string_view sNew
                                  std::string_view sNewFieldText, bool bForceToFirstPosition) {
   std::string tag(sNewTag);
   std::string ind(sNewIndicators);
-  std::string text(sNewFieldText);
+  std::string_view text = sNewFieldText;
+  std::string owned;  // the text, when it has to be completed
 
   bool pairing_on = false;
   if (!internal::Is(tag, "880")) {
@@ -188,15 +189,22 @@ void Utf8MarcRecordClass::FldAdd(std::string_view sNewTag, std::string_view sNew
   const bool control = tag.starts_with("00");
   if (control) {
     ind.clear();
-    if (!text.empty() && text[0] == kDelimiter) text = std::string(internal::Mid(text, 2));
-    if (internal::Is(tag, "008")) text.resize(format_code_ == "H" ? 32 : 40, ' ');
+    if (!text.empty() && text[0] == kDelimiter) text = internal::Mid(text, 2);
+    if (internal::Is(tag, "008")) {
+      owned.assign(text);
+      owned.resize(format_code_ == "H" ? 32 : 40, ' ');
+      text = owned;
+    }
   } else {
     ind = (ind + "  ").substr(0, 2);
     if (force_invalid_indicators_) {
       for (char& c : ind)
         if (!internal::IsAsciiDigit(static_cast<unsigned char>(c)) && c != ' ') c = ' ';
     }
-    if (!text.empty() && text[0] != kDelimiter) text = std::string(1, kDelimiter) + "a" + text;
+    if (!text.empty() && text[0] != kDelimiter) {
+      owned.assign(1, kDelimiter).append("a").append(text);
+      text = owned;
+    }
   }
 
   FieldEntry& entry = AppendFieldEntry();
