@@ -153,7 +153,7 @@ void Utf8MarcRecordClass::MarcRecordIn(std::string_view record) {
   find_tag_list_.clear();
   charset_in_ = charset_in_setting_;
   if (RepairLeader(input)) RepairLeader(input);
-  leader_ = input.substr(0, 24);
+  leader_.assign(input, 0, 24);
   is_authority_ = leader_[6] == 'z';
   format_code_ = SetFormatCode(leader_);
 
@@ -177,11 +177,11 @@ void Utf8MarcRecordClass::MarcRecordIn(std::string_view record) {
   const std::string wanted = ulc_flag_ ? "ULC" : charset_out_;
   CharacterSetOut(charset_in_);
 
-  input_text_ = input;
   const size_t dir_end = input.find(kEndOfField, 24);
-  directory_text_ = input.substr(24, dir_end == std::string::npos ? std::string::npos : dir_end - 24);
+  directory_text_.assign(input, 24, dir_end == std::string::npos ? std::string::npos : dir_end - 24);
   if (base >= 0 && static_cast<size_t>(base) < input.size())
-    data_area_ = input.substr(static_cast<size_t>(base), input.size() - static_cast<size_t>(base) - 1);
+    data_area_.assign(input, static_cast<size_t>(base), input.size() - static_cast<size_t>(base) - 1);
+  input_text_ = std::move(input);
   if (charset_in_ == "U") ReplaceModifierHalfRing(data_area_);
 
   {
