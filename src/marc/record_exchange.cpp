@@ -325,10 +325,11 @@ std::string Utf8MarcRecordClass::MarcRecordOut() {
     FldPointer(remembered);
     return {};
   }
-  std::string directory;
-  std::string data;
-  directory.reserve(12 * fields_.size());
-  data.reserve(input_text_.size());
+  // Scratch buffers of the object: their room serves every write.
+  std::string& directory = out_directory_;
+  std::string& data = out_data_;
+  directory.clear();
+  data.clear();
   std::string error;
   for (int i = head_; i >= 0 && error.empty(); i = fields_[static_cast<size_t>(i)].next) {
     const FieldEntry& f = fields_[static_cast<size_t>(i)];

@@ -1180,6 +1180,8 @@ class Utf8MarcRecordClass {
   std::string directory_text_;
   std::string data_area_;
   std::string input_text_;
+  std::string out_directory_;  // MarcRecordOut's working buffers
+  std::string out_data_;
 
   // ----- cursor -----
   int fld_pointer_ = -1;
