@@ -12,13 +12,7 @@ namespace {
 using testing::D;
 using testing::Show;
 
-TextMode Mode(char set, bool naco_delimiter = false) {
-  TextMode mode;
-  mode.utf8 = set == 'U';
-  mode.charset = set;
-  mode.naco_delimiter = naco_delimiter;
-  return mode;
-}
+using testing::Mode;
 
 TEST(NormString, PlainFormInEveryMode) {
   struct Case { char set; std::string_view in; bool trim; std::string_view want; };

@@ -5,7 +5,18 @@
 #include <string>
 #include <string_view>
 
+#include "marc/text_mode.h"
+
 namespace quillmend::marc::testing {
+
+// The text mode of an output set ("U" is UTF-8), in the given scheme.
+inline text_rules::TextMode Mode(char set, bool naco_delimiter = false) {
+  text_rules::TextMode mode;
+  mode.utf8 = set == 'U';
+  mode.charset = set;
+  mode.naco_delimiter = naco_delimiter;
+  return mode;
+}
 
 // The literal with every "‡" (U+2021) replaced by the delimiter 0x1F.
 inline std::string D(std::string_view s) {

@@ -112,13 +112,7 @@ std::string ReferenceNaco(std::string_view text, const NacoCall& call, const Tex
   return Squeezed(out, true);
 }
 
-TextMode Mode(char set, bool naco_delimiter) {
-  TextMode mode;
-  mode.utf8 = set == 'U';
-  mode.charset = set;
-  mode.naco_delimiter = naco_delimiter;
-  return mode;
-}
+using testing::Mode;
 
 // --- Character forms --------------------------------------------------------
 
