@@ -41,12 +41,9 @@ void Utf8MarcRecordClass::Initialize() {
 Utf8MarcRecordClass::~Utf8MarcRecordClass() = default;
 
 void Utf8MarcRecordClass::ClearRecord() {
-  // The entries' storage serves the next record (AppendFieldEntry).
-  if (spare_fields_.empty()) {
-    spare_fields_.swap(fields_);
-  } else {
-    for (FieldEntry& f : fields_) spare_fields_.push_back(std::move(f));
-  }
+  // The subfield slots, with their texts' buffers, serve the next record
+  // (AppendFieldEntry); a field's own texts are short and need no keeping.
+  for (FieldEntry& f : fields_) spare_subfields_.push_back(std::move(f.subfields));
   fields_.clear();
   head_ = -1;
   tail_ = -1;
@@ -54,19 +51,11 @@ void Utf8MarcRecordClass::ClearRecord() {
 }
 
 Utf8MarcRecordClass::FieldEntry& Utf8MarcRecordClass::AppendFieldEntry() {
-  if (spare_fields_.empty()) return fields_.emplace_back();
-  FieldEntry& f = fields_.emplace_back(std::move(spare_fields_.back()));
-  spare_fields_.pop_back();
-  // Every member back to its starting value; the strings keep their buffers.
-  f.tag.clear();
-  f.ind.clear();
-  f.control = false;
-  f.order_key.clear();
-  f.order_key_suffix.clear();
-  f.changed = f.deleted = f.boolean1 = f.boolean2 = false;
-  f.directory.clear();
-  f.next = f.prev = -1;
-  EmptySubfields(f);
+  FieldEntry& f = fields_.emplace_back();
+  if (!spare_subfields_.empty()) {
+    f.subfields = std::move(spare_subfields_.back());
+    spare_subfields_.pop_back();
+  }
   return f;
 }
 

@@ -1066,7 +1066,6 @@ class Utf8MarcRecordClass {
     }
   };
 
-  // A member added here is reset in AppendFieldEntry too.
   struct FieldEntry {
     std::string tag;
     std::string ind;  // "" for a control field
@@ -1093,7 +1092,7 @@ class Utf8MarcRecordClass {
   explicit Utf8MarcRecordClass(std::unique_ptr<Context> owned);
   void Initialize();   // the construction steps, after the context is set
   void ClearRecord();  // empties fields, head, tail and the 008 index
-  // Appends a blank field entry, reusing the storage of one a load or
+  // Appends a blank field entry, with the subfield slots of one a load or
   // NewRecord let go.
   FieldEntry& AppendFieldEntry();
   // No subfield in use; the slots are kept for reuse.
@@ -1172,7 +1171,8 @@ class Utf8MarcRecordClass {
   std::unique_ptr<Context> owned_context_;
   std::string leader_;
   std::vector<FieldEntry> fields_;
-  std::vector<FieldEntry> spare_fields_;  // entries of earlier records, see AppendFieldEntry
+  // Subfield slots of earlier records, see AppendFieldEntry.
+  std::vector<std::vector<SubfieldEntry>> spare_subfields_;
   int head_ = -1;
   int tail_ = -1;
   int fld008_index_ = -1;
