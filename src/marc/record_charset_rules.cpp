@@ -247,8 +247,10 @@ char32_t CodePointOf(std::string_view ch) {
 
 // Runs of blanks made one, after a replacement.
 void SqueezeBlankRuns(std::string& text) {
-  size_t kept = 0;
-  for (const char c : text) {
+  const size_t first_run = text.find("  ");
+  if (first_run == std::string::npos) return;
+  size_t kept = first_run + 1;
+  for (const char c : std::string_view(text).substr(first_run + 1)) {
     if (c == ' ' && kept > 0 && text[kept - 1] == ' ') continue;
     text[kept++] = c;
   }
@@ -268,6 +270,21 @@ size_t NextNonAscii(std::string_view text, size_t pos) {
   return pos;
 }
 
+// Combining marks (U+0300..U+036F) are what decomposed text is made of:
+// those the substitution leaves as they are, found once, need no look-up.
+bool IsKeptCombiningMark(char32_t cp) {
+  static const std::array<bool, 0x70> kKept = [] {
+    std::array<bool, 0x70> kept{};
+    std::string out;
+    for (char32_t c = 0x300; c < 0x370; ++c) {
+      const char mark[] = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+      kept[c - 0x300] = !charset::SubstituteForMarc8(std::string_view(mark, 2), c, out);
+    }
+    return kept;
+  }();
+  return cp >= 0x300 && cp < 0x370 && kKept[cp - 0x300];
+}
+
 // The common text: well-formed UTF-8 without double-width marks, where
 // every character is replaced on its own, so one forward pass does what the
 // backward walk below does. False (and nothing done) for any other text.
@@ -281,7 +298,12 @@ bool DecomposeWellFormed(std::string_view in, charset::Utf8CharClass& cursor, st
     const std::string_view ch = in.substr(pos, length);
     if (ch == kDoubleWidthTilde || ch == kDoubleWidthLigature) return false;
     if (first_multi.empty()) first_multi = ch;
-    if (charset::SubstituteForMarc8(ch, CodePointOf(ch), substitute)) {
+    const char32_t cp = CodePointOf(ch);
+    if (IsKeptCombiningMark(cp)) {
+      pos += length;
+      continue;
+    }
+    if (charset::SubstituteForMarc8(ch, cp, substitute)) {
       if (!changed) out.reserve(in.size() + 16);
       out.append(in, copied, pos - copied);
       out += substitute;
