@@ -142,11 +142,7 @@ bool MayHoldDoubleOrHalfMarks(const internal::FieldEntry& field) {
     return internal::HasHighOctet(s) &&
            (s.find('\xCD') != std::string::npos || s.find('\xEF') != std::string::npos);
   };
-  for (int s = 0; s <= field.last_used && s < static_cast<int>(field.subfields.size()); ++s) {
-    const internal::SubfieldEntry& e = field.subfields[static_cast<size_t>(s)];
-    if (has_lead(e.code) || has_lead(e.text)) return true;
-  }
-  return false;
+  return internal::AnyUsedSlot(field, [&](const internal::SubfieldEntry& e) { return has_lead(e.code) || has_lead(e.text); });
 }
 
 }  // namespace

@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
-#include <cstring>
 
 #include "charset/marc8_substitution.h"
 #include "marc/record_internal.h"
@@ -245,31 +243,6 @@ char32_t CodePointOf(std::string_view ch) {
   }
 }
 
-// Runs of blanks made one, after a replacement.
-void SqueezeBlankRuns(std::string& text) {
-  const size_t first_run = text.find("  ");
-  if (first_run == std::string::npos) return;
-  size_t kept = first_run + 1;
-  for (const char c : std::string_view(text).substr(first_run + 1)) {
-    if (c == ' ' && kept > 0 && text[kept - 1] == ' ') continue;
-    text[kept++] = c;
-  }
-  text.resize(kept);
-}
-
-// Position of the first octet of 0x80 or above from `pos` on, eight at a
-// time; the size when there is none.
-size_t NextNonAscii(std::string_view text, size_t pos) {
-  constexpr uint64_t kHighBits = 0x8080808080808080ull;
-  for (; pos + 8 <= text.size(); pos += 8) {
-    uint64_t word;
-    std::memcpy(&word, text.data() + pos, 8);
-    if ((word & kHighBits) != 0) break;
-  }
-  while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80) ++pos;
-  return pos;
-}
-
 // Combining marks (U+0300..U+036F) are what decomposed text is made of:
 // those the substitution leaves as they are, found once, need no look-up.
 bool IsKeptCombiningMark(char32_t cp) {
@@ -292,7 +265,7 @@ bool DecomposeWellFormed(std::string_view in, charset::Utf8CharClass& cursor, st
   std::string_view first_multi;  // the walk below ends with the cursor on it
   std::string substitute;
   size_t copied = 0;
-  for (size_t pos = NextNonAscii(in, 0); pos < in.size(); pos = NextNonAscii(in, pos)) {
+  for (size_t pos = internal::NextHighOctet(in, 0); pos < in.size(); pos = internal::NextHighOctet(in, pos)) {
     const size_t length = WellFormedLength(in, pos);
     if (length == 0) return false;
     const std::string_view ch = in.substr(pos, length);
@@ -318,7 +291,7 @@ bool DecomposeWellFormed(std::string_view in, charset::Utf8CharClass& cursor, st
     return true;
   }
   out.append(in, copied, std::string_view::npos);
-  SqueezeBlankRuns(out);
+  internal::SqueezeBlankRuns(out);
   return true;
 }
 
@@ -330,7 +303,7 @@ std::string DecomposeUnicodeCharacters(std::string_view in, bool utf8_mode,
   changed = false;
   // Every rule below starts at an octet of 0x80 or above: plain ASCII, the
   // common case, has nothing to replace.
-  if (NextNonAscii(in, 0) == in.size()) return std::string(in);
+  if (internal::NextHighOctet(in, 0) == in.size()) return std::string(in);
   {
     std::string out;
     if (DecomposeWellFormed(in, cursor, out, changed)) return out;
@@ -390,7 +363,7 @@ std::string DecomposeUnicodeCharacters(std::string_view in, bool utf8_mode,
       changed = true;
     }
   }
-  if (changed) SqueezeBlankRuns(text);
+  if (changed) internal::SqueezeBlankRuns(text);
   return text;
 }
 

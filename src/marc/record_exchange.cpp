@@ -258,12 +258,9 @@ namespace {
 // Decomposition replaces only characters that start with an octet of 0x80
 // or above; a field of ASCII text is not even put together.
 bool HoldsNonAscii(const internal::FieldEntry& field) {
-  const auto non_ascii = [](const std::string& s) { return internal::HasHighOctet(s); };
-  for (int s = 0; s <= field.last_used && s < static_cast<int>(field.subfields.size()); ++s) {
-    const internal::SubfieldEntry& e = field.subfields[static_cast<size_t>(s)];
-    if (non_ascii(e.code) || non_ascii(e.text)) return true;
-  }
-  return false;
+  return internal::AnyUsedSlot(field, [](const internal::SubfieldEntry& e) {
+    return internal::HasHighOctet(e.code) || internal::HasHighOctet(e.text);
+  });
 }
 
 }  // namespace
@@ -375,15 +372,18 @@ std::string Utf8MarcRecordClass::MarcRecordOut() {
     out_error_text_ = "Record is longer than 99999 octets";
     return {};
   }
+  // Record length, leader/00-04, and base address, leader/12-16 (the
+  // leader's 24 characters were checked above).
   std::string out;
   out.reserve(total);
-  out += leader_;
+  internal::AppendZeroPadded(out, total, 5);
+  out.append(leader_, 5, 7);
+  internal::AppendZeroPadded(out, base, 5);
+  out.append(leader_, 17, std::string::npos);
   out += directory;
   out += kEndOfField;
-  out.replace(12, 5, internal::ZeroPad(static_cast<int64_t>(base), 5));
   out += data;
   out += kEndOfRecord;
-  out.replace(0, 5, internal::ZeroPad(static_cast<int64_t>(total), 5));
   return out;
 }
 

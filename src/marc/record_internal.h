@@ -71,25 +71,32 @@ inline void AppendZeroPadded(std::string& out, size_t value, size_t width) {
   out.append(digits + first, sizeof digits - first);
 }
 
-// Whether any octet is 0x80 or above, eight octets at a time: most field
-// texts are ASCII, and every rule about other characters starts there.
-inline bool HasHighOctet(std::string_view text) {
+// Position of the first octet of 0x80 or above from `pos` on, eight at a
+// time (the size when there is none): most field texts are ASCII, and every
+// rule about other characters starts there.
+inline size_t NextHighOctet(std::string_view text, size_t pos = 0) {
   constexpr uint64_t kHighBits = 0x8080808080808080ull;
-  size_t pos = 0;
   for (; pos + 8 <= text.size(); pos += 8) {
     uint64_t word;
     std::memcpy(&word, text.data() + pos, 8);
-    if ((word & kHighBits) != 0) return true;
+    if ((word & kHighBits) != 0) break;
   }
-  for (; pos < text.size(); ++pos)
-    if (static_cast<unsigned char>(text[pos]) >= 0x80) return true;
-  return false;
+  while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80) ++pos;
+  return pos;
 }
 
-inline std::string ZeroPad(int64_t value, size_t width) {
-  std::string digits = std::to_string(value);
-  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
-  return digits;
+inline bool HasHighOctet(std::string_view text) { return NextHighOctet(text) < text.size(); }
+
+// Runs of blanks made one, in place.
+inline void SqueezeBlankRuns(std::string& text) {
+  const size_t first_run = text.find("  ");
+  if (first_run == std::string::npos) return;
+  size_t kept = first_run + 1;
+  for (const char c : std::string_view(text).substr(first_run + 1)) {
+    if (c == ' ' && text[kept - 1] == ' ') continue;
+    text[kept++] = c;
+  }
+  text.resize(kept);
 }
 
 // `text` from 0-based `pos` for `len` octets, clamped to what is there.
@@ -148,6 +155,14 @@ inline void AppendFieldText(const FieldEntry& f, std::string& out) {
     out += e.code;
     out += e.text;
   }
+}
+
+// Whether `pred` holds for a subfield slot in use (deleted ones included).
+template <typename Pred>
+bool AnyUsedSlot(const FieldEntry& f, Pred pred) {
+  for (int s = 0; s <= f.last_used && s < static_cast<int>(f.subfields.size()); ++s)
+    if (pred(f.subfields[static_cast<size_t>(s)])) return true;
+  return false;
 }
 
 inline std::string FieldText(const FieldEntry& f) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/ascii.h"
+#include "marc/record_internal.h"
 #include "marc/text_rules_internal.h"
 #include "marc/utf8_marc_record.h"
 
@@ -20,11 +21,8 @@ using common::Trim;
 
 // Runs of blanks made one (RemoveRepeatedCharacters with a blank, in one pass).
 std::string SqueezeBlanks(std::string_view s, bool trim) {
-  if (trim) s = Trim(s);
-  std::string out;
-  out.reserve(s.size());
-  for (char c : s)
-    if (c != ' ' || out.empty() || out.back() != ' ') out.push_back(c);
+  std::string out(trim ? Trim(s) : s);
+  internal::SqueezeBlankRuns(out);
   return out;
 }
 
