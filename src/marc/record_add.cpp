@@ -307,9 +307,7 @@ void Utf8MarcRecordClass::MakeSubfieldForms(const FieldEntry& field, SubfieldEnt
     const size_t comma = is_a && recipe != FormsRecipe::kControl ? text.find(',') : std::string::npos;
     if (comma != std::string::npos && comma + 1 < text.size()) {
       entry.norm = text_rules::NormString(text, true, mode);
-      entry.naco = text_rules::NormString(std::string_view(text).substr(0, comma), true, mode);
-      entry.naco += ", ";
-      entry.naco += text_rules::NormString(std::string_view(text).substr(comma + 1), true, mode);
+      entry.naco = text_rules::NacoSubfieldA(text, true, mode);
     } else if (is_a && recipe == FormsRecipe::kInsertedAfter) {
       entry.norm = text_rules::NormString(text, true, mode);
       entry.naco = entry.norm;
@@ -344,9 +342,7 @@ void Utf8MarcRecordClass::MakeSubfieldForms(const FieldEntry& field, SubfieldEnt
     const size_t comma = filing.find(',');
     if (comma != std::string::npos && comma + 1 < filing.size()) {
       entry.norm = text_rules::NormString(filing, true, v_mode);
-      entry.naco = text_rules::NormString(std::string_view(filing).substr(0, comma), true, p_mode);
-      entry.naco += ", ";
-      entry.naco += text_rules::NormString(std::string_view(filing).substr(comma + 1), true, p_mode);
+      entry.naco = text_rules::NacoSubfieldA(filing, true, p_mode);
     } else if (mode.utf8) {
       // The two schemes differ only in keeping delimiters: one pass.
       text_rules::Utf8FormRules v_rules;

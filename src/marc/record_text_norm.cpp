@@ -34,14 +34,6 @@ bool IsBibliographicFamily(std::string_view format) {
   return format.size() == 1 && std::string_view("BDFMPSU").find(format[0]) != std::string_view::npos;
 }
 
-// "$a" form of a NACO key: with the comma kept, the part before the first
-// comma, ", " and the rest, each in plain form.
-std::string NacoSubfieldA(std::string_view text, bool keep_comma, const TextMode& mode) {
-  const std::size_t comma = text.find(',');
-  if (keep_comma && comma != std::string_view::npos && comma + 1 < text.size())
-    return NormString(text.substr(0, comma), true, mode) + ", " + NormString(text.substr(comma + 1), true, mode);
-  return NormString(text, true, mode);
-}
 
 }  // namespace
 
@@ -98,6 +90,13 @@ void FinishNacoForm(std::string& out, const NacoRules& rules) {
 }
 
 }  // namespace
+
+std::string NacoSubfieldA(std::string_view text, bool keep_comma, const TextMode& mode) {
+  const std::size_t comma = text.find(',');
+  if (keep_comma && comma != std::string_view::npos && comma + 1 < text.size())
+    return NormString(text.substr(0, comma), true, mode) + ", " + NormString(text.substr(comma + 1), true, mode);
+  return NormString(text, true, mode);
+}
 
 std::string NormStringNaco(std::string_view text, std::string_view scheme, std::string_view format,
                            std::string_view tag, std::string_view code, const TextMode& mode) {

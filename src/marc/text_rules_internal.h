@@ -133,6 +133,10 @@ std::string SafeSentenceCase(std::string_view text, bool utf8);
 
 // Plain comparison form of a text.
 std::string NormString(std::string_view text, bool trim, const TextMode& mode);
+// "$a" form of a NACO key: with the comma kept, the plain forms of the part
+// before the first comma and of the rest, joined by ", "; the plain form of
+// the whole text when nothing follows that comma or it is not kept.
+std::string NacoSubfieldA(std::string_view text, bool keep_comma, const TextMode& mode);
 // What the one-pass UTF-8 comparison form keeps of a text beyond the
 // character forms (see Utf8ComparisonForm).
 struct Utf8FormRules {
