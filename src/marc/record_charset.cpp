@@ -197,4 +197,39 @@ std::string Utf8MarcRecordClass::MarcSpacingUnderscore() const {
                     : Utf8CharClass::Marc8SpacingUnderscore();
 }
 
+std::vector<int> Utf8MarcRecordClass::FieldsInOrderNow() {
+  std::vector<int> order;
+  for (bool ok = FldMoveFirst(true); ok; ok = FldMoveNext(true)) order.push_back(fld_pointer_);
+  return order;
+}
+
+void Utf8MarcRecordClass::TranslateFieldTextsIntoUtf8(
+    const std::function<bool(const std::string& tag, std::string& ind, std::string& text)>& translate) {
+  const bool saved_mode = utf8_mode_;
+  const int saved_field = fld_pointer_;
+  utf8_mode_ = true;
+  for (const int index : FieldsInOrderNow()) {
+    FldPointer(index);
+    if (FldDeleted()) continue;
+    std::string tag;
+    std::string ind;
+    std::string text;
+    FldLoadInfo(tag, ind, text);
+    // The coded fixed fields hold no text to translate; 001, 003 and the
+    // like may.
+    if (tag == "005" || tag == "006" || tag == "007" || tag == "008") continue;
+    context_->Yield();
+    if (translate(tag, ind, text)) {
+      FldChange(tag, ind, text);
+      marc_record_translated_ = true;
+    }
+  }
+  // 066 names MARC-8 character sets; a UTF-8 record has none.
+  for (FieldEntry& f : fields_)
+    if (f.tag == "066") f.deleted = true;
+  if (leader_.size() > 9) leader_[9] = 'a';
+  FldPointer(saved_field);
+  utf8_mode_ = saved_mode;
+}
+
 }  // namespace quillmend::marc

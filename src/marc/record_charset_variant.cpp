@@ -231,9 +231,7 @@ void Utf8MarcRecordClass::TranslateEscapedFieldsByTable() { TranslateFieldsByTab
 void Utf8MarcRecordClass::TranslateFieldsByTable(bool only_fields_with_escapes) {
   // Only the fields present now are translated, each once, in field order:
   // a replacement may re-add a field as a new entry.
-  std::vector<int> order;
-  for (bool ok = FldMoveFirst(true); ok; ok = FldMoveNext(true)) order.push_back(fld_pointer_);
-  for (const int index : order) {
+  for (const int index : FieldsInOrderNow()) {
     const FieldEntry& f = fields_[static_cast<size_t>(index)];
     if (f.deleted || f.tag.starts_with("00")) continue;
     if (!only_fields_with_escapes) context_->Yield();

@@ -20,34 +20,12 @@ void Utf8MarcRecordClass::TranslateRecordAnsiToMarc8() {
 }
 
 void Utf8MarcRecordClass::TranslateRecordAnsiToUtf8() {
-  const bool saved_mode = utf8_mode_;
-  const int saved_field = fld_pointer_;
-  utf8_mode_ = true;
-  std::vector<int> order;
-  for (bool ok = FldMoveFirst(true); ok; ok = FldMoveNext(true)) order.push_back(fld_pointer_);
-  for (const int index : order) {
-    FldPointer(index);
-    if (FldDeleted()) continue;
-    std::string tag;
-    std::string ind;
-    std::string text;
-    FldLoadInfo(tag, ind, text);
-    // The coded fixed fields hold no text to translate; 001, 003 and the
-    // like may.
-    if (tag == "005" || tag == "006" || tag == "007" || tag == "008") continue;
-    context_->Yield();
-    const std::string translated = MsoftAscii2Marc(text);
-    if (translated != text) {
-      FldChange(tag, ind, translated);
-      marc_record_translated_ = true;
-    }
-  }
-  // 066 names MARC-8 character sets; a UTF-8 record has none.
-  for (FieldEntry& f : fields_)
-    if (f.tag == "066") f.deleted = true;
-  if (leader_.size() > 9) leader_[9] = 'a';
-  FldPointer(saved_field);
-  utf8_mode_ = saved_mode;
+  TranslateFieldTextsIntoUtf8([this](const std::string&, std::string&, std::string& text) {
+    std::string translated = MsoftAscii2Marc(text);
+    if (translated == text) return false;
+    text = std::move(translated);
+    return true;
+  });
 }
 
 }  // namespace quillmend::marc

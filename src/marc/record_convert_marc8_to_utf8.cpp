@@ -371,36 +371,12 @@ std::string Utf8MarcRecordClass::TranslateMarc2Utf8OneFieldLcPattern(std::string
 }
 
 void Utf8MarcRecordClass::TranslateRecordMarc8ToUtf8() {
-  const int saved_field = fld_pointer_;
-  const bool saved_mode = utf8_mode_;
-  utf8_mode_ = true;
-  // Fields that a replacement moves get new entries at the end; only the
-  // entries present now are translated, each once.
-  std::vector<int> order;
-  for (bool ok = FldMoveFirst(true); ok; ok = FldMoveNext(true)) order.push_back(fld_pointer_);
-  for (const int index : order) {
-    FldPointer(index);
-    if (FldDeleted()) continue;
-    std::string tag;
-    std::string ind;
-    std::string text;
-    FldLoadInfo(tag, ind, text);
-    if (tag == "005" || tag == "006" || tag == "007" || tag == "008") continue;
+  TranslateFieldTextsIntoUtf8([this](const std::string& tag, std::string& ind, std::string& text) {
     bool changed = false;
     bool error = false;
     TranslateMarc2Utf8OneField(format_code_, tag, ind, text, changed, error);
-    if (changed) {
-      FldChange(tag, ind, text);
-      marc_record_translated_ = true;
-    }
-    context_->Yield();
-  }
-  // The 066 field lists MARC-8 sets; a UTF-8 record has none.
-  for (internal::FieldEntry& f : fields_)
-    if (f.tag == "066") f.deleted = true;
-  if (leader_.size() > 9) leader_[9] = 'a';
-  FldPointer(saved_field);
-  utf8_mode_ = saved_mode;
+    return changed;
+  });
 }
 
 void Utf8MarcRecordClass::TranslateMarc2Utf8OneFieldFindBreakAdjustCode(

@@ -357,9 +357,7 @@ bool Utf8MarcRecordClass::Utf8TextContainsOnlyMarc8Characters(std::string_view s
 void Utf8MarcRecordClass::TranslateRecordUtf8ToMarc8() {
   const int saved_field = fld_pointer_;
   std::string record_codes;
-  std::vector<int> order;
-  for (bool ok = FldMoveFirst(true); ok; ok = FldMoveNext(true)) order.push_back(fld_pointer_);
-  for (const int index : order) {
+  for (const int index : FieldsInOrderNow()) {
     FldPointer(index);
     if (FldDeleted()) continue;
     std::string tag;

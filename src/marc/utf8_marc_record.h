@@ -1022,6 +1022,15 @@ class Utf8MarcRecordClass {
   int printer_line_width_ = 120;
   void TranslateRecordMarc8ToUtf8();
   void TranslateRecordUtf8ToMarc8();
+  // The live fields present now, in field order: a pass that re-adds a
+  // field as a new entry still visits each field once.
+  std::vector<int> FieldsInOrderNow();
+  // Into UTF-8: `translate` rewrites the text (and, where it must, the
+  // indicators) of each of those fields but the coded fixed fields
+  // (005-008) and answers whether it changed them; the record then drops
+  // its 066 and says UTF-8 in leader/09.
+  void TranslateFieldTextsIntoUtf8(
+      const std::function<bool(const std::string& tag, std::string& ind, std::string& text)>& translate);
 
  public:
 
