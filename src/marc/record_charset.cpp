@@ -203,11 +203,8 @@ std::vector<int> Utf8MarcRecordClass::FieldsInOrderNow() {
   return order;
 }
 
-void Utf8MarcRecordClass::TranslateFieldTextsIntoUtf8(
-    const std::function<bool(const std::string& tag, std::string& ind, std::string& text)>& translate) {
-  const bool saved_mode = utf8_mode_;
-  const int saved_field = fld_pointer_;
-  utf8_mode_ = true;
+void Utf8MarcRecordClass::ForEachFieldNow(
+    const std::function<void(std::string& tag, std::string& ind, std::string& text)>& visit) {
   for (const int index : FieldsInOrderNow()) {
     FldPointer(index);
     if (FldDeleted()) continue;
@@ -215,15 +212,25 @@ void Utf8MarcRecordClass::TranslateFieldTextsIntoUtf8(
     std::string ind;
     std::string text;
     FldLoadInfo(tag, ind, text);
+    visit(tag, ind, text);
+  }
+}
+
+void Utf8MarcRecordClass::TranslateFieldTextsIntoUtf8(
+    const std::function<bool(const std::string& tag, std::string& ind, std::string& text)>& translate) {
+  const bool saved_mode = utf8_mode_;
+  const int saved_field = fld_pointer_;
+  utf8_mode_ = true;
+  ForEachFieldNow([&](std::string& tag, std::string& ind, std::string& text) {
     // The coded fixed fields hold no text to translate; 001, 003 and the
     // like may.
-    if (tag == "005" || tag == "006" || tag == "007" || tag == "008") continue;
+    if (tag == "005" || tag == "006" || tag == "007" || tag == "008") return;
     context_->Yield();
     if (translate(tag, ind, text)) {
       FldChange(tag, ind, text);
       marc_record_translated_ = true;
     }
-  }
+  });
   // 066 names MARC-8 character sets; a UTF-8 record has none.
   for (FieldEntry& f : fields_)
     if (f.tag == "066") f.deleted = true;

@@ -357,14 +357,8 @@ bool Utf8MarcRecordClass::Utf8TextContainsOnlyMarc8Characters(std::string_view s
 void Utf8MarcRecordClass::TranslateRecordUtf8ToMarc8() {
   const int saved_field = fld_pointer_;
   std::string record_codes;
-  for (const int index : FieldsInOrderNow()) {
-    FldPointer(index);
-    if (FldDeleted()) continue;
-    std::string tag;
-    std::string ind;
-    std::string text;
-    FldLoadInfo(tag, ind, text);
-    if (tag >= "000" && tag <= "009") continue;
+  ForEachFieldNow([&](std::string& tag, std::string&, std::string& text) {
+    if (tag >= "000" && tag <= "009") return;
     bool changed = false;
     bool error = false;
     TranslateUtf82MarcOneField(record_codes, tag, text, changed, error);
@@ -373,7 +367,7 @@ void Utf8MarcRecordClass::TranslateRecordUtf8ToMarc8() {
       marc_record_translated_ = true;
     }
     context_->Yield();
-  }
+  });
   for (internal::FieldEntry& f : fields_)
     if (f.tag == "066") f.deleted = true;
   const std::string squeezed = RemoveRepeatedCharacters(internal::Trim(record_codes), " ");

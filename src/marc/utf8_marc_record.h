@@ -1025,6 +1025,9 @@ class Utf8MarcRecordClass {
   // The live fields present now, in field order: a pass that re-adds a
   // field as a new entry still visits each field once.
   std::vector<int> FieldsInOrderNow();
+  // Each of those fields that is still live, the cursor on it, with its
+  // tag, indicators and text as FldLoadInfo gives them.
+  void ForEachFieldNow(const std::function<void(std::string& tag, std::string& ind, std::string& text)>& visit);
   // Into UTF-8: `translate` rewrites the text (and, where it must, the
   // indicators) of each of those fields but the coded fixed fields
   // (005-008) and answers whether it changed them; the record then drops
