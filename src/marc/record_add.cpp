@@ -4,7 +4,6 @@
 // stores each subfield with its two comparison forms.
 #include "marc/utf8_marc_record.h"
 
-#include <algorithm>
 #include <array>
 
 #include "marc/record_internal.h"
