@@ -296,20 +296,24 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
 
 void Utf8MarcRecordClass::MakeSubfieldForms(const FieldEntry& field, SubfieldEntry& entry,
                                             FormsRecipe recipe) {
+  // The forms are written into the entry's strings, which keep their
+  // buffers from record to record.
   entry.forms_pending = FormsRecipe::kNone;
   const std::string& text = entry.text;
-  const bool is_a = entry.code == "a";
+  const bool is_a = entry.code.size() == 1 && entry.code[0] == 'a';
   // Both forms come from the scheme in force, whatever scheme the rules
   // name, except for a field's first subfield (below).
-  text_rules::TextMode mode = TextRulesMode();
+  const text_rules::TextMode mode = TextRulesMode();
   if (recipe != FormsRecipe::kFirst) {
     const size_t comma = is_a && recipe != FormsRecipe::kControl ? text.find(',') : std::string::npos;
     if (comma != std::string::npos && comma + 1 < text.size()) {
-      entry.norm = text_rules::NormString(text, true, mode);
-      entry.naco = text_rules::NacoSubfieldA(text, true, mode);
+      entry.norm.clear();
+      text_rules::AppendNormString(entry.norm, text, true, mode);
+      text_rules::NacoSubfieldAInto(text, true, mode, entry.naco);
     } else if (is_a && recipe == FormsRecipe::kInsertedAfter) {
-      entry.norm = text_rules::NormString(text, true, mode);
-      entry.naco = entry.norm;
+      entry.norm.clear();
+      text_rules::AppendNormString(entry.norm, text, true, mode);
+      entry.naco.assign(entry.norm);
     } else {
       text_rules::NormStringAndNaco(text, mode, "P", format_code_, field.tag, entry.code, mode, entry.norm,
                                     entry.naco);
@@ -320,13 +324,16 @@ void Utf8MarcRecordClass::MakeSubfieldForms(const FieldEntry& field, SubfieldEnt
   // made in scheme "V" and the NACO form in scheme "P". The scheme in force
   // is put back afterwards; one the setter refused is left as the setter
   // leaves it, so that case keeps going through the setter.
-  const std::string saved_scheme = normalization_scheme_;
-  const bool through_setter = saved_scheme != "P" && saved_scheme != "V";
-  std::string filing;
+  const bool through_setter = normalization_scheme_ != "P" && normalization_scheme_ != "V";
+  std::string saved_scheme;
+  if (through_setter) saved_scheme = normalization_scheme_;
+  std::string scratch;
+  std::string_view filing;
   if (is_a) {
-    std::string ind = field.ind;
-    filing = RemoveNonfilingCharacters(leader_.size() > 6 && leader_[6] == 'z' ? "A" : "B",
-                                       field.tag, ind, entry.text, true);
+    std::size_t reset = 0;  // the indicators are a copy's in this use: left alone
+    filing = text_rules::NonfilingCharactersRemoved(leader_.size() > 6 && leader_[6] == 'z' ? "A" : "B",
+                                                    field.tag, field.ind, text, true, utf8_mode_, scratch,
+                                                    reset);
   }
   if (through_setter) NormalizationScheme("V");
   text_rules::TextMode v_mode = mode;
@@ -339,18 +346,20 @@ void Utf8MarcRecordClass::MakeSubfieldForms(const FieldEntry& field, SubfieldEnt
                                   entry.naco);
   } else {
     const size_t comma = filing.find(',');
+    entry.norm.clear();
     if (comma != std::string::npos && comma + 1 < filing.size()) {
-      entry.norm = text_rules::NormString(filing, true, v_mode);
-      entry.naco = text_rules::NacoSubfieldA(filing, true, p_mode);
+      text_rules::AppendNormString(entry.norm, filing, true, v_mode);
+      text_rules::NacoSubfieldAInto(filing, true, p_mode, entry.naco);
     } else if (mode.utf8) {
-      // The two schemes differ only in keeping delimiters: one pass.
+      // The two schemes differ only in keeping delimiters.
       text_rules::Utf8FormRules v_rules;
       text_rules::Utf8FormRules p_rules;
       p_rules.naco_delimiter = true;
       text_rules::Utf8ComparisonForms(filing, v_rules, entry.norm, p_rules, entry.naco);
     } else {
-      entry.norm = text_rules::NormString(filing, true, v_mode);
-      entry.naco = text_rules::NormString(filing, true, p_mode);
+      // Outside UTF-8 the scheme changes nothing.
+      text_rules::AppendNormString(entry.norm, filing, true, v_mode);
+      entry.naco.assign(entry.norm);
     }
   }
   if (through_setter) normalization_scheme_ = saved_scheme;

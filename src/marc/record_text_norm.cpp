@@ -38,11 +38,20 @@ bool IsBibliographicFamily(std::string_view format) {
 }  // namespace
 
 std::string NormString(std::string_view text, bool trim, const TextMode& mode) {
-  if (!mode.utf8) return NormStringBytesSqueezed(text, mode.charset, trim);
+  std::string out;
+  AppendNormString(out, text, trim, mode);
+  return out;
+}
+
+void AppendNormString(std::string& out, std::string_view text, bool trim, const TextMode& mode) {
+  if (!mode.utf8) {
+    AppendNormStringBytesSqueezed(out, text, mode.charset, trim);
+    return;
+  }
   Utf8FormRules rules;
   rules.trim = trim;
   rules.naco_delimiter = mode.naco_delimiter;
-  return Utf8ComparisonForm(text, rules);
+  AppendUtf8ComparisonForm(out, text, rules);
 }
 
 namespace {
@@ -92,10 +101,21 @@ void FinishNacoForm(std::string& out, const NacoRules& rules) {
 }  // namespace
 
 std::string NacoSubfieldA(std::string_view text, bool keep_comma, const TextMode& mode) {
+  std::string out;
+  NacoSubfieldAInto(text, keep_comma, mode, out);
+  return out;
+}
+
+void NacoSubfieldAInto(std::string_view text, bool keep_comma, const TextMode& mode, std::string& out) {
+  out.clear();
   const std::size_t comma = text.find(',');
-  if (keep_comma && comma != std::string_view::npos && comma + 1 < text.size())
-    return NormString(text.substr(0, comma), true, mode) + ", " + NormString(text.substr(comma + 1), true, mode);
-  return NormString(text, true, mode);
+  if (keep_comma && comma != std::string_view::npos && comma + 1 < text.size()) {
+    AppendNormString(out, text.substr(0, comma), true, mode);
+    out += ", ";
+    AppendNormString(out, text.substr(comma + 1), true, mode);
+    return;
+  }
+  AppendNormString(out, text, true, mode);
 }
 
 std::string NormStringNaco(std::string_view text, std::string_view scheme, std::string_view format,
@@ -111,10 +131,19 @@ void NormStringAndNaco(std::string_view text, const TextMode& plain_mode, std::s
                        std::string_view format, std::string_view tag, std::string_view code,
                        const TextMode& naco_mode, std::string& plain, std::string& naco) {
   if (!plain_mode.utf8 || !naco_mode.utf8) {
-    plain = NormString(text, true, plain_mode);
+    plain.clear();
+    AppendNormString(plain, text, true, plain_mode);
     // Outside UTF-8 the NACO form is the plain form of its mode.
-    const bool same = !plain_mode.utf8 && !naco_mode.utf8 && plain_mode.charset == naco_mode.charset;
-    naco = same ? plain : NormStringNaco(text, scheme, format, tag, code, naco_mode);
+    if (!naco_mode.utf8) {
+      if (!plain_mode.utf8 && plain_mode.charset == naco_mode.charset) {
+        naco.assign(plain);
+      } else {
+        naco.clear();
+        AppendNormStringBytesSqueezed(naco, text, naco_mode.charset, true);
+      }
+    } else {
+      naco = NormStringNaco(text, scheme, format, tag, code, naco_mode);
+    }
     return;
   }
   Utf8FormRules plain_rules;
@@ -216,6 +245,19 @@ bool RemoveNonfilingZone(std::string& text, bool utf8) {
 std::string RemoveNonfilingCharacters(std::string_view record_type, std::string_view tag,
                                       std::string& indicators, std::string_view field,
                                       bool uppercase_first_word, bool utf8) {
+  std::string scratch;
+  std::size_t reset = std::string_view::npos;
+  std::string text(NonfilingCharactersRemoved(record_type, tag, indicators, field, uppercase_first_word, utf8,
+                                              scratch, reset));
+  if (reset != std::string_view::npos) indicators[reset] = '0';
+  return text;
+}
+
+std::string_view NonfilingCharactersRemoved(std::string_view record_type, std::string_view tag,
+                                           std::string_view indicators, std::string_view field,
+                                           bool uppercase_first_word, bool utf8, std::string& scratch,
+                                           std::size_t& reset) {
+  reset = std::string_view::npos;
   const std::string_view list = NonfilingIndicatorList(record_type);
   // Index into `indicators` of the nonfiling indicator of this tag; npos
   // when the tag is not listed.
@@ -226,15 +268,15 @@ std::string RemoveNonfilingCharacters(std::string_view record_type, std::string_
   }
 
   if (HasNonfilingMark(field, utf8)) {
-    std::string text(field);
-    if (RemoveNonfilingZone(text, utf8)) {
+    scratch.assign(field);
+    if (RemoveNonfilingZone(scratch, utf8)) {
       if (indicator < indicators.size() && indicators[indicator] >= '1' && indicators[indicator] <= '9')
-        indicators[indicator] = '0';
-      return text;
+        reset = indicator;
+      return scratch;
     }
   }
 
-  if (indicator == std::string_view::npos || indicator >= indicators.size()) return std::string(field);
+  if (indicator == std::string_view::npos || indicator >= indicators.size()) return field;
   constexpr std::string_view kHeadMark = "\x1F" "a";
   const std::size_t split = field.find(kHeadMark);
   const std::string_view head = split == std::string_view::npos ? std::string_view() : field.substr(0, split + 2);
@@ -242,14 +284,16 @@ std::string RemoveNonfilingCharacters(std::string_view record_type, std::string_
 
   const char value = indicators[indicator];
   const int count = common::IsAsciiDigit(static_cast<unsigned char>(value)) ? value - '0' : 0;
-  indicators[indicator] = '0';
-  if (count <= 0 || rest.empty()) return std::string(field);
+  reset = indicator;
+  if (count <= 0 || rest.empty()) return field;
   std::size_t cut = 0;
   for (int i = 0; i < count && cut < rest.size(); ++i)
     cut += utf8 ? static_cast<std::size_t>(Utf8Width(static_cast<unsigned char>(rest[cut]))) : 1;
   rest = rest.substr(std::min(cut, rest.size()));
-  if (uppercase_first_word) return std::string(head) + UCaseFirstWord(rest, false, utf8);
-  return std::string(rest);
+  if (!uppercase_first_word) return rest;
+  scratch.assign(head);
+  scratch += UCaseFirstWord(rest, false, utf8);
+  return scratch;
 }
 
 std::string NormalizeWholeField(std::string_view scheme, std::string_view format, std::string_view tag,

@@ -27,91 +27,55 @@ constexpr unsigned char U(char c) { return static_cast<unsigned char>(c); }
 
 // --- Writing a form -----------------------------------------------------------
 
-// A byte of a form as the tables hold it, with what writing it does in
-// either state of the writer (the last byte kept is a blank, or not), so
-// that writing it takes no decision on its value: which way a byte goes is
-// hard to foretell in running text.
-// Bit `state`: the byte is written; bit 2 + `state`: the next state.
-constexpr std::uint8_t kWrittenAfterOther = 1;
-constexpr std::uint8_t kWrittenAfterBlank = 2;
-constexpr std::uint8_t kBlankStateAfterOther = 4;
-constexpr std::uint8_t kBlankStateAfterBlank = 8;
-// "," where the first comma is kept: see Utf8Lane::PutAscii.
-constexpr std::uint8_t kFirstComma = 16;
-
-struct TableByte {
-  char byte = '\0';
-  std::uint8_t flags = kBlankStateAfterBlank;  // nothing
+// Where a walk writes a form: straight into the output string's buffer,
+// which holds room for as many bytes as the text has octets left (no form
+// of an ASCII, two-octet or single byte is longer than what it comes from;
+// a longer form asks for more). A blank that would follow a blank is dropped
+// as it comes, and with `trim` so is a blank at the start (Finish drops one
+// at the end). The walks keep a cursor in locals of their own, never in
+// memory they write through, so that it stays in registers: a byte written
+// through a char pointer could alias any object in memory.
+struct Cursor {
+  char* data;
+  std::size_t used;
+  bool after_blank;  // the last byte written is a blank, or nothing is written and blanks are trimmed
 };
 
-// '\0' stands for nothing: the state stays. A blank after a blank is left
-// out, so the last byte kept decides the state.
-constexpr TableByte Tabled(char c) {
-  if (c == '\0') return {c, kBlankStateAfterBlank};
-  if (c == ' ') return {c, kWrittenAfterOther | kBlankStateAfterOther | kBlankStateAfterBlank};
-  return {c, kWrittenAfterOther | kWrittenAfterBlank};
+inline void PutByte(Cursor& at, char c) {
+  if (c == ' ') {
+    if (at.after_blank) return;
+    at.after_blank = true;
+  } else {
+    at.after_blank = false;
+  }
+  at.data[at.used++] = c;
 }
 
-// Writes a comparison form into `out`: a blank that would follow a blank is
-// dropped as it comes, and with `trim` so is a blank at the start (Finish
-// drops one at the end). The writer is a plain local of the walk, so its
-// state stays in registers; room is checked only where a caller asks.
-class FormWriter {
- public:
-  // Room for `capacity` bytes.
-  FormWriter(std::string& out, std::size_t capacity, bool trim)
-      : out_(out), trim_(trim), after_blank_(trim ? 1u : 0u) {
-    out_.resize(capacity);
-    data_ = out_.data();
-  }
+inline void PutBytes(Cursor& at, std::string_view s) {
+  for (const char c : s) PutByte(at, c);
+}
 
-  // Makes room for `more` bytes beyond those written.
-  void Room(std::size_t more) {
-    if (out_.size() - used_ < more) data_ = Grow(out_, used_ + more);
+// Room in `out` for `more` bytes after the cursor's.
+inline void Room(std::string& out, Cursor& at, std::size_t more) {
+  if (out.size() - at.used < more) [[unlikely]] {
+    out.resize(std::max(at.used + more, 2 * out.size()));
+    at.data = out.data();
   }
-  // Requires: room for one byte.
-  void Put(char c) {
-    if (c == ' ') {
-      if (after_blank_ != 0) return;
-      after_blank_ = 1;
-    } else {
-      after_blank_ = 0;
-    }
-    assert(used_ < out_.size());
-    data_[used_++] = c;
-  }
-  // Put for a byte of a table form.
-  // Requires: room for one byte.
-  void PutTableForm(TableByte t) {
-    assert(used_ < out_.size());
-    data_[used_] = t.byte;
-    used_ += (t.flags >> after_blank_) & 1u;
-    after_blank_ = (t.flags >> (2 + after_blank_)) & 1u;
-  }
-  // Requires: room for `s`.
-  void Put(std::string_view s) {
-    for (char c : s) Put(c);
-  }
-  void Finish() { Cut(out_, used_, trim_); }
+}
 
- private:
-  // Given the string, not the writer: should the compiler not inline them,
-  // a writer whose address escaped would keep its state in memory.
-  static char* Grow(std::string& out, std::size_t size) {
-    out.resize(std::max(size, 2 * out.size()));
-    return out.data();
-  }
-  static void Cut(std::string& out, std::size_t used, bool trim) {
-    if (trim && used > 0 && out[used - 1] == ' ') --used;
-    out.resize(used);
-  }
+// Starts writing a form after the bytes `out` holds, with room for `room`.
+inline Cursor Start(std::string& out, std::size_t room, bool trim) {
+  const std::size_t start = out.size();
+  out.resize(start + room);
+  return Cursor{out.data(), start, trim};
+}
 
-  std::string& out_;
-  char* data_ = nullptr;
-  std::size_t used_ = 0;
-  bool trim_;
-  unsigned after_blank_;  // 1: the last byte written is a blank, or nothing is written and blanks are trimmed
-};
+// Ends the form begun at `start`. With `trim` no form begins with a blank,
+// so a blank at its end is its own.
+inline void Finish(std::string& out, Cursor at, std::size_t start, bool trim) {
+  if (trim && at.used > start && at.data[at.used - 1] == ' ') --at.used;
+  out.resize(at.used);
+}
 
 // --- ASCII ------------------------------------------------------------------------
 
@@ -134,31 +98,51 @@ constexpr char AsciiForm(unsigned char c, bool naco_at, bool naco_delimiter) {
   }
 }
 
-// Table variants, by the rules of the call.
+// Map variants, by the rules of the call.
 constexpr std::size_t kNacoAt = 1;
 constexpr std::size_t kNacoDelimiter = 2;
 constexpr std::size_t kKeepHyphens = 4;
 constexpr std::size_t kKeepFirstComma = 8;
-using AsciiTable = std::array<TableByte, 128>;
 
-constexpr std::array<AsciiTable, 16> kAsciiForms = [] {
-  std::array<AsciiTable, 16> tables{};
-  for (std::size_t variant = 0; variant < tables.size(); ++variant) {
-    for (std::size_t c = 0; c < 128; ++c) {
+// An octet's form in a map of the UTF-8 walk: an ASCII byte's form is one
+// byte or nothing. The values from 0x80 on are no form but what the walk
+// does: nothing, keep the first comma, or read a non-ASCII character.
+constexpr unsigned char kNoByte = 0x80;
+constexpr unsigned char kKeptComma = 0x81;
+constexpr unsigned char kNonAscii = 0x82;
+using OctetMap = std::array<unsigned char, 256>;
+
+constexpr std::array<OctetMap, 16> kOctetMaps = [] {
+  std::array<OctetMap, 16> maps{};
+  for (std::size_t variant = 0; variant < maps.size(); ++variant) {
+    for (std::size_t c = 0; c < 256; ++c) {
+      if (c >= 0x80) {
+        maps[variant][c] = kNonAscii;
+        continue;
+      }
       char form = AsciiForm(static_cast<unsigned char>(c), (variant & kNacoAt) != 0,
                             (variant & kNacoDelimiter) != 0);
       if (c == '-' && (variant & kKeepHyphens) != 0) form = '-';
-      tables[variant][c] = Tabled(form);
-      // The walk writes the first comma and goes on with the table that
-      // does not keep it.
-      if (c == ',' && (variant & kKeepFirstComma) != 0) tables[variant][c] = {',', kFirstComma};
+      maps[variant][c] = form == '\0' ? kNoByte : U(form);
+      if (c == ',' && (variant & kKeepFirstComma) != 0) maps[variant][c] = kKeptComma;
     }
   }
-  return tables;
+  return maps;
 }();
+
+// The octets on which two variants' maps can differ: each switch of the
+// rules concerns one ASCII byte, and no other character's form depends on
+// them.
+constexpr std::array<std::pair<std::size_t, char>, 4> kSwitchedBytes = {{
+    {kNacoAt, '@'}, {kNacoDelimiter, kDelimiter}, {kKeepHyphens, '-'}, {kKeepFirstComma, ','}}};
 
 constexpr std::size_t AsciiVariant(bool naco_at, bool naco_delimiter) {
   return (naco_at ? kNacoAt : 0) | (naco_delimiter ? kNacoDelimiter : 0);
+}
+
+constexpr std::size_t VariantOf(const Utf8FormRules& rules) {
+  return AsciiVariant(rules.naco_at, rules.naco_delimiter) | (rules.keep_hyphens ? kKeepHyphens : 0) |
+         (rules.keep_first_comma ? kKeepFirstComma : 0);
 }
 
 // --- Two-octet characters ---------------------------------------------------
@@ -168,7 +152,6 @@ constexpr std::size_t AsciiVariant(bool naco_at, bool naco_delimiter) {
 // combining marks are most of the non-ASCII text in headings. The switches
 // only concern "@" and the delimiter, so one table serves all calls.
 struct ShortForm {
-  std::array<TableByte, 2> bytes{};  // nothing after the form
   std::array<char, 2> text{};
   std::uint8_t size = 0;
   bool tabulated = false;  // false: longer than two bytes (or holds a '\0'), taken from the tables
@@ -184,13 +167,10 @@ const TwoOctetTable& TwoOctetForms() {
       const std::string_view ch(octets, 2);
       const std::uint64_t key = CharKey(ch);
       const std::string form = charset::ComparisonForm(ch, key, charset::CategoryOfKey(key), false, false);
-      if (form.size() > forms[i].bytes.size() || form.find('\0') != std::string::npos) continue;
+      if (form.size() > forms[i].text.size() || form.find('\0') != std::string::npos) continue;
       forms[i].tabulated = true;
       forms[i].size = static_cast<std::uint8_t>(form.size());
-      for (std::size_t k = 0; k < form.size(); ++k) {
-        forms[i].bytes[k] = Tabled(form[k]);
-        forms[i].text[k] = form[k];
-      }
+      for (std::size_t k = 0; k < form.size(); ++k) forms[i].text[k] = form[k];
     }
     return forms;
   }();
@@ -221,6 +201,25 @@ std::string_view NonAsciiForm(std::string_view ch, std::string& scratch, bool na
   return scratch;
 }
 
+// Writes the form of the non-ASCII character at `pos` and moves `pos` past
+// it. Kept out of the walk's loop, which stays small; the cursor goes by
+// value, so that the loop's copy never leaves its registers.
+[[gnu::noinline]] Cursor PutNonAscii(std::string& out, Cursor at, std::string_view text, std::size_t& pos,
+                                     const Utf8FormRules& rules) {
+  const std::string_view ch = FirstChar(text.substr(pos));
+  pos += ch.size();
+  if (const ShortForm* form = TwoOctetForm(TwoOctetForms(), ch)) {
+    // No more than its two octets: the room left still covers the rest.
+    PutBytes(at, std::string_view(form->text.data(), form->size));
+    return at;
+  }
+  std::string scratch;
+  TableForm(ch, rules.naco_at, rules.naco_delimiter, scratch);
+  Room(out, at, scratch.size() + (text.size() - pos));
+  PutBytes(at, scratch);
+  return at;
+}
+
 }  // namespace
 
 std::string CharNorm(std::string_view ch, bool naco_at, bool naco_delimiter) {
@@ -232,95 +231,71 @@ std::string CharNorm(std::string_view ch, bool naco_at, bool naco_delimiter) {
 void AppendCharNorm(std::string& out, std::string_view ch, bool naco_at, bool naco_delimiter) {
   if (ch.empty()) return;
   if (ch.size() == 1 && U(ch[0]) < 0x80) {
-    const TableByte form = kAsciiForms[AsciiVariant(naco_at, naco_delimiter)][U(ch[0])];
-    if ((form.flags & kWrittenAfterOther) != 0) out.push_back(form.byte);
+    const unsigned char form = kOctetMaps[AsciiVariant(naco_at, naco_delimiter)][U(ch[0])];
+    if (form != kNoByte) out.push_back(static_cast<char>(form));
     return;
   }
   std::string scratch;
   out.append(NonAsciiForm(ch, scratch, naco_at, naco_delimiter));
 }
 
-namespace {
-
-// One form the UTF-8 walk writes, under its rules.
-class Utf8Lane {
- public:
-  // An ASCII byte writes at most itself; the room left always covers the
-  // rest of the text that way, and a longer form asks for more.
-  Utf8Lane(std::string& out, std::string_view text, const Utf8FormRules& rules)
-      : rules_(rules),
-        variant_(AsciiVariant(rules.naco_at, rules.naco_delimiter) | (rules.keep_hyphens ? kKeepHyphens : 0)),
-        table_(&kAsciiForms[variant_ | (rules.keep_first_comma ? kKeepFirstComma : 0)]),
-        writer_(out, text.size(), rules.trim) {}
-
-  void PutAscii(unsigned char b) {
-    const TableByte form = (*table_)[b];
-    if (form.flags == kFirstComma) [[unlikely]] {
-      writer_.Put(',');
-      table_ = &kAsciiForms[variant_];
-    } else {
-      writer_.PutTableForm(form);
-    }
-  }
-  // No more than its two octets: the room left still covers the rest.
-  void PutTwoOctets(const ShortForm& form) {
-    writer_.PutTableForm(form.bytes[0]);
-    writer_.PutTableForm(form.bytes[1]);
-  }
-  // Any other character, with `rest` octets of text after it.
-  void PutOther(std::string_view ch, std::size_t rest, std::string& scratch) {
-    TableForm(ch, rules_.naco_at, rules_.naco_delimiter, scratch);
-    writer_.Room(scratch.size() + rest);
-    writer_.Put(std::string_view(scratch));
-  }
-  void Finish() { writer_.Finish(); }
-
- private:
-  const Utf8FormRules& rules_;
-  std::size_t variant_;
-  const AsciiTable* table_;
-  FormWriter writer_;
-};
-
-// Writes the form of each lane in one walk over the text.
-template <typename... Lanes>
-void WalkUtf8(std::string_view text, Lanes&... lanes) {
-  const TwoOctetTable* two_octets = nullptr;  // looked up at the first non-ASCII character
-  std::string scratch;
+void AppendUtf8ComparisonForm(std::string& out, std::string_view text, const Utf8FormRules& rules) {
+  const std::size_t start = out.size();
+  Cursor at = Start(out, text.size(), rules.trim);
+  const OctetMap* map = &kOctetMaps[VariantOf(rules)];
   const std::size_t n = text.size();
   for (std::size_t pos = 0; pos < n;) {
-    const unsigned char b = U(text[pos]);
-    if (b < 0x80) {
+    const unsigned char form = (*map)[U(text[pos])];
+    // Letters and digits above all; then blanks, which squeeze.
+    if (static_cast<unsigned char>(form - 0x21) < 0x7F - 0x21) [[likely]] {
+      at.data[at.used++] = static_cast<char>(form);
+      at.after_blank = false;
       ++pos;
-      (lanes.PutAscii(b), ...);
-      continue;
-    }
-    const std::string_view ch = FirstChar(text.substr(pos));
-    pos += ch.size();
-    if (two_octets == nullptr) two_octets = &TwoOctetForms();
-    if (const ShortForm* two = TwoOctetForm(*two_octets, ch)) {
-      (lanes.PutTwoOctets(*two), ...);
+    } else if (form == ' ') {
+      if (!at.after_blank) {
+        at.data[at.used++] = ' ';
+        at.after_blank = true;
+      }
+      ++pos;
+    } else if (form == kNonAscii) {
+      std::size_t next = pos;
+      at = PutNonAscii(out, at, text, next, rules);
+      pos = next;
     } else {
-      (lanes.PutOther(ch, n - pos, scratch), ...);
+      if (form == kKeptComma) {
+        PutByte(at, ',');
+        map = &kOctetMaps[VariantOf(rules) & ~kKeepFirstComma];
+      } else if (form != kNoByte) {
+        PutByte(at, static_cast<char>(form));  // a kept delimiter
+      }
+      ++pos;
     }
   }
-  (lanes.Finish(), ...);
+  Finish(out, at, start, rules.trim);
 }
-
-}  // namespace
 
 std::string Utf8ComparisonForm(std::string_view text, const Utf8FormRules& rules) {
   std::string out;
-  Utf8Lane lane(out, text, rules);
-  WalkUtf8(text, lane);
+  AppendUtf8ComparisonForm(out, text, rules);
   return out;
 }
 
 void Utf8ComparisonForms(std::string_view text, const Utf8FormRules& first_rules, std::string& first,
                          const Utf8FormRules& second_rules, std::string& second) {
-  Utf8Lane first_lane(first, text, first_rules);
-  Utf8Lane second_lane(second, text, second_rules);
-  WalkUtf8(text, first_lane, second_lane);
+  // Most texts hold no byte on which the two rules differ: then the forms
+  // are equal, and one walk makes both.
+  bool same = first_rules.trim == second_rules.trim;
+  const std::size_t switched = VariantOf(first_rules) ^ VariantOf(second_rules);
+  for (const auto& [bit, byte] : kSwitchedBytes)
+    if (same && (switched & bit) != 0 && text.find(byte) != std::string_view::npos) same = false;
+  first.clear();
+  AppendUtf8ComparisonForm(first, text, first_rules);
+  if (same) {
+    second.assign(first);
+    return;
+  }
+  second.clear();
+  AppendUtf8ComparisonForm(second, text, second_rules);
 }
 
 // --- The byte maps of the MARC-8 and "V" sets ---------------------------------
@@ -419,7 +394,6 @@ constexpr std::string_view FinalMap(unsigned char b) {
 struct ByteForm {
   std::array<char, 4> bytes{};
   std::uint8_t size = 0;
-  TableByte one;  // a form of at most one byte, for the writer
   constexpr std::string_view View() const { return std::string_view(bytes.data(), size); }
 };
 
@@ -427,7 +401,6 @@ constexpr ByteForm Composed(std::string_view first) {
   ByteForm form;
   for (char c : first)
     for (char f : FinalMap(U(c))) form.bytes[form.size++] = f;
-  form.one = Tabled(form.bytes[0]);
   return form;
 }
 
@@ -455,7 +428,7 @@ constexpr ByteTable kBytesMarc8 = [] {
   return table;
 }();
 
-// The writer reads a one-byte form's '\0' as nothing.
+// A form holds no '\0'.
 constexpr bool NoZeroByte(const ByteTable& table) {
   for (const ByteForm& form : table)
     for (char c : form.View())
@@ -519,22 +492,27 @@ std::string NormStringBytes(std::string_view text, char charset) {
 }
 
 std::string NormStringBytesSqueezed(std::string_view text, char charset, bool trim) {
-  const ByteTable* table = TableOfSet(charset);
-  if (table == nullptr) return {};
   std::string out;
-  FormWriter writer(out, text.size(), trim);
+  AppendNormStringBytesSqueezed(out, text, charset, trim);
+  return out;
+}
+
+void AppendNormStringBytesSqueezed(std::string& out, std::string_view text, char charset, bool trim) {
+  const ByteTable* table = TableOfSet(charset);
+  if (table == nullptr) return;
+  const std::size_t start = out.size();
+  Cursor at = Start(out, text.size(), trim);
   // A form of one byte takes no more room than the byte it comes from; a
   // longer one asks for the room of the rest of the text as well.
   WalkBytes(text, *table, [&](const ByteForm& form, std::size_t next) {
-    if (form.size > 1) [[unlikely]] {
-      writer.Room(form.size + (next < text.size() ? text.size() - next : 0));
-      writer.Put(form.View());
-    } else {
-      writer.PutTableForm(form.one);
+    if (form.size == 1) [[likely]] {
+      PutByte(at, form.bytes[0]);
+    } else if (form.size > 1) {
+      Room(out, at, form.size + (next < text.size() ? text.size() - next : 0));
+      PutBytes(at, form.View());
     }
   });
-  writer.Finish();
-  return out;
+  Finish(out, at, start, trim);
 }
 
 }  // namespace quillmend::marc::text_rules

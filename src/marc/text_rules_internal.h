@@ -133,10 +133,15 @@ std::string SafeSentenceCase(std::string_view text, bool utf8);
 
 // Plain comparison form of a text.
 std::string NormString(std::string_view text, bool trim, const TextMode& mode);
+// NormString(text, trim, mode) appended to `out`: a string that is used
+// again keeps its buffer.
+void AppendNormString(std::string& out, std::string_view text, bool trim, const TextMode& mode);
 // "$a" form of a NACO key: with the comma kept, the plain forms of the part
 // before the first comma and of the rest, joined by ", "; the plain form of
 // the whole text when nothing follows that comma or it is not kept.
 std::string NacoSubfieldA(std::string_view text, bool keep_comma, const TextMode& mode);
+// NacoSubfieldA(text, keep_comma, mode) into `out` (replaced).
+void NacoSubfieldAInto(std::string_view text, bool keep_comma, const TextMode& mode, std::string& out);
 // What the one-pass UTF-8 comparison form keeps of a text beyond the
 // character forms (see Utf8ComparisonForm).
 struct Utf8FormRules {
@@ -150,7 +155,10 @@ struct Utf8FormRules {
 // one, and with `trim` no blank at either end: NormString's UTF-8 form in
 // one pass.
 std::string Utf8ComparisonForm(std::string_view text, const Utf8FormRules& rules);
-// Two such forms of one text in one pass; each output is replaced.
+// Utf8ComparisonForm(text, rules) appended to `out`.
+void AppendUtf8ComparisonForm(std::string& out, std::string_view text, const Utf8FormRules& rules);
+// Two such forms of one text; each output is replaced. A text that holds no
+// byte on which the two rules differ is walked once.
 void Utf8ComparisonForms(std::string_view text, const Utf8FormRules& first_rules, std::string& first,
                          const Utf8FormRules& second_rules, std::string& second);
 // NACO comparison form of one subfield's text (always trimmed).
@@ -168,6 +176,13 @@ bool RemoveNonfilingZone(std::string& text, bool utf8);
 std::string RemoveNonfilingCharacters(std::string_view record_type, std::string_view tag,
                                       std::string& indicators, std::string_view field,
                                       bool uppercase_first_word, bool utf8);
+// The text RemoveNonfilingCharacters gives, without copying it: a view into
+// `field` or into `scratch`. `indicators` is only read; `reset` receives the
+// index of the indicator RemoveNonfilingCharacters sets to "0" (npos: none).
+std::string_view NonfilingCharactersRemoved(std::string_view record_type, std::string_view tag,
+                                           std::string_view indicators, std::string_view field,
+                                           bool uppercase_first_word, bool utf8, std::string& scratch,
+                                           std::size_t& reset);
 // Heading key of a whole field in scheme "V", "P" or "Q"; `contributing`
 // receives the counted subfields as stored.
 std::string NormalizeWholeField(std::string_view scheme, std::string_view format, std::string_view tag,
@@ -212,6 +227,8 @@ std::string NormStringBytes(std::string_view text, char charset);
 // NormStringBytes with runs of blanks made one, and with `trim` no blank at
 // either end: NormString's byte form in one pass.
 std::string NormStringBytesSqueezed(std::string_view text, char charset, bool trim);
+// NormStringBytesSqueezed(text, charset, trim) appended to `out`.
+void AppendNormStringBytesSqueezed(std::string& out, std::string_view text, char charset, bool trim);
 
 // Subfield codes that count in a heading's comparison key, by record format
 // code and tag.

@@ -212,5 +212,53 @@ TEST(ComparisonForms, NacoFormsEqualTheCharacterByCharacterForms) {
   }
 }
 
+// Two forms of one text are made in one walk when the text holds no byte on
+// which their rules differ; each must still be the form its rules give alone,
+// and a form appended to a string must leave what the string held.
+TEST(ComparisonForms, TwoFormsAndAppendedFormsEqualEachFormAlone) {
+  const std::vector<std::string> texts = TrickyTexts();
+  std::vector<Utf8FormRules> rule_sets;
+  for (int bits = 0; bits < 32; ++bits) {
+    Utf8FormRules rules;
+    rules.trim = (bits & 1) != 0;
+    rules.naco_at = (bits & 2) != 0;
+    rules.naco_delimiter = (bits & 4) != 0;
+    rules.keep_first_comma = (bits & 8) != 0;
+    rules.keep_hyphens = (bits & 16) != 0;
+    rule_sets.push_back(rules);
+  }
+  for (const std::string& text : texts) {
+    std::vector<std::string> alone;
+    for (const Utf8FormRules& rules : rule_sets) alone.push_back(Utf8ComparisonForm(text, rules));
+    // Each rule set against one that differs in one switch, and against the plain rules.
+    for (std::size_t i = 0; i < rule_sets.size(); ++i) {
+      for (const std::size_t j : {i ^ 1, i ^ 2, i ^ 4, i ^ 8, i ^ 16, std::size_t{1}}) {
+        std::string first = "stale", second = "stale";
+        Utf8ComparisonForms(text, rule_sets[i], first, rule_sets[j], second);
+        ASSERT_EQ(Show(first), Show(alone[i])) << i << "/" << j << " " << Show(text);
+        ASSERT_EQ(Show(second), Show(alone[j])) << i << "/" << j << " " << Show(text);
+      }
+      std::string appended = "held ";
+      AppendUtf8ComparisonForm(appended, text, rule_sets[i]);
+      ASSERT_EQ(Show(appended), Show("held " + alone[i])) << i << " " << Show(text);
+    }
+    for (const TextMode& mode : {Mode('U', false), Mode('U', true), Mode('M', false), Mode('V', false)}) {
+      std::string appended = "held ";
+      AppendNormString(appended, text, true, mode);
+      ASSERT_EQ(Show(appended), Show("held " + ReferenceNormString(text, true, mode))) << Show(text);
+      // The "$a" of a NACO key: the parts around the first comma, each
+      // trimmed, joined by ", ".
+      const std::size_t comma = text.find(',');
+      const std::string want = comma != std::string::npos && comma + 1 < text.size()
+                                   ? ReferenceNormString(text.substr(0, comma), true, mode) + ", " +
+                                         ReferenceNormString(text.substr(comma + 1), true, mode)
+                                   : ReferenceNormString(text, true, mode);
+      std::string naco = "stale";
+      NacoSubfieldAInto(text, true, mode, naco);
+      ASSERT_EQ(Show(naco), Show(want)) << Show(text);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quillmend::marc::text_rules
