@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "marc/record_internal.h"
 
@@ -24,10 +25,15 @@ namespace {
 constexpr std::string_view kModifierHalfRing = "\xca\xbe";
 constexpr std::string_view kModifierApostrophe = "\xca\xbc";
 
-void ReplaceModifierHalfRing(std::string& data) {
-  for (size_t p = data.find(kModifierHalfRing); p != std::string::npos;
-       p = data.find(kModifierHalfRing, p + kModifierApostrophe.size()))
-    data.replace(p, kModifierHalfRing.size(), kModifierApostrophe);
+void ReplaceModifierHalfRing(char* data, size_t size) {
+  static_assert(kModifierHalfRing[0] == kModifierApostrophe[0]);
+  for (char* p = data; size > 1;) {
+    char* const lead = static_cast<char*>(std::memchr(p, kModifierHalfRing[0], size - 1));
+    if (lead == nullptr) return;
+    if (lead[1] == kModifierHalfRing[1]) lead[1] = kModifierApostrophe[1];
+    size -= static_cast<size_t>(lead + 1 - p);
+    p = lead + 1;
+  }
 }
 
 // Inserts blanks before the last "45" of the leader so that it stands at
@@ -182,7 +188,7 @@ void Utf8MarcRecordClass::MarcRecordIn(std::string_view record) {
   if (base >= 0 && static_cast<size_t>(base) < input.size())
     data_area_.assign(input, static_cast<size_t>(base), input.size() - static_cast<size_t>(base) - 1);
   input_text_ = std::move(input);
-  if (charset_in_ == "U") ReplaceModifierHalfRing(data_area_);
+  if (charset_in_ == "U") ReplaceModifierHalfRing(data_area_.data(), data_area_.size());
 
   {
     // Forms wait for the fields' final text; they are made even when a
@@ -314,6 +320,112 @@ void Utf8MarcRecordClass::MarkModifiedIfReordered() {
   }
 }
 
+namespace {
+
+// Copies `n` octets; short runs, most texts of a record, without a call.
+inline char* CopyOctets(char* to, const char* from, size_t n) {
+  if (n <= 16) {
+    if (n >= 8) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    }
+  } else if (n <= 32) {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + n - 16, from + n - 16, 16);
+  } else {
+    std::memcpy(to, from, n);
+  }
+  return to + n;
+}
+
+// The data area as it is written: octets go to `at`, and room is asked for
+// before each part, so that a part is copied without checks. The storage
+// is the record object's, so its room serves every write.
+struct DataArea {
+  std::string& storage;
+  char* at;
+  char* limit;
+
+  explicit DataArea(std::string& s) : storage(s), at(s.data()), limit(s.data() + s.size()) {}
+  size_t Size() const { return static_cast<size_t>(at - storage.data()); }
+  char* Begin() const { return storage.data(); }
+  void Reserve(size_t n) {
+    if (static_cast<size_t>(limit - at) < n) Grow(n);
+  }
+  void Grow(size_t n) {
+    const size_t used = Size();
+    storage.resize(std::max(used + n, 2 * storage.size()));
+    at = storage.data() + used;
+    limit = storage.data() + storage.size();
+  }
+  void Put(char c) { *at++ = c; }
+  void Put(const std::string& s) { at = CopyOctets(at, s.data(), s.size()); }
+};
+
+// Appends the field's text as AppendFieldText gives it, with room for one
+// octet more (its terminator).
+void WriteFieldText(const FieldEntry& f, DataArea& out) {
+  if (f.control) {
+    if (f.first_sfd < 0 || f.first_sfd >= static_cast<int>(f.subfields.size())) return;
+    const std::string& text = f.subfields[static_cast<size_t>(f.first_sfd)].text;
+    out.Reserve(text.size() + 1);
+    out.Put(text);
+    return;
+  }
+  const int count = static_cast<int>(f.subfields.size());
+  int guard = count;
+  for (int s = f.first_sfd; s >= 0 && s < count && guard-- > 0; s = f.subfields[static_cast<size_t>(s)].next) {
+    const internal::SubfieldEntry& e = f.subfields[static_cast<size_t>(s)];
+    if (e.deleted) continue;
+    out.Reserve(1 + e.code.size() + e.text.size() + 1);
+    out.Put(kDelimiter);
+    out.Put(e.code);
+    out.Put(e.text);
+  }
+}
+
+// The tag of the directory entry whose field holds data octet `at`.
+// Requires: one does.
+std::string_view TagOfEntryHolding(std::string_view entries, size_t at) {
+  std::string_view tag;
+  for (size_t e = 0; e + 12 <= entries.size(); e += 12) {
+    if (static_cast<size_t>(Val(entries.substr(e + 7, 5))) > at) break;
+    tag = entries.substr(e, 3);
+  }
+  return tag;
+}
+
+// "00" to "99", for writing numbers two digits at a time.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// `value` in four decimal digits. Requires: value <= 9999.
+void PutFourDigits(char* to, size_t value) {
+  std::memcpy(to, &kDigitPairs[2 * (value / 100)], 2);
+  std::memcpy(to + 2, &kDigitPairs[2 * (value % 100)], 2);
+}
+
+// `value` in five decimal digits. Requires: value <= 99999.
+void PutFiveDigits(char* to, size_t value) {
+  to[0] = static_cast<char>('0' + value / 10000);
+  PutFourDigits(to + 1, value % 10000);
+}
+
+}  // namespace
+
 std::string Utf8MarcRecordClass::MarcRecordOut() {
   out_error_text_.clear();
   const int remembered = fld_pointer_;
@@ -323,40 +435,60 @@ std::string Utf8MarcRecordClass::MarcRecordOut() {
     return {};
   }
   // Scratch buffers of the object: their room serves every write.
+  DataArea data(out_data_);
   std::string& directory = out_directory_;
-  std::string& data = out_data_;
-  directory.clear();
-  data.clear();
+  if (directory.size() < 12 * fields_.size()) directory.resize(12 * fields_.size());
+  char* entry = directory.data();
   std::string error;
-  for (int i = head_; i >= 0 && error.empty(); i = fields_[static_cast<size_t>(i)].next) {
+  std::string_view failed_tag;  // of the field `error` is about
+  size_t failed_start = 0;
+  for (int i = head_; i >= 0; i = fields_[static_cast<size_t>(i)].next) {
     const FieldEntry& f = fields_[static_cast<size_t>(i)];
-    if (f.deleted) continue;
+    if (f.deleted || f.tag.size() != 3) continue;
     // The field is put together at the end of the data area and taken back
-    // when it is not written.
-    const size_t start = data.size();
-    if (!f.control) data += f.ind;
-    const size_t text_start = data.size();
-    internal::AppendFieldText(f, data);
-    if (data.size() == text_start || f.tag.size() != 3) {
-      data.resize(start);
+    // when it has no text.
+    const size_t start = data.Size();
+    if (!f.control) {
+      data.Reserve(f.ind.size());
+      data.Put(f.ind);
+    }
+    const size_t text_start = data.Size();
+    WriteFieldText(f, data);
+    if (data.Size() == text_start) {
+      data.at = data.Begin() + start;
       continue;
     }
-    if (data.back() != kEndOfField) data += kEndOfField;
-    const std::string_view field = std::string_view(data).substr(start);
-    // Terminators inside a field would end it early for every reader.
-    if (field.find(kEndOfRecord) != std::string_view::npos) {
-      error = "Field " + f.tag + " holds a record terminator";
-    } else if (field.find(kEndOfField) != field.size() - 1) {
+    if (data.at[-1] != kEndOfField) data.Put(kEndOfField);
+    const std::string_view field(data.Begin() + start, data.Size() - start);
+    // A field terminator inside a field would end it early for every reader
+    // (record terminators are looked for below, once for the whole record).
+    if (field.substr(0, field.size() - 1).find(kEndOfField) != std::string_view::npos) {
       error = "Field " + f.tag + " holds a field terminator before its end";
     } else if (field.size() > 9999) {
       error = "Field " + f.tag + " is longer than 9999 octets";
     } else if (start > 99999) {
       error = "Field " + f.tag + " starts beyond octet 99999 of the data";
-    } else {
-      directory += f.tag;
-      internal::AppendZeroPadded(directory, field.size(), 4);
-      internal::AppendZeroPadded(directory, start, 5);
     }
+    if (!error.empty()) {
+      failed_tag = f.tag;
+      failed_start = start;
+      break;
+    }
+    std::memcpy(entry, f.tag.data(), 3);
+    PutFourDigits(entry + 3, field.size());
+    PutFiveDigits(entry + 7, start);
+    entry += 12;
+  }
+  // A record terminator in a field comes before any other fault of that
+  // field, and so before those of the fields after it.
+  if (const size_t eor = std::string_view(data.Begin(), data.Size()).find(kEndOfRecord);
+      eor != std::string_view::npos) {
+    std::string_view tag = failed_tag;
+    if (error.empty() || eor < failed_start) {
+      const std::string_view entries(directory.data(), static_cast<size_t>(entry - directory.data()));
+      tag = TagOfEntryHolding(entries, eor);
+    }
+    error = "Field " + std::string(tag) + " holds a record terminator";
   }
   FldPointer(remembered);
   if (error.empty() && leader_.size() != 24) error = "Leader is not 24 characters long";
@@ -365,24 +497,28 @@ std::string Utf8MarcRecordClass::MarcRecordOut() {
     return {};
   }
   if (leader_.compare(22, 2, "00") != 0) leader_ = leader_.substr(0, 22) + "00";
-  if (utf8_mode_) ReplaceModifierHalfRing(data);
-  const size_t base = 24 + directory.size() + 1;
-  const size_t total = base + data.size() + 1;
+  if (utf8_mode_) ReplaceModifierHalfRing(data.Begin(), data.Size());
+  const size_t directory_size = static_cast<size_t>(entry - directory.data());
+  const size_t base = 24 + directory_size + 1;
+  const size_t total = base + data.Size() + 1;
   if (total > 99999) {
     out_error_text_ = "Record is longer than 99999 octets";
     return {};
   }
   // Record length, leader/00-04, and base address, leader/12-16 (the
   // leader's 24 characters were checked above).
+  char digits[5];
   std::string out;
   out.reserve(total);
-  internal::AppendZeroPadded(out, total, 5);
+  PutFiveDigits(digits, total);
+  out.append(digits, 5);
   out.append(leader_, 5, 7);
-  internal::AppendZeroPadded(out, base, 5);
-  out.append(leader_, 17, std::string::npos);
-  out += directory;
+  PutFiveDigits(digits, base);
+  out.append(digits, 5);
+  out.append(leader_, 17, 7);
+  out.append(directory.data(), directory_size);
   out += kEndOfField;
-  out += data;
+  out.append(data.Begin(), data.Size());
   out += kEndOfRecord;
   return out;
 }

@@ -58,19 +58,6 @@ inline int64_t Val(std::string_view s) {
   return negative ? -v : v;
 }
 
-// Decimal digits of `value`, left-padded with '0' to `width` (never cut).
-// A count in decimal, zeros in front up to `width` digits (never cut).
-inline void AppendZeroPadded(std::string& out, size_t value, size_t width) {
-  char digits[24];
-  size_t first = sizeof digits;
-  do {
-    digits[--first] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value > 0);
-  while (sizeof digits - first < width && first > 0) digits[--first] = '0';
-  out.append(digits + first, sizeof digits - first);
-}
-
 // Position of the first octet of 0x80 or above from `pos` on, eight at a
 // time (the size when there is none): most field texts are ASCII, and every
 // rule about other characters starts there.

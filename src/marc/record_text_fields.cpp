@@ -23,9 +23,10 @@ std::string Utf8MarcRecordClass::FldNormNacoAlmost() const {
 void Utf8MarcRecordClass::ReCast502FieldsOnOutput() {
   if (fields_.empty() || head_ < 0) return;
   const int noted = fld_pointer_;
-  if (std::none_of(fields_.begin(), fields_.end(), [](const FieldEntry& f) {
-        return f.tag.size() == 3 && f.tag[0] == '5' && f.tag[1] == '0' && f.tag[2] == '2';
-      })) {
+  const auto is_502 = [](const FieldEntry& f) {
+    return f.tag.size() == 3 && f.tag[0] == '5' && f.tag[1] == '0' && f.tag[2] == '2';
+  };
+  if (std::none_of(fields_.begin(), fields_.end(), is_502)) {
     // Every write passes here; without a 502 the walk below would only
     // leave the cursor as these steps do: its last field was the tail.
     fld_top_pending_ = fld_bottom_pending_ = sfd_top_pending_ = sfd_bottom_pending_ = false;
@@ -35,7 +36,7 @@ void Utf8MarcRecordClass::ReCast502FieldsOnOutput() {
   }
   if (FldMoveTop()) {
     while (FldMoveNext(true)) {
-      if (FldTag() == "502") ReCast502Field();
+      if (is_502(fields_[static_cast<size_t>(fld_pointer_)])) ReCast502Field();
     }
   }
   FldPointer(noted);

@@ -231,8 +231,12 @@ bool NoteRefersToOtherWork(std::string_view note) {
       "abstract of",      "based on",       "issued also",     "originally",   "praeses",
       "respondent",       "revision of",    "submitted to",    "thesis statement",
       "translation of",   "the author's",   "under the title", "under title",  "with title"};
-  return std::any_of(kPhrases.begin(), kPhrases.end(),
-                     [&](std::string_view phrase) { return ContainsNoCase(note, phrase); });
+  // The phrases are in lower case: the note is folded once, and each is
+  // then an exact search.
+  const std::string folded = common::AsciiLower(note);
+  return std::any_of(kPhrases.begin(), kPhrases.end(), [&](std::string_view phrase) {
+    return folded.find(phrase) != std::string::npos;
+  });
 }
 
 std::string_view ListSubfieldsForNormalization(std::string_view format, std::string_view tag) {

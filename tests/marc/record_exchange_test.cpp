@@ -1,6 +1,7 @@
 #include "marc/utf8_marc_record.h"
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -201,6 +202,33 @@ TEST(RecordExchange, WriteRefusesWhatTheFormatCannotHold) {
     EXPECT_TRUE(r.MarcRecordOut().empty());
     EXPECT_EQ(r.MarcRecordOutErrorText(), c.error);
   }
+  // The first field at fault is named; within a field a record terminator
+  // comes before its other faults.
+  const struct {
+    const char* name;
+    std::vector<std::string> texts;  // of fields 500, 520, 530
+    const char* error;
+  } orders[] = {
+      {"early field terminator before a later record terminator", {"a\x1e" "b", "c\x1d" "d"},
+       "Field 500 holds a field terminator before its end"},
+      {"record terminator before a later long field", {"ok", "c\x1d" "d", std::string(10000, 'x')},
+       "Field 520 holds a record terminator"},
+      {"long field before a later record terminator", {std::string(10000, 'x'), "c\x1d" "d"},
+       "Field 500 is longer than 9999 octets"},
+      {"both terminators in one field", {"ok", "a\x1e" "b\x1d" "c"}, "Field 520 holds a record terminator"},
+      {"record terminator in a long field", {"ok", std::string(10000, 'x') + "\x1d"},
+       "Field 520 holds a record terminator"},
+  };
+  for (const auto& c : orders) {
+    SCOPED_TRACE(c.name);
+    Utf8MarcRecordClass r;
+    r.NewRecord("a", "m");
+    const char* tags[] = {"500", "520", "530"};
+    for (size_t i = 0; i < c.texts.size(); ++i) r.FldAdd(tags[i], "  ", Dollars("$a") + c.texts[i]);
+    EXPECT_TRUE(r.MarcRecordOut().empty());
+    EXPECT_EQ(r.MarcRecordOutErrorText(), c.error);
+  }
+
   Utf8MarcRecordClass big;
   big.NewRecord("a", "m");
   for (int i = 0; i < 12; ++i) big.FldAdd("500", "  ", Dollars("$a") + std::string(9000, 'x'));
