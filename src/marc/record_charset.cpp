@@ -6,6 +6,8 @@
 #include "marc/utf8_marc_record.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "common/component_error.h"
 #include "common/ini.h"
@@ -135,21 +137,58 @@ std::string Utf8MarcRecordClass::AdjustDoubleHalfDiacritics(std::string_view tex
 
 namespace {
 
+// Whether a word of octets holds 0xCD or 0xEF: an octet equal to the lead
+// is a zero octet of `w ^ lead`, which the subtraction below borrows into.
+template <typename Word>
+inline bool WordHoldsMarkLead(Word w) {
+  constexpr Word kOnes = static_cast<Word>(0x0101010101010101ull);
+  constexpr Word kHigh = static_cast<Word>(kOnes * 0x80);
+  if ((w & kHigh) == 0) return false;  // ASCII
+  const Word cd = w ^ static_cast<Word>(kOnes * 0xCD);
+  const Word ef = w ^ static_cast<Word>(kOnes * 0xEF);
+  return ((((cd - kOnes) & ~cd) | ((ef - kOnes) & ~ef)) & kHigh) != 0;
+}
+
+template <typename Word>
+inline Word WordAt(const char* p) {
+  Word w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+bool IsMarkLead(char c) { return static_cast<unsigned char>(c) == 0xCD || static_cast<unsigned char>(c) == 0xEF; }
+
+// Whether `s` holds an octet 0xCD or 0xEF. A word at a time, the last one
+// overlapping the one before: every load asks it of every subfield.
+inline bool HoldsMarkLead(const std::string& s) {
+  const char* p = s.data();
+  const size_t n = s.size();
+  if (n == 1) return IsMarkLead(p[0]);  // most subfield codes
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8)
+      if (WordHoldsMarkLead(WordAt<uint64_t>(p + i))) return true;
+    return WordHoldsMarkLead(WordAt<uint64_t>(p + n - 8));
+  }
+  if (n >= 4) return WordHoldsMarkLead(WordAt<uint32_t>(p)) || WordHoldsMarkLead(WordAt<uint32_t>(p + n - 4));
+  for (size_t i = 0; i < n; ++i)
+    if (IsMarkLead(p[i])) return true;
+  return false;
+}
+
 // Every mark the pass rewrites (U+0360, U+0361, U+FE20..U+FE23) has an
 // octet 0xCD or 0xEF: a field without one is left as it is.
 bool MayHoldDoubleOrHalfMarks(const internal::FieldEntry& field) {
-  const auto has_lead = [](const std::string& s) {
-    return internal::HasHighOctet(s) &&
-           (s.find('\xCD') != std::string::npos || s.find('\xEF') != std::string::npos);
-  };
-  return internal::AnyUsedSlot(field, [&](const internal::SubfieldEntry& e) { return has_lead(e.code) || has_lead(e.text); });
+  return internal::AnyUsedSlot(
+      field, [](const internal::SubfieldEntry& e) { return HoldsMarkLead(e.code) || HoldsMarkLead(e.text); });
 }
+
+bool IsControlTag(const std::string& tag) { return tag.size() >= 2 && tag[0] == '0' && tag[1] == '0'; }
 
 }  // namespace
 
 bool Utf8MarcRecordClass::AnyFieldMayHoldDoubleOrHalfMarks() const {
   return std::any_of(fields_.begin(), fields_.end(), [](const FieldEntry& f) {
-    return !f.deleted && f.tag.compare(0, 2, "00") != 0 && MayHoldDoubleOrHalfMarks(f);
+    return !f.deleted && !IsControlTag(f.tag) && MayHoldDoubleOrHalfMarks(f);
   });
 }
 
@@ -162,7 +201,7 @@ void Utf8MarcRecordClass::AdjustDoubleHalfDiacriticsAllFields() {
     context_->Yield();
     const int remembered = FldPointer();
     const FieldEntry& field = fields_[static_cast<size_t>(remembered)];
-    if (field.tag.compare(0, 2, "00") != 0 && MayHoldDoubleOrHalfMarks(field)) {
+    if (!IsControlTag(field.tag) && MayHoldDoubleOrHalfMarks(field)) {
       SfdMoveFirst(true);
       const std::string text = FldText();
       const std::string adjusted = AdjustDoubleHalfDiacritics(text);

@@ -20,11 +20,19 @@ void Utf8MarcRecordClass::FldChanged(bool vNewValue) {
 }
 
 void Utf8MarcRecordClass::FldChangedClearAll() {
-  for (bool found = FldMoveTop(); found; found = FldMoveNext(true)) {
-    FieldEntry& f = fields_[static_cast<size_t>(fld_pointer_)];
+  // Walks the fields in order as FldMoveTop and FldMoveNext would, and
+  // leaves the cursor as that walk does: past the last field, with the
+  // subfield cursor of the last field it stood on.
+  fld_top_pending_ = fld_bottom_pending_ = sfd_top_pending_ = sfd_bottom_pending_ = false;
+  int last = -1;
+  for (int i = head_; i >= 0 && i < static_cast<int>(fields_.size()); i = fields_[static_cast<size_t>(i)].next) {
+    FieldEntry& f = fields_[static_cast<size_t>(i)];
     if (!f.deleted) f.changed = false;
     context_->Yield();
+    last = i;
   }
+  if (last >= 0) FldPointer(last);
+  FldPointer(-1);
 }
 
 bool Utf8MarcRecordClass::FldBoolean1() const {
