@@ -240,9 +240,9 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
     const int before = FldCount();
     if (!tag.starts_with("00")) {
       if (remove_duplicative_035_ && internal::Is(tag, "035") && Mid(data, 4) == text_001) continue;
-      FldAdd(tag, Mid(data, 0, 2), Mid(data, 2), false);
+      if (!LoadPlainField(tag, data)) FldAdd(tag, Mid(data, 0, 2), Mid(data, 2), false);
     } else if (data.find(kDelimiter) == std::string_view::npos) {
-      FldAdd(tag, "", data, false);
+      if (!LoadPlainField(tag, data)) FldAdd(tag, "", data, false);
       if (internal::Is(tag, "001")) text_001 = std::string(data);
     } else if (!internal::Is(tag, "007")) {
       FldAdd(tag, "", data, false);
@@ -294,7 +294,7 @@ void Utf8MarcRecordClass::DecomposeAfterLoad() {
     bool changed = false;
     const std::string text = DecomposeUnicodeCharactersInString(FldText(), changed);
     if (changed) {
-      FldText(text);
+      if (!f.plain_load || !ReloadPlainField(i, text)) FldText(text);
       characters_decomposed_ = true;
     }
   }

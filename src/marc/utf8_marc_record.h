@@ -1089,6 +1089,9 @@ class Utf8MarcRecordClass {
     bool boolean1 = false;
     bool boolean2 = false;
     std::string directory;  // 12-byte entry as read; "" when added later
+    // Loaded by the load's own path (see LoadPlainField), so a text that
+    // decomposition changes can be split again the same way.
+    bool plain_load = false;
     int next = -1;
     int prev = -1;
     int first_sfd = -1;
@@ -1117,6 +1120,24 @@ class Utf8MarcRecordClass {
   // Whether the double-width pass could change a live variable field.
   bool AnyFieldMayHoldDoubleOrHalfMarks() const;
   void MarkModifiedIfReordered();
+  // The load's own path (record_load.cpp)
+  // A subfield of a field the load's path stores: its code, its text (a
+  // view into the text being split) and its place in the order pattern.
+  struct LoadPiece {
+    unsigned char code;
+    std::string_view text;
+    std::int16_t order_position;
+    std::int16_t order_class;
+  };
+  // How a plain field's text splits, see SplitPlainSubfields.
+  struct PlainSplit {
+    int adds = 0;    // pieces handed to SfdAdd, stored or not
+    int yields = 0;  // yields the order tests of the general path make
+  };
+  bool LoadPlainField(std::string_view tag, std::string_view data);
+  bool ReloadPlainField(int field, std::string_view text);
+  bool SplitPlainSubfields(std::string_view tag, std::string_view text, PlainSplit& split);
+  void StorePlainSubfields(FieldEntry& field, const PlainSplit& split);
   // Adding (record_add.cpp)
   void FldLoadSubfields(int field, std::string_view text);
   // Where `code` falls in the active subfield-order pattern; position 1,
@@ -1185,6 +1206,7 @@ class Utf8MarcRecordClass {
   std::vector<FieldEntry> fields_;
   // Subfield slots of earlier records, see AppendFieldEntry.
   std::vector<std::vector<SubfieldEntry>> spare_subfields_;
+  std::vector<LoadPiece> load_pieces_;  // scratch of SplitPlainSubfields
   int head_ = -1;
   int tail_ = -1;
   int fld008_index_ = -1;
