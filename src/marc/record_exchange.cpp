@@ -217,6 +217,22 @@ void Utf8MarcRecordClass::MarcRecordIn(std::string_view record) {
   FldChangedClearAll();
 }
 
+namespace {
+
+// A number of a directory entry: read directly when it is all digits, as
+// it nearly always is, else leniently.
+int64_t EntryNumber(std::string_view entry, size_t pos, size_t len) {
+  if (pos + len <= entry.size()) {
+    int64_t v = 0;
+    size_t i = pos;
+    for (; i < pos + len && internal::IsAsciiDigit(static_cast<unsigned char>(entry[i])); ++i) v = v * 10 + (entry[i] - '0');
+    if (i == pos + len) return v;
+  }
+  return Val(Mid(entry, pos, len));
+}
+
+}  // namespace
+
 void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
   ClearRecord();
   struct LoadingFields {
@@ -231,9 +247,9 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
   const std::string_view dir = directory_text_;
   for (size_t at = 0; at < dir.size(); at += 12) {
     const std::string_view entry = Mid(dir, at, 12);
-    const std::string tag(Mid(entry, 0, 3));
-    const int64_t length = Val(Mid(entry, 3, 4)) - 1;
-    const int64_t start = Val(Mid(entry, 7, 5));
+    const std::string_view tag = Mid(entry, 0, 3);
+    const int64_t length = EntryNumber(entry, 3, 4) - 1;
+    const int64_t start = EntryNumber(entry, 7, 5);
     if (length < 1) continue;
     std::string_view data;
     if (start >= 0) data = Mid(data_area_, static_cast<size_t>(start), static_cast<size_t>(length));
@@ -253,7 +269,7 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
       if (load_max_key_field_ < 0 ||
           fields_[static_cast<size_t>(load_max_key_field_)].order_key < fields_[static_cast<size_t>(before)].order_key)
         load_max_key_field_ = before;
-      fields_[static_cast<size_t>(before)].directory = std::string(entry);
+      fields_[static_cast<size_t>(before)].directory.assign(entry);
       if (internal::Is(tag, "008")) fld008_length_ = static_cast<int>(data.size());
     }
   }

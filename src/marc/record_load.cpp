@@ -124,12 +124,11 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, std::string_view 
     if (text.find(kMarker6) != std::string_view::npos) return false;
   }
 
-  SelectSfdOrderPattern(tag);
-  PlainSplit split;
-  if (!control && !SplitPlainSubfields(tag, text, split)) return false;
-  // FldOrderKey selects the same pattern again.
+  // FldOrderKey also makes the tag's order pattern the active one.
   std::string key = FldOrderKey(tag, ind, text);
   if (key.find(kMarker6) != std::string::npos) return false;
+  PlainSplit split;
+  if (!control && !SplitPlainSubfields(tag, text, split)) return false;
 
   FieldEntry& entry = AppendFieldEntry();
   entry.tag.assign(tag);
@@ -182,10 +181,9 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, std::string_view 
 bool Utf8MarcRecordClass::ReloadPlainField(int field, std::string_view text) {
   FieldEntry& f = fields_[static_cast<size_t>(field)];
   if (f.control || !f.order_key_suffix.empty() || text.find(kMarker6) != std::string_view::npos) return false;
-  SelectSfdOrderPattern(f.tag);
+  if (FldOrderKey(f.tag, f.ind, text) != f.order_key) return false;
   PlainSplit split;
   if (!SplitPlainSubfields(f.tag, text, split)) return false;
-  if (FldOrderKey(f.tag, f.ind, text) != f.order_key) return false;
   const int saved_subfield = sfd_pointer_;
   f.changed = true;
   EmptySubfields(f);

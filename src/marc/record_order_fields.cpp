@@ -47,13 +47,15 @@ int Utf8MarcRecordClass::FldOrderMethodFromKeyword(std::string_view keyword) {
 std::string Utf8MarcRecordClass::FldOrderKey(std::string_view tag, std::string_view indicators,
                                              std::string_view text) {
   SelectSfdOrderPattern(tag);
-  FldOrderKeyEnv env;
+  FldOrderKeyEnv& env = fld_order_key_env_;
+  if (!env.yield) {
+    env.norm_string = [this](std::string_view t) { return NormString(t, true, "V"); };
+    env.remove_delimiters = [this](std::string_view t) { return RemoveDelimiters(t, "", ""); };
+    env.yield = [this] { context_->Yield(); };
+  }
   env.nuc = nuc_;
   env.local5_list = local_5_list_;
   env.sort_653 = sorting_indicator_653_;
-  env.norm_string = [this](std::string_view t) { return NormString(t, true, "V"); };
-  env.remove_delimiters = [this](std::string_view t) { return RemoveDelimiters(t, "", ""); };
-  env.yield = [this] { context_->Yield(); };
   return marc::FldOrderKey(fld_order_, FamilyOfFormat(format_code_), env, tag, indicators, text);
 }
 

@@ -1270,6 +1270,9 @@ class Utf8MarcRecordClass {
   int load_max_key_field_ = -1;
   bool active_pattern_stale_ = false;  // set by FldPointer, see EnsureActivePattern
   FldOrderTables fld_order_;
+  // The callbacks FldOrderKey hands the key rules, made once: the object
+  // neither copies nor moves, so they keep pointing at it.
+  FldOrderKeyEnv fld_order_key_env_;
   std::array<SfdOrderTable, kFormatFamilyCount> sfd_order_;
   // Per family: its subfield-order table waits for completion at the
   // family's next load or NewRecord.

@@ -28,10 +28,16 @@ int Usage() {
   return 2;
 }
 
-// Output through stdio with a large buffer: the records are written whole.
+// Output through stdio with a large buffer of our own: the records are
+// written whole, and stdio left to itself would size its buffer by the
+// file's block size, a system call every few kilobytes.
 class Output {
  public:
-  explicit Output(std::FILE* f) : f_(f) { std::setvbuf(f_, nullptr, _IOFBF, 1 << 16); }
+  explicit Output(std::FILE* f) : f_(f) {
+    // Static: stdout keeps its buffer until the process ends.
+    static char buffer[1 << 20];
+    std::setvbuf(f_, buffer, _IOFBF, sizeof buffer);
+  }
   ~Output() {
     if (f_ != nullptr && f_ != stdout) std::fclose(f_);
   }
