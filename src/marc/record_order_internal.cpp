@@ -43,8 +43,25 @@ bool FirstSubfieldTrimmed(std::string_view text, char code, std::string_view& ou
 
 // Last three digits of a non-negative number, zero-padded ("001", "012").
 std::string ThreeDigits(std::size_t n) {
-  std::string s = std::to_string(n % 1000);
-  return std::string(3 - s.size(), '0') + s;
+  n %= 1000;
+  const char digits[3] = {static_cast<char>('0' + n / 100), static_cast<char>('0' + n / 10 % 10),
+                          static_cast<char>('0' + n % 10)};
+  return std::string(digits, 3);
+}
+
+// Whether `tag` falls in the range: byte order, as the strings compare;
+// three-character tags, nearly all of them, are compared in place.
+bool InRange(const FldOrderRange& range, std::string_view tag) {
+  if (tag.size() == 3 && range.begin.size() == 3 && range.end.size() == 3) {
+    const auto code = [](std::string_view t) {
+      return static_cast<std::uint32_t>(static_cast<unsigned char>(t[0])) << 16 |
+             static_cast<std::uint32_t>(static_cast<unsigned char>(t[1])) << 8 |
+             static_cast<unsigned char>(t[2]);
+    };
+    const std::uint32_t t = code(tag);
+    return code(range.begin) <= t && t <= code(range.end);
+  }
+  return range.begin <= tag && tag <= range.end;
 }
 
 // The $6 occurrence number as it goes into a suffix: the whole number at the
@@ -351,7 +368,7 @@ std::string FldOrderKey(const FldOrderTables& tables, FormatFamily family,
   std::size_t position = 0;
   std::int16_t method = 0;
   for (std::size_t i = 0; i < ranges.size(); ++i) {
-    if (ranges[i].begin <= tag && tag <= ranges[i].end) {
+    if (InRange(ranges[i], tag)) {
       position = i + 1;
       method = ranges[i].method;
       break;
