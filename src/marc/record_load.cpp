@@ -108,7 +108,7 @@ void Utf8MarcRecordClass::StorePlainSubfields(FieldEntry& field, const PlainSpli
 }
 
 bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, std::string_view data) {
-  if (!internal::IsNumericTag(tag) || FldCount() >= kMaxEntries) return false;
+  if (general_load_only_ || !internal::IsNumericTag(tag) || FldCount() >= kMaxEntries) return false;
   // 008 has its own rules; 880s and $6 linkage are placed by their partners.
   if (internal::Is(tag, "008") || internal::Is(tag, "880")) return false;
   const bool control = tag[0] == '0' && tag[1] == '0';

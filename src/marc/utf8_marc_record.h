@@ -1134,6 +1134,9 @@ class Utf8MarcRecordClass {
     int adds = 0;    // pieces handed to SfdAdd, stored or not
     int yields = 0;  // yields the order tests of the general path make
   };
+  // The tests compare the load's own path with the general one.
+  friend struct RecordLoadPaths;
+  bool general_load_only_ = false;
   bool LoadPlainField(std::string_view tag, std::string_view data);
   bool ReloadPlainField(int field, std::string_view text);
   bool SplitPlainSubfields(std::string_view tag, std::string_view text, PlainSplit& split);

@@ -1,0 +1,121 @@
+// The load stores most fields through a path of its own; whatever a record
+// holds, the result must be the one the general path (FldAdd, SfdAdd, the
+// re-split after decomposition) gives: the same subfields and forms, field
+// order, flags, reports and cursor.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "marc/utf8_marc_record.h"
+#include "record_test_util.h"
+
+namespace quillmend::marc {
+
+struct RecordLoadPaths {
+  static void GeneralOnly(Utf8MarcRecordClass& r) { r.general_load_only_ = true; }
+  static int PlainFields(const Utf8MarcRecordClass& r) {
+    int n = 0;
+    for (const auto& f : r.fields_) n += f.plain_load ? 1 : 0;
+    return n;
+  }
+};
+
+namespace {
+
+using testing::BuildRecord;
+using testing::Show;
+
+constexpr std::string_view kAuthorityLeader = "00000nz  a2200000n  4500";
+const std::string k008 = "850101s1985    xxu           000 0 eng d";
+
+// Everything the load leaves that a caller can see.
+std::string Everything(Utf8MarcRecordClass& r) {
+  std::string out = std::to_string(r.FldPointer()) + "," + std::to_string(r.SfdPointer()) +
+                    (r.FldWasFound() ? " F" : " f") + (r.SfdWasFound() ? "S" : "s") +
+                    (r.FldsOutOfOrder() ? "O" : "o") + (r.SubfieldsOutOfOrder() ? "Q" : "q") +
+                    (r.SfdOrderChanged() ? "C" : "c") + (r.MarcRecordModified() ? "M" : "m") +
+                    (r.CharactersDecomposed() ? "D" : "d") + " [" + r.FldsWithSfdsOutOfOrder() + "] " +
+                    std::to_string(r.FldCount()) + "\n";
+  for (bool f = r.FldMoveFirst(false); f; f = r.FldMoveNext(false)) {
+    out += r.FldTag() + " " + r.FldInd() + (r.FldDeleted() ? " deleted" : "") + "\n";
+    for (bool s = r.SfdMoveFirst(false); s; s = r.SfdMoveNext(false))
+      out += "  " + Show(r.SfdCode()) + "|" + Show(r.SfdText()) + "|" + Show(r.SfdNorm()) + "|" +
+             Show(r.SfdNormNaco()) + "\n";
+  }
+  r.FldPointer(-1);
+  return out + Show(r.MarcRecordOut());
+}
+
+struct LoadCase {
+  const char* name;
+  std::string record;
+};
+
+std::vector<LoadCase> Cases() {
+  return {
+      {"plain bibliographic",
+       BuildRecord({"001 ocm123", "003 OCoLC", "005 20200101120000.0", "007 cr||||||||||||", "007 $ac$bd",
+                    "008 " + k008, "020    $a0123456789 (pbk.)", "100 1  $aSmith, John,$d1950-",
+                    "245 10 $aThe title /$cby me.", "650  0 $aCats$vJuvenile fiction.", "700 1  $aDoe, Jane."})},
+      {"subfields out of order",
+       BuildRecord({"100 1  $d1950-$aSmith, John,", "245 10 $cby me.$aTitle /", "650  0 $vFiction.$aCats"})},
+      {"empty, blank and missing pieces",
+       BuildRecord({"245 10 $a  Title  $b$c by me ", "500    $aNote$b", "500    $a Note $ $bx", "500    abc",
+                    "010    $a   85012345 ", "010    $a 1 $ x", "853 00 $81$a$bv.", "500    $", "504    $a$bx"})},
+      {"codes placed by a $t",
+       BuildRecord({"600 10 $aSmith, John.$tWorks.$nNo. 1$xCriticism.",
+                    "700 12 $aSmith$tTitle$pPart$lEnglish$n2", "800 1  $aX$tY$vZ$n3$d1900"})},
+      {"decomposition",
+       BuildRecord({"245 10 $aCaf\xc3\xa9 /$cby Zo\xc3\xab.", "650  7 $a\xc3\x89tudes$2fast",
+                    "651  0 $aM\xc3\xa9xico$xHistory", "500    $aA  b  \xc3\xa9  c", "650  7 $aX$2rvm\xc3\xa9",
+                    "100 1  $aDvo\xc5\x99\xc3\xa1k, Anton\xc3\xadn,$d1841-1904", "240 10 $a\xc3\x89tude$c  x  ",
+                    // Decomposition puts this 650 before the other.
+                    "650  7 $aB$2rvmf", "650  7 $aA$2rvm\xc3\xa9"})},
+      {"placement and linkage",
+       BuildRecord({"650  0 $aCats.", "245 10 $6880-01$aTitle", "100 1  $aZ", "700 1  $aA", "880 10 $6245-01$aT",
+                    "020    $a1", "600 10 $aB"})},
+      {"odd codes and tags",
+       BuildRecord({"500    $aText$\xc3\xa9x", "ABC    $ax", "500    $a\xc3\xa9$\xc3\xa9\xc3\xa9"})},
+      {"authority",
+       BuildRecord({"001 n123", "008 " + k008, "100 1  $aName,$d1900-$5DLC", "400 1  $aOther$0(x) 1 ",
+                    "670    $aSource$bdata"},
+                   kAuthorityLeader)},
+      {"MARC-8 record",
+       BuildRecord({"100 1  $aDvor\xe2" "ak$d1841-", "245 10 $aCaf\xe2" "e /$cby me.", "500    $a  x  y "},
+                   testing::kMarc8Leader)},
+      {"035 rules",
+       BuildRecord({"001 ocm123", "035    $aocm123", "035    $a(OCoLC)123", "035    $a(OCoLC)00123",
+                    "035    $a(Other)5", "245 00 $aT"})},
+  };
+}
+
+TEST(RecordLoad, OwnPathGivesWhatTheGeneralPathGives) {
+  for (const LoadCase& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    // With and without field order: a new object keys every field alike.
+    for (const bool ordered : {false, true}) {
+      Utf8MarcRecordClass own;
+      Utf8MarcRecordClass general;
+      RecordLoadPaths::GeneralOnly(general);
+      for (Utf8MarcRecordClass* r : {&own, &general}) {
+        if (!ordered) continue;
+        r->SetDefaultFldOrderBib();
+        r->SetDefaultFldOrderAuth();
+      }
+      own.MarcRecordIn(c.record);
+      general.MarcRecordIn(c.record);
+      EXPECT_EQ(Everything(own), Everything(general)) << (ordered ? "ordered" : "unordered");
+    }
+  }
+}
+
+TEST(RecordLoad, OwnPathTakesPlainFields) {
+  Utf8MarcRecordClass r;
+  r.MarcRecordIn(Cases()[0].record);
+  // Every field but the 008 and the 007 given in subfields.
+  EXPECT_EQ(RecordLoadPaths::PlainFields(r), 5);
+}
+
+}  // namespace
+}  // namespace quillmend::marc
