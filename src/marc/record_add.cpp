@@ -92,9 +92,10 @@ void Utf8MarcRecordClass::LinkFieldAfter(int moving, int after) {
 
 // Places the field just appended at the tail by its order key and suffix.
 void Utf8MarcRecordClass::PlaceNewField(int added, bool force, bool pairing_on) {
-  const std::string key = fields_[static_cast<size_t>(added)].order_key;
-  const std::string suffix = fields_[static_cast<size_t>(added)].order_key_suffix;
-  const std::string tag = fields_[static_cast<size_t>(added)].tag;
+  // Relinking never moves an entry, so these stay good.
+  const std::string& key = fields_[static_cast<size_t>(added)].order_key;
+  const std::string& suffix = fields_[static_cast<size_t>(added)].order_key_suffix;
+  const std::string& tag = fields_[static_cast<size_t>(added)].tag;
   if (!suffix.empty()) {
     // Linked walk: a field with a $6 suffix goes among equal keys by its
     // suffix, or right after its linked partner.

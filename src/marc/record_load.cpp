@@ -16,23 +16,28 @@ using internal::kDelimiter;
 using internal::kMarker6;
 using internal::SubfieldEntry;
 
-// Splits `text` as FldLoadSubfields does and answers, for each piece, what
-// SfdAdd would do with it while loading. True when every piece is stored
-// as it stands or dropped for being empty: no code is missing or replaced,
-// no OCLC or empty-$a rule applies and no order test complains. A code of
-// 0x80 or above is refused too, so that decomposition leaves every code as
-// it is. Requires the tag's order pattern to be the active one.
+// Splits `text` as FldLoadSubfields does into `slots`, each piece as SfdAdd
+// would store it while loading. True when every piece is stored as it
+// stands or dropped for being empty: no code is missing or replaced, no
+// OCLC or empty-$a rule applies and no order test complains. A code of 0x80
+// or above is refused too, so that decomposition leaves every code as it
+// is. The slots are scratch until the caller attaches them to a field; on
+// false they hold nothing of use. Requires the tag's order pattern to be
+// the active one.
 bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_view text,
-                                              PlainSplit& split) {
-  load_pieces_.clear();
+                                              std::vector<SubfieldEntry>& slots, PlainSplit& split) {
   split = {};
   if (active_index_ == nullptr || text.empty() || text[0] != kDelimiter) return false;
+  const SfdOrderPattern& pattern = *active_pattern_;
+  const SfdOrderIndex& index = *active_index_;
   // Blanks of an LC control number in 010 stay; other pieces are trimmed,
   // which also leaves nothing for SfdInsert's own trim to take.
   const bool trim = tag >= "011";
   const auto trimmed = [trim](std::string_view s) { return trim ? internal::TrimView(s) : s; };
   const bool keeps_empty_a = internal::Is(tag, "853");
   int first_t = -1;  // the first stored $t, if any
+  int stored = 0;
+  unsigned char prev = 0;
 
   std::string_view code = internal::Mid(text, 1, 1);
   std::string_view rest = trimmed(internal::Mid(text, 2));
@@ -50,10 +55,9 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
     }
     ++split.adds;
     if (code.size() != 1 || code[0] == ' ' || static_cast<unsigned char>(code[0]) >= 0x80) return false;
-    const char code_octet = code[0];
-    const auto c = static_cast<unsigned char>(code_octet);
-    const int stored = static_cast<int>(load_pieces_.size());
+    const auto c = static_cast<unsigned char>(code[0]);
     code = next;
+    SfdOrderPlace place{1, sfd_kind::kLead, {}};
     if (stored > 0) {
       // SfdInsert drops an empty piece, but an 853 keeps an empty $a.
       if (piece.empty()) {
@@ -61,43 +65,50 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
         continue;
       }
       if (stored >= kMaxEntries) return false;
-      const bool ambiguous = active_index_->ambiguous[c];
-      const bool t_before = ambiguous && first_t >= 0;
-      const SfdOrderPlace place = SfdOrderLookup(std::string_view(&code_octet, 1), t_before, "");
       if (!ignore_sfd_order_) {
+        const bool ambiguous = index.ambiguous[c];
+        const bool t_before = ambiguous && first_t >= 0;
+        place = LookupSfdOrder(pattern, index, c, t_before);
         // The order test of the subfield just appended: its walk for a $t
         // yields at each subfield it passes.
         if (ambiguous) split.yields += first_t >= 0 ? first_t + 1 : stored;
-        const unsigned char prev = load_pieces_.back().code;
-        if (marc::SfdOrderTest(*active_pattern_, *active_index_, c, &prev, nullptr, t_before) == -1) return false;
+        if (marc::SfdOrderTest(pattern, index, c, &prev, nullptr, t_before) == -1) return false;
       }
-      load_pieces_.push_back({c, piece, place.position, place.kind});
-    } else {
-      const SfdOrderPlace place = SfdOrderLookup(std::string_view(&code_octet, 1), false, "");
-      load_pieces_.push_back({c, piece, place.position, place.kind});
+    } else if (!ignore_sfd_order_) {
+      place = LookupSfdOrder(pattern, index, c, false);
+    }
+    if (static_cast<int>(slots.size()) <= stored) slots.emplace_back();
+    SubfieldEntry& e = slots[static_cast<size_t>(stored)];
+    e.Clear();
+    e.code.assign(1, static_cast<char>(c));
+    e.text.assign(piece);
+    e.order_position = place.position;
+    e.order_class = place.kind;
+    e.forms_pending = stored == 0 ? FormsRecipe::kFirst : FormsRecipe::kInsertedAfter;
+    if (stored > 0) {
+      e.prev = stored - 1;
+      slots[static_cast<size_t>(stored - 1)].next = stored;
     }
     if (c == 't' && first_t < 0) first_t = stored;
+    prev = c;
+    ++stored;
   } while (!rest.empty());
+  split.stored = stored;
   return true;
 }
 
-void Utf8MarcRecordClass::StorePlainSubfields(FieldEntry& field, const PlainSplit& split) {
-  const auto n = static_cast<int>(load_pieces_.size());
-  if (static_cast<int>(field.subfields.size()) < n) field.subfields.resize(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    const LoadPiece& piece = load_pieces_[static_cast<size_t>(i)];
-    SubfieldEntry& e = field.subfields[static_cast<size_t>(i)];
-    e.Clear();
-    e.code.assign(1, static_cast<char>(piece.code));
-    e.text.assign(piece.text);
-    e.order_position = piece.order_position;
-    e.order_class = piece.order_class;
-    e.prev = i - 1;
-    e.next = i + 1 < n ? i + 1 : -1;
-    StoreSubfieldForms(field, e, i == 0 ? FormsRecipe::kFirst : FormsRecipe::kInsertedAfter);
-  }
+void Utf8MarcRecordClass::AttachPlainSubfields(FieldEntry& field, const PlainSplit& split) {
+  const int n = split.stored;
   field.first_sfd = 0;
   field.last_sfd = field.last_used = n - 1;
+  // Each slot holds the recipe of its forms; made now unless the load
+  // makes them at its end.
+  if (!defer_forms_) {
+    for (int i = 0; i < n; ++i) {
+      SubfieldEntry& e = field.subfields[static_cast<size_t>(i)];
+      MakeSubfieldForms(field, e, e.forms_pending);
+    }
+  }
   for (int i = 0; i < split.yields; ++i) context_->Yield();
   // The cursor as the general path leaves it: the active pattern made
   // current, each piece after the first preceded by SfdMoveLast, the last
@@ -127,10 +138,20 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, std::string_view 
   // FldOrderKey also makes the tag's order pattern the active one.
   std::string key = FldOrderKey(tag, ind, text);
   if (key.find(kMarker6) != std::string::npos) return false;
+  // The slots the new entry will take, filled before it exists.
+  std::vector<SubfieldEntry> slots;
+  if (!spare_subfields_.empty()) {
+    slots = std::move(spare_subfields_.back());
+    spare_subfields_.pop_back();
+  }
   PlainSplit split;
-  if (!control && !SplitPlainSubfields(tag, text, split)) return false;
+  if (!control && !SplitPlainSubfields(tag, text, slots, split)) {
+    spare_subfields_.push_back(std::move(slots));
+    return false;
+  }
 
-  FieldEntry& entry = AppendFieldEntry();
+  FieldEntry& entry = fields_.emplace_back();
+  entry.subfields = std::move(slots);
   entry.tag.assign(tag);
   entry.control = control;
   entry.changed = true;
@@ -156,10 +177,9 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, std::string_view 
   }
 
   if (!control) {
-    StorePlainSubfields(entry, split);
+    AttachPlainSubfields(entry, split);
   } else if (!text.empty()) {
     // A control field's text is one subfield, stored under code 9.
-    EmptySubfields(entry);
     if (entry.subfields.empty()) entry.subfields.emplace_back();
     SubfieldEntry& e = entry.subfields[0];
     e.Clear();
@@ -182,12 +202,14 @@ bool Utf8MarcRecordClass::ReloadPlainField(int field, std::string_view text) {
   FieldEntry& f = fields_[static_cast<size_t>(field)];
   if (f.control || !f.order_key_suffix.empty() || text.find(kMarker6) != std::string_view::npos) return false;
   if (FldOrderKey(f.tag, f.ind, text) != f.order_key) return false;
+  // Split into spare slots, so that a refusal leaves the field whole.
+  std::vector<SubfieldEntry>& slots = reload_slots_;
   PlainSplit split;
-  if (!SplitPlainSubfields(f.tag, text, split)) return false;
+  if (!SplitPlainSubfields(f.tag, text, slots, split)) return false;
   const int saved_subfield = sfd_pointer_;
   f.changed = true;
-  EmptySubfields(f);
-  StorePlainSubfields(f, split);
+  f.subfields.swap(slots);
+  AttachPlainSubfields(f, split);
   SfdPointer(saved_subfield);
   return true;
 }

@@ -1121,17 +1121,10 @@ class Utf8MarcRecordClass {
   bool AnyFieldMayHoldDoubleOrHalfMarks() const;
   void MarkModifiedIfReordered();
   // The load's own path (record_load.cpp)
-  // A subfield of a field the load's path stores: its code, its text (a
-  // view into the text being split) and its place in the order pattern.
-  struct LoadPiece {
-    unsigned char code;
-    std::string_view text;
-    std::int16_t order_position;
-    std::int16_t order_class;
-  };
   // How a plain field's text splits, see SplitPlainSubfields.
   struct PlainSplit {
     int adds = 0;    // pieces handed to SfdAdd, stored or not
+    int stored = 0;  // subfields stored
     int yields = 0;  // yields the order tests of the general path make
   };
   // The tests compare the load's own path with the general one.
@@ -1139,8 +1132,9 @@ class Utf8MarcRecordClass {
   bool general_load_only_ = false;
   bool LoadPlainField(std::string_view tag, std::string_view data);
   bool ReloadPlainField(int field, std::string_view text);
-  bool SplitPlainSubfields(std::string_view tag, std::string_view text, PlainSplit& split);
-  void StorePlainSubfields(FieldEntry& field, const PlainSplit& split);
+  bool SplitPlainSubfields(std::string_view tag, std::string_view text, std::vector<SubfieldEntry>& slots,
+                           PlainSplit& split);
+  void AttachPlainSubfields(FieldEntry& field, const PlainSplit& split);
   // Adding (record_add.cpp)
   void FldLoadSubfields(int field, std::string_view text);
   // Where `code` falls in the active subfield-order pattern; position 1,
@@ -1209,7 +1203,7 @@ class Utf8MarcRecordClass {
   std::vector<FieldEntry> fields_;
   // Subfield slots of earlier records, see AppendFieldEntry.
   std::vector<std::vector<SubfieldEntry>> spare_subfields_;
-  std::vector<LoadPiece> load_pieces_;  // scratch of SplitPlainSubfields
+  std::vector<SubfieldEntry> reload_slots_;  // scratch of ReloadPlainField
   int head_ = -1;
   int tail_ = -1;
   int fld008_index_ = -1;
