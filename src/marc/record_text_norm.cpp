@@ -63,16 +63,22 @@ struct NacoRules {
   bool hyphen_rule = false;
 };
 
+// True when `s` is the one character `c`.
+constexpr bool IsChar(std::string_view s, char c) { return s.size() == 1 && s[0] == c; }
+
 NacoRules NacoRulesOf(std::string_view scheme, std::string_view format, std::string_view tag,
                       std::string_view code, const TextMode& mode) {
-  const bool naco = scheme == "P";
-  const bool name_tag = (format == "A" && TagStartsWithOneOf(tag, "145")) ||
-                        (format == "B" && TagStartsWithOneOf(tag, "124678"));
+  const bool naco = IsChar(scheme, 'P');
   NacoRules rules;
-  rules.comma_rule = naco && code == "a" && name_tag;
-  rules.hyphen_rule = naco && code == "d" && name_tag && tag.size() >= 3 && tag.substr(1, 2) == "00";
   rules.form.naco_at = naco;
   rules.form.naco_delimiter = mode.naco_delimiter;
+  // Only a name's $a and $d have rules of their own; most subfields are neither.
+  if (naco && (IsChar(code, 'a') || IsChar(code, 'd'))) {
+    const bool name_tag = (IsChar(format, 'A') && TagStartsWithOneOf(tag, "145")) ||
+                          (IsChar(format, 'B') && TagStartsWithOneOf(tag, "124678"));
+    rules.comma_rule = name_tag && code[0] == 'a';
+    rules.hyphen_rule = name_tag && code[0] == 'd' && tag.size() >= 3 && tag[1] == '0' && tag[2] == '0';
+  }
   rules.form.keep_first_comma = rules.comma_rule;
   rules.form.keep_hyphens = rules.hyphen_rule;
   return rules;
@@ -182,7 +188,8 @@ namespace {
 
 // True when `text` holds a mark that begins or ends a nonfiling zone.
 bool HasNonfilingMark(std::string_view text, bool utf8) {
-  if (!utf8) return text.find_first_of("\x88\x89") != std::string_view::npos;
+  // Two scans for one byte each: far quicker than one for either of two.
+  if (!utf8) return text.find('\x88') != std::string_view::npos || text.find('\x89') != std::string_view::npos;
   for (std::size_t at = text.find('\xC2'); at != std::string_view::npos; at = text.find('\xC2', at + 1)) {
     if (at + 1 < text.size() && (text[at + 1] == '\x98' || text[at + 1] == '\x9C')) return true;
   }
@@ -264,7 +271,8 @@ std::string_view NonfilingCharactersRemoved(std::string_view record_type, std::s
   std::size_t indicator = std::string_view::npos;
   if (tag.size() == 3) {
     for (std::size_t at = 0; at + 5 <= list.size(); at += 6)
-      if (list.substr(at, 3) == tag) indicator = static_cast<std::size_t>(list[at + 4] - '1');
+      if (list[at] == tag[0] && list[at + 1] == tag[1] && list[at + 2] == tag[2])
+        indicator = static_cast<std::size_t>(list[at + 4] - '1');
   }
 
   if (HasNonfilingMark(field, utf8)) {

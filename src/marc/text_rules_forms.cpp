@@ -6,8 +6,9 @@
 // character and squeezing afterwards.
 #include <algorithm>
 #include <array>
-#include <cassert>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -75,6 +76,55 @@ inline Cursor Start(std::string& out, std::size_t room, bool trim) {
 inline void Finish(std::string& out, Cursor at, std::size_t start, bool trim) {
   if (trim && at.used > start && at.data[at.used - 1] == ' ') --at.used;
   out.resize(at.used);
+}
+
+// --- Runs of letters, digits and blanks ----------------------------------------
+
+// Letters, digits and blanks are most of the octets of a heading, and every
+// form takes them alike: a letter upper-cased, a digit and a blank as they
+// are. The walks read them eight octets at a time.
+struct SimpleRun {
+  std::uint64_t form;  // the forms of the eight octets, in their order
+  unsigned length;     // how many octets from the first are letters, digits and blanks to write as they come
+  bool ends_blank;     // the last of them is a blank
+};
+
+constexpr std::uint64_t kOnes = 0x0101010101010101u;
+constexpr std::uint64_t kHighBits = kOnes * 0x80;
+
+// The run at `octets`, eight of which can be read. A blank is in the run only
+// after a byte written, so that the run needs no squeezing. Each octet of the
+// word is tested in its own lane: no sum below carries out of a lane whose
+// octet is below 0x80, and the first higher octet ends the run, so what lanes
+// after it hold does not matter.
+inline SimpleRun SimpleRunAt(const char* octets, bool after_blank) {
+  if constexpr (std::endian::native != std::endian::little) {
+    return {0, 0, false};
+  } else {
+    std::uint64_t w;
+    std::memcpy(&w, octets, sizeof w);
+    const std::uint64_t folded = w & (kOnes * 0xDF);  // lower-case letters as capitals
+    const std::uint64_t letter = (folded + kOnes * 0x3F) & ~(folded + kOnes * 0x25) & kHighBits;  // 0x41-0x5A
+    const std::uint64_t digit = (w + kOnes * 0x50) & ~(w + kOnes * 0x46) & kHighBits;             // 0x30-0x39
+    const std::uint64_t blank = ~((w ^ (kOnes * 0x20)) + kOnes * 0x7F) & kHighBits;               // 0x20
+    std::uint64_t stop = (~(letter | digit | blank) & kHighBits) | (w & kHighBits) | (blank & (blank << 8));
+    if (after_blank) stop |= blank & 0x80;
+    const unsigned length = stop == 0 ? 8 : static_cast<unsigned>(std::countr_zero(stop)) / 8;
+    const bool ends_blank = length > 0 && ((blank >> (8 * length - 1)) & 1) != 0;
+    return {w & ~(letter >> 2), length, ends_blank};
+  }
+}
+
+// Writes the run at `octets` (eight of them readable) and returns its length.
+// Requires: room for eight bytes, which the walks have while eight octets
+// are left to read.
+inline unsigned PutSimpleRun(Cursor& at, const char* octets) {
+  const SimpleRun run = SimpleRunAt(octets, at.after_blank);
+  if (run.length == 0) return 0;
+  std::memcpy(at.data + at.used, &run.form, sizeof run.form);
+  at.used += run.length;
+  at.after_blank = run.ends_blank;
+  return run.length;
 }
 
 // --- ASCII ------------------------------------------------------------------------
@@ -243,8 +293,14 @@ void AppendUtf8ComparisonForm(std::string& out, std::string_view text, const Utf
   const std::size_t start = out.size();
   Cursor at = Start(out, text.size(), rules.trim);
   const OctetMap* map = &kOctetMaps[VariantOf(rules)];
+  const TwoOctetTable* two_octets = nullptr;  // looked up at the first non-ASCII character
   const std::size_t n = text.size();
   for (std::size_t pos = 0; pos < n;) {
+    if (n - pos >= 8) {
+      const unsigned run = PutSimpleRun(at, text.data() + pos);
+      pos += run;
+      if (run == 8) continue;  // otherwise the octet at `pos` is none of a run's
+    }
     const unsigned char form = (*map)[U(text[pos])];
     // Letters and digits above all; then blanks, which squeeze.
     if (static_cast<unsigned char>(form - 0x21) < 0x7F - 0x21) [[likely]] {
@@ -258,6 +314,18 @@ void AppendUtf8ComparisonForm(std::string& out, std::string_view text, const Utf
       }
       ++pos;
     } else if (form == kNonAscii) {
+      // A two-octet character, most often a letter with a diacritic or a
+      // combining mark, from its table without leaving the loop.
+      if (pos + 1 < n && (U(text[pos]) & 0xE0) == 0xC0 && (U(text[pos + 1]) & 0xC0) == 0x80) {
+        if (two_octets == nullptr) two_octets = &TwoOctetForms();
+        const ShortForm& two = (*two_octets)[(U(text[pos]) & 0x1Fu) << 6 | (U(text[pos + 1]) & 0x3Fu)];
+        if (two.tabulated) {
+          // No more than its two octets: the room left still covers the rest.
+          for (std::uint8_t k = 0; k < two.size; ++k) PutByte(at, two.text[k]);
+          pos += 2;
+          continue;
+        }
+      }
       std::size_t next = pos;
       at = PutNonAscii(out, at, text, next, rules);
       pos = next;
@@ -439,11 +507,16 @@ static_assert(NoZeroByte(kBytesV) && NoZeroByte(kBytesMarc8));
 
 // The byte walk of the plain comparison form, writing through `put` each
 // form and the position the walk goes on from.
-template <typename Put>
-void WalkBytes(std::string_view text, const ByteTable& table, Put&& put) {
+template <typename Put, typename Run>
+void WalkBytes(std::string_view text, const ByteTable& table, Put&& put, Run&& run) {
   std::size_t i = 0;
   const std::size_t n = text.size();
   while (i < n) {
+    if (n - i >= 8) {
+      const unsigned length = run(i);
+      i += length;
+      if (length == 8) continue;
+    }
     const auto b = U(text[i]);
     if (b == U(kEscape)) {
       if (i + 1 < n && text[i + 1] == 'g') {
@@ -487,7 +560,9 @@ std::string NormStringBytes(std::string_view text, char charset) {
   if (table == nullptr) return {};
   std::string out;
   out.reserve(text.size() + 8);
-  WalkBytes(text, *table, [&](const ByteForm& form, std::size_t) { out.append(form.View()); });
+  WalkBytes(
+      text, *table, [&](const ByteForm& form, std::size_t) { out.append(form.View()); },
+      [](std::size_t) { return 0u; });
   return out;
 }
 
@@ -504,14 +579,18 @@ void AppendNormStringBytesSqueezed(std::string& out, std::string_view text, char
   Cursor at = Start(out, text.size(), trim);
   // A form of one byte takes no more room than the byte it comes from; a
   // longer one asks for the room of the rest of the text as well.
-  WalkBytes(text, *table, [&](const ByteForm& form, std::size_t next) {
-    if (form.size == 1) [[likely]] {
-      PutByte(at, form.bytes[0]);
-    } else if (form.size > 1) {
-      Room(out, at, form.size + (next < text.size() ? text.size() - next : 0));
-      PutBytes(at, form.View());
-    }
-  });
+  // Both maps take letters, digits and blanks as the UTF-8 forms do.
+  WalkBytes(
+      text, *table,
+      [&](const ByteForm& form, std::size_t next) {
+        if (form.size == 1) [[likely]] {
+          PutByte(at, form.bytes[0]);
+        } else if (form.size > 1) {
+          Room(out, at, form.size + (next < text.size() ? text.size() - next : 0));
+          PutBytes(at, form.View());
+        }
+      },
+      [&](std::size_t i) { return PutSimpleRun(at, text.data() + i); });
   Finish(out, at, start, trim);
 }
 
