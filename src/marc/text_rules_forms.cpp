@@ -12,6 +12,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "charset/char_tables.h"
 #include "common/ascii.h"
 #include "marc/text_rules_internal.h"
@@ -31,16 +35,24 @@ constexpr unsigned char U(char c) { return static_cast<unsigned char>(c); }
 // Where a walk writes a form: straight into the output string's buffer,
 // which holds room for as many bytes as the text has octets left (no form
 // of an ASCII, two-octet or single byte is longer than what it comes from;
-// a longer form asks for more). A blank that would follow a blank is dropped
-// as it comes, and with `trim` so is a blank at the start (Finish drops one
-// at the end). The walks keep a cursor in locals of their own, never in
-// memory they write through, so that it stays in registers: a byte written
-// through a char pointer could alias any object in memory.
+// a longer form asks for more), and kSlack bytes more, so that a run of
+// letters can be stored as one block. A blank that would follow a blank is
+// dropped as it comes, and with `trim` so is a blank at the start (Finish
+// drops one at the end). The walks keep a cursor in locals of their own,
+// never in memory they write through, so that it stays in registers: a byte
+// written through a char pointer could alias any object in memory.
 struct Cursor {
   char* data;
   std::size_t used;
   bool after_blank;  // the last byte written is a blank, or nothing is written and blanks are trimmed
 };
+
+// Letters, digits and blanks are most of the octets of a heading, and every
+// form takes them alike: a letter upper-cased, a digit and a blank as they
+// are. Where the machine has 16-octet vectors the walks read such runs that
+// many octets at a time.
+constexpr std::size_t kRunBlock = 16;
+constexpr std::size_t kSlack = kRunBlock;
 
 inline void PutByte(Cursor& at, char c) {
   if (c == ' ') {
@@ -56,10 +68,10 @@ inline void PutBytes(Cursor& at, std::string_view s) {
   for (const char c : s) PutByte(at, c);
 }
 
-// Room in `out` for `more` bytes after the cursor's.
+// Room in `out` for `more` bytes after the cursor's, and the slack.
 inline void Room(std::string& out, Cursor& at, std::size_t more) {
-  if (out.size() - at.used < more) [[unlikely]] {
-    out.resize(std::max(at.used + more, 2 * out.size()));
+  if (out.size() - at.used < more + kSlack) [[unlikely]] {
+    out.resize(std::max(at.used + more + kSlack, 2 * out.size()));
     at.data = out.data();
   }
 }
@@ -67,7 +79,7 @@ inline void Room(std::string& out, Cursor& at, std::size_t more) {
 // Starts writing a form after the bytes `out` holds, with room for `room`.
 inline Cursor Start(std::string& out, std::size_t room, bool trim) {
   const std::size_t start = out.size();
-  out.resize(start + room);
+  out.resize(start + room + kSlack);
   return Cursor{out.data(), start, trim};
 }
 
@@ -80,51 +92,60 @@ inline void Finish(std::string& out, Cursor at, std::size_t start, bool trim) {
 
 // --- Runs of letters, digits and blanks ----------------------------------------
 
-// Letters, digits and blanks are most of the octets of a heading, and every
-// form takes them alike: a letter upper-cased, a digit and a blank as they
-// are. The walks read them eight octets at a time.
-struct SimpleRun {
-  std::uint64_t form;  // the forms of the eight octets, in their order
-  unsigned length;     // how many octets from the first are letters, digits and blanks to write as they come
-  bool ends_blank;     // the last of them is a blank
-};
-
-constexpr std::uint64_t kOnes = 0x0101010101010101u;
-constexpr std::uint64_t kHighBits = kOnes * 0x80;
-
-// The run at `octets`, eight of which can be read. A blank is in the run only
-// after a byte written, so that the run needs no squeezing. Each octet of the
-// word is tested in its own lane: no sum below carries out of a lane whose
-// octet is below 0x80, and the first higher octet ends the run, so what lanes
-// after it hold does not matter.
-inline SimpleRun SimpleRunAt(const char* octets, bool after_blank) {
-  if constexpr (std::endian::native != std::endian::little) {
-    return {0, 0, false};
+#if defined(__SSE2__)
+// The `count` octets at `octets` (1 to kRunBlock), the lanes after them 0.
+inline __m128i LoadOctets(const char* octets, std::size_t count) {
+  if (count == kRunBlock) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(octets));
+  // Two reads that overlap cover the octets without reading past them.
+  alignas(16) char lanes[kRunBlock] = {};
+  if (count >= 8) {
+    std::memcpy(lanes, octets, 8);
+    std::memcpy(lanes + count - 8, octets + count - 8, 8);
+  } else if (count >= 4) {
+    std::memcpy(lanes, octets, 4);
+    std::memcpy(lanes + count - 4, octets + count - 4, 4);
   } else {
-    std::uint64_t w;
-    std::memcpy(&w, octets, sizeof w);
-    const std::uint64_t folded = w & (kOnes * 0xDF);  // lower-case letters as capitals
-    const std::uint64_t letter = (folded + kOnes * 0x3F) & ~(folded + kOnes * 0x25) & kHighBits;  // 0x41-0x5A
-    const std::uint64_t digit = (w + kOnes * 0x50) & ~(w + kOnes * 0x46) & kHighBits;             // 0x30-0x39
-    const std::uint64_t blank = ~((w ^ (kOnes * 0x20)) + kOnes * 0x7F) & kHighBits;               // 0x20
-    std::uint64_t stop = (~(letter | digit | blank) & kHighBits) | (w & kHighBits) | (blank & (blank << 8));
-    if (after_blank) stop |= blank & 0x80;
-    const unsigned length = stop == 0 ? 8 : static_cast<unsigned>(std::countr_zero(stop)) / 8;
-    const bool ends_blank = length > 0 && ((blank >> (8 * length - 1)) & 1) != 0;
-    return {w & ~(letter >> 2), length, ends_blank};
+    lanes[0] = octets[0];
+    lanes[count / 2] = octets[count / 2];
+    lanes[count - 1] = octets[count - 1];
   }
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
 }
+#endif
 
-// Writes the run at `octets` (eight of them readable) and returns its length.
-// Requires: room for eight bytes, which the walks have while eight octets
-// are left to read.
-inline unsigned PutSimpleRun(Cursor& at, const char* octets) {
-  const SimpleRun run = SimpleRunAt(octets, at.after_blank);
-  if (run.length == 0) return 0;
-  std::memcpy(at.data + at.used, &run.form, sizeof run.form);
-  at.used += run.length;
-  at.after_blank = run.ends_blank;
-  return run.length;
+// Writes the run at `octets` (`count` of them, 1 to kRunBlock, readable) and
+// returns its length: the octets from the first on that are letters, digits
+// or blanks, a blank only after a byte written, so that the run needs no
+// squeezing. Requires: room for kSlack bytes.
+inline unsigned PutSimpleRun(Cursor& at, const char* octets, std::size_t count) {
+#if defined(__SSE2__)
+  const __m128i v = LoadOctets(octets, count);
+  // Unsigned range tests as signed ones: x + (0x80 - lo) wraps [lo, hi] onto
+  // the lowest signed values, exactly, whatever the other lanes hold. The
+  // lanes after `count` hold 0, which ends a run.
+  const auto in_range = [](__m128i x, char lo, char size) {
+    return _mm_cmplt_epi8(_mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(0x80 - lo))),
+                          _mm_set1_epi8(static_cast<char>(-0x80 + size)));
+  };
+  const __m128i letter = in_range(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 26);
+  const __m128i digit = in_range(v, '0', 10);
+  const __m128i blank = _mm_cmpeq_epi8(v, _mm_set1_epi8(' '));
+  const auto kept = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), blank)));
+  const auto blanks = static_cast<unsigned>(_mm_movemask_epi8(blank));
+  const unsigned stop = ~kept | (blanks & (blanks << 1)) | (at.after_blank ? blanks & 1u : 0u);
+  const auto length = static_cast<unsigned>(std::countr_zero(stop));
+  if (length == 0) return 0;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(at.data + at.used),
+                   _mm_andnot_si128(_mm_and_si128(letter, _mm_set1_epi8(0x20)), v));
+  at.used += length;
+  at.after_blank = ((blanks >> (length - 1)) & 1u) != 0;
+  return length;
+#else
+  (void)at;
+  (void)octets;
+  (void)count;
+  return 0;
+#endif
 }
 
 // --- ASCII ------------------------------------------------------------------------
@@ -296,11 +317,10 @@ void AppendUtf8ComparisonForm(std::string& out, std::string_view text, const Utf
   const TwoOctetTable* two_octets = nullptr;  // looked up at the first non-ASCII character
   const std::size_t n = text.size();
   for (std::size_t pos = 0; pos < n;) {
-    if (n - pos >= 8) {
-      const unsigned run = PutSimpleRun(at, text.data() + pos);
-      pos += run;
-      if (run == 8) continue;  // otherwise the octet at `pos` is none of a run's
-    }
+    const std::size_t count = std::min(n - pos, kRunBlock);
+    const unsigned run = PutSimpleRun(at, text.data() + pos, count);
+    pos += run;
+    if (run == count) continue;  // otherwise the octet at `pos` is none of a run's
     const unsigned char form = (*map)[U(text[pos])];
     // Letters and digits above all; then blanks, which squeeze.
     if (static_cast<unsigned char>(form - 0x21) < 0x7F - 0x21) [[likely]] {
@@ -512,11 +532,10 @@ void WalkBytes(std::string_view text, const ByteTable& table, Put&& put, Run&& r
   std::size_t i = 0;
   const std::size_t n = text.size();
   while (i < n) {
-    if (n - i >= 8) {
-      const unsigned length = run(i);
-      i += length;
-      if (length == 8) continue;
-    }
+    const std::size_t count = std::min(n - i, kRunBlock);
+    const unsigned length = run(i, count);
+    i += length;
+    if (length == count) continue;
     const auto b = U(text[i]);
     if (b == U(kEscape)) {
       if (i + 1 < n && text[i + 1] == 'g') {
@@ -562,7 +581,7 @@ std::string NormStringBytes(std::string_view text, char charset) {
   out.reserve(text.size() + 8);
   WalkBytes(
       text, *table, [&](const ByteForm& form, std::size_t) { out.append(form.View()); },
-      [](std::size_t) { return 0u; });
+      [](std::size_t, std::size_t) { return 0u; });
   return out;
 }
 
@@ -590,7 +609,7 @@ void AppendNormStringBytesSqueezed(std::string& out, std::string_view text, char
           PutBytes(at, form.View());
         }
       },
-      [&](std::size_t i) { return PutSimpleRun(at, text.data() + i); });
+      [&](std::size_t i, std::size_t count) { return PutSimpleRun(at, text.data() + i, count); });
   Finish(out, at, start, trim);
 }
 
