@@ -325,7 +325,8 @@ void Utf8MarcRecordClass::MakeSubfieldForms(const FieldEntry& field, SubfieldEnt
   // made in scheme "V" and the NACO form in scheme "P". The scheme in force
   // is put back afterwards; one the setter refused is left as the setter
   // leaves it, so that case keeps going through the setter.
-  const bool through_setter = normalization_scheme_ != "P" && normalization_scheme_ != "V";
+  const bool through_setter =
+      normalization_scheme_.size() != 1 || (normalization_scheme_[0] != 'P' && normalization_scheme_[0] != 'V');
   std::string saved_scheme;
   if (through_setter) saved_scheme = normalization_scheme_;
   std::string scratch;

@@ -201,12 +201,6 @@ constexpr std::array<OctetMap, 16> kOctetMaps = [] {
   return maps;
 }();
 
-// The octets on which two variants' maps can differ: each switch of the
-// rules concerns one ASCII byte, and no other character's form depends on
-// them.
-constexpr std::array<std::pair<std::size_t, char>, 4> kSwitchedBytes = {{
-    {kNacoAt, '@'}, {kNacoDelimiter, kDelimiter}, {kKeepHyphens, '-'}, {kKeepFirstComma, ','}}};
-
 constexpr std::size_t AsciiVariant(bool naco_at, bool naco_delimiter) {
   return (naco_at ? kNacoAt : 0) | (naco_delimiter ? kNacoDelimiter : 0);
 }
@@ -368,17 +362,32 @@ std::string Utf8ComparisonForm(std::string_view text, const Utf8FormRules& rules
   return out;
 }
 
+namespace {
+
+// True when `text` holds `byte`.
+inline bool Holds(std::string_view text, char byte) {
+  return !text.empty() && std::memchr(text.data(), byte, text.size()) != nullptr;
+}
+
+// True when the forms of `text` under the two rules are bound to be equal:
+// each switch of the rules concerns one ASCII byte, and no other
+// character's form depends on them.
+bool FormsAgree(std::string_view text, const Utf8FormRules& first, const Utf8FormRules& second) {
+  return first.trim == second.trim && (first.naco_at == second.naco_at || !Holds(text, '@')) &&
+         (first.naco_delimiter == second.naco_delimiter || !Holds(text, kDelimiter)) &&
+         (first.keep_hyphens == second.keep_hyphens || !Holds(text, '-')) &&
+         (first.keep_first_comma == second.keep_first_comma || !Holds(text, ','));
+}
+
+}  // namespace
+
 void Utf8ComparisonForms(std::string_view text, const Utf8FormRules& first_rules, std::string& first,
                          const Utf8FormRules& second_rules, std::string& second) {
-  // Most texts hold no byte on which the two rules differ: then the forms
-  // are equal, and one walk makes both.
-  bool same = first_rules.trim == second_rules.trim;
-  const std::size_t switched = VariantOf(first_rules) ^ VariantOf(second_rules);
-  for (const auto& [bit, byte] : kSwitchedBytes)
-    if (same && (switched & bit) != 0 && text.find(byte) != std::string_view::npos) same = false;
+  // Most texts hold no byte on which the two rules differ: then one walk
+  // makes both forms.
   first.clear();
   AppendUtf8ComparisonForm(first, text, first_rules);
-  if (same) {
+  if (FormsAgree(text, first_rules, second_rules)) {
     second.assign(first);
     return;
   }
