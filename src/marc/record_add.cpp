@@ -308,9 +308,7 @@ void Utf8MarcRecordClass::MakeSubfieldForms(const FieldEntry& field, SubfieldEnt
   if (recipe != FormsRecipe::kFirst) {
     const size_t comma = is_a && recipe != FormsRecipe::kControl ? text.find(',') : std::string::npos;
     if (comma != std::string::npos && comma + 1 < text.size()) {
-      entry.norm.clear();
-      text_rules::AppendNormString(entry.norm, text, true, mode);
-      text_rules::NacoSubfieldAInto(text, true, mode, entry.naco);
+      text_rules::NormStringAndNacoSubfieldA(text, mode, mode, entry.norm, entry.naco);
     } else if (is_a && recipe == FormsRecipe::kInsertedAfter) {
       entry.norm.clear();
       text_rules::AppendNormString(entry.norm, text, true, mode);
@@ -348,10 +346,8 @@ void Utf8MarcRecordClass::MakeSubfieldForms(const FieldEntry& field, SubfieldEnt
                                   entry.naco);
   } else {
     const size_t comma = filing.find(',');
-    entry.norm.clear();
     if (comma != std::string::npos && comma + 1 < filing.size()) {
-      text_rules::AppendNormString(entry.norm, filing, true, v_mode);
-      text_rules::NacoSubfieldAInto(filing, true, p_mode, entry.naco);
+      text_rules::NormStringAndNacoSubfieldA(filing, v_mode, p_mode, entry.norm, entry.naco);
     } else if (mode.utf8) {
       // The two schemes differ only in keeping delimiters.
       text_rules::Utf8FormRules v_rules;
@@ -360,6 +356,7 @@ void Utf8MarcRecordClass::MakeSubfieldForms(const FieldEntry& field, SubfieldEnt
       text_rules::Utf8ComparisonForms(filing, v_rules, entry.norm, p_rules, entry.naco);
     } else {
       // Outside UTF-8 the scheme changes nothing.
+      entry.norm.clear();
       text_rules::AppendNormString(entry.norm, filing, true, v_mode);
       entry.naco.assign(entry.norm);
     }

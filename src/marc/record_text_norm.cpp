@@ -124,6 +124,55 @@ void NacoSubfieldAInto(std::string_view text, bool keep_comma, const TextMode& m
   AppendNormString(out, text, true, mode);
 }
 
+namespace {
+
+// True when the walk over a whole text may read the octet at `comma` as
+// part of a character that begins before it: a lead octet in the three
+// before it announces a character that reaches it. Conservative: that lead
+// may itself be read as part of another character.
+bool MayStraddle(std::string_view text, std::size_t comma) {
+  for (std::size_t k = 1; k <= 3 && k <= comma; ++k)
+    if (static_cast<std::size_t>(Utf8Width(static_cast<unsigned char>(text[comma - k]))) > k) return true;
+  return false;
+}
+
+}  // namespace
+
+void NormStringAndNacoSubfieldA(std::string_view text, const TextMode& plain_mode, const TextMode& naco_mode,
+                                std::string& plain, std::string& naco) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string_view::npos || comma + 1 >= text.size()) {
+    NacoSubfieldAInto(text, true, naco_mode, naco);
+    plain.clear();
+    AppendNormString(plain, text, true, plain_mode);
+    return;
+  }
+  naco.clear();
+  AppendNormString(naco, text.substr(0, comma), true, naco_mode);
+  const std::size_t first = naco.size();
+  naco += ", ";
+  AppendNormString(naco, text.substr(comma + 1), true, naco_mode);
+  // The plain form is the forms of the two parts joined by a blank when the
+  // walk over the whole text takes the comma alone, and both modes give the
+  // parts the same forms: outside UTF-8 a byte set's walk reads escapes and
+  // delimiters across the comma; in UTF-8 the modes differ in delimiters.
+  const bool joinable = plain_mode.utf8 == naco_mode.utf8 &&
+                        (plain_mode.utf8 ? !MayStraddle(text, comma)
+                                         : plain_mode.charset == naco_mode.charset &&
+                                               text.find(kEscape) == std::string_view::npos) &&
+                        text.find(kDelimiter) == std::string_view::npos;
+  plain.clear();
+  if (!joinable) {
+    AppendNormString(plain, text, true, plain_mode);
+    return;
+  }
+  const std::string_view before = std::string_view(naco).substr(0, first);
+  const std::string_view after = std::string_view(naco).substr(first + 2);
+  plain.append(before);
+  if (!before.empty() && !after.empty()) plain += ' ';
+  plain.append(after);
+}
+
 std::string NormStringNaco(std::string_view text, std::string_view scheme, std::string_view format,
                            std::string_view tag, std::string_view code, const TextMode& mode) {
   if (!mode.utf8) return NormStringBytesSqueezed(text, mode.charset, true);

@@ -142,6 +142,11 @@ void AppendNormString(std::string& out, std::string_view text, bool trim, const 
 std::string NacoSubfieldA(std::string_view text, bool keep_comma, const TextMode& mode);
 // NacoSubfieldA(text, keep_comma, mode) into `out` (replaced).
 void NacoSubfieldAInto(std::string_view text, bool keep_comma, const TextMode& mode, std::string& out);
+// NormString(text, true, plain_mode) into `plain` and NacoSubfieldA(text,
+// true, naco_mode) into `naco`: the forms of a subfield $a with a comma,
+// the plain one mostly joined from the NACO one's parts.
+void NormStringAndNacoSubfieldA(std::string_view text, const TextMode& plain_mode, const TextMode& naco_mode,
+                                std::string& plain, std::string& naco);
 // What the one-pass UTF-8 comparison form keeps of a text beyond the
 // character forms (see Utf8ComparisonForm).
 struct Utf8FormRules {

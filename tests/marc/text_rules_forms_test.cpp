@@ -256,6 +256,15 @@ TEST(ComparisonForms, TwoFormsAndAppendedFormsEqualEachFormAlone) {
       std::string naco = "stale";
       NacoSubfieldAInto(text, true, mode, naco);
       ASSERT_EQ(Show(naco), Show(want)) << Show(text);
+      // Both forms of a subfield $a at once, the plain one in the same mode
+      // or in scheme "V" (delimiters dropped).
+      for (const TextMode& plain_mode : {mode, Mode(mode.charset, false)}) {
+        std::string plain = "stale";
+        naco = "stale";
+        NormStringAndNacoSubfieldA(text, plain_mode, mode, plain, naco);
+        ASSERT_EQ(Show(plain), Show(ReferenceNormString(text, true, plain_mode))) << Show(text);
+        ASSERT_EQ(Show(naco), Show(want)) << Show(text);
+      }
     }
   }
 }
