@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "charset/marc8_substitution.h"
 #include "marc/record_internal.h"
@@ -159,9 +161,32 @@ std::string_view TranslationPassName(TranslationPass pass) {
   return "";
 }
 
+namespace {
+
+// Whether a word of eight octets holds one below 29 or above 126, the only
+// octets the census looks at (an octet below 29 borrows into its top bit
+// when 29 is taken from it; 127 is the zero octet of `w ^ 0x7F...`).
+bool WordHasCensusOctet(uint64_t w) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  const uint64_t del = w ^ (kOnes * 0x7F);
+  return ((((w - kOnes * 29) & ~w) | ((del - kOnes) & ~del) | w) & kHigh) != 0;
+}
+
+}  // namespace
+
 std::string CharacterSetCensus(std::string_view bytes) {
   std::array<bool, 256> seen{};
-  for (const char c : bytes) seen[static_cast<unsigned char>(c)] = true;
+  // Records are mostly ASCII text: words without an octet that matters are
+  // passed over whole.
+  size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, bytes.data() + i, 8);
+    if (!WordHasCensusOctet(w)) continue;
+    for (size_t j = i; j < i + 8; ++j) seen[static_cast<unsigned char>(bytes[j])] = true;
+  }
+  for (; i < bytes.size(); ++i) seen[static_cast<unsigned char>(bytes[i])] = true;
   auto any = [&seen](int lo, int hi) {
     for (int b = lo; b <= hi; ++b)
       if (seen[static_cast<size_t>(b)]) return true;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 
 #include "marc/record_internal.h"
 
@@ -133,7 +134,19 @@ bool Utf8MarcRecordClass::IsMarc(std::string_view record) {
 }
 
 void Utf8MarcRecordClass::MarcRecordIn(std::string_view record) {
+  // A record loaded again from the text held now is copied before that
+  // text is let go.
+  std::string reloaded;
+  const std::less<const char*> before;
+  if (!record.empty() && !before(record.data(), input_text_.data()) &&
+      before(record.data(), input_text_.data() + input_text_.size())) {
+    reloaded.assign(record);
+    record = reloaded;
+  }
+  // The copy takes the room of the last record's text.
+  std::string input = std::move(input_text_);
   input_text_.clear();
+  input.assign(record);
   leader_.clear();
   directory_text_.clear();
   data_area_.clear();
@@ -149,7 +162,6 @@ void Utf8MarcRecordClass::MarcRecordIn(std::string_view record) {
     return;
   }
 
-  std::string input(record);
   RepairLeader(input);
   if (!IsMarc(input)) {
     FldChangedClearAll();
@@ -324,7 +336,8 @@ void Utf8MarcRecordClass::MarkModifiedIfReordered() {
       marc_record_modified_ = true;
       return;
     }
-    for (int s = 0; s < f.last_used && s < static_cast<int>(f.subfields.size()); ++s) {
+    const int slots = std::min(f.last_used, static_cast<int>(f.subfields.size()));
+    for (int s = 0; s < slots; ++s) {
       const int next = f.subfields[static_cast<size_t>(s)].next;
       if (next != s + 1 && next != -1) {
         marc_record_modified_ = true;

@@ -224,7 +224,9 @@ bool Utf8MarcFileClass::ReadNextRecord(std::string& sRecord, bool /*bDebug*/) {
   return true;
 }
 
-bool Utf8MarcFileClass::ReadExchangeRecord(std::string& out) {
+// The record is read straight into the caller's string, whose room serves
+// record after record.
+bool Utf8MarcFileClass::ReadExchangeRecord(std::string& record) {
   bool stray_reported = false;
   for (;;) {
     // Anything before a record's length (line ends, a byte-order mark,
@@ -234,7 +236,7 @@ bool Utf8MarcFileClass::ReadExchangeRecord(std::string& out) {
       if (!source_.Next(c)) return false;
     } while (!IsAsciiDigit(c));
     const uint64_t start = source_.Offset() - 1;
-    std::string record(1, static_cast<char>(c));
+    record.assign(1, static_cast<char>(c));
     if (source_.Read(kLengthWidth - 1, record) < kLengthWidth - 1) {
       Report(start, "record cut short by the end of the file; skipped");
       return false;
@@ -249,7 +251,10 @@ bool Utf8MarcFileClass::ReadExchangeRecord(std::string& out) {
       continue;
     }
     const std::size_t stated = DigitValue(record);
-    if (stated > kLengthWidth) source_.Read(stated - kLengthWidth, record);
+    if (stated > kLengthWidth) {
+      record.reserve(stated);
+      source_.Read(stated - kLengthWidth, record);
+    }
 
     const std::size_t terminator = record.find(kEndOfRecord);
     if (terminator != std::string::npos && terminator + 1 < stated) {
@@ -261,7 +266,6 @@ bool Utf8MarcFileClass::ReadExchangeRecord(std::string& out) {
       Report(start, "record terminator before the stated length " + Num(stated) +
                         "; record length set to " + Num(record.size()));
       record_offset_ = start;
-      out = std::move(record);
       return true;
     }
     if (record.size() < stated) {
@@ -271,7 +275,6 @@ bool Utf8MarcFileClass::ReadExchangeRecord(std::string& out) {
     }
     if (record.back() == kEndOfRecord) {
       record_offset_ = start;
-      out = std::move(record);
       return true;
     }
     // No terminator where the length says: the length is short (often one
@@ -290,7 +293,6 @@ bool Utf8MarcFileClass::ReadExchangeRecord(std::string& out) {
                         "; delivered as the length states");
     }
     record_offset_ = start;
-    out = std::move(record);
     return true;
   }
 }

@@ -171,6 +171,16 @@ TEST(RecordExchange, ModifierHalfRingIsStoredAsApostrophe) {
   EXPECT_EQ(r.MarcRecordOut().find("\xca\xbe"), std::string::npos);
 }
 
+TEST(RecordExchange, LoadsTheTextItHoldsAgain) {
+  Utf8MarcRecordClass r;
+  r.MarcRecordIn(SampleRecord());
+  const std::string written = r.MarcRecordOut();
+  r.MarcRecordIn(r.MarcRecordIn());
+  EXPECT_EQ(r.IsMarcErrorText(), "");
+  EXPECT_EQ(r.MarcRecordIn(), SampleRecord());
+  EXPECT_EQ(r.MarcRecordOut(), written);
+}
+
 TEST(RecordExchange, WriteLeavesDeletedFieldsOutAndKeepsTheCursor) {
   Utf8MarcRecordClass r;
   r.MarcRecordIn(BuildRecord({"245 10 $aA title long enough for a record"}));
