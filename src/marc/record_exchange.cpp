@@ -396,6 +396,18 @@ struct DataArea {
   }
   void Put(char c) { *at++ = c; }
   void Put(const std::string& s) { at = CopyOctets(at, s.data(), s.size()); }
+  // A subfield code or indicators: one or two octets, as a rule.
+  void PutShort(const std::string& s) {
+    if (s.size() == 1) {
+      *at++ = s[0];
+    } else if (s.size() == 2) {
+      at[0] = s[0];
+      at[1] = s[1];
+      at += 2;
+    } else {
+      Put(s);
+    }
+  }
 };
 
 // Appends the field's text as AppendFieldText gives it, with room for one
@@ -415,7 +427,7 @@ void WriteFieldText(const FieldEntry& f, DataArea& out) {
     if (e.deleted) continue;
     out.Reserve(1 + e.code.size() + e.text.size() + 1);
     out.Put(kDelimiter);
-    out.Put(e.code);
+    out.PutShort(e.code);
     out.Put(e.text);
   }
 }
@@ -479,7 +491,7 @@ std::string Utf8MarcRecordClass::MarcRecordOut() {
     const size_t start = data.Size();
     if (!f.control) {
       data.Reserve(f.ind.size());
-      data.Put(f.ind);
+      data.PutShort(f.ind);
     }
     const size_t text_start = data.Size();
     WriteFieldText(f, data);
