@@ -178,8 +178,11 @@ inline bool HoldsMarkLead(const std::string& s) {
 // Every mark the pass rewrites (U+0360, U+0361, U+FE20..U+FE23) has an
 // octet 0xCD or 0xEF: a field without one is left as it is.
 bool MayHoldDoubleOrHalfMarks(const internal::FieldEntry& field) {
-  return internal::AnyUsedSlot(
-      field, [](const internal::SubfieldEntry& e) { return HoldsMarkLead(e.code) || HoldsMarkLead(e.text); });
+  // The slots in use, deleted ones included.
+  const size_t used = std::min(field.subfields.size(), static_cast<size_t>(std::max(field.last_used + 1, 0)));
+  for (size_t s = 0; s < used; ++s)
+    if (HoldsMarkLead(field.subfields[s].code) || HoldsMarkLead(field.subfields[s].text)) return true;
+  return false;
 }
 
 bool IsControlTag(const std::string& tag) { return tag.size() >= 2 && tag[0] == '0' && tag[1] == '0'; }
