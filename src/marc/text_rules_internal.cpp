@@ -108,9 +108,12 @@ std::string ReplaceCharacters(std::string_view in, std::string_view find, std::s
                               bool squeeze_blanks) {
   if (find.empty() || find == replacement) return std::string(in);
   std::string text(in);
-  for (std::size_t p = in.size(); p >= 1; --p) {
-    if (p - 1 < text.size() && text.compare(p - 1, find.size(), find) == 0)
-      text = SafeStuff(text, static_cast<long>(p), static_cast<int>(find.size()), replacement);
+  // Without the text sought there is nothing to replace (most calls).
+  if (in.find(find) != std::string_view::npos) {
+    for (std::size_t p = in.size(); p >= 1; --p) {
+      if (p - 1 < text.size() && text.compare(p - 1, find.size(), find) == 0)
+        text = SafeStuff(text, static_cast<long>(p), static_cast<int>(find.size()), replacement);
+    }
   }
   if (squeeze_blanks && replacement == " ") text = RemoveRepeatedCharacters(text, " ");
   return text;
