@@ -304,8 +304,26 @@ void AppendCharNorm(std::string& out, std::string_view ch, bool naco_at, bool na
   out.append(NonAsciiForm(ch, scratch, naco_at, naco_delimiter));
 }
 
-void AppendUtf8ComparisonForm(std::string& out, std::string_view text, const Utf8FormRules& rules) {
+namespace {
+
+// The switch of the rules that concerns each octet (one bit of a map
+// variant, 0 for none): the maps of two variants differ only on these
+// octets, and no other character's form depends on the switches.
+constexpr std::array<std::uint8_t, 256> kSwitchOfOctet = [] {
+  std::array<std::uint8_t, 256> bits{};
+  bits[U('@')] = kNacoAt;
+  bits[U(kDelimiter)] = kNacoDelimiter;
+  bits[U('-')] = kKeepHyphens;
+  bits[U(',')] = kKeepFirstComma;
+  return bits;
+}();
+
+// Appends the form of `text` under `rules` to `out` and returns the
+// switches whose octets the text holds (kSwitchOfOctet). Those octets are
+// none of a run's, so the byte-by-byte branch sees every one of them.
+std::size_t WalkUtf8(std::string& out, std::string_view text, const Utf8FormRules& rules) {
   const std::size_t start = out.size();
+  std::size_t switches = 0;
   Cursor at = Start(out, text.size(), rules.trim);
   const OctetMap* map = &kOctetMaps[VariantOf(rules)];
   const TwoOctetTable* two_octets = nullptr;  // looked up at the first non-ASCII character
@@ -315,6 +333,7 @@ void AppendUtf8ComparisonForm(std::string& out, std::string_view text, const Utf
     const unsigned run = PutSimpleRun(at, text.data() + pos, count);
     pos += run;
     if (run == count) continue;  // otherwise the octet at `pos` is none of a run's
+    switches |= kSwitchOfOctet[U(text[pos])];
     const unsigned char form = (*map)[U(text[pos])];
     // Letters and digits above all; then blanks, which squeeze.
     if (static_cast<unsigned char>(form - 0x21) < 0x7F - 0x21) [[likely]] {
@@ -326,7 +345,9 @@ void AppendUtf8ComparisonForm(std::string& out, std::string_view text, const Utf
         at.data[at.used++] = ' ';
         at.after_blank = true;
       }
-      ++pos;
+      // Blanks after it, as after a comma, are left out here rather than
+      // ending a run at once.
+      for (++pos; pos < n && text[pos] == ' ';) ++pos;
     } else if (form == kNonAscii) {
       // A two-octet character, most often a letter with a diacritic or a
       // combining mark, from its table without leaving the loop.
@@ -354,6 +375,13 @@ void AppendUtf8ComparisonForm(std::string& out, std::string_view text, const Utf
     }
   }
   Finish(out, at, start, rules.trim);
+  return switches;
+}
+
+}  // namespace
+
+void AppendUtf8ComparisonForm(std::string& out, std::string_view text, const Utf8FormRules& rules) {
+  WalkUtf8(out, text, rules);
 }
 
 std::string Utf8ComparisonForm(std::string_view text, const Utf8FormRules& rules) {
@@ -362,37 +390,19 @@ std::string Utf8ComparisonForm(std::string_view text, const Utf8FormRules& rules
   return out;
 }
 
-namespace {
-
-// True when `text` holds `byte`.
-inline bool Holds(std::string_view text, char byte) {
-  return !text.empty() && std::memchr(text.data(), byte, text.size()) != nullptr;
-}
-
-// True when the forms of `text` under the two rules are bound to be equal:
-// each switch of the rules concerns one ASCII byte, and no other
-// character's form depends on them.
-bool FormsAgree(std::string_view text, const Utf8FormRules& first, const Utf8FormRules& second) {
-  return first.trim == second.trim && (first.naco_at == second.naco_at || !Holds(text, '@')) &&
-         (first.naco_delimiter == second.naco_delimiter || !Holds(text, kDelimiter)) &&
-         (first.keep_hyphens == second.keep_hyphens || !Holds(text, '-')) &&
-         (first.keep_first_comma == second.keep_first_comma || !Holds(text, ','));
-}
-
-}  // namespace
-
 void Utf8ComparisonForms(std::string_view text, const Utf8FormRules& first_rules, std::string& first,
                          const Utf8FormRules& second_rules, std::string& second) {
-  // Most texts hold no byte on which the two rules differ: then one walk
-  // makes both forms.
+  // Most texts hold no octet on which the two rules differ: then the forms
+  // are equal, and one walk makes both.
   first.clear();
-  AppendUtf8ComparisonForm(first, text, first_rules);
-  if (FormsAgree(text, first_rules, second_rules)) {
+  const std::size_t switches = WalkUtf8(first, text, first_rules);
+  if (first_rules.trim == second_rules.trim &&
+      ((VariantOf(first_rules) ^ VariantOf(second_rules)) & switches) == 0) {
     second.assign(first);
     return;
   }
   second.clear();
-  AppendUtf8ComparisonForm(second, text, second_rules);
+  WalkUtf8(second, text, second_rules);
 }
 
 // --- The byte maps of the MARC-8 and "V" sets ---------------------------------
