@@ -66,7 +66,7 @@ struct NacoRules {
 // True when `s` is the one character `c`.
 constexpr bool IsChar(std::string_view s, char c) { return s.size() == 1 && s[0] == c; }
 
-NacoRules NacoRulesOf(std::string_view scheme, std::string_view format, std::string_view tag,
+inline NacoRules NacoRulesOf(std::string_view scheme, std::string_view format, std::string_view tag,
                       std::string_view code, const TextMode& mode) {
   const bool naco = IsChar(scheme, 'P');
   NacoRules rules;
@@ -205,7 +205,7 @@ void NormStringAndNaco(std::string_view text, const TextMode& plain_mode, std::s
   plain_rules.naco_delimiter = plain_mode.naco_delimiter;
   const NacoRules naco_rules = NacoRulesOf(scheme, format, tag, code, naco_mode);
   Utf8ComparisonForms(text, plain_rules, plain, naco_rules.form, naco);
-  FinishNacoForm(naco, naco_rules);
+  if (naco_rules.comma_rule || naco_rules.hyphen_rule) FinishNacoForm(naco, naco_rules);
 }
 
 std::string GenerateNacoFormFromRaw(std::string_view tag, std::string_view field, const TextMode& mode) {

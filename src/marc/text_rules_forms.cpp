@@ -321,11 +321,11 @@ constexpr std::array<std::uint8_t, 256> kSwitchOfOctet = [] {
 // Appends the form of `text` under `rules` to `out` and returns the
 // switches whose octets the text holds (kSwitchOfOctet). Those octets are
 // none of a run's, so the byte-by-byte branch sees every one of them.
-std::size_t WalkUtf8(std::string& out, std::string_view text, const Utf8FormRules& rules) {
+std::size_t WalkUtf8(std::string& out, std::string_view text, const Utf8FormRules& rules, std::size_t variant) {
   const std::size_t start = out.size();
   std::size_t switches = 0;
   Cursor at = Start(out, text.size(), rules.trim);
-  const OctetMap* map = &kOctetMaps[VariantOf(rules)];
+  const OctetMap* map = &kOctetMaps[variant];
   const TwoOctetTable* two_octets = nullptr;  // looked up at the first non-ASCII character
   const std::size_t n = text.size();
   for (std::size_t pos = 0; pos < n;) {
@@ -367,7 +367,7 @@ std::size_t WalkUtf8(std::string& out, std::string_view text, const Utf8FormRule
     } else {
       if (form == kKeptComma) {
         PutByte(at, ',');
-        map = &kOctetMaps[VariantOf(rules) & ~kKeepFirstComma];
+        map = &kOctetMaps[variant & ~kKeepFirstComma];
       } else if (form != kNoByte) {
         PutByte(at, static_cast<char>(form));  // a kept delimiter
       }
@@ -381,7 +381,7 @@ std::size_t WalkUtf8(std::string& out, std::string_view text, const Utf8FormRule
 }  // namespace
 
 void AppendUtf8ComparisonForm(std::string& out, std::string_view text, const Utf8FormRules& rules) {
-  WalkUtf8(out, text, rules);
+  WalkUtf8(out, text, rules, VariantOf(rules));
 }
 
 std::string Utf8ComparisonForm(std::string_view text, const Utf8FormRules& rules) {
@@ -394,15 +394,16 @@ void Utf8ComparisonForms(std::string_view text, const Utf8FormRules& first_rules
                          const Utf8FormRules& second_rules, std::string& second) {
   // Most texts hold no octet on which the two rules differ: then the forms
   // are equal, and one walk makes both.
+  const std::size_t first_variant = VariantOf(first_rules);
+  const std::size_t second_variant = VariantOf(second_rules);
   first.clear();
-  const std::size_t switches = WalkUtf8(first, text, first_rules);
-  if (first_rules.trim == second_rules.trim &&
-      ((VariantOf(first_rules) ^ VariantOf(second_rules)) & switches) == 0) {
+  const std::size_t switches = WalkUtf8(first, text, first_rules, first_variant);
+  if (first_rules.trim == second_rules.trim && ((first_variant ^ second_variant) & switches) == 0) {
     second.assign(first);
     return;
   }
   second.clear();
-  WalkUtf8(second, text, second_rules);
+  WalkUtf8(second, text, second_rules, second_variant);
 }
 
 // --- The byte maps of the MARC-8 and "V" sets ---------------------------------
