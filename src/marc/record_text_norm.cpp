@@ -66,10 +66,11 @@ struct NacoRules {
 // True when `s` is the one character `c`.
 constexpr bool IsChar(std::string_view s, char c) { return s.size() == 1 && s[0] == c; }
 
-inline NacoRules NacoRulesOf(std::string_view scheme, std::string_view format, std::string_view tag,
-                      std::string_view code, const TextMode& mode) {
+// Written into the caller's rules, which go on by reference to the walk.
+void NacoRulesOf(std::string_view scheme, std::string_view format, std::string_view tag, std::string_view code,
+                 const TextMode& mode, NacoRules& rules) {
   const bool naco = IsChar(scheme, 'P');
-  NacoRules rules;
+  rules = NacoRules();
   rules.form.naco_at = naco;
   rules.form.naco_delimiter = mode.naco_delimiter;
   // Only a name's $a and $d have rules of their own; most subfields are neither.
@@ -81,7 +82,6 @@ inline NacoRules NacoRulesOf(std::string_view scheme, std::string_view format, s
   }
   rules.form.keep_first_comma = rules.comma_rule;
   rules.form.keep_hyphens = rules.hyphen_rule;
-  return rules;
 }
 
 // The NACO form from the squeezed and trimmed character forms.
@@ -176,7 +176,8 @@ void NormStringAndNacoSubfieldA(std::string_view text, const TextMode& plain_mod
 std::string NormStringNaco(std::string_view text, std::string_view scheme, std::string_view format,
                            std::string_view tag, std::string_view code, const TextMode& mode) {
   if (!mode.utf8) return NormStringBytesSqueezed(text, mode.charset, true);
-  const NacoRules rules = NacoRulesOf(scheme, format, tag, code, mode);
+  NacoRules rules;
+  NacoRulesOf(scheme, format, tag, code, mode, rules);
   std::string out = Utf8ComparisonForm(text, rules.form);  // squeezed and trimmed
   FinishNacoForm(out, rules);
   return out;
@@ -203,7 +204,8 @@ void NormStringAndNaco(std::string_view text, const TextMode& plain_mode, std::s
   }
   Utf8FormRules plain_rules;
   plain_rules.naco_delimiter = plain_mode.naco_delimiter;
-  const NacoRules naco_rules = NacoRulesOf(scheme, format, tag, code, naco_mode);
+  NacoRules naco_rules;
+  NacoRulesOf(scheme, format, tag, code, naco_mode, naco_rules);
   Utf8ComparisonForms(text, plain_rules, plain, naco_rules.form, naco);
   if (naco_rules.comma_rule || naco_rules.hyphen_rule) FinishNacoForm(naco, naco_rules);
 }
