@@ -53,6 +53,8 @@ struct Cursor {
 // many octets at a time.
 constexpr std::size_t kRunBlock = 16;
 constexpr std::size_t kSlack = kRunBlock;
+constexpr std::size_t kShortestRun = 4;  // fewer octets are cheaper one by one
+static_assert(kShortestRun >= 4 && kRunBlock == 16);
 
 inline void PutByte(Cursor& at, char c) {
   if (c == ' ') {
@@ -93,7 +95,8 @@ inline void Finish(std::string& out, Cursor at, std::size_t start, bool trim) {
 // --- Runs of letters, digits and blanks ----------------------------------------
 
 #if defined(__SSE2__)
-// The `count` octets at `octets` (1 to kRunBlock), the lanes after them 0.
+// The `count` octets at `octets` (kShortestRun to kRunBlock), the lanes after
+// them 0.
 inline __m128i LoadOctets(const char* octets, std::size_t count) {
   if (count == kRunBlock) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(octets));
   // Two reads that overlap cover the octets without reading past them.
@@ -101,22 +104,18 @@ inline __m128i LoadOctets(const char* octets, std::size_t count) {
   if (count >= 8) {
     std::memcpy(lanes, octets, 8);
     std::memcpy(lanes + count - 8, octets + count - 8, 8);
-  } else if (count >= 4) {
+  } else {
     std::memcpy(lanes, octets, 4);
     std::memcpy(lanes + count - 4, octets + count - 4, 4);
-  } else {
-    lanes[0] = octets[0];
-    lanes[count / 2] = octets[count / 2];
-    lanes[count - 1] = octets[count - 1];
   }
   return _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
 }
 #endif
 
-// Writes the run at `octets` (`count` of them, 1 to kRunBlock, readable) and
-// returns its length: the octets from the first on that are letters, digits
-// or blanks, a blank only after a byte written, so that the run needs no
-// squeezing. Requires: room for kSlack bytes.
+// Writes the run at `octets` (`count` of them, kShortestRun to kRunBlock,
+// readable) and returns its length: the octets from the first on that are
+// letters, digits or blanks, a blank only after a byte written, so that the
+// run needs no squeezing. Requires: room for kSlack bytes.
 inline unsigned PutSimpleRun(Cursor& at, const char* octets, std::size_t count) {
 #if defined(__SSE2__)
   const __m128i v = LoadOctets(octets, count);
@@ -329,10 +328,11 @@ std::size_t WalkUtf8(std::string& out, std::string_view text, const Utf8FormRule
   const TwoOctetTable* two_octets = nullptr;  // looked up at the first non-ASCII character
   const std::size_t n = text.size();
   for (std::size_t pos = 0; pos < n;) {
-    const std::size_t count = std::min(n - pos, kRunBlock);
-    const unsigned run = PutSimpleRun(at, text.data() + pos, count);
-    pos += run;
-    if (run == count) continue;  // otherwise the octet at `pos` is none of a run's
+    if (const std::size_t count = std::min(n - pos, kRunBlock); count >= kShortestRun) {
+      const unsigned run = PutSimpleRun(at, text.data() + pos, count);
+      pos += run;
+      if (run == count) continue;  // otherwise the octet at `pos` is none of a run's
+    }
     switches |= kSwitchOfOctet[U(text[pos])];
     const unsigned char form = (*map)[U(text[pos])];
     // Letters and digits above all; then blanks, which squeeze.
@@ -552,10 +552,11 @@ void WalkBytes(std::string_view text, const ByteTable& table, Put&& put, Run&& r
   std::size_t i = 0;
   const std::size_t n = text.size();
   while (i < n) {
-    const std::size_t count = std::min(n - i, kRunBlock);
-    const unsigned length = run(i, count);
-    i += length;
-    if (length == count) continue;
+    if (const std::size_t count = std::min(n - i, kRunBlock); count >= kShortestRun) {
+      const unsigned length = run(i, count);
+      i += length;
+      if (length == count) continue;
+    }
     const auto b = U(text[i]);
     if (b == U(kEscape)) {
       if (i + 1 < n && text[i + 1] == 'g') {
