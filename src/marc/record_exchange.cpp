@@ -483,6 +483,9 @@ std::string Utf8MarcRecordClass::MarcRecordOut() {
   std::string error;
   std::string_view failed_tag;  // of the field `error` is about
   size_t failed_start = 0;
+  // The directory has room for each field once: a field list that went
+  // round in a circle ends there.
+  const char* const directory_end = directory.data() + 12 * fields_.size();
   for (int i = head_; i >= 0; i = fields_[static_cast<size_t>(i)].next) {
     const FieldEntry& f = fields_[static_cast<size_t>(i)];
     if (f.deleted || f.tag.size() != 3) continue;
@@ -513,6 +516,10 @@ std::string Utf8MarcRecordClass::MarcRecordOut() {
     if (!error.empty()) {
       failed_tag = f.tag;
       failed_start = start;
+      break;
+    }
+    if (entry == directory_end) {
+      data.at = data.Begin() + start;
       break;
     }
     std::memcpy(entry, f.tag.data(), 3);
