@@ -160,7 +160,7 @@ bool IsMarkLead(char c) { return static_cast<unsigned char>(c) == 0xCD || static
 
 // Whether `s` holds an octet 0xCD or 0xEF. A word at a time, the last one
 // overlapping the one before: every load asks it of every subfield.
-inline bool HoldsMarkLead(const std::string& s) {
+[[gnu::always_inline]] inline bool HoldsMarkLead(const std::string& s) {
   const char* p = s.data();
   const size_t n = s.size();
   if (n == 1) return IsMarkLead(p[0]);  // most subfield codes

@@ -218,6 +218,26 @@ TEST(RecordCharset, Utf8LoadTakesTheDoubleWidthForm) {
   EXPECT_EQ(Show(FieldText(r, "245")), Show("\x1f" "at" + kDwLig + "se"));
 }
 
+TEST(RecordCharset, UndecomposedLoadFindsTheDoubleWidthMarkWhereverItStands) {
+  // The load looks for the marks a word of octets at a time: the mark is
+  // put at every place of texts short and long, and in a later subfield.
+  for (size_t before = 0; before <= 20; ++before) {
+    for (size_t after = 0; after <= 20; after += 4) {
+      for (const bool later_subfield : {false, true}) {
+        const std::string head = later_subfield ? "$aA first subfield of some length$b" : "$a";
+        const std::string text = "t" + std::string(before, 'x') + kDwLig + std::string(after, 'y') + "s";
+        SCOPED_TRACE(head + text);
+        Utf8MarcRecordClass r;
+        r.DisableUtf8Decomposition(true);
+        r.MarcRecordIn(Record("245 10 " + head + text));
+        const std::string held = FieldText(r, "245");
+        EXPECT_EQ(held.find(kDwLig), std::string::npos) << Show(held);
+        EXPECT_NE(held.find(kLigL), std::string::npos) << Show(held);
+      }
+    }
+  }
+}
+
 TEST(RecordCharset, DoubleWidthPassNeverRewritesMarc8Octets) {
   // 0xCD 0xA1 is a double-width ligature in UTF-8 but two characters here.
   const std::string text = "\x1f" "at\xCD\xA1" "se";
