@@ -67,8 +67,10 @@ struct NacoRules {
 constexpr bool IsChar(std::string_view s, char c) { return s.size() == 1 && s[0] == c; }
 
 // Written into the caller's rules, which go on by reference to the walk.
-void NacoRulesOf(std::string_view scheme, std::string_view format, std::string_view tag, std::string_view code,
-                 const TextMode& mode, NacoRules& rules) {
+// Inlined: the call would pass most of its arguments on the stack.
+[[gnu::always_inline]] inline void NacoRulesOf(std::string_view scheme, std::string_view format,
+                                               std::string_view tag, std::string_view code, const TextMode& mode,
+                                               NacoRules& rules) {
   const bool naco = IsChar(scheme, 'P');
   rules = NacoRules();
   rules.form.naco_at = naco;
