@@ -154,6 +154,13 @@ std::vector<std::string> TrickyTexts() {
       " -1980 ", "1900 - 1980", "--", "a--b", "\x1F" "aSmith, J.\x1F" "d1900-", "a@b", "@", " @ ",
       "Caf\xC3\xA9 cr\xC3\xA8me", "e\xCC\x81t\xC3\xA9", "\xC3,", "\xC3-", "\xE4,x", "x\xC3", "\x1B", "\x1Bg",
       "\x1Bgab\x1F" "c", "\x1BgabZ\x1Bsx", "\xA4" "abc", "\xA5sop \xB5", "\x1F", "a\x1F", "\xC2\x98The \xC2\x9C" "cats",
+      // Runs of letters, digits and blanks read sixteen octets at a time:
+      // runs that fill a block, end one or cross into the next, with blank
+      // pairs and other octets at the edges of a block.
+      "The history of the Roman empire / by John Smith.", "abcdefghijklmnop", "abcdefghijklmnopq",
+      "abcdefghijklmno  pqrs", "ABCDEFGHIJKLMNO,P q", " leading blank then sixteen", "0123456789 abcdef  ",
+      "word word word word, word word. Word", std::string(40, ' '), "a" + std::string(20, ' ') + "b",
+      "Caf\xC3\xA9 au lait et cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e, 1999-2000", "abcdefghijklmnop@qrst",
   };
   // Deterministic pseudo-random texts of up to a dozen pieces.
   std::mt19937 random(20261217);
