@@ -319,7 +319,9 @@ constexpr std::array<std::uint8_t, 256> kSwitchOfOctet = [] {
 
 // Appends the form of `text` under `rules` to `out` and returns the
 // switches whose octets the text holds (kSwitchOfOctet). Those octets are
-// none of a run's, so the byte-by-byte branch sees every one of them.
+// none of a run's, so the byte-by-byte branch sees every one the walk reads
+// as a character; one taken into a malformed character's octets has the
+// same form under any rules.
 std::size_t WalkUtf8(std::string& out, std::string_view text, const Utf8FormRules& rules, std::size_t variant) {
   const std::size_t start = out.size();
   std::size_t switches = 0;
