@@ -322,10 +322,11 @@ std::string_view NonfilingCharactersRemoved(std::string_view record_type, std::s
   // Index into `indicators` of the nonfiling indicator of this tag; npos
   // when the tag is not listed.
   std::size_t indicator = std::string_view::npos;
-  if (tag.size() == 3) {
-    for (std::size_t at = 0; at + 5 <= list.size(); at += 6)
-      if (list[at] == tag[0] && list[at + 1] == tag[1] && list[at + 2] == tag[2])
-        indicator = static_cast<std::size_t>(list[at + 4] - '1');
+  if (tag.size() == 3 && list.size() >= 5) {
+    const char* const last = list.data() + list.size() - 5;  // the last entry's start
+    for (const char* entry = list.data(); entry <= last; entry += 6)
+      if (entry[0] == tag[0] && entry[1] == tag[1] && entry[2] == tag[2])
+        indicator = static_cast<std::size_t>(entry[4] - '1');
   }
 
   if (HasNonfilingMark(field, utf8)) {
