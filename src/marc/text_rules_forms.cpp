@@ -397,15 +397,15 @@ void Utf8ComparisonForms(std::string_view text, const Utf8FormRules& first_rules
   // Most texts hold no octet on which the two rules differ: then the forms
   // are equal, and one walk makes both.
   const std::size_t first_variant = VariantOf(first_rules);
-  const std::size_t second_variant = VariantOf(second_rules);
   first.clear();
   const std::size_t switches = WalkUtf8(first, text, first_rules, first_variant);
-  if (first_rules.trim == second_rules.trim && ((first_variant ^ second_variant) & switches) == 0) {
+  if (first_rules.trim == second_rules.trim &&
+      (switches == 0 || ((first_variant ^ VariantOf(second_rules)) & switches) == 0)) {
     second.assign(first);
     return;
   }
   second.clear();
-  WalkUtf8(second, text, second_rules, second_variant);
+  WalkUtf8(second, text, second_rules, VariantOf(second_rules));
 }
 
 // --- The byte maps of the MARC-8 and "V" sets ---------------------------------
