@@ -1117,7 +1117,8 @@ class Utf8MarcRecordClass {
   // Exchange (record_exchange.cpp)
   void LoadFieldsFromDirectory();
   void DecomposeAfterLoad();
-  // Whether the double-width pass could change a live variable field.
+  // Whether the double-width pass could change a live variable field of
+  // the record just loaded (its data area is the one the fields came from).
   bool AnyFieldMayHoldDoubleOrHalfMarks() const;
   void MarkModifiedIfReordered();
   // The load's own path (record_load.cpp)

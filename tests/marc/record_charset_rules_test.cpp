@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "charset/marc8_substitution.h"
 #include "charset/utf8_char_class.h"
+#include "charset/utf8_encode.h"
 #include "common/context.h"
 #include "marc/record_charset_internal.h"
 #include "record_text_test_util.h"
@@ -73,6 +75,29 @@ TEST(RecordCharsetRules, CensusNamesTheSetAndListsIllegalBytes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(Show(c.bytes));
     EXPECT_EQ(CharacterSetCensus(c.bytes), c.want);
+  }
+}
+
+// The load looks for double-width and half marks (lead octets 0xCD and 0xEF)
+// only in the data area when that holds neither: what decomposition writes
+// in place of a character must hold neither either.
+TEST(RecordCharsetRules, DecompositionWritesNoLeadOfTheDoubleWidthOrHalfMarks) {
+  const auto holds_lead = [](std::string_view s) {
+    return s.find('\xCD') != std::string_view::npos || s.find('\xEF') != std::string_view::npos;
+  };
+  std::string ch;
+  std::string out;
+  for (char32_t cp = 0x80; cp <= 0xFFFF; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    ch.clear();
+    charset::AppendUtf8(cp, ch);
+    if (charset::SubstituteForMarc8(ch, cp, out)) {
+      EXPECT_FALSE(holds_lead(out)) << std::hex << static_cast<uint32_t>(cp);
+    }
+  }
+  for (int b = 0x80; b <= 0xFF; ++b) {
+    const std::string byte(1, static_cast<char>(b));
+    EXPECT_FALSE(holds_lead(MsoftAscii2Marc(byte, true, "U"))) << b;
   }
 }
 
