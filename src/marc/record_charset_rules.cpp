@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "charset/marc8_substitution.h"
 #include "marc/record_internal.h"
@@ -268,19 +269,25 @@ char32_t CodePointOf(std::string_view ch) {
   }
 }
 
-// Combining marks (U+0300..U+036F) are what decomposed text is made of:
-// those the substitution leaves as they are, found once, need no look-up.
-bool IsKeptCombiningMark(char32_t cp) {
-  static const std::array<bool, 0x70> kKept = [] {
-    std::array<bool, 0x70> kept{};
-    std::string out;
-    for (char32_t c = 0x300; c < 0x370; ++c) {
-      const char mark[] = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
-      kept[c - 0x300] = !charset::SubstituteForMarc8(std::string_view(mark, 2), c, out);
+// What the substitution makes of each two-octet character (U+0080 to
+// U+07FF), found once: Latin letters with diacritics and the combining marks
+// are most of the non-ASCII text in records.
+struct TwoOctetSubstitute {
+  bool replaced = false;
+  std::string text;
+};
+
+const std::array<TwoOctetSubstitute, 0x800>& TwoOctetSubstitutes() {
+  static const auto kTable = [] {
+    auto table = std::make_unique<std::array<TwoOctetSubstitute, 0x800>>();
+    for (char32_t c = 0x80; c < 0x800; ++c) {
+      const char ch[] = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+      TwoOctetSubstitute& entry = (*table)[c];
+      entry.replaced = charset::SubstituteForMarc8(std::string_view(ch, 2), c, entry.text);
     }
-    return kept;
+    return table;
   }();
-  return cp >= 0x300 && cp < 0x370 && kKept[cp - 0x300];
+  return *kTable;
 }
 
 // The common text: well-formed UTF-8 without double-width marks, where
@@ -297,14 +304,17 @@ bool DecomposeWellFormed(std::string_view in, charset::Utf8CharClass& cursor, st
     if (ch == kDoubleWidthTilde || ch == kDoubleWidthLigature) return false;
     if (first_multi.empty()) first_multi = ch;
     const char32_t cp = CodePointOf(ch);
-    if (IsKeptCombiningMark(cp)) {
-      pos += length;
-      continue;
+    const std::string* replacement = nullptr;
+    if (length == 2) {
+      const TwoOctetSubstitute& two = TwoOctetSubstitutes()[cp];
+      if (two.replaced) replacement = &two.text;
+    } else if (charset::SubstituteForMarc8(ch, cp, substitute)) {
+      replacement = &substitute;
     }
-    if (charset::SubstituteForMarc8(ch, cp, substitute)) {
+    if (replacement != nullptr) {
       if (!changed) out.reserve(in.size() + 16);
       out.append(in, copied, pos - copied);
-      out += substitute;
+      out += *replacement;
       copied = pos + length;
       changed = true;
     }

@@ -320,7 +320,11 @@ void Utf8MarcRecordClass::DecomposeAfterLoad() {
     if (f.deleted || (f.tag <= "009" && f.tag >= "000") || !HoldsNonAscii(f)) continue;
     FldPointer(i);
     bool changed = false;
-    const std::string text = DecomposeUnicodeCharactersInString(FldText(), changed);
+    // FldText, put together in a buffer the object keeps.
+    std::string& joined = decompose_scratch_;
+    joined.clear();
+    internal::AppendFieldText(f, joined);
+    const std::string text = DecomposeUnicodeCharactersInString(joined, changed);
     if (changed) {
       if (!f.plain_load || !ReloadPlainField(i, text)) FldText(text);
       characters_decomposed_ = true;

@@ -32,7 +32,8 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
   const SfdOrderIndex& index = *active_index_;
   // Blanks of an LC control number in 010 stay; other pieces are trimmed,
   // which also leaves nothing for SfdInsert's own trim to take.
-  const bool trim = tag >= "011";
+  // Tags here are numeric: from 011 up.
+  const bool trim = (tag[0] != '0' || tag[1] != '0') && !internal::Is(tag, "010");
   const auto trimmed = [trim](std::string_view s) { return trim ? internal::TrimView(s) : s; };
   const bool keeps_empty_a = internal::Is(tag, "853");
   int first_t = -1;  // the first stored $t, if any
@@ -79,9 +80,9 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
     }
     if (static_cast<int>(slots.size()) <= stored) slots.emplace_back();
     SubfieldEntry& e = slots[static_cast<size_t>(stored)];
-    e.Clear();
-    e.code.assign(1, static_cast<char>(c));
-    e.text.assign(piece);
+    e.Clear();  // the strings keep their room, so the appends below rarely allocate
+    e.code.push_back(static_cast<char>(c));
+    e.text.append(piece);
     e.order_position = place.position;
     e.order_class = place.kind;
     e.forms_pending = stored == 0 ? FormsRecipe::kFirst : FormsRecipe::kInsertedAfter;

@@ -1205,6 +1205,7 @@ class Utf8MarcRecordClass {
   // Subfield slots of earlier records, see AppendFieldEntry.
   std::vector<std::vector<SubfieldEntry>> spare_subfields_;
   std::vector<SubfieldEntry> reload_slots_;  // scratch of ReloadPlainField
+  std::string decompose_scratch_;            // scratch of DecomposeAfterLoad
   int head_ = -1;
   int tail_ = -1;
   int fld008_index_ = -1;
