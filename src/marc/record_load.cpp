@@ -137,7 +137,7 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, std::string_view 
   }
 
   // FldOrderKey also makes the tag's order pattern the active one.
-  std::string key = FldOrderKey(tag, ind, text);
+  std::string key = FldOrderKeyOf(tag, ind, text, true);
   if (key.find(kMarker6) != std::string::npos) return false;
   // The slots the new entry will take, filled before it exists.
   std::vector<SubfieldEntry> slots;
@@ -202,7 +202,7 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, std::string_view 
 bool Utf8MarcRecordClass::ReloadPlainField(int field, std::string_view text) {
   FieldEntry& f = fields_[static_cast<size_t>(field)];
   if (f.control || !f.order_key_suffix.empty() || text.find(kMarker6) != std::string_view::npos) return false;
-  if (FldOrderKey(f.tag, f.ind, text) != f.order_key) return false;
+  if (FldOrderKeyOf(f.tag, f.ind, text, true) != f.order_key) return false;
   // Split into spare slots, so that a refusal leaves the field whole.
   std::vector<SubfieldEntry>& slots = reload_slots_;
   PlainSplit split;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "marc/record_internal.h"
 #include "marc/record_order_internal.h"
 
 namespace quillmend::marc {
@@ -14,12 +15,14 @@ namespace quillmend::marc {
 void Utf8MarcRecordClass::ClearFldOrder(std::string_view sMarcFormat) {
   if (!fields_.empty()) return;  // orders change only while no field is held
   orders_pending_ = true;
+  ++fld_order_version_;
   marc::ClearFldOrder(fld_order_, FamilyOfFormat(sMarcFormat));
 }
 
 void Utf8MarcRecordClass::SetFldOrder(std::string_view sMarcFormat, std::string_view sBeginTag,
                                       std::string_view sEndTag, int iSortMethod) {
   if (!fields_.empty()) return;
+  ++fld_order_version_;
   marc::SetFldOrder(fld_order_, FamilyOfFormat(sMarcFormat), sBeginTag, sEndTag,
                     static_cast<std::int16_t>(iSortMethod));
 }
@@ -33,10 +36,12 @@ void Utf8MarcRecordClass::SetDefaultFldOrderHold() { SetDefaultFldOrderOf(Format
 void Utf8MarcRecordClass::SetDefaultFldOrderOf(FormatFamily family) {
   if (!fields_.empty()) return;
   orders_pending_ = true;  // as ClearFldOrder does
+  ++fld_order_version_;
   SetDefaultFldOrder(fld_order_, family);
 }
 
 void Utf8MarcRecordClass::PrepareFldOrder(FormatFamily family) {
+  ++fld_order_version_;
   marc::PrepareFldOrder(fld_order_, family);
 }
 
@@ -46,7 +51,26 @@ int Utf8MarcRecordClass::FldOrderMethodFromKeyword(std::string_view keyword) {
 
 std::string Utf8MarcRecordClass::FldOrderKey(std::string_view tag, std::string_view indicators,
                                              std::string_view text) {
+  return FldOrderKeyOf(tag, indicators, text, text.find(internal::kMarker6) == std::string_view::npos);
+}
+
+std::string Utf8MarcRecordClass::FldOrderKeyOf(std::string_view tag, std::string_view indicators,
+                                               std::string_view text, bool no_linkage) {
   SelectSfdOrderPattern(tag);
+  const FormatFamily family = FamilyOfFormat(format_code_);
+  // Keys of the other family are left alone: each of them yields.
+  if (family != FormatFamily::kOther && no_linkage && internal::IsNumericTag(tag)) {
+    const auto f = static_cast<std::size_t>(family);
+    std::vector<TagOrderKey>& keys = tag_order_keys_[f];
+    if (tag_order_keys_version_[f] != fld_order_version_) {
+      keys.assign(1000, TagOrderKey{});
+      tag_order_keys_version_[f] = fld_order_version_;
+    }
+    TagOrderKey& known = keys[static_cast<std::size_t>((tag[0] - '0') * 100 + (tag[1] - '0') * 10 + (tag[2] - '0'))];
+    if (known.state == TagOrderKey::kUnknown)
+      known.state = FldOrderKeyOfTag(fld_order_, family, tag, known.key) ? TagOrderKey::kFixed : TagOrderKey::kVaries;
+    if (known.state == TagOrderKey::kFixed) return known.key;
+  }
   FldOrderKeyEnv& env = fld_order_key_env_;
   if (!env.yield) {
     env.norm_string = [this](std::string_view t) { return NormString(t, true, "V"); };
@@ -56,7 +80,7 @@ std::string Utf8MarcRecordClass::FldOrderKey(std::string_view tag, std::string_v
   env.nuc = nuc_;
   env.local5_list = local_5_list_;
   env.sort_653 = sorting_indicator_653_;
-  return marc::FldOrderKey(fld_order_, FamilyOfFormat(format_code_), env, tag, indicators, text);
+  return marc::FldOrderKey(fld_order_, family, env, tag, indicators, text);
 }
 
 }  // namespace quillmend::marc

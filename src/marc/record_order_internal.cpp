@@ -331,6 +331,61 @@ std::int16_t FldOrderMethodFromKeyword(std::string_view keyword) {
   return fld_method::kGeneric;
 }
 
+namespace {
+
+// The first range holding the tag; else the last range's method, after
+// every range for the other family. Requires: ranges not empty.
+void FindFldOrderRange(const std::vector<FldOrderRange>& ranges, FormatFamily family, std::string_view tag,
+                       std::size_t& position, std::int16_t& method) {
+  for (std::size_t i = 0; i < ranges.size(); ++i) {
+    if (InRange(ranges[i], tag)) {
+      position = i + 1;
+      method = ranges[i].method;
+      return;
+    }
+  }
+  method = ranges.back().method;
+  position = family == FormatFamily::kOther ? ranges.size() + 1 : ranges.size();
+}
+
+}  // namespace
+
+bool FldOrderKeyOfTag(const FldOrderTables& tables, FormatFamily family, std::string_view tag,
+                      std::string& key) {
+  const std::vector<FldOrderRange>& ranges = tables.Ranges(family);
+  if (ranges.empty()) {
+    key = "000";
+    return true;
+  }
+  std::size_t position = 0;
+  std::int16_t method = 0;
+  FindFldOrderRange(ranges, family, tag, position, method);
+  switch (method) {
+    case fld_method::kNone:
+      key = "*";
+      return true;
+    case fld_method::kGeneric:
+      key = ThreeDigits(position) + CharAt(tag, 0);
+      return true;
+    case fld_method::kTag:
+      key = ThreeDigits(position).append(tag);
+      return true;
+    case fld_method::kLcri2130J:
+    case fld_method::kSecondIndicator:
+    case fld_method::kLocal5First:
+    case fld_method::kReference:
+    case fld_method::kLink8:
+    case fld_method::kFirstIndicator:
+    case fld_method::kRda33X:
+    case fld_method::kSubfieldC:
+    case fld_method::kSubfield2:
+      return false;  // these read the indicators or the text
+    default:
+      key = ThreeDigits(position);
+      return true;
+  }
+}
+
 std::string FldOrderKey(const FldOrderTables& tables, FormatFamily family,
                         const FldOrderKeyEnv& env, std::string_view tag_in,
                         std::string_view indicators, std::string_view text) {
@@ -360,24 +415,12 @@ std::string FldOrderKey(const FldOrderTables& tables, FormatFamily family,
     }
   }
 
-  // The first range holding the tag; else the last range's method, after
-  // every range for the other family.
   const std::vector<FldOrderRange>& ranges = tables.Ranges(family);
   if (family == FormatFamily::kOther && env.yield) env.yield();
   if (ranges.empty()) return "000" + suffix;  // no order at all: one key for all
   std::size_t position = 0;
   std::int16_t method = 0;
-  for (std::size_t i = 0; i < ranges.size(); ++i) {
-    if (InRange(ranges[i], tag)) {
-      position = i + 1;
-      method = ranges[i].method;
-      break;
-    }
-  }
-  if (position == 0) {
-    method = ranges.back().method;
-    position = family == FormatFamily::kOther ? ranges.size() + 1 : ranges.size();
-  }
+  FindFldOrderRange(ranges, family, tag, position, method);
 
   if (method == fld_method::kNone) return "*";
   std::string key = ThreeDigits(position);

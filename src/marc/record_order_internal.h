@@ -112,6 +112,12 @@ struct FldOrderKeyEnv {
   std::function<void()> yield;
 };
 
+// The key FldOrderKey gives every field with `tag` whose text holds no $6,
+// into `key`, when the tag's method reads neither indicators nor text;
+// false for the other methods.
+bool FldOrderKeyOfTag(const FldOrderTables& tables, FormatFamily family, std::string_view tag,
+                      std::string& key);
+
 // The order key of a field: method key, then the $6 linkage suffix (which
 // starts with the $6 marker). Tag, indicators and text are taken as given,
 // before the caller completes them.

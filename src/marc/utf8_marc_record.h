@@ -1185,6 +1185,9 @@ class Utf8MarcRecordClass {
   // Order key of a field (before completion of indicators and text).
   std::string FldOrderKey(std::string_view tag, std::string_view indicators,
                           std::string_view text);
+  // FldOrderKey of a text the caller knows to hold no $6 (`no_linkage`).
+  std::string FldOrderKeyOf(std::string_view tag, std::string_view indicators, std::string_view text,
+                            bool no_linkage);
   // Completes the family's subfield-order table when its pending flag is set.
   void PrepareSfdOrder(FormatFamily family);
   // Makes the tag's subfield-order pattern the active one.
@@ -1272,6 +1275,15 @@ class Utf8MarcRecordClass {
   // The callbacks FldOrderKey hands the key rules, made once: the object
   // neither copies nor moves, so they keep pointing at it.
   FldOrderKeyEnv fld_order_key_env_;
+  // Keys that depend on the tag alone, by family and numeric tag, worked
+  // out once while the tables stay as they are (`fld_order_version_`).
+  struct TagOrderKey {
+    enum : std::uint8_t { kUnknown, kFixed, kVaries } state = kUnknown;
+    std::string key;
+  };
+  std::array<std::vector<TagOrderKey>, kFormatFamilyCount> tag_order_keys_;
+  std::array<std::uint64_t, kFormatFamilyCount> tag_order_keys_version_{};
+  std::uint64_t fld_order_version_ = 1;  // counts the changes of fld_order_
   std::array<SfdOrderTable, kFormatFamilyCount> sfd_order_;
   // Per family: its subfield-order table waits for completion at the
   // family's next load or NewRecord.

@@ -117,5 +117,31 @@ TEST(RecordLoad, OwnPathTakesPlainFields) {
   EXPECT_EQ(RecordLoadPaths::PlainFields(r), 5);
 }
 
+// Keys that depend on the tag alone are kept between records; a change of
+// the tables must reach the next load.
+TEST(RecordLoad, FieldOrderChangesReachTheNextLoad) {
+  const std::string record = BuildRecord({"650  0 $aCats.", "245 10 $aTitle", "100 1  $aName"});
+  const auto tags = [](Utf8MarcRecordClass& r) {
+    std::string out;
+    for (bool f = r.FldMoveFirst(); f; f = r.FldMoveNext()) out += r.FldTag() + " ";
+    return out;
+  };
+  Utf8MarcRecordClass r;
+  r.SetDefaultFldOrderBib();
+  r.MarcRecordIn(record);
+  EXPECT_EQ(tags(r), "100 245 650 ");
+  r.MarcRecordIn("");
+  r.ClearFldOrder("B");
+  r.SetFldOrder("B", "001", "999", 9);  // no order
+  r.MarcRecordIn(record);
+  EXPECT_EQ(tags(r), "650 245 100 ");
+  r.MarcRecordIn("");
+  r.ClearFldOrder("B");
+  r.SetFldOrder("B", "001", "199", 6);
+  r.SetFldOrder("B", "200", "999", 6);
+  r.MarcRecordIn(record);
+  EXPECT_EQ(tags(r), "100 245 650 ");
+}
+
 }  // namespace
 }  // namespace quillmend::marc
