@@ -7,6 +7,8 @@
 // left to the general path, untouched.
 #include "marc/utf8_marc_record.h"
 
+#include <cstring>
+
 #include "marc/record_internal.h"
 
 namespace quillmend::marc {
@@ -27,36 +29,52 @@ using internal::SubfieldEntry;
 bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_view text,
                                               std::vector<SubfieldEntry>& slots, PlainSplit& split) {
   split = {};
-  if (active_index_ == nullptr || text.empty() || text[0] != kDelimiter) return false;
+  if (active_index_ == nullptr || text.size() < 2 || text[0] != kDelimiter) return false;
   const SfdOrderPattern& pattern = *active_pattern_;
   const SfdOrderIndex& index = *active_index_;
   // Blanks of an LC control number in 010 stay; other pieces are trimmed,
-  // which also leaves nothing for SfdInsert's own trim to take.
-  // Tags here are numeric: from 011 up.
+  // which also leaves nothing for SfdInsert's own trim to take. Tags here
+  // are numeric.
   const bool trim = (tag[0] != '0' || tag[1] != '0') && !internal::Is(tag, "010");
-  const auto trimmed = [trim](std::string_view s) { return trim ? internal::TrimView(s) : s; };
   const bool keeps_empty_a = internal::Is(tag, "853");
-  int first_t = -1;  // the first stored $t, if any
+
+  // The walk of FldLoadSubfields over the text after the first code, with
+  // the trims it makes: the end is trimmed once, each piece and what
+  // follows a code at their starts, each piece at its end.
+  const char* rest = text.data() + 2;
+  const char* end = text.data() + text.size();
+  const auto skip_blanks = [trim, &end](const char* at) {
+    if (trim)
+      while (at < end && *at == ' ') ++at;
+    return at;
+  };
+  if (trim)
+    while (end > rest && end[-1] == ' ') --end;
+  rest = skip_blanks(rest);
+
+  int code = static_cast<unsigned char>(text[1]);  // -1: none
+  int first_t = -1;                                 // the first stored $t, if any
   int stored = 0;
   unsigned char prev = 0;
-
-  std::string_view code = internal::Mid(text, 1, 1);
-  std::string_view rest = trimmed(internal::Mid(text, 2));
   do {
-    std::string_view piece;
-    std::string_view next;
-    const size_t d = rest.find(kDelimiter);
-    if (d == std::string_view::npos) {
-      piece = rest;
-      rest = {};
+    const char* d = static_cast<const char*>(std::memchr(rest, kDelimiter, static_cast<size_t>(end - rest)));
+    const char* piece_end = d != nullptr ? d : end;
+    const char* piece_begin = rest;
+    int next = -1;
+    if (d != nullptr) {
+      if (d + 1 < end) next = static_cast<unsigned char>(d[1]);
+      rest = d + 2 < end ? skip_blanks(d + 2) : end;
     } else {
-      next = trimmed(internal::Mid(rest, d + 1, 1));
-      piece = trimmed(rest.substr(0, d));
-      rest = trimmed(internal::Mid(rest, d + 2));
+      rest = end;
     }
+    if (trim)
+      while (piece_end > piece_begin && piece_end[-1] == ' ') --piece_end;
+    const std::string_view piece(piece_begin, static_cast<size_t>(piece_end - piece_begin));
+
     ++split.adds;
-    if (code.size() != 1 || code[0] == ' ' || static_cast<unsigned char>(code[0]) >= 0x80) return false;
-    const auto c = static_cast<unsigned char>(code[0]);
+    // A missing or blank code becomes 9 and marks the record modified.
+    if (code < 0 || code == ' ' || code >= 0x80) return false;
+    const auto c = static_cast<unsigned char>(code);
     code = next;
     SfdOrderPlace place{1, sfd_kind::kLead, {}};
     if (stored > 0) {
@@ -93,7 +111,7 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
     if (c == 't' && first_t < 0) first_t = stored;
     prev = c;
     ++stored;
-  } while (!rest.empty());
+  } while (rest < end);
   split.stored = stored;
   return true;
 }
