@@ -139,9 +139,14 @@ void Utf8MarcRecordClass::AttachPlainSubfields(FieldEntry& field, const PlainSpl
 
 bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, std::string_view data) {
   if (general_load_only_ || !internal::IsNumericTag(tag) || FldCount() >= kMaxEntries) return false;
-  // 008 has its own rules; 880s and $6 linkage are placed by their partners.
-  if (internal::Is(tag, "008") || internal::Is(tag, "880")) return false;
+  // 880s and $6 linkage are placed by their partners.
+  if (internal::Is(tag, "880")) return false;
   const bool control = tag[0] == '0' && tag[1] == '0';
+  // A second 008 changes the first.
+  const bool is008 = internal::Is(tag, "008");
+  if (is008 && (data.empty() || (fld008_index_ >= 0 && fld008_index_ < FldCount() &&
+                                 !fields_[static_cast<size_t>(fld008_index_)].deleted)))
+    return false;
   std::string_view ind;
   std::string_view text = data;
   if (control) {
@@ -185,6 +190,7 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, std::string_view 
   }
   const int added = FldCount() - 1;
   FldPointer(added);
+  if (is008) fld008_index_ = added;
   if (added == 0) {
     head_ = tail_ = 0;
   } else {
@@ -205,6 +211,7 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, std::string_view 
     const SfdOrderPlace place = SfdOrderLookup("9", false, "");
     e.code = "9";
     e.text.assign(text);
+    if (is008) e.text.resize(format_code_ == "H" ? 32 : 40, ' ');
     e.order_position = place.position;
     e.order_class = place.kind;
     StoreSubfieldForms(entry, e, FormsRecipe::kFirst);
