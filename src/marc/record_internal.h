@@ -74,6 +74,22 @@ inline size_t NextHighOctet(std::string_view text, size_t pos = 0) {
 
 inline bool HasHighOctet(std::string_view text) { return NextHighOctet(text) < text.size(); }
 
+// Whether `text` holds the $6 marker.
+inline bool HasMarker6(std::string_view text) {
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  while ((at = static_cast<const char*>(std::memchr(at, kDelimiter, static_cast<size_t>(end - at)))) != nullptr) {
+    if (++at < end && *at == '6') return true;
+  }
+  return false;
+}
+
+// `s` appended to `out` octet by octet: for the few octets of a tag or
+// indicators going into a string that has room for them, this stays inline.
+inline void AppendShort(std::string& out, std::string_view s) {
+  for (const char c : s) out.push_back(c);
+}
+
 // Runs of blanks made one, in place.
 inline void SqueezeBlankRuns(std::string& text) {
   const size_t first_run = text.find("  ");

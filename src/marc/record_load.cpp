@@ -156,7 +156,7 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, std::string_view 
     if (remove_duplicate_oclc_ && internal::Is(tag, "035")) return false;
     ind = data.substr(0, 2);
     text = data.substr(2);
-    if (text.find(kMarker6) != std::string_view::npos) return false;
+    if (internal::HasMarker6(text)) return false;
   }
 
   // FldOrderKey also makes the tag's order pattern the active one.
@@ -176,13 +176,13 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, std::string_view 
 
   FieldEntry& entry = fields_.emplace_back();
   entry.subfields = std::move(slots);
-  entry.tag.assign(tag);
+  internal::AppendShort(entry.tag, tag);
   entry.control = control;
   entry.changed = true;
   entry.order_key = std::move(key);
   entry.plain_load = !control;
   if (!control) {
-    entry.ind.assign(ind);
+    internal::AppendShort(entry.ind, ind);
     if (force_invalid_indicators_) {
       for (char& c : entry.ind)
         if (!internal::IsAsciiDigit(static_cast<unsigned char>(c)) && c != ' ') c = ' ';
@@ -226,7 +226,7 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, std::string_view 
 // field keeps its place and its text is split again in place.
 bool Utf8MarcRecordClass::ReloadPlainField(int field, std::string_view text) {
   FieldEntry& f = fields_[static_cast<size_t>(field)];
-  if (f.control || !f.order_key_suffix.empty() || text.find(kMarker6) != std::string_view::npos) return false;
+  if (f.control || !f.order_key_suffix.empty() || internal::HasMarker6(text)) return false;
   if (FldOrderKeyOf(f.tag, f.ind, text, true) != f.order_key) return false;
   // Split into spare slots, so that a refusal leaves the field whole.
   std::vector<SubfieldEntry>& slots = reload_slots_;

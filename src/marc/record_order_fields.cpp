@@ -51,7 +51,7 @@ int Utf8MarcRecordClass::FldOrderMethodFromKeyword(std::string_view keyword) {
 
 std::string Utf8MarcRecordClass::FldOrderKey(std::string_view tag, std::string_view indicators,
                                              std::string_view text) {
-  return FldOrderKeyOf(tag, indicators, text, text.find(internal::kMarker6) == std::string_view::npos);
+  return FldOrderKeyOf(tag, indicators, text, !internal::HasMarker6(text));
 }
 
 std::string Utf8MarcRecordClass::FldOrderKeyOf(std::string_view tag, std::string_view indicators,
