@@ -293,8 +293,10 @@ const std::array<TwoOctetSubstitute, 0x800>& TwoOctetSubstitutes() {
 // The common text: well-formed UTF-8 without double-width marks, where
 // every character is replaced on its own, so one forward pass does what the
 // backward walk below does. False (and nothing done) for any other text.
-bool DecomposeWellFormed(std::string_view in, charset::Utf8CharClass& cursor, std::string& out, bool& changed) {
-  std::string_view first_multi;  // the walk below ends with the cursor on it
+}  // namespace
+
+bool DecomposeWellFormedText(std::string_view in, std::string& out, bool& changed, std::string_view& first_multi) {
+  first_multi = {};
   std::string substitute;
   size_t copied = 0;
   for (size_t pos = internal::NextHighOctet(in, 0); pos < in.size(); pos = internal::NextHighOctet(in, pos)) {
@@ -320,13 +322,21 @@ bool DecomposeWellFormed(std::string_view in, charset::Utf8CharClass& cursor, st
     }
     pos += length;
   }
-  if (!first_multi.empty()) cursor.Utf8Char(first_multi);
   if (!changed) {
     out.assign(in);
     return true;
   }
   out.append(in, copied, std::string_view::npos);
   internal::SqueezeBlankRuns(out);
+  return true;
+}
+
+namespace {
+
+bool DecomposeWellFormed(std::string_view in, charset::Utf8CharClass& cursor, std::string& out, bool& changed) {
+  std::string_view first_multi;  // the walk ends with the cursor on it
+  if (!DecomposeWellFormedText(in, out, changed, first_multi)) return false;
+  if (!first_multi.empty()) cursor.Utf8Char(first_multi);
   return true;
 }
 

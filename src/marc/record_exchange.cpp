@@ -213,8 +213,12 @@ void Utf8MarcRecordClass::MarcRecordIn(std::string_view record) {
         record.StoreDeferredForms();
       }
     } forms_at_end{*this};
+    const bool decomposing = charset_in_ == "U" && !disable_utf8_decomposition_;
+    load_decompositions_.clear();
+    decompose_at_load_ = decomposing && !DecompositionBypassed();
     LoadFieldsFromDirectory();
-    if (charset_in_ == "U" && !disable_utf8_decomposition_) DecomposeAfterLoad();
+    decompose_at_load_ = false;
+    if (decomposing) DecomposeAfterLoad();
   }
 
   if (wanted != (ulc_flag_ ? "ULC" : charset_out_)) {
@@ -299,24 +303,41 @@ bool HoldsNonAscii(const internal::FieldEntry& field) {
 
 }  // namespace
 
-void Utf8MarcRecordClass::DecomposeAfterLoad() {
-  characters_decomposed_ = false;
-  if (bypass_decomposition_) return;
+bool Utf8MarcRecordClass::DecompositionBypassed() {
+  if (bypass_decomposition_) return true;
   if (!registry_checked_) {
     registry_checked_ = true;
     if (referring_to_vuzoder_ok_) {
       const std::string value =
           ReadRegistryValue("HKEY_CURRENT_USER", "Software\\VB and VBA Program Settings\\VuzoderCat\\Preferences",
                             "BypassAutoDecompose");
-      if (internal::AsciiUpper(value) == "TRUE") {
-        bypass_decomposition_ = true;
-        return;
-      }
+      if (internal::AsciiUpper(value) == "TRUE") bypass_decomposition_ = true;
     }
   }
+  return bypass_decomposition_;
+}
+
+void Utf8MarcRecordClass::DecomposeAfterLoad() {
+  characters_decomposed_ = false;
+  if (DecompositionBypassed()) return;
   const int count = FldCount();
+  size_t early = 0;  // the next field the load split from its decomposed text
   for (int i = 0; i < count; ++i) {
     const FieldEntry& f = fields_[static_cast<size_t>(i)];
+    if (early < load_decompositions_.size() && load_decompositions_[early].field == i) {
+      // What is left of the walk below for a field split from its
+      // decomposed text: the cursors it moves.
+      const LoadDecomposition& done = load_decompositions_[early++];
+      if (f.deleted) continue;
+      FldPointer(i);
+      if (done.first_multi_size > 0) char_.Utf8Char(std::string_view(done.first_multi.data(), done.first_multi_size));
+      if (done.changed) {
+        SelectSfdOrderPattern(f.tag);
+        active_pattern_stale_ = false;
+        characters_decomposed_ = true;
+      }
+      continue;
+    }
     if (f.deleted || (f.tag <= "009" && f.tag >= "000") || !HoldsNonAscii(f)) continue;
     FldPointer(i);
     bool changed = false;

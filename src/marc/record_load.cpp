@@ -7,8 +7,11 @@
 // left to the general path, untouched.
 #include "marc/utf8_marc_record.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
+#include "marc/record_charset_internal.h"
 #include "marc/record_internal.h"
 
 namespace quillmend::marc {
@@ -137,6 +140,50 @@ void Utf8MarcRecordClass::AttachPlainSubfields(FieldEntry& field, const PlainSpl
   SfdPointer(n - 1);
 }
 
+// While the load decomposes: the text of a plain data field decomposed as
+// DecomposeAfterLoad would, then split. The general path splits the text
+// as read and then, after the whole load, splits the field's decomposed
+// text again in place; decomposing first gives the same subfields, since
+// decomposition leaves delimiters, codes and the blanks around them alone
+// and the blanks it squeezes the split would trim. True when the field is
+// split so; false, leaving the split to the caller, for text the forward
+// pass does not take, for a field the general path would not split
+// plainly, and for one whose decomposed text keys otherwise (which the
+// general path would move).
+bool Utf8MarcRecordClass::SplitDecomposed(std::string_view tag, std::string_view ind, std::string_view text,
+                                          const std::string& key, std::vector<SubfieldEntry>& slots,
+                                          PlainSplit& split, LoadDecomposition& decomposition) {
+  if (!decompose_at_load_ || !internal::HasHighOctet(text)) return false;
+  std::string& decomposed = decompose_scratch_;
+  decomposed.clear();
+  bool changed = false;
+  std::string_view first_multi;
+  if (!internal::DecomposeWellFormedText(text, decomposed, changed, first_multi)) return false;
+  decomposition.changed = changed;
+  decomposition.first_multi_size = static_cast<std::uint8_t>(std::min(first_multi.size(), decomposition.first_multi.size()));
+  std::copy_n(first_multi.begin(), decomposition.first_multi_size, decomposition.first_multi.begin());
+  if (!changed) return SplitPlainSubfields(tag, text, slots, split);
+  if (!SplitPlainSubfields(tag, decomposed, slots, split)) return false;
+  // The key DecomposeAfterLoad gives the field: of its text put together
+  // again, and its indicators as stored.
+  std::string& joined = joined_scratch_;
+  joined.clear();
+  for (int i = 0; i < split.stored; ++i) {
+    const SubfieldEntry& e = slots[static_cast<size_t>(i)];
+    joined += kDelimiter;
+    joined += e.code;
+    joined += e.text;
+  }
+  std::array<char, 2> stored_ind{ind[0], ind[1]};
+  if (force_invalid_indicators_) {
+    for (char& c : stored_ind)
+      if (!internal::IsAsciiDigit(static_cast<unsigned char>(c)) && c != ' ') c = ' ';
+  }
+  if (FldOrderKeyOf(tag, std::string_view(stored_ind.data(), 2), joined, true) != key) return false;
+  split.yields *= 2;  // both splits of the general path test the order
+  return true;
+}
+
 bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, std::string_view data) {
   if (general_load_only_ || !internal::IsNumericTag(tag) || FldCount() >= kMaxEntries) return false;
   // 880s and $6 linkage are placed by their partners.
@@ -169,7 +216,9 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, std::string_view 
     spare_subfields_.pop_back();
   }
   PlainSplit split;
-  if (!control && !SplitPlainSubfields(tag, text, slots, split)) {
+  LoadDecomposition decomposition{};
+  const bool split_decomposed = !control && SplitDecomposed(tag, ind, text, key, slots, split, decomposition);
+  if (!control && !split_decomposed && !SplitPlainSubfields(tag, text, slots, split)) {
     spare_subfields_.push_back(std::move(slots));
     return false;
   }
@@ -191,6 +240,10 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, std::string_view 
   const int added = FldCount() - 1;
   FldPointer(added);
   if (is008) fld008_index_ = added;
+  if (split_decomposed) {
+    decomposition.field = added;
+    load_decompositions_.push_back(decomposition);
+  }
   if (added == 0) {
     head_ = tail_ = 0;
   } else {

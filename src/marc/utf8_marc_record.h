@@ -1117,6 +1117,8 @@ class Utf8MarcRecordClass {
   // Exchange (record_exchange.cpp)
   void LoadFieldsFromDirectory();
   void DecomposeAfterLoad();
+  // Whether decomposition is switched off for this user (asked once).
+  bool DecompositionBypassed();
   // Whether the double-width pass could change a live variable field of
   // the record just loaded (its data area is the one the fields came from).
   bool AnyFieldMayHoldDoubleOrHalfMarks() const;
@@ -1132,6 +1134,9 @@ class Utf8MarcRecordClass {
   friend struct RecordLoadPaths;
   bool general_load_only_ = false;
   bool LoadPlainField(std::string_view tag, std::string_view data);
+  struct LoadDecomposition;
+  bool SplitDecomposed(std::string_view tag, std::string_view ind, std::string_view text, const std::string& key,
+                       std::vector<SubfieldEntry>& slots, PlainSplit& split, LoadDecomposition& decomposition);
   bool ReloadPlainField(int field, std::string_view text);
   bool SplitPlainSubfields(std::string_view tag, std::string_view text, std::vector<SubfieldEntry>& slots,
                            PlainSplit& split);
@@ -1208,7 +1213,19 @@ class Utf8MarcRecordClass {
   // Subfield slots of earlier records, see AppendFieldEntry.
   std::vector<std::vector<SubfieldEntry>> spare_subfields_;
   std::vector<SubfieldEntry> reload_slots_;  // scratch of ReloadPlainField
-  std::string decompose_scratch_;            // scratch of DecomposeAfterLoad
+  std::string decompose_scratch_;            // scratch of DecomposeAfterLoad and LoadPlainField
+  std::string joined_scratch_;               // scratch of LoadPlainField
+  // While a load decomposes its text: plain fields are split from their
+  // decomposed text, and what DecomposeAfterLoad then has left to do for
+  // each is kept here, in field order.
+  bool decompose_at_load_ = false;
+  struct LoadDecomposition {
+    int field;
+    bool changed;
+    std::uint8_t first_multi_size;
+    std::array<char, 4> first_multi;
+  };
+  std::vector<LoadDecomposition> load_decompositions_;
   int head_ = -1;
   int tail_ = -1;
   int fld008_index_ = -1;

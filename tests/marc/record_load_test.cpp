@@ -14,6 +14,8 @@ namespace quillmend::marc {
 
 struct RecordLoadPaths {
   static void GeneralOnly(Utf8MarcRecordClass& r) { r.general_load_only_ = true; }
+  // The character the record's character object was last set to.
+  static std::string CharacterCursor(const Utf8MarcRecordClass& r) { return r.char_.Utf8Char(); }
   static int PlainFields(const Utf8MarcRecordClass& r) {
     int n = 0;
     for (const auto& f : r.fields_) n += f.plain_load ? 1 : 0;
@@ -36,7 +38,7 @@ std::string Everything(Utf8MarcRecordClass& r) {
                     (r.FldsOutOfOrder() ? "O" : "o") + (r.SubfieldsOutOfOrder() ? "Q" : "q") +
                     (r.SfdOrderChanged() ? "C" : "c") + (r.MarcRecordModified() ? "M" : "m") +
                     (r.CharactersDecomposed() ? "D" : "d") + " [" + r.FldsWithSfdsOutOfOrder() + "] " +
-                    std::to_string(r.FldCount()) + "\n";
+                    std::to_string(r.FldCount()) + " " + Show(RecordLoadPaths::CharacterCursor(r)) + "\n";
   for (bool f = r.FldMoveFirst(false); f; f = r.FldMoveNext(false)) {
     out += r.FldTag() + " " + r.FldInd() + (r.FldDeleted() ? " deleted" : "") + "\n";
     for (bool s = r.SfdMoveFirst(false); s; s = r.SfdMoveNext(false))
@@ -70,6 +72,7 @@ std::vector<LoadCase> Cases() {
        BuildRecord({"245 10 $aCaf\xc3\xa9 /$cby Zo\xc3\xab.", "650  7 $a\xc3\x89tudes$2fast",
                     "651  0 $aM\xc3\xa9xico$xHistory", "500    $aA  b  \xc3\xa9  c", "650  7 $aX$2rvm\xc3\xa9",
                     "100 1  $aDvo\xc5\x99\xc3\xa1k, Anton\xc3\xadn,$d1841-1904", "240 10 $a\xc3\x89tude$c  x  ",
+                    "010    $a \xc3\xa9  1  $b  x ", "500    $a  \xc3\xa9  $b  y  z  $c\xc3\x9f",
                     // Decomposition puts this 650 before the other.
                     "650  7 $aB$2rvmf", "650  7 $aA$2rvm\xc3\xa9"})},
       {"placement and linkage",
