@@ -76,6 +76,7 @@ inline bool HasHighOctet(std::string_view text) { return NextHighOctet(text) < t
 
 // Whether `text` holds the $6 marker.
 inline bool HasMarker6(std::string_view text) {
+  if (text.empty()) return false;  // an empty view may have no data to search
   const char* at = text.data();
   const char* const end = at + text.size();
   while ((at = static_cast<const char*>(std::memchr(at, kDelimiter, static_cast<size_t>(end - at)))) != nullptr) {
