@@ -287,10 +287,28 @@ void Utf8MarcRecordClass::StoreSubfieldForms(const FieldEntry& field, SubfieldEn
 }
 
 void Utf8MarcRecordClass::StoreDeferredForms() {
+  // The rules MakeSubfieldForms works out for each subfield are worked out
+  // here once per field for most of a load's subfields: those after another,
+  // of a code other than "a".
+  const text_rules::TextMode mode = TextRulesMode();
   for (FieldEntry& field : fields_) {
-    for (int s = 0; s <= field.last_used && s < static_cast<int>(field.subfields.size()); ++s) {
+    const int used = std::min(field.last_used, static_cast<int>(field.subfields.size()) - 1);
+    bool rules_made = false;
+    text_rules::FieldFormRules rules;
+    for (int s = 0; s <= used; ++s) {
       SubfieldEntry& entry = field.subfields[static_cast<size_t>(s)];
-      if (entry.forms_pending != FormsRecipe::kNone) MakeSubfieldForms(field, entry, entry.forms_pending);
+      if (entry.forms_pending == FormsRecipe::kNone) continue;
+      if (entry.forms_pending != FormsRecipe::kInsertedAfter ||
+          (entry.code.size() == 1 && entry.code[0] == 'a')) {
+        MakeSubfieldForms(field, entry, entry.forms_pending);
+        continue;
+      }
+      if (!rules_made) {
+        rules = text_rules::FieldFormRulesOf("P", format_code_, field.tag, mode, mode);
+        rules_made = true;
+      }
+      entry.forms_pending = FormsRecipe::kNone;
+      text_rules::SubfieldFormsByRules(entry.text, entry.code, rules, entry.norm, entry.naco);
     }
   }
 }

@@ -185,31 +185,69 @@ std::string NormStringNaco(std::string_view text, std::string_view scheme, std::
   return out;
 }
 
-void NormStringAndNaco(std::string_view text, const TextMode& plain_mode, std::string_view scheme,
-                       std::string_view format, std::string_view tag, std::string_view code,
-                       const TextMode& naco_mode, std::string& plain, std::string& naco) {
-  if (!plain_mode.utf8 || !naco_mode.utf8) {
+FieldFormRules FieldFormRulesOf(std::string_view scheme, std::string_view format, std::string_view tag,
+                                const TextMode& plain_mode, const TextMode& naco_mode) {
+  // NacoRulesOf for every code at once.
+  FieldFormRules rules;
+  rules.plain_mode = plain_mode;
+  rules.naco_mode = naco_mode;
+  rules.scheme = scheme;
+  rules.format = format;
+  rules.tag = tag;
+  rules.plain.naco_delimiter = plain_mode.naco_delimiter;
+  const bool naco = IsChar(scheme, 'P');
+  rules.naco.naco_at = naco;
+  rules.naco.naco_delimiter = naco_mode.naco_delimiter;
+  rules.naco_a = rules.naco;
+  rules.naco_d = rules.naco;
+  if (naco) {
+    const bool name_tag = (IsChar(format, 'A') && TagStartsWithOneOf(tag, "145")) ||
+                          (IsChar(format, 'B') && TagStartsWithOneOf(tag, "124678"));
+    rules.comma_rule_a = name_tag;
+    rules.hyphen_rule_d = name_tag && tag.size() >= 3 && tag[1] == '0' && tag[2] == '0';
+    rules.naco_a.keep_first_comma = rules.comma_rule_a;
+    rules.naco_d.keep_hyphens = rules.hyphen_rule_d;
+  }
+  return rules;
+}
+
+void SubfieldFormsByRules(std::string_view text, std::string_view code, const FieldFormRules& rules,
+                          std::string& plain, std::string& naco) {
+  if (!rules.plain_mode.utf8 || !rules.naco_mode.utf8) [[unlikely]] {
     plain.clear();
-    AppendNormString(plain, text, true, plain_mode);
+    AppendNormString(plain, text, true, rules.plain_mode);
     // Outside UTF-8 the NACO form is the plain form of its mode.
-    if (!naco_mode.utf8) {
-      if (!plain_mode.utf8 && plain_mode.charset == naco_mode.charset) {
+    if (!rules.naco_mode.utf8) {
+      if (!rules.plain_mode.utf8 && rules.plain_mode.charset == rules.naco_mode.charset) {
         naco.assign(plain);
       } else {
         naco.clear();
-        AppendNormStringBytesSqueezed(naco, text, naco_mode.charset, true);
+        AppendNormStringBytesSqueezed(naco, text, rules.naco_mode.charset, true);
       }
     } else {
-      naco = NormStringNaco(text, scheme, format, tag, code, naco_mode);
+      naco = NormStringNaco(text, rules.scheme, rules.format, rules.tag, code, rules.naco_mode);
     }
     return;
   }
-  Utf8FormRules plain_rules;
-  plain_rules.naco_delimiter = plain_mode.naco_delimiter;
-  NacoRules naco_rules;
-  NacoRulesOf(scheme, format, tag, code, naco_mode, naco_rules);
-  Utf8ComparisonForms(text, plain_rules, plain, naco_rules.form, naco);
-  if (naco_rules.comma_rule || naco_rules.hyphen_rule) FinishNacoForm(naco, naco_rules);
+  // Only a name's $a and $d have rules of their own; most subfields are neither.
+  if (code.size() == 1 && (code[0] == 'a' || code[0] == 'd')) {
+    const bool a = code[0] == 'a';
+    Utf8ComparisonForms(text, rules.plain, plain, a ? rules.naco_a : rules.naco_d, naco);
+    if (a ? rules.comma_rule_a : rules.hyphen_rule_d) {
+      NacoRules finish;
+      finish.comma_rule = a;
+      finish.hyphen_rule = !a;
+      FinishNacoForm(naco, finish);
+    }
+    return;
+  }
+  Utf8ComparisonForms(text, rules.plain, plain, rules.naco, naco);
+}
+
+void NormStringAndNaco(std::string_view text, const TextMode& plain_mode, std::string_view scheme,
+                       std::string_view format, std::string_view tag, std::string_view code,
+                       const TextMode& naco_mode, std::string& plain, std::string& naco) {
+  SubfieldFormsByRules(text, code, FieldFormRulesOf(scheme, format, tag, plain_mode, naco_mode), plain, naco);
 }
 
 std::string GenerateNacoFormFromRaw(std::string_view tag, std::string_view field, const TextMode& mode) {
@@ -318,16 +356,7 @@ std::string_view NonfilingCharactersRemoved(std::string_view record_type, std::s
                                            bool uppercase_first_word, bool utf8, std::string& scratch,
                                            std::size_t& reset) {
   reset = std::string_view::npos;
-  const std::string_view list = NonfilingIndicatorList(record_type);
-  // Index into `indicators` of the nonfiling indicator of this tag; npos
-  // when the tag is not listed.
-  std::size_t indicator = std::string_view::npos;
-  if (tag.size() == 3 && list.size() >= 5) {
-    const char* const last = list.data() + list.size() - 5;  // the last entry's start
-    for (const char* entry = list.data(); entry <= last; entry += 6)
-      if (entry[0] == tag[0] && entry[1] == tag[1] && entry[2] == tag[2])
-        indicator = static_cast<std::size_t>(entry[4] - '1');
-  }
+  const std::size_t indicator = NonfilingIndicatorOf(record_type, tag);
 
   if (HasNonfilingMark(field, utf8)) {
     scratch.assign(field);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "charset/char_tables.h"
 #include "common/ascii.h"
@@ -277,12 +278,53 @@ std::string_view ListSubfieldsForNormalization(std::string_view format, std::str
   return kAll;
 }
 
+namespace {
+
+constexpr std::string_view kAuthorityNonfiling = "130:2 430:2 530:2";
+constexpr std::string_view kBibliographicNonfiling = "130:1 240:2 242:2 243:2 245:2 440:2 630:1 730:1 740:1 830:2";
+constexpr std::string_view kQNonfiling = "245:2 440:2 630:1 730:1 740:1";
+
+bool IsBibliographicType(std::string_view record_type) {
+  return record_type.size() == 1 && std::string_view("BDFMPSU").find(record_type[0]) != std::string_view::npos;
+}
+
+// A list as a table by tag number: the indicator's number (1 or 2), 0 for a
+// tag the list leaves out. Every tag listed is three digits.
+using NonfilingTable = std::array<std::uint8_t, 1000>;
+
+constexpr NonfilingTable TableOfList(std::string_view list) {
+  NonfilingTable table{};
+  for (std::size_t at = 0; at + 5 <= list.size(); at += 6) {
+    const auto tag = static_cast<std::size_t>((list[at] - '0') * 100 + (list[at + 1] - '0') * 10 + (list[at + 2] - '0'));
+    table[tag] = static_cast<std::uint8_t>(list[at + 4] - '0');
+  }
+  return table;
+}
+
+constexpr NonfilingTable kAuthorityTable = TableOfList(kAuthorityNonfiling);
+constexpr NonfilingTable kBibliographicTable = TableOfList(kBibliographicNonfiling);
+constexpr NonfilingTable kQTable = TableOfList(kQNonfiling);
+
+}  // namespace
+
 std::string_view NonfilingIndicatorList(std::string_view record_type) {
-  if (record_type == "A") return "130:2 430:2 530:2";
-  if (record_type.size() == 1 && std::string_view("BDFMPSU").find(record_type[0]) != std::string_view::npos)
-    return "130:1 240:2 242:2 243:2 245:2 440:2 630:1 730:1 740:1 830:2";
-  if (record_type == "Q") return "245:2 440:2 630:1 730:1 740:1";
+  if (record_type == "A") return kAuthorityNonfiling;
+  if (IsBibliographicType(record_type)) return kBibliographicNonfiling;
+  if (record_type == "Q") return kQNonfiling;
   return {};
+}
+
+std::size_t NonfilingIndicatorOf(std::string_view record_type, std::string_view tag) {
+  if (tag.size() != 3 || !IsAsciiDigit(static_cast<unsigned char>(tag[0])) ||
+      !IsAsciiDigit(static_cast<unsigned char>(tag[1])) || !IsAsciiDigit(static_cast<unsigned char>(tag[2])))
+    return std::string_view::npos;
+  const NonfilingTable* table = record_type == "A"             ? &kAuthorityTable
+                                : IsBibliographicType(record_type) ? &kBibliographicTable
+                                : record_type == "Q"               ? &kQTable
+                                                                   : nullptr;
+  if (table == nullptr) return std::string_view::npos;
+  const std::uint8_t number = (*table)[static_cast<std::size_t>((tag[0] - '0') * 100 + (tag[1] - '0') * 10 + (tag[2] - '0'))];
+  return number == 0 ? std::string_view::npos : std::size_t{number} - 1;
 }
 
 bool IsDegreeAbbreviation(std::string_view s) {

@@ -175,6 +175,29 @@ std::string NormStringNaco(std::string_view text, std::string_view scheme, std::
 void NormStringAndNaco(std::string_view text, const TextMode& plain_mode, std::string_view scheme,
                        std::string_view format, std::string_view tag, std::string_view code,
                        const TextMode& naco_mode, std::string& plain, std::string& naco);
+// What NormStringAndNaco needs of its scheme, format, tag and modes, worked
+// out once for all the subfields of a field, which share them.
+struct FieldFormRules {
+  TextMode plain_mode;
+  TextMode naco_mode;
+  // Views of the caller's texts, read only when one mode is UTF-8 and the
+  // other is not.
+  std::string_view scheme, format, tag;
+  Utf8FormRules plain;
+  Utf8FormRules naco;    // a code other than "a" and "d"
+  Utf8FormRules naco_a;  // "a"
+  Utf8FormRules naco_d;  // "d"
+  bool comma_rule_a = false;   // a name's $a loses a final comma
+  bool hyphen_rule_d = false;  // a personal name's closed dates lose their hyphens
+};
+FieldFormRules FieldFormRulesOf(std::string_view scheme, std::string_view format, std::string_view tag,
+                                const TextMode& plain_mode, const TextMode& naco_mode);
+// NormStringAndNaco(text, plain_mode, scheme, format, tag, code, naco_mode,
+// plain, naco) for the rules FieldFormRulesOf(scheme, format, tag,
+// plain_mode, naco_mode) gives; the scheme, format and tag `rules` views
+// must still live.
+void SubfieldFormsByRules(std::string_view text, std::string_view code, const FieldFormRules& rules,
+                          std::string& plain, std::string& naco);
 std::string GenerateNacoFormFromRaw(std::string_view tag, std::string_view field, const TextMode& mode);
 // Removes marked nonfiling zones; true when one was removed.
 bool RemoveNonfilingZone(std::string& text, bool utf8);
@@ -242,6 +265,9 @@ std::string_view ListSubfieldsForNormalization(std::string_view format, std::str
 // The "tag:indicator" list of nonfiling indicators for a record type; empty
 // when the type has none.
 std::string_view NonfilingIndicatorList(std::string_view record_type);
+// Index into the indicators of the nonfiling indicator of `tag` in that
+// list; npos when the list leaves the tag out.
+std::size_t NonfilingIndicatorOf(std::string_view record_type, std::string_view tag);
 
 // True for a normalised degree abbreviation: "PH D", "M MUSIC", "D MUSIC",
 // "ED D", "D MUS", or single capitals separated by single blanks ("M A").

@@ -135,6 +135,24 @@ TEST(NonfilingCharacters, ByIndicatorCount) {
   }
 }
 
+// The indicator of a tag is looked up in a table made from the lists; for
+// every record type and every tag, listed or not, it must be the list's.
+TEST(NonfilingCharacters, IndicatorOfEveryTagIsTheListsOne) {
+  for (const std::string_view type : {"A", "B", "D", "F", "M", "P", "S", "U", "Q", "H", "", "AB", "b"}) {
+    const std::string_view list = NonfilingIndicatorList(type);
+    for (int number = 0; number < 1000; ++number) {
+      const std::string tag = std::string(1, static_cast<char>('0' + number / 100)) +
+                              static_cast<char>('0' + number / 10 % 10) + static_cast<char>('0' + number % 10);
+      const std::size_t at = list.find(tag + ":");
+      const std::size_t want = at == std::string_view::npos ? std::string_view::npos
+                                                            : static_cast<std::size_t>(list[at + 4] - '1');
+      ASSERT_EQ(NonfilingIndicatorOf(type, tag), want) << type << " " << tag;
+    }
+    for (const std::string_view odd : {"", "24", "2450", "24a", " 45", "\x80" "45"})
+      EXPECT_EQ(NonfilingIndicatorOf(type, odd), std::string_view::npos) << type << " " << Show(odd);
+  }
+}
+
 TEST(NonfilingCharacters, MarkedZones) {
   struct Case { bool utf8; std::string in; bool removed; std::string want; };
   const std::string b = "\xC2\x98", e = "\xC2\x9C";
