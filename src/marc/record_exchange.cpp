@@ -399,61 +399,61 @@ inline char* CopyOctets(char* to, const char* from, size_t n) {
   return to + n;
 }
 
-// The data area as it is written: octets go to `at`, and room is asked for
-// before each part, so that a part is copied without checks. The storage
-// is the record object's, so its room serves every write.
-struct DataArea {
-  std::string& storage;
+// Where the data area is being written: the record object's buffer, whose
+// room serves every write. The writer keeps this in locals, so that a store
+// of an octet cannot be taken to change it and nothing is read again after
+// each store.
+struct DataPlace {
+  char* begin;
   char* at;
   char* limit;
 
-  explicit DataArea(std::string& s) : storage(s), at(s.data()), limit(s.data() + s.size()) {}
-  size_t Size() const { return static_cast<size_t>(at - storage.data()); }
-  char* Begin() const { return storage.data(); }
-  void Reserve(size_t n) {
-    if (static_cast<size_t>(limit - at) < n) Grow(n);
-  }
-  void Grow(size_t n) {
-    const size_t used = Size();
-    storage.resize(std::max(used + n, 2 * storage.size()));
-    at = storage.data() + used;
-    limit = storage.data() + storage.size();
-  }
-  void Put(char c) { *at++ = c; }
-  void Put(const std::string& s) { at = CopyOctets(at, s.data(), s.size()); }
-  // A subfield code or indicators: one or two octets, as a rule.
-  void PutShort(const std::string& s) {
-    if (s.size() == 1) {
-      *at++ = s[0];
-    } else if (s.size() == 2) {
-      at[0] = s[0];
-      at[1] = s[1];
-      at += 2;
-    } else {
-      Put(s);
-    }
-  }
+  size_t Size() const { return static_cast<size_t>(at - begin); }
+  bool Fits(size_t n) const { return static_cast<size_t>(limit - at) >= n; }
 };
+
+// The place after `storage` has grown so that `n` octets fit at `place.at`.
+[[gnu::noinline]] DataPlace Grow(std::string& storage, DataPlace place, size_t n) {
+  const size_t used = place.Size();
+  storage.resize(std::max(used + n, 2 * storage.size()));
+  char* const begin = storage.data();
+  return {begin, begin + used, begin + storage.size()};
+}
 
 // Appends the field's text as AppendFieldText gives it, with room for one
 // octet more (its terminator).
-void WriteFieldText(const FieldEntry& f, DataArea& out) {
+inline void WriteFieldText(const FieldEntry& f, std::string& storage, DataPlace& out) {
+  const internal::SubfieldEntry* const slots = f.subfields.data();
+  const int count = static_cast<int>(f.subfields.size());
   if (f.control) {
-    if (f.first_sfd < 0 || f.first_sfd >= static_cast<int>(f.subfields.size())) return;
-    const std::string& text = f.subfields[static_cast<size_t>(f.first_sfd)].text;
-    out.Reserve(text.size() + 1);
-    out.Put(text);
+    if (f.first_sfd < 0 || f.first_sfd >= count) return;
+    const std::string& text = slots[f.first_sfd].text;
+    if (!out.Fits(text.size() + 1)) out = Grow(storage, out, text.size() + 1);
+    out.at = CopyOctets(out.at, text.data(), text.size());
     return;
   }
-  const int count = static_cast<int>(f.subfields.size());
   int guard = count;
-  for (int s = f.first_sfd; s >= 0 && s < count && guard-- > 0; s = f.subfields[static_cast<size_t>(s)].next) {
-    const internal::SubfieldEntry& e = f.subfields[static_cast<size_t>(s)];
-    if (e.deleted) continue;
-    out.Reserve(1 + e.code.size() + e.text.size() + 1);
-    out.Put(kDelimiter);
-    out.PutShort(e.code);
-    out.Put(e.text);
+  for (int s = f.first_sfd; s >= 0 && s < count && guard-- > 0;) {
+    const internal::SubfieldEntry& e = slots[s];
+    const int next = e.next;
+    if (!e.deleted) {
+      const char* const code = e.code.data();
+      const size_t code_size = e.code.size();
+      const char* const text = e.text.data();
+      const size_t text_size = e.text.size();
+      const size_t n = 2 + code_size + text_size;
+      if (!out.Fits(n)) out = Grow(storage, out, n);
+      char* at = out.at;
+      *at++ = kDelimiter;
+      // The code is one octet but where an edit made it otherwise.
+      if (code_size == 1) {
+        *at++ = *code;
+      } else {
+        at = CopyOctets(at, code, code_size);
+      }
+      out.at = CopyOctets(at, text, text_size);
+    }
+    s = next;
   }
 }
 
@@ -468,7 +468,16 @@ std::string_view TagOfEntryHolding(std::string_view entries, size_t at) {
   return tag;
 }
 
-// "00" to "99", for writing numbers two digits at a time.
+// How many octets `c` the `n` octets at `p` hold.
+size_t CountOctets(const char* p, size_t n, char c) {
+  size_t count = 0;
+  for (const char* const end = p + n;
+       (p = static_cast<const char*>(std::memchr(p, c, static_cast<size_t>(end - p)))) != nullptr; ++p)
+    ++count;
+  return count;
+}
+
+// "00" to "99", two octets to a number.
 constexpr std::array<char, 200> kDigitPairs = [] {
   std::array<char, 200> pairs{};
   for (size_t i = 0; i < 100; ++i) {
@@ -478,16 +487,33 @@ constexpr std::array<char, 200> kDigitPairs = [] {
   return pairs;
 }();
 
-// `value` in four decimal digits. Requires: value <= 9999.
-void PutFourDigits(char* to, size_t value) {
-  std::memcpy(to, &kDigitPairs[2 * (value / 100)], 2);
-  std::memcpy(to + 2, &kDigitPairs[2 * (value % 100)], 2);
+// "000" to "999", four octets to a number (the fourth a blank), so that the
+// three digits go out in one store.
+constexpr std::array<char, 4000> kDigitTriples = [] {
+  std::array<char, 4000> triples{};
+  for (size_t i = 0; i < 1000; ++i) {
+    triples[4 * i] = static_cast<char>('0' + i / 100);
+    triples[4 * i + 1] = static_cast<char>('0' + i / 10 % 10);
+    triples[4 * i + 2] = static_cast<char>('0' + i % 10);
+    triples[4 * i + 3] = ' ';
+  }
+  return triples;
+}();
+
+// `value` in four decimal digits, and one octet more after them that the
+// caller writes over. Requires: value <= 9999.
+void PutFourDigitsOver(char* to, uint32_t value) {
+  const uint32_t high = value / 1000;
+  to[0] = static_cast<char>('0' + high);
+  std::memcpy(to + 1, &kDigitTriples[4 * (value - 1000 * high)], 4);
 }
 
-// `value` in five decimal digits. Requires: value <= 99999.
-void PutFiveDigits(char* to, size_t value) {
-  to[0] = static_cast<char>('0' + value / 10000);
-  PutFourDigits(to + 1, value % 10000);
+// `value` in five decimal digits, and one octet more after them that the
+// caller writes over. Requires: value <= 99999.
+void PutFiveDigitsOver(char* to, uint32_t value) {
+  const uint32_t high = value / 1000;
+  std::memcpy(to, &kDigitPairs[2 * high], 2);
+  std::memcpy(to + 2, &kDigitTriples[4 * (value - 1000 * high)], 4);
 }
 
 }  // namespace
@@ -501,66 +527,102 @@ std::string Utf8MarcRecordClass::MarcRecordOut() {
     return {};
   }
   // Scratch buffers of the object: their room serves every write.
-  DataArea data(out_data_);
+  DataPlace data{out_data_.data(), out_data_.data(), out_data_.data() + out_data_.size()};
   std::string& directory = out_directory_;
-  if (directory.size() < 12 * fields_.size()) directory.resize(12 * fields_.size());
+  // Room for an entry per field, and the octet the last entry writes past
+  // its end.
+  if (directory.size() < 12 * fields_.size() + 1) directory.resize(12 * fields_.size() + 1);
   char* entry = directory.data();
-  std::string error;
-  std::string_view failed_tag;  // of the field `error` is about
+  // The field too long or starting too far into the data, and where it starts.
+  const FieldEntry* failed = nullptr;
   size_t failed_start = 0;
   // The directory has room for each field once: a field list that went
   // round in a circle ends there.
   const char* const directory_end = directory.data() + 12 * fields_.size();
-  for (int i = head_; i >= 0; i = fields_[static_cast<size_t>(i)].next) {
-    const FieldEntry& f = fields_[static_cast<size_t>(i)];
+  const FieldEntry* const fields = fields_.data();
+  for (int i = head_; i >= 0; i = fields[i].next) {
+    const FieldEntry& f = fields[i];
     if (f.deleted || f.tag.size() != 3) continue;
     // The field is put together at the end of the data area and taken back
     // when it has no text.
     const size_t start = data.Size();
     if (!f.control) {
-      data.Reserve(f.ind.size());
-      data.PutShort(f.ind);
+      const size_t ind_size = f.ind.size();
+      if (!data.Fits(ind_size)) data = Grow(out_data_, data, ind_size);
+      if (ind_size == 2) {
+        std::memcpy(data.at, f.ind.data(), 2);
+        data.at += 2;
+      } else {
+        data.at = CopyOctets(data.at, f.ind.data(), ind_size);
+      }
     }
     const size_t text_start = data.Size();
-    WriteFieldText(f, data);
+    WriteFieldText(f, out_data_, data);
     if (data.Size() == text_start) {
-      data.at = data.Begin() + start;
+      data.at = data.begin + start;
       continue;
     }
-    if (data.at[-1] != kEndOfField) data.Put(kEndOfField);
-    const std::string_view field(data.Begin() + start, data.Size() - start);
-    // A field terminator inside a field would end it early for every reader
-    // (record terminators are looked for below, once for the whole record).
-    if (field.substr(0, field.size() - 1).find(kEndOfField) != std::string_view::npos) {
-      error = "Field " + f.tag + " holds a field terminator before its end";
-    } else if (field.size() > 9999) {
-      error = "Field " + f.tag + " is longer than 9999 octets";
-    } else if (start > 99999) {
-      error = "Field " + f.tag + " starts beyond octet 99999 of the data";
-    }
-    if (!error.empty()) {
-      failed_tag = f.tag;
+    if (data.at[-1] != kEndOfField) *data.at++ = kEndOfField;
+    // Field terminators inside fields are looked for below, once for the
+    // whole data area.
+    const size_t field_size = data.Size() - start;
+    if (field_size > 9999 || start > 99999) {
+      failed = &f;
       failed_start = start;
       break;
     }
     if (entry == directory_end) {
-      data.at = data.Begin() + start;
+      data.at = data.begin + start;
       break;
     }
-    std::memcpy(entry, f.tag.data(), 3);
-    PutFourDigits(entry + 3, field.size());
-    PutFiveDigits(entry + 7, start);
+    // Each part is written with one octet more, which the next part (or
+    // entry) writes over: the tag's is its string's closing null.
+    std::memcpy(entry, f.tag.data(), 4);
+    PutFourDigitsOver(entry + 3, static_cast<uint32_t>(field_size));
+    PutFiveDigitsOver(entry + 7, static_cast<uint32_t>(start));
     entry += 12;
+  }
+  size_t directory_size = static_cast<size_t>(entry - directory.data());
+  // The data written: every field ended with its terminator, the one that
+  // failed included.
+  size_t data_size = data.Size();
+  std::string error;
+  std::string_view failed_tag;  // of the field `error` is about
+  if (failed != nullptr) {
+    failed_tag = failed->tag;
+    error = data_size - failed_start > 9999 ? "Field " + failed->tag + " is longer than 9999 octets"
+                                            : "Field " + failed->tag + " starts beyond octet 99999 of the data";
+  }
+  // A field terminator inside a field would end it early for every reader,
+  // and comes before any other fault of that field: one more terminator
+  // than fields is such a field, the first of which the write stops at.
+  if (CountOctets(data.begin, data_size, kEndOfField) != directory_size / 12 + (error.empty() ? 0 : 1)) {
+    size_t field_start = failed_start;
+    size_t field_end = data_size;
+    std::string_view tag = failed_tag;
+    for (size_t e = 0; e < directory_size; e += 12) {
+      const size_t at = static_cast<size_t>(Val(std::string_view(directory.data() + e + 7, 5)));
+      const size_t size = static_cast<size_t>(Val(std::string_view(directory.data() + e + 3, 4)));
+      if (std::memchr(data.begin + at, kEndOfField, size - 1) != nullptr) {
+        field_start = at;
+        field_end = at + size;
+        tag = std::string_view(directory.data() + e, 3);
+        directory_size = e;
+        break;
+      }
+    }
+    error = "Field " + std::string(tag) + " holds a field terminator before its end";
+    failed_tag = tag;
+    failed_start = field_start;
+    data_size = field_end;
   }
   // A record terminator in a field comes before any other fault of that
   // field, and so before those of the fields after it.
-  if (const size_t eor = std::string_view(data.Begin(), data.Size()).find(kEndOfRecord);
-      eor != std::string_view::npos) {
+  if (const void* eor = std::memchr(data.begin, kEndOfRecord, data_size); eor != nullptr) {
+    const size_t eor_at = static_cast<size_t>(static_cast<const char*>(eor) - data.begin);
     std::string_view tag = failed_tag;
-    if (error.empty() || eor < failed_start) {
-      const std::string_view entries(directory.data(), static_cast<size_t>(entry - directory.data()));
-      tag = TagOfEntryHolding(entries, eor);
-    }
+    if (error.empty() || eor_at < failed_start)
+      tag = TagOfEntryHolding(std::string_view(directory.data(), directory_size), eor_at);
     error = "Field " + std::string(tag) + " holds a record terminator";
   }
   FldPointer(remembered);
@@ -570,28 +632,27 @@ std::string Utf8MarcRecordClass::MarcRecordOut() {
     return {};
   }
   if (leader_.compare(22, 2, "00") != 0) leader_ = leader_.substr(0, 22) + "00";
-  if (utf8_mode_) ReplaceModifierHalfRing(data.Begin(), data.Size());
-  const size_t directory_size = static_cast<size_t>(entry - directory.data());
+  if (utf8_mode_) ReplaceModifierHalfRing(data.begin, data_size);
   const size_t base = 24 + directory_size + 1;
-  const size_t total = base + data.Size() + 1;
+  const size_t total = base + data_size + 1;
   if (total > 99999) {
     out_error_text_ = "Record is longer than 99999 octets";
     return {};
   }
   // Record length, leader/00-04, and base address, leader/12-16 (the
   // leader's 24 characters were checked above).
-  char digits[5];
+  char digits[6];
   std::string out;
   out.reserve(total);
-  PutFiveDigits(digits, total);
+  PutFiveDigitsOver(digits, static_cast<uint32_t>(total));
   out.append(digits, 5);
   out.append(leader_, 5, 7);
-  PutFiveDigits(digits, base);
+  PutFiveDigitsOver(digits, static_cast<uint32_t>(base));
   out.append(digits, 5);
   out.append(leader_, 17, 7);
   out.append(directory.data(), directory_size);
   out += kEndOfField;
-  out.append(data.Begin(), data.Size());
+  out.append(data.begin, data_size);
   out += kEndOfRecord;
   return out;
 }

@@ -228,6 +228,12 @@ TEST(RecordExchange, WriteRefusesWhatTheFormatCannotHold) {
       {"both terminators in one field", {"ok", "a\x1e" "b\x1d" "c"}, "Field 520 holds a record terminator"},
       {"record terminator in a long field", {"ok", std::string(10000, 'x') + "\x1d"},
        "Field 520 holds a record terminator"},
+      {"field terminator before a later long field", {"ok", "a\x1e" "b", std::string(10000, 'x')},
+       "Field 520 holds a field terminator before its end"},
+      {"field terminator in a long field", {"ok", std::string(10000, 'x') + "\x1e" "y"},
+       "Field 520 holds a field terminator before its end"},
+      {"record terminator before a later field terminator", {"a\x1d" "b", "c\x1e" "d"},
+       "Field 500 holds a record terminator"},
   };
   for (const auto& c : orders) {
     SCOPED_TRACE(c.name);
