@@ -287,28 +287,51 @@ void Utf8MarcRecordClass::StoreSubfieldForms(const FieldEntry& field, SubfieldEn
 }
 
 void Utf8MarcRecordClass::StoreDeferredForms() {
-  // The rules MakeSubfieldForms works out for each subfield are worked out
-  // here once per field for most of a load's subfields: those after another,
-  // of a code other than "a".
+  // What MakeSubfieldForms works out for each subfield is worked out here
+  // once per record and field, for the recipes a load gives: a field's
+  // first subfield, and those after it. A scheme the setter refused leaves
+  // first subfields to MakeSubfieldForms, which goes through the setter.
+  const bool own_scheme =
+      normalization_scheme_.size() == 1 && (normalization_scheme_[0] == 'P' || normalization_scheme_[0] == 'V');
   const text_rules::TextMode mode = TextRulesMode();
+  text_rules::TextMode v_mode = mode;
+  v_mode.naco_delimiter = false;
+  text_rules::TextMode p_mode = mode;
+  p_mode.naco_delimiter = true;
+  const std::string_view record_type = leader_.size() > 6 && leader_[6] == 'z' ? "A" : "B";
+  std::string scratch;
+  text_rules::FieldFormRules rules;
   for (FieldEntry& field : fields_) {
     const int used = std::min(field.last_used, static_cast<int>(field.subfields.size()) - 1);
     bool rules_made = false;
-    text_rules::FieldFormRules rules;
     for (int s = 0; s <= used; ++s) {
       SubfieldEntry& entry = field.subfields[static_cast<size_t>(s)];
-      if (entry.forms_pending == FormsRecipe::kNone) continue;
-      if (entry.forms_pending != FormsRecipe::kInsertedAfter ||
-          (entry.code.size() == 1 && entry.code[0] == 'a')) {
-        MakeSubfieldForms(field, entry, entry.forms_pending);
-        continue;
+      const FormsRecipe recipe = entry.forms_pending;
+      if (recipe == FormsRecipe::kNone) continue;
+      const bool is_a = entry.code.size() == 1 && entry.code[0] == 'a';
+      if (recipe == FormsRecipe::kInsertedAfter && !is_a) {
+        if (!rules_made) {
+          rules = text_rules::FieldFormRulesOf("P", format_code_, field.tag, mode, mode);
+          rules_made = true;
+        }
+        entry.forms_pending = FormsRecipe::kNone;
+        text_rules::SubfieldFormsByRules(entry.text, entry.code, rules, entry.norm, entry.naco);
+      } else if (recipe == FormsRecipe::kFirst && own_scheme) {
+        // The plain form in scheme "V", the NACO form in scheme "P"; a $a
+        // loses its nonfiling zone first.
+        entry.forms_pending = FormsRecipe::kNone;
+        if (is_a) {
+          std::size_t reset = 0;  // the indicators are a copy's in this use: left alone
+          const std::string_view filing = text_rules::NonfilingCharactersRemoved(
+              record_type, field.tag, field.ind, entry.text, true, utf8_mode_, scratch, reset);
+          text_rules::FirstSubfieldAForms(filing, v_mode, p_mode, entry.norm, entry.naco);
+        } else {
+          const text_rules::FieldFormRules first = text_rules::FieldFormRulesOf("P", format_code_, field.tag, v_mode, p_mode);
+          text_rules::SubfieldFormsByRules(entry.text, entry.code, first, entry.norm, entry.naco);
+        }
+      } else {
+        MakeSubfieldForms(field, entry, recipe);
       }
-      if (!rules_made) {
-        rules = text_rules::FieldFormRulesOf("P", format_code_, field.tag, mode, mode);
-        rules_made = true;
-      }
-      entry.forms_pending = FormsRecipe::kNone;
-      text_rules::SubfieldFormsByRules(entry.text, entry.code, rules, entry.norm, entry.naco);
     }
   }
 }
@@ -363,21 +386,7 @@ void Utf8MarcRecordClass::MakeSubfieldForms(const FieldEntry& field, SubfieldEnt
     text_rules::NormStringAndNaco(text, v_mode, "P", format_code_, field.tag, entry.code, p_mode, entry.norm,
                                   entry.naco);
   } else {
-    const size_t comma = filing.find(',');
-    if (comma != std::string::npos && comma + 1 < filing.size()) {
-      text_rules::NormStringAndNacoSubfieldA(filing, v_mode, p_mode, entry.norm, entry.naco);
-    } else if (mode.utf8) {
-      // The two schemes differ only in keeping delimiters.
-      text_rules::Utf8FormRules v_rules;
-      text_rules::Utf8FormRules p_rules;
-      p_rules.naco_delimiter = true;
-      text_rules::Utf8ComparisonForms(filing, v_rules, entry.norm, p_rules, entry.naco);
-    } else {
-      // Outside UTF-8 the scheme changes nothing.
-      entry.norm.clear();
-      text_rules::AppendNormString(entry.norm, filing, true, v_mode);
-      entry.naco.assign(entry.norm);
-    }
+    text_rules::FirstSubfieldAForms(filing, v_mode, p_mode, entry.norm, entry.naco);
   }
   if (through_setter) normalization_scheme_ = saved_scheme;
 }

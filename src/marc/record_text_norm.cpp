@@ -26,6 +26,9 @@ std::string SqueezeBlanks(std::string_view s, bool trim) {
   return out;
 }
 
+// True when `s` is the one character `c`.
+constexpr bool IsChar(std::string_view s, char c) { return s.size() == 1 && s[0] == c; }
+
 bool TagStartsWithOneOf(std::string_view tag, std::string_view firsts) {
   return !tag.empty() && firsts.find(tag[0]) != std::string_view::npos;
 }
@@ -54,48 +57,15 @@ void AppendNormString(std::string& out, std::string_view text, bool trim, const 
   AppendUtf8ComparisonForm(out, text, rules);
 }
 
-namespace {
-
-// What NormStringNaco keeps of a subfield's text in UTF-8.
-struct NacoRules {
-  Utf8FormRules form;
-  bool comma_rule = false;
-  bool hyphen_rule = false;
-};
-
-// True when `s` is the one character `c`.
-constexpr bool IsChar(std::string_view s, char c) { return s.size() == 1 && s[0] == c; }
-
-// Written into the caller's rules, which go on by reference to the walk.
-// Inlined: the call would pass most of its arguments on the stack.
-[[gnu::always_inline]] inline void NacoRulesOf(std::string_view scheme, std::string_view format,
-                                               std::string_view tag, std::string_view code, const TextMode& mode,
-                                               NacoRules& rules) {
-  const bool naco = IsChar(scheme, 'P');
-  rules = NacoRules();
-  rules.form.naco_at = naco;
-  rules.form.naco_delimiter = mode.naco_delimiter;
-  // Only a name's $a and $d have rules of their own; most subfields are neither.
-  if (naco && (IsChar(code, 'a') || IsChar(code, 'd'))) {
-    const bool name_tag = (IsChar(format, 'A') && TagStartsWithOneOf(tag, "145")) ||
-                          (IsChar(format, 'B') && TagStartsWithOneOf(tag, "124678"));
-    rules.comma_rule = name_tag && code[0] == 'a';
-    rules.hyphen_rule = name_tag && code[0] == 'd' && tag.size() >= 3 && tag[1] == '0' && tag[2] == '0';
-  }
-  rules.form.keep_first_comma = rules.comma_rule;
-  rules.form.keep_hyphens = rules.hyphen_rule;
-}
-
-// The NACO form from the squeezed and trimmed character forms.
-void FinishNacoForm(std::string& out, const NacoRules& rules) {
-  if (rules.comma_rule && !out.empty() && out.back() == ',') {
+void FinishNacoForm(std::string& out, bool comma_rule, bool hyphen_rule) {
+  if (comma_rule && !out.empty() && out.back() == ',') {
     out.pop_back();
     if (!out.empty() && out.back() == ' ') out.pop_back();
   }
   // An open date (1900- or -1980) keeps its hyphens; a closed one does not.
   // The ends are no hyphens then, so the blanks that take the hyphens'
   // places need only squeezing.
-  if (rules.hyphen_rule && !out.empty() && out.front() != '-' && out.back() != '-') {
+  if (hyphen_rule && !out.empty() && out.front() != '-' && out.back() != '-') {
     std::size_t kept = 0;
     for (const char c : out) {
       const char form = c == '-' ? ' ' : c;
@@ -105,8 +75,6 @@ void FinishNacoForm(std::string& out, const NacoRules& rules) {
     out.resize(kept);
   }
 }
-
-}  // namespace
 
 std::string NacoSubfieldA(std::string_view text, bool keep_comma, const TextMode& mode) {
   std::string out;
@@ -175,73 +143,34 @@ void NormStringAndNacoSubfieldA(std::string_view text, const TextMode& plain_mod
   plain.append(after);
 }
 
+void FirstSubfieldAForms(std::string_view filing, const TextMode& plain_mode, const TextMode& naco_mode,
+                         std::string& plain, std::string& naco) {
+  const std::size_t comma = filing.find(',');
+  if (comma != std::string_view::npos && comma + 1 < filing.size()) {
+    NormStringAndNacoSubfieldA(filing, plain_mode, naco_mode, plain, naco);
+  } else if (plain_mode.utf8) {
+    Utf8FormRules plain_rules;
+    plain_rules.naco_delimiter = plain_mode.naco_delimiter;
+    Utf8FormRules naco_rules;
+    naco_rules.naco_delimiter = naco_mode.naco_delimiter;
+    Utf8ComparisonForms(filing, plain_rules, plain, naco_rules, naco);
+  } else {
+    // Outside UTF-8 the scheme changes nothing.
+    plain.clear();
+    AppendNormString(plain, filing, true, plain_mode);
+    naco.assign(plain);
+  }
+}
+
 std::string NormStringNaco(std::string_view text, std::string_view scheme, std::string_view format,
                            std::string_view tag, std::string_view code, const TextMode& mode) {
   if (!mode.utf8) return NormStringBytesSqueezed(text, mode.charset, true);
-  NacoRules rules;
-  NacoRulesOf(scheme, format, tag, code, mode, rules);
-  std::string out = Utf8ComparisonForm(text, rules.form);  // squeezed and trimmed
-  FinishNacoForm(out, rules);
+  const FieldFormRules rules = FieldFormRulesOf(scheme, format, tag, mode, mode);
+  const bool a = IsChar(code, 'a');
+  const bool d = IsChar(code, 'd');
+  std::string out = Utf8ComparisonForm(text, a ? rules.naco_a : d ? rules.naco_d : rules.naco);  // squeezed and trimmed
+  FinishNacoForm(out, a && rules.comma_rule_a, d && rules.hyphen_rule_d);
   return out;
-}
-
-FieldFormRules FieldFormRulesOf(std::string_view scheme, std::string_view format, std::string_view tag,
-                                const TextMode& plain_mode, const TextMode& naco_mode) {
-  // NacoRulesOf for every code at once.
-  FieldFormRules rules;
-  rules.plain_mode = plain_mode;
-  rules.naco_mode = naco_mode;
-  rules.scheme = scheme;
-  rules.format = format;
-  rules.tag = tag;
-  rules.plain.naco_delimiter = plain_mode.naco_delimiter;
-  const bool naco = IsChar(scheme, 'P');
-  rules.naco.naco_at = naco;
-  rules.naco.naco_delimiter = naco_mode.naco_delimiter;
-  rules.naco_a = rules.naco;
-  rules.naco_d = rules.naco;
-  if (naco) {
-    const bool name_tag = (IsChar(format, 'A') && TagStartsWithOneOf(tag, "145")) ||
-                          (IsChar(format, 'B') && TagStartsWithOneOf(tag, "124678"));
-    rules.comma_rule_a = name_tag;
-    rules.hyphen_rule_d = name_tag && tag.size() >= 3 && tag[1] == '0' && tag[2] == '0';
-    rules.naco_a.keep_first_comma = rules.comma_rule_a;
-    rules.naco_d.keep_hyphens = rules.hyphen_rule_d;
-  }
-  return rules;
-}
-
-void SubfieldFormsByRules(std::string_view text, std::string_view code, const FieldFormRules& rules,
-                          std::string& plain, std::string& naco) {
-  if (!rules.plain_mode.utf8 || !rules.naco_mode.utf8) [[unlikely]] {
-    plain.clear();
-    AppendNormString(plain, text, true, rules.plain_mode);
-    // Outside UTF-8 the NACO form is the plain form of its mode.
-    if (!rules.naco_mode.utf8) {
-      if (!rules.plain_mode.utf8 && rules.plain_mode.charset == rules.naco_mode.charset) {
-        naco.assign(plain);
-      } else {
-        naco.clear();
-        AppendNormStringBytesSqueezed(naco, text, rules.naco_mode.charset, true);
-      }
-    } else {
-      naco = NormStringNaco(text, rules.scheme, rules.format, rules.tag, code, rules.naco_mode);
-    }
-    return;
-  }
-  // Only a name's $a and $d have rules of their own; most subfields are neither.
-  if (code.size() == 1 && (code[0] == 'a' || code[0] == 'd')) {
-    const bool a = code[0] == 'a';
-    Utf8ComparisonForms(text, rules.plain, plain, a ? rules.naco_a : rules.naco_d, naco);
-    if (a ? rules.comma_rule_a : rules.hyphen_rule_d) {
-      NacoRules finish;
-      finish.comma_rule = a;
-      finish.hyphen_rule = !a;
-      FinishNacoForm(naco, finish);
-    }
-    return;
-  }
-  Utf8ComparisonForms(text, rules.plain, plain, rules.naco, naco);
 }
 
 void NormStringAndNaco(std::string_view text, const TextMode& plain_mode, std::string_view scheme,

@@ -269,7 +269,7 @@ std::string_view NonAsciiForm(std::string_view ch, std::string& scratch, bool na
 // it. Kept out of the walk's loop, which stays small; the cursor goes by
 // value, so that the loop's copy never leaves its registers.
 [[gnu::noinline]] Cursor PutNonAscii(std::string& out, Cursor at, std::string_view text, std::size_t& pos,
-                                     const Utf8FormRules& rules) {
+                                     std::size_t variant) {
   const std::string_view ch = FirstChar(text.substr(pos));
   pos += ch.size();
   if (const ShortForm* form = TwoOctetForm(TwoOctetForms(), ch)) {
@@ -278,7 +278,7 @@ std::string_view NonAsciiForm(std::string_view ch, std::string& scratch, bool na
     return at;
   }
   std::string scratch;
-  TableForm(ch, rules.naco_at, rules.naco_delimiter, scratch);
+  TableForm(ch, (variant & kNacoAt) != 0, (variant & kNacoDelimiter) != 0, scratch);
   Room(out, at, scratch.size() + (text.size() - pos));
   PutBytes(at, scratch);
   return at;
@@ -317,15 +317,17 @@ constexpr std::array<std::uint8_t, 256> kSwitchOfOctet = [] {
   return bits;
 }();
 
-// Appends the form of `text` under `rules` to `out` and returns the
-// switches whose octets the text holds (kSwitchOfOctet). Those octets are
-// none of a run's, so the byte-by-byte branch sees every one the walk reads
-// as a character; one taken into a malformed character's octets has the
-// same form under any rules.
-std::size_t WalkUtf8(std::string& out, std::string_view text, const Utf8FormRules& rules, std::size_t variant) {
+// Appends the form of `text` under the rules of map variant `variant`
+// (trimmed with `trim`) to `out` and returns the switches whose octets the
+// text holds (kSwitchOfOctet). Those octets are none of a run's, so the
+// byte-by-byte branch sees every one the walk reads as a character; one
+// taken into a malformed character's octets has the same form under any
+// rules. Inlined where most subfields' forms are made (see WalkUtf8).
+[[gnu::always_inline]] inline std::size_t WalkUtf8Inline(std::string& out, std::string_view text, bool trim,
+                                                         std::size_t variant) {
   const std::size_t start = out.size();
   std::size_t switches = 0;
-  Cursor at = Start(out, text.size(), rules.trim);
+  Cursor at = Start(out, text.size(), trim);
   const OctetMap* map = &kOctetMaps[variant];
   const TwoOctetTable* two_octets = nullptr;  // looked up at the first non-ASCII character
   const std::size_t n = text.size();
@@ -364,7 +366,7 @@ std::size_t WalkUtf8(std::string& out, std::string_view text, const Utf8FormRule
         }
       }
       std::size_t next = pos;
-      at = PutNonAscii(out, at, text, next, rules);
+      at = PutNonAscii(out, at, text, next, variant);
       pos = next;
     } else {
       if (form == kKeptComma) {
@@ -376,14 +378,18 @@ std::size_t WalkUtf8(std::string& out, std::string_view text, const Utf8FormRule
       ++pos;
     }
   }
-  Finish(out, at, start, rules.trim);
+  Finish(out, at, start, trim);
   return switches;
+}
+
+[[gnu::noinline]] std::size_t WalkUtf8(std::string& out, std::string_view text, bool trim, std::size_t variant) {
+  return WalkUtf8Inline(out, text, trim, variant);
 }
 
 }  // namespace
 
 void AppendUtf8ComparisonForm(std::string& out, std::string_view text, const Utf8FormRules& rules) {
-  WalkUtf8(out, text, rules, VariantOf(rules));
+  WalkUtf8(out, text, rules.trim, VariantOf(rules));
 }
 
 std::string Utf8ComparisonForm(std::string_view text, const Utf8FormRules& rules) {
@@ -392,20 +398,105 @@ std::string Utf8ComparisonForm(std::string_view text, const Utf8FormRules& rules
   return out;
 }
 
-void Utf8ComparisonForms(std::string_view text, const Utf8FormRules& first_rules, std::string& first,
-                         const Utf8FormRules& second_rules, std::string& second) {
-  // Most texts hold no octet on which the two rules differ: then the forms
-  // are equal, and one walk makes both.
-  const std::size_t first_variant = VariantOf(first_rules);
+namespace {
+
+// Two forms of `text`, both trimmed or neither; each output is replaced.
+// Most texts hold no octet on which the two variants differ: then the forms
+// are equal, and one walk makes both.
+[[gnu::always_inline]] inline void TwoForms(std::string_view text, bool trim, std::size_t first_variant,
+                                            std::string& first, std::size_t second_variant, std::string& second) {
   first.clear();
-  const std::size_t switches = WalkUtf8(first, text, first_rules, first_variant);
-  if (first_rules.trim == second_rules.trim &&
-      (switches == 0 || ((first_variant ^ VariantOf(second_rules)) & switches) == 0)) {
+  const std::size_t switches = WalkUtf8Inline(first, text, trim, first_variant);
+  if (((first_variant ^ second_variant) & switches) == 0) [[likely]] {
     second.assign(first);
     return;
   }
   second.clear();
-  WalkUtf8(second, text, second_rules, VariantOf(second_rules));
+  WalkUtf8(second, text, trim, second_variant);
+}
+
+}  // namespace
+
+void Utf8ComparisonForms(std::string_view text, const Utf8FormRules& first_rules, std::string& first,
+                         const Utf8FormRules& second_rules, std::string& second) {
+  if (first_rules.trim != second_rules.trim) [[unlikely]] {
+    first.clear();
+    WalkUtf8(first, text, first_rules.trim, VariantOf(first_rules));
+    second.clear();
+    WalkUtf8(second, text, second_rules.trim, VariantOf(second_rules));
+    return;
+  }
+  TwoForms(text, first_rules.trim, VariantOf(first_rules), first, VariantOf(second_rules), second);
+}
+
+// --- The forms of a field's subfields -------------------------------------------
+
+namespace {
+
+constexpr bool IsChar(std::string_view s, char c) { return s.size() == 1 && s[0] == c; }
+
+}  // namespace
+
+FieldFormRules FieldFormRulesOf(std::string_view scheme, std::string_view format, std::string_view tag,
+                                const TextMode& plain_mode, const TextMode& naco_mode) {
+  FieldFormRules rules;
+  rules.plain_mode = plain_mode;
+  rules.naco_mode = naco_mode;
+  rules.scheme = scheme;
+  rules.format = format;
+  rules.tag = tag;
+  rules.plain.naco_delimiter = plain_mode.naco_delimiter;
+  // "@" is kept under scheme "P"; only a name's $a and $d have rules of
+  // their own.
+  const bool naco = IsChar(scheme, 'P');
+  rules.naco.naco_at = naco;
+  rules.naco.naco_delimiter = naco_mode.naco_delimiter;
+  rules.naco_a = rules.naco;
+  rules.naco_d = rules.naco;
+  if (naco) {
+    // A name heading: an authority 1XX, 4XX or 5XX, a bibliographic 1XX,
+    // 2XX, 4XX or 6XX-8XX.
+    const char first = tag.empty() ? '\0' : tag[0];
+    const bool name_tag =
+        (IsChar(format, 'A') && (first == '1' || first == '4' || first == '5')) ||
+        (IsChar(format, 'B') && (first == '1' || first == '2' || first == '4' || (first >= '6' && first <= '8')));
+    rules.comma_rule_a = name_tag;
+    rules.hyphen_rule_d = name_tag && tag.size() >= 3 && tag[1] == '0' && tag[2] == '0';
+    rules.naco_a.keep_first_comma = rules.comma_rule_a;
+    rules.naco_d.keep_hyphens = rules.hyphen_rule_d;
+  }
+  rules.plain_variant = static_cast<std::uint8_t>(VariantOf(rules.plain));
+  rules.naco_variant = static_cast<std::uint8_t>(VariantOf(rules.naco));
+  rules.naco_a_variant = static_cast<std::uint8_t>(VariantOf(rules.naco_a));
+  rules.naco_d_variant = static_cast<std::uint8_t>(VariantOf(rules.naco_d));
+  return rules;
+}
+
+void SubfieldFormsByRules(std::string_view text, std::string_view code, const FieldFormRules& rules,
+                          std::string& plain, std::string& naco) {
+  if (!rules.plain_mode.utf8 || !rules.naco_mode.utf8) [[unlikely]] {
+    plain.clear();
+    AppendNormString(plain, text, true, rules.plain_mode);
+    // Outside UTF-8 the NACO form is the plain form of its mode.
+    if (!rules.naco_mode.utf8) {
+      if (!rules.plain_mode.utf8 && rules.plain_mode.charset == rules.naco_mode.charset) {
+        naco.assign(plain);
+      } else {
+        naco.clear();
+        AppendNormStringBytesSqueezed(naco, text, rules.naco_mode.charset, true);
+      }
+    } else {
+      naco = NormStringNaco(text, rules.scheme, rules.format, rules.tag, code, rules.naco_mode);
+    }
+    return;
+  }
+  if (code.size() == 1 && (code[0] == 'a' || code[0] == 'd')) [[unlikely]] {
+    const bool a = code[0] == 'a';
+    TwoForms(text, true, rules.plain_variant, plain, a ? rules.naco_a_variant : rules.naco_d_variant, naco);
+    if (a ? rules.comma_rule_a : rules.hyphen_rule_d) FinishNacoForm(naco, a, !a);
+    return;
+  }
+  TwoForms(text, true, rules.plain_variant, plain, rules.naco_variant, naco);
 }
 
 // --- The byte maps of the MARC-8 and "V" sets ---------------------------------

@@ -315,15 +315,19 @@ std::string_view NonfilingIndicatorList(std::string_view record_type) {
 }
 
 std::size_t NonfilingIndicatorOf(std::string_view record_type, std::string_view tag) {
-  if (tag.size() != 3 || !IsAsciiDigit(static_cast<unsigned char>(tag[0])) ||
-      !IsAsciiDigit(static_cast<unsigned char>(tag[1])) || !IsAsciiDigit(static_cast<unsigned char>(tag[2])))
-    return std::string_view::npos;
-  const NonfilingTable* table = record_type == "A"             ? &kAuthorityTable
-                                : IsBibliographicType(record_type) ? &kBibliographicTable
-                                : record_type == "Q"               ? &kQTable
-                                                                   : nullptr;
-  if (table == nullptr) return std::string_view::npos;
-  const std::uint8_t number = (*table)[static_cast<std::size_t>((tag[0] - '0') * 100 + (tag[1] - '0') * 10 + (tag[2] - '0'))];
+  if (record_type.size() != 1 || tag.size() != 3) return std::string_view::npos;
+  const NonfilingTable* table = nullptr;
+  switch (record_type[0]) {
+    case 'A': table = &kAuthorityTable; break;
+    case 'B': case 'D': case 'F': case 'M': case 'P': case 'S': case 'U': table = &kBibliographicTable; break;
+    case 'Q': table = &kQTable; break;
+    default: return std::string_view::npos;
+  }
+  const unsigned hundreds = static_cast<unsigned char>(tag[0]) - unsigned{'0'};
+  const unsigned tens = static_cast<unsigned char>(tag[1]) - unsigned{'0'};
+  const unsigned units = static_cast<unsigned char>(tag[2]) - unsigned{'0'};
+  if (hundreds > 9 || tens > 9 || units > 9) return std::string_view::npos;
+  const std::uint8_t number = (*table)[hundreds * 100 + tens * 10 + units];
   return number == 0 ? std::string_view::npos : std::size_t{number} - 1;
 }
 

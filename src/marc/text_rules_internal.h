@@ -166,6 +166,16 @@ void AppendUtf8ComparisonForm(std::string& out, std::string_view text, const Utf
 // byte on which the two rules differ is walked once.
 void Utf8ComparisonForms(std::string_view text, const Utf8FormRules& first_rules, std::string& first,
                          const Utf8FormRules& second_rules, std::string& second);
+// The NACO form's last steps, on the squeezed and trimmed UTF-8 form: a
+// final comma dropped by the comma rule, the hyphens of a closed date made
+// blanks by the hyphen rule.
+void FinishNacoForm(std::string& out, bool comma_rule, bool hyphen_rule);
+// The forms of a field's first $a, its nonfiling zone removed: with a comma
+// inside, NormStringAndNacoSubfieldA; otherwise the plain forms of
+// `plain_mode` and, in UTF-8, of `naco_mode` (outside UTF-8 the plain
+// form twice). "@" is no NACO character here.
+void FirstSubfieldAForms(std::string_view filing, const TextMode& plain_mode, const TextMode& naco_mode,
+                         std::string& plain, std::string& naco);
 // NACO comparison form of one subfield's text (always trimmed).
 std::string NormStringNaco(std::string_view text, std::string_view scheme, std::string_view format,
                            std::string_view tag, std::string_view code, const TextMode& mode);
@@ -189,6 +199,8 @@ struct FieldFormRules {
   Utf8FormRules naco_d;  // "d"
   bool comma_rule_a = false;   // a name's $a loses a final comma
   bool hyphen_rule_d = false;  // a personal name's closed dates lose their hyphens
+  // The four UTF-8 rules above as the walk's map variants.
+  std::uint8_t plain_variant = 0, naco_variant = 0, naco_a_variant = 0, naco_d_variant = 0;
 };
 FieldFormRules FieldFormRulesOf(std::string_view scheme, std::string_view format, std::string_view tag,
                                 const TextMode& plain_mode, const TextMode& naco_mode);
