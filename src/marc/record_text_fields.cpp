@@ -35,9 +35,29 @@ void Utf8MarcRecordClass::ReCast502FieldsOnOutput() {
     return;
   }
   if (FldMoveTop()) {
-    while (FldMoveNext(true)) {
-      if (is_502(fields_[static_cast<size_t>(fld_pointer_)])) ReCast502Field();
+    // The walk FldMoveNext(true) makes, step by step, with the cursor set
+    // only where it shows: on each 502 for its re-cast, and at the end on
+    // the last field stepped on since (FldPointer(noted) then sets the rest).
+    int last = -1;  // none since the last re-cast, which left the cursor as it is
+    int at = fld_top_pending_ ? head_ : FldNextIndex();
+    fld_top_pending_ = fld_bottom_pending_ = sfd_top_pending_ = sfd_bottom_pending_ = false;
+    while (at >= 0 && at < static_cast<int>(fields_.size())) {
+      const FieldEntry& f = fields_[static_cast<size_t>(at)];
+      last = at;
+      if (f.deleted) {
+        context_->Yield();
+        at = f.next;
+      } else if (is_502(f)) {
+        FldPointer(at);
+        ReCast502Field();
+        last = -1;
+        at = fld_top_pending_ ? head_ : FldNextIndex();
+        fld_top_pending_ = fld_bottom_pending_ = sfd_top_pending_ = sfd_bottom_pending_ = false;
+      } else {
+        at = f.next;
+      }
     }
+    if (last >= 0) FldPointer(last);
   }
   FldPointer(noted);
 }

@@ -50,6 +50,25 @@ TEST(ThesisRecast, EveryWriteRecastsTheNotesItCanRead) {
   EXPECT_EQ(again.MarcRecordOut(), out);
 }
 
+TEST(ThesisRecast, NotesBetweenDeletedFieldsAreRecastAndTheCursorStays) {
+  Utf8MarcRecordClass record;
+  record.MarcRecordIn(BuildRecord({k008, "245 10 $aTitle.", "500    $aGone.",
+                                   "502    $aThesis (Ph. D.)--Yale University, 1990.", "504    $aGone too.",
+                                   "502    $aThesis (M.A.)--Harvard College, 1985."}));
+  for (const char* tag : {"500", "504"}) {
+    ASSERT_TRUE(record.FldFindFirst(tag));
+    record.FldDelete();
+  }
+  ASSERT_TRUE(record.FldFindFirst("245"));
+  const int title = record.FldPointer();
+
+  ASSERT_FALSE(record.MarcRecordOut().empty()) << record.MarcRecordOutErrorText();
+  EXPECT_EQ(record.FldPointer(), title);
+  const std::vector<std::string> want = {Dollars("$bPh. D.$cYale University$d1990"),
+                                         Dollars("$bM.A.$cHarvard College$d1985")};
+  EXPECT_EQ(TextsOf(record, "502"), want);
+}
+
 TEST(ThesisRecast, DeletedNotesAndRecordsWithoutNotesAreLeftAlone) {
   Utf8MarcRecordClass record;
   record.MarcRecordIn(BuildRecord({k008, "502    $aThesis (Ph. D.)--Yale University, 1990."}));
