@@ -400,9 +400,9 @@ inline char* CopyOctets(char* to, const char* from, size_t n) {
 }
 
 // Where the data area is being written: the record object's buffer, whose
-// room serves every write. The writer keeps this in locals, so that a store
-// of an octet cannot be taken to change it and nothing is read again after
-// each store.
+// room serves every write, after room for the leader and the largest
+// directory. The writer keeps this in locals, so that a store of an octet
+// cannot be taken to change it and nothing is read again after each store.
 struct DataPlace {
   char* begin;
   char* at;
@@ -414,10 +414,11 @@ struct DataPlace {
 
 // The place after `storage` has grown so that `n` octets fit at `place.at`.
 [[gnu::noinline]] DataPlace Grow(std::string& storage, DataPlace place, size_t n) {
-  const size_t used = place.Size();
+  const size_t head = static_cast<size_t>(place.begin - storage.data());
+  const size_t used = static_cast<size_t>(place.at - storage.data());
   storage.resize(std::max(used + n, 2 * storage.size()));
-  char* const begin = storage.data();
-  return {begin, begin + used, begin + storage.size()};
+  char* const s = storage.data();
+  return {s + head, s + used, s + storage.size()};
 }
 
 // Appends the field's text as AppendFieldText gives it, with room for one
@@ -527,7 +528,13 @@ std::string Utf8MarcRecordClass::MarcRecordOut() {
     return {};
   }
   // Scratch buffers of the object: their room serves every write.
-  DataPlace data{out_data_.data(), out_data_.data(), out_data_.data() + out_data_.size()};
+  // The record is put together in one buffer: the data area is written
+  // after room for the leader, a directory entry for each field and the
+  // directory's terminator, and those go right before it when known.
+  const size_t head_room = 24 + 12 * fields_.size() + 1;
+  if (out_data_.size() < head_room) out_data_.resize(head_room);
+  char* const data_begin = out_data_.data() + head_room;
+  DataPlace data{data_begin, data_begin, out_data_.data() + out_data_.size()};
   std::string& directory = out_directory_;
   // Room for an entry per field, and the octet the last entry writes past
   // its end.
@@ -639,22 +646,19 @@ std::string Utf8MarcRecordClass::MarcRecordOut() {
     out_error_text_ = "Record is longer than 99999 octets";
     return {};
   }
+  if (!data.Fits(1)) data = Grow(out_data_, data, 1);
+  *data.at = kEndOfRecord;
   // Record length, leader/00-04, and base address, leader/12-16 (the
-  // leader's 24 characters were checked above).
-  char digits[6];
-  std::string out;
-  out.reserve(total);
-  PutFiveDigitsOver(digits, static_cast<uint32_t>(total));
-  out.append(digits, 5);
-  out.append(leader_, 5, 7);
-  PutFiveDigitsOver(digits, static_cast<uint32_t>(base));
-  out.append(digits, 5);
-  out.append(leader_, 17, 7);
-  out.append(directory.data(), directory_size);
-  out += kEndOfField;
-  out.append(data.begin, data_size);
-  out += kEndOfRecord;
-  return out;
+  // leader's 24 characters were checked above); each number's octet more
+  // is written over by the leader's next part.
+  char* const record = data.begin - base;
+  PutFiveDigitsOver(record, static_cast<uint32_t>(total));
+  std::memcpy(record + 5, leader_.data() + 5, 7);
+  PutFiveDigitsOver(record + 12, static_cast<uint32_t>(base));
+  std::memcpy(record + 17, leader_.data() + 17, 7);
+  std::memcpy(record + 24, directory.data(), directory_size);
+  record[24 + directory_size] = kEndOfField;
+  return std::string(record, total);
 }
 
 std::string Utf8MarcRecordClass::FldDirectory() const {
