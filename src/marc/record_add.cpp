@@ -300,22 +300,28 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
   p_mode.naco_delimiter = true;
   const std::string_view record_type = leader_.size() > 6 && leader_[6] == 'z' ? "A" : "B";
   std::string scratch;
-  text_rules::FieldFormRules rules;
+  // The rules of the subfields after the first, and of a first one; they are
+  // made another field's where a subfield's code makes the tag matter. A
+  // field's tag is told by where its text is held: one string per field.
+  text_rules::FieldFormRules rules = text_rules::FieldFormRulesOf("P", format_code_, {}, mode, mode);
+  text_rules::FieldFormRules first_rules = text_rules::FieldFormRulesOf("P", format_code_, {}, v_mode, p_mode);
+  const auto rules_for = [](text_rules::FieldFormRules& rules, const SubfieldEntry& entry,
+                            const FieldEntry& field) -> const text_rules::FieldFormRules& {
+    if (text_rules::FormsDependOnTag(entry.code) && rules.tag.data() != field.tag.data())
+      text_rules::RetagFieldFormRules(rules, field.tag);
+    return rules;
+  };
   for (FieldEntry& field : fields_) {
     const int used = std::min(field.last_used, static_cast<int>(field.subfields.size()) - 1);
-    bool rules_made = false;
     for (int s = 0; s <= used; ++s) {
       SubfieldEntry& entry = field.subfields[static_cast<size_t>(s)];
       const FormsRecipe recipe = entry.forms_pending;
       if (recipe == FormsRecipe::kNone) continue;
       const bool is_a = entry.code.size() == 1 && entry.code[0] == 'a';
       if (recipe == FormsRecipe::kInsertedAfter && !is_a) {
-        if (!rules_made) {
-          rules = text_rules::FieldFormRulesOf("P", format_code_, field.tag, mode, mode);
-          rules_made = true;
-        }
         entry.forms_pending = FormsRecipe::kNone;
-        text_rules::SubfieldFormsByRules(entry.text, entry.code, rules, entry.norm, entry.naco);
+        text_rules::SubfieldFormsByRules(entry.text, entry.code, rules_for(rules, entry, field), entry.norm,
+                                         entry.naco);
       } else if (recipe == FormsRecipe::kFirst && own_scheme) {
         // The plain form in scheme "V", the NACO form in scheme "P"; a $a
         // loses its nonfiling zone first.
@@ -326,8 +332,8 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
               record_type, field.tag, field.ind, entry.text, true, utf8_mode_, scratch, reset);
           text_rules::FirstSubfieldAForms(filing, v_mode, p_mode, entry.norm, entry.naco);
         } else {
-          const text_rules::FieldFormRules first = text_rules::FieldFormRulesOf("P", format_code_, field.tag, v_mode, p_mode);
-          text_rules::SubfieldFormsByRules(entry.text, entry.code, first, entry.norm, entry.naco);
+          text_rules::SubfieldFormsByRules(entry.text, entry.code, rules_for(first_rules, entry, field), entry.norm,
+                                           entry.naco);
         }
       } else {
         MakeSubfieldForms(field, entry, recipe);

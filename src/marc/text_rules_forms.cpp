@@ -444,32 +444,34 @@ FieldFormRules FieldFormRulesOf(std::string_view scheme, std::string_view format
   rules.naco_mode = naco_mode;
   rules.scheme = scheme;
   rules.format = format;
-  rules.tag = tag;
   rules.plain.naco_delimiter = plain_mode.naco_delimiter;
-  // "@" is kept under scheme "P"; only a name's $a and $d have rules of
-  // their own.
-  const bool naco = IsChar(scheme, 'P');
-  rules.naco.naco_at = naco;
+  // "@" is kept under scheme "P".
+  rules.naco.naco_at = IsChar(scheme, 'P');
   rules.naco.naco_delimiter = naco_mode.naco_delimiter;
   rules.naco_a = rules.naco;
   rules.naco_d = rules.naco;
-  if (naco) {
-    // A name heading: an authority 1XX, 4XX or 5XX, a bibliographic 1XX,
-    // 2XX, 4XX or 6XX-8XX.
-    const char first = tag.empty() ? '\0' : tag[0];
-    const bool name_tag =
-        (IsChar(format, 'A') && (first == '1' || first == '4' || first == '5')) ||
-        (IsChar(format, 'B') && (first == '1' || first == '2' || first == '4' || (first >= '6' && first <= '8')));
-    rules.comma_rule_a = name_tag;
-    rules.hyphen_rule_d = name_tag && tag.size() >= 3 && tag[1] == '0' && tag[2] == '0';
-    rules.naco_a.keep_first_comma = rules.comma_rule_a;
-    rules.naco_d.keep_hyphens = rules.hyphen_rule_d;
-  }
   rules.plain_variant = static_cast<std::uint8_t>(VariantOf(rules.plain));
   rules.naco_variant = static_cast<std::uint8_t>(VariantOf(rules.naco));
-  rules.naco_a_variant = static_cast<std::uint8_t>(VariantOf(rules.naco_a));
-  rules.naco_d_variant = static_cast<std::uint8_t>(VariantOf(rules.naco_d));
+  RetagFieldFormRules(rules, tag);
   return rules;
+}
+
+void RetagFieldFormRules(FieldFormRules& rules, std::string_view tag) {
+  rules.tag = tag;
+  // Only a name's $a and $d have rules of their own, under scheme "P": a
+  // name is an authority 1XX, 4XX or 5XX, a bibliographic 1XX, 2XX, 4XX or
+  // 6XX-8XX.
+  const char first = tag.empty() ? '\0' : tag[0];
+  const bool name_tag =
+      IsChar(rules.scheme, 'P') &&
+      ((IsChar(rules.format, 'A') && (first == '1' || first == '4' || first == '5')) ||
+       (IsChar(rules.format, 'B') && (first == '1' || first == '2' || first == '4' || (first >= '6' && first <= '8'))));
+  rules.comma_rule_a = name_tag;
+  rules.hyphen_rule_d = name_tag && tag.size() >= 3 && tag[1] == '0' && tag[2] == '0';
+  rules.naco_a.keep_first_comma = rules.comma_rule_a;
+  rules.naco_d.keep_hyphens = rules.hyphen_rule_d;
+  rules.naco_a_variant = static_cast<std::uint8_t>(rules.naco_variant | (rules.comma_rule_a ? kKeepFirstComma : 0));
+  rules.naco_d_variant = static_cast<std::uint8_t>(rules.naco_variant | (rules.hyphen_rule_d ? kKeepHyphens : 0));
 }
 
 void SubfieldFormsByRules(std::string_view text, std::string_view code, const FieldFormRules& rules,

@@ -204,6 +204,13 @@ struct FieldFormRules {
 };
 FieldFormRules FieldFormRulesOf(std::string_view scheme, std::string_view format, std::string_view tag,
                                 const TextMode& plain_mode, const TextMode& naco_mode);
+// Makes rules FieldFormRulesOf gave for another tag those of `tag`.
+void RetagFieldFormRules(FieldFormRules& rules, std::string_view tag);
+// True when the forms of a subfield with code `code` depend on the tag
+// (RetagFieldFormRules): the others' are those of any tag.
+constexpr bool FormsDependOnTag(std::string_view code) {
+  return code.size() == 1 && (code[0] == 'a' || code[0] == 'd');
+}
 // NormStringAndNaco(text, plain_mode, scheme, format, tag, code, naco_mode,
 // plain, naco) for the rules FieldFormRulesOf(scheme, format, tag,
 // plain_mode, naco_mode) gives; the scheme, format and tag `rules` views

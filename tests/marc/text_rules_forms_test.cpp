@@ -219,6 +219,41 @@ TEST(ComparisonForms, NacoFormsEqualTheCharacterByCharacterForms) {
   }
 }
 
+// A load works out the rules of a field's subfields once and makes them
+// another tag's only where a code makes the tag matter: the forms must be
+// those the rules of each tag give afresh.
+TEST(ComparisonForms, RulesMadeForAnotherTagGiveThatTagsForms) {
+  // Open and closed dates, final commas and "@", and a share of the others.
+  std::vector<std::string> texts = {"1900-", "-1980", "1900-1980", " 1900 - ", "Smith, John,", "Smith ,", "a@b"};
+  const std::vector<std::string> tricky = TrickyTexts();
+  for (std::size_t i = 0; i < tricky.size(); i += 5) texts.push_back(tricky[i]);
+  const std::string_view tags[] = {"100", "700", "245", "110", "600", "", "1", "400", "500", "800"};
+  const std::string_view codes[] = {"a", "d", "c", "ad", ""};
+  for (const std::string_view format : {"A", "B", "S"}) {
+    for (const std::string_view scheme : {"P", "V"}) {
+      for (const TextMode& mode : {Mode('U', false), Mode('U', true), Mode('M', false)}) {
+        const TextMode plain_mode = Mode(mode.charset, false);
+        FieldFormRules rules = FieldFormRulesOf(scheme, format, "650", plain_mode, mode);
+        for (const std::string_view tag : tags) {
+          const std::string_view held_tag = rules.tag;
+          for (const std::string_view code : codes) {
+            if (FormsDependOnTag(code)) RetagFieldFormRules(rules, tag);
+            for (std::size_t i = 0; i < texts.size(); ++i) {
+              std::string plain = "stale", naco = "stale";
+              SubfieldFormsByRules(texts[i], code, rules, plain, naco);
+              ASSERT_EQ(Show(plain), Show(ReferenceNormString(texts[i], true, plain_mode)))
+                  << format << scheme << " " << tag << " $" << code << " " << Show(texts[i]);
+              ASSERT_EQ(Show(naco), Show(ReferenceNaco(texts[i], {scheme, format, tag, code}, mode)))
+                  << format << scheme << " " << tag << " (rules of " << held_tag << ") $" << code << " "
+                  << Show(texts[i]);
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 // Two forms of one text are made in one walk when the text holds no byte on
 // which their rules differ; each must still be the form its rules give alone,
 // and a form appended to a string must leave what the string held.
