@@ -47,5 +47,27 @@ TEST(RecordInternal, FieldTextSkipsDeletedSubfieldsInOrder) {
   EXPECT_EQ(FieldText(f), "\x1f" "aone\x1f" "btwo");
 }
 
+TEST(RecordInternal, SqueezeBlankRunsLeavesOneBlankOfEachRun) {
+  const struct {
+    std::string_view in;
+    std::string_view out;
+  } cases[] = {{"", ""},           {" ", " "},         {"  ", " "},          {"   x", " x"},
+               {"x   ", "x "},     {"a b", "a b"},     {"a  b   c", "a b c"}, {"\xc3  \xa9", "\xc3 \xa9"},
+               {"ab  ", "ab "},    {"a \x1f  b", "a \x1f b"}};
+  for (const auto& c : cases) {
+    std::string text(c.in);
+    SqueezeBlankRuns(text);
+    EXPECT_EQ(text, c.out) << "[" << c.in << "]";
+  }
+}
+
+TEST(RecordInternal, HasMarker6FindsADelimiterBeforeSix) {
+  EXPECT_TRUE(HasMarker6("\x1f" "6880-01"));
+  EXPECT_TRUE(HasMarker6("\x1f" "aX\x1f" "6245"));
+  EXPECT_FALSE(HasMarker6(""));
+  EXPECT_FALSE(HasMarker6("6\x1f"));
+  EXPECT_FALSE(HasMarker6("\x1f" "a6\x1f" " 6"));
+}
+
 }  // namespace
 }  // namespace quillmend::marc::internal
