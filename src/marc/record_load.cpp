@@ -66,6 +66,9 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
     int next = -1;
     if (d != nullptr) {
       if (d + 1 < end) next = static_cast<unsigned char>(d[1]);
+      // Every delimiter of the text is met here: one before a 6 is the $6
+      // marker, even after the last piece.
+      if (next == '6') return false;
       rest = d + 2 < end ? skip_blanks(d + 2) : end;
     } else {
       rest = end;
@@ -75,8 +78,9 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
     const std::string_view piece(piece_begin, static_cast<size_t>(piece_end - piece_begin));
 
     ++split.adds;
-    // A missing or blank code becomes 9 and marks the record modified.
-    if (code < 0 || code == ' ' || code >= 0x80) return false;
+    // A missing or blank code becomes 9 and marks the record modified; a
+    // $6 links the field, and a delimiter as a code could hide one.
+    if (code < 0 || code == ' ' || code >= 0x80 || code == '6' || code == kDelimiter) return false;
     const auto c = static_cast<unsigned char>(code);
     code = next;
     SfdOrderPlace place{1, sfd_kind::kLead, {}};
@@ -203,10 +207,11 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, std::string_view 
     if (remove_duplicate_oclc_ && internal::Is(tag, "035")) return false;
     ind = data.substr(0, 2);
     text = data.substr(2);
-    if (internal::HasMarker6(text)) return false;
   }
 
-  // FldOrderKey also makes the tag's order pattern the active one.
+  // FldOrderKey also makes the tag's order pattern the active one. The
+  // split below refuses a text with the $6 marker, so the key is taken as
+  // of a text without one.
   std::string key = FldOrderKeyOf(tag, ind, text, true);
   if (key.find(kMarker6) != std::string::npos) return false;
   // The slots the new entry will take, filled before it exists.
