@@ -328,7 +328,7 @@ void Utf8MarcRecordClass::DecomposeAfterLoad() {
       // What is left of the walk below for a field split from its
       // decomposed text: the cursors it moves.
       const LoadDecomposition& done = load_decompositions_[early++];
-      if (f.deleted) continue;
+      if (f.deleted || done.ascii) continue;
       FldPointer(i);
       if (done.first_multi_size > 0) char_.Utf8Char(std::string_view(done.first_multi.data(), done.first_multi_size));
       if (done.changed) {

@@ -149,15 +149,22 @@ void Utf8MarcRecordClass::AttachPlainSubfields(FieldEntry& field, const PlainSpl
 // as read and then, after the whole load, splits the field's decomposed
 // text again in place; decomposing first gives the same subfields, since
 // decomposition leaves delimiters, codes and the blanks around them alone
-// and the blanks it squeezes the split would trim. True when the field is
-// split so; false, leaving the split to the caller, for text the forward
+// and the blanks it squeezes the split would trim. A field of ASCII text is
+// split as it stands and noted, so that DecomposeAfterLoad need not look at
+// it again. True when the field is split so; false, leaving the split to
+// the caller, for text the forward
 // pass does not take, for a field the general path would not split
 // plainly, and for one whose decomposed text keys otherwise (which the
 // general path would move).
 bool Utf8MarcRecordClass::SplitDecomposed(std::string_view tag, std::string_view ind, std::string_view text,
                                           const std::string& key, std::vector<SubfieldEntry>& slots,
                                           PlainSplit& split, LoadDecomposition& decomposition) {
-  if (!decompose_at_load_ || !internal::HasHighOctet(text)) return false;
+  if (!decompose_at_load_) return false;
+  if (!internal::HasHighOctet(text)) {
+    // DecomposeAfterLoad passes the field by once it is told so.
+    decomposition.ascii = true;
+    return SplitPlainSubfields(tag, text, slots, split);
+  }
   std::string& decomposed = decompose_scratch_;
   decomposed.clear();
   bool changed = false;

@@ -1221,6 +1221,7 @@ class Utf8MarcRecordClass {
   bool decompose_at_load_ = false;
   struct LoadDecomposition {
     int field;
+    bool ascii;    // nothing to decompose
     bool changed;
     std::uint8_t first_multi_size;
     std::array<char, 4> first_multi;
