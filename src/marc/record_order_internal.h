@@ -204,8 +204,25 @@ SfdOrderIndex IndexSfdOrderPattern(const SfdOrderPattern& pattern);
 
 // LookupSfdOrder and SfdOrderTest for single-octet codes, through the
 // pattern's index; the same answers.
-SfdOrderPlace LookupSfdOrder(const SfdOrderPattern& pattern, const SfdOrderIndex& index,
-                             unsigned char code, bool t_before, std::string_view codes_if_unknown = {});
+inline SfdOrderPlace LookupSfdOrder(const SfdOrderPattern& pattern, const SfdOrderIndex& index,
+                                    unsigned char code, bool t_before, std::string_view codes_if_unknown = {}) {
+  SfdOrderPlace place;
+  place.codes = codes_if_unknown;
+  std::int16_t at = -1;
+  if (index.ambiguous[code] && t_before) {
+    at = index.first_t[code];
+    if (at < 0 && index.last_not_t[code] > 0) at = index.last_not_t[code];
+  } else {
+    at = index.first[code];
+  }
+  if (at >= 0) {
+    const SfdOrderElement& el = pattern.elements[static_cast<std::size_t>(at)];
+    place.position = at;
+    place.kind = el.kind;
+    place.codes = el.codes;
+  }
+  return place;
+}
 std::int16_t SfdOrderTest(const SfdOrderPattern& pattern, const SfdOrderIndex& index,
                           unsigned char code, const unsigned char* prev, const unsigned char* next,
                           bool t_before);
