@@ -704,46 +704,5 @@ SfdOrderIndex IndexSfdOrderPattern(const SfdOrderPattern& pattern) {
   return index;
 }
 
-std::int16_t SfdOrderTest(const SfdOrderPattern& pattern, const SfdOrderIndex& index,
-                          unsigned char code, const unsigned char* prev, const unsigned char* next,
-                          bool t_before) {
-  if (prev == nullptr && next == nullptr) return 0;
-  const auto& els = pattern.elements;
-  if (els.empty()) return 0;  // a pattern without elements orders nothing
-  const auto last = static_cast<std::int16_t>(els.size() - 1);
-  const bool t_flag = t_before && index.ambiguous[code];
-  const auto position_of = [&](unsigned char x) {
-    const std::int16_t e = t_flag && index.ambiguous[x] ? index.first_t[x] : index.first[x];
-    return e < 0 || e > last ? last : e;
-  };
-  const auto as_text = [](const unsigned char& c) {
-    return std::string_view(reinterpret_cast<const char*>(&c), 1);
-  };
-  const std::int16_t k = position_of(code);
-  const SfdOrderElement& el = els[static_cast<std::size_t>(k)];
-  const auto leads = [&el](unsigned char c) {
-    return !el.codes.empty() && static_cast<unsigned char>(el.codes[0]) == c;
-  };
-
-  if (prev != nullptr) {
-    const std::int16_t j = position_of(*prev);
-    if (j > k) return -1;
-    if (j == k && k > 0) {
-      if (el.kind == sfd_kind::kOrdered && InStr(el.codes, as_text(code)) < InStr(el.codes, as_text(*prev)))
-        return -1;
-      if (el.kind == sfd_kind::kLead && code != *prev && leads(code)) return -1;
-    }
-  }
-  if (next == nullptr) return 0;
-  const std::int16_t i = position_of(*next);
-  if (k < i) return 0;
-  if (k > i) return 1;
-  if (k > 0) {
-    if (el.kind == sfd_kind::kOrdered && InStr(el.codes, as_text(code)) > InStr(el.codes, as_text(*next)))
-      return 1;
-    if (el.kind == sfd_kind::kLead && *next != code && leads(*next)) return 1;
-  }
-  return 0;
-}
 
 }  // namespace quillmend::marc
