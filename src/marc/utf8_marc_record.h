@@ -1050,6 +1050,7 @@ class Utf8MarcRecordClass {
   enum class FormsRecipe : std::uint8_t { kNone, kFirst, kInsertedAfter, kInsertedBefore, kControl };
 
   struct SubfieldEntry {
+    SubfieldEntry() {}  // as FieldEntry
     std::string code;
     std::string text;
     std::string norm;  // SfdNorm, computed when stored
@@ -1079,6 +1080,9 @@ class Utf8MarcRecordClass {
   };
 
   struct FieldEntry {
+    // Every member has its initializer; a constructor of our own keeps a
+    // new entry from being zeroed whole first, once per field loaded.
+    FieldEntry() {}
     std::string tag;
     std::string ind;  // "" for a control field
     bool control = false;
