@@ -8,6 +8,10 @@
 #include <cstring>
 #include <functional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "marc/record_internal.h"
 
 namespace quillmend::marc {
@@ -469,12 +473,30 @@ std::string_view TagOfEntryHolding(std::string_view entries, size_t at) {
   return tag;
 }
 
-// How many octets `c` the `n` octets at `p` hold.
+// How many octets `c` the `n` octets at `p` hold. A record's data area
+// holds one field terminator per field, too many for a search that stops at
+// each: they are counted 32 octets at a time, each byte lane of the two
+// counters going down by one for every match and summed before it can wrap.
 size_t CountOctets(const char* p, size_t n, char c) {
   size_t count = 0;
-  for (const char* const end = p + n;
-       (p = static_cast<const char*>(std::memchr(p, c, static_cast<size_t>(end - p)))) != nullptr; ++p)
-    ++count;
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi8(c);
+  const __m128i zero = _mm_setzero_si128();
+  while (n - i >= 32) {
+    const size_t block_end = i + std::min((n - i) / 32, size_t{255}) * 32;
+    __m128i low = zero;
+    __m128i high = zero;
+    for (; i < block_end; i += 32) {
+      low = _mm_sub_epi8(low, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), wanted));
+      high = _mm_sub_epi8(high, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16)), wanted));
+    }
+    const __m128i sums = _mm_add_epi64(_mm_sad_epu8(low, zero), _mm_sad_epu8(high, zero));
+    count += static_cast<size_t>(_mm_cvtsi128_si64(sums)) +
+             static_cast<size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+  }
+#endif
+  for (; i < n; ++i) count += p[i] == c;
   return count;
 }
 
