@@ -94,20 +94,6 @@ void NacoSubfieldAInto(std::string_view text, bool keep_comma, const TextMode& m
   AppendNormString(out, text, true, mode);
 }
 
-namespace {
-
-// True when the walk over a whole text may read the octet at `comma` as
-// part of a character that begins before it: a lead octet in the three
-// before it announces a character that reaches it. Conservative: that lead
-// may itself be read as part of another character.
-bool MayStraddle(std::string_view text, std::size_t comma) {
-  for (std::size_t k = 1; k <= 3 && k <= comma; ++k)
-    if (static_cast<std::size_t>(Utf8Width(static_cast<unsigned char>(text[comma - k]))) > k) return true;
-  return false;
-}
-
-}  // namespace
-
 void NormStringAndNacoSubfieldA(std::string_view text, const TextMode& plain_mode, const TextMode& naco_mode,
                                 std::string& plain, std::string& naco) {
   const std::size_t comma = text.find(',');
@@ -117,6 +103,10 @@ void NormStringAndNacoSubfieldA(std::string_view text, const TextMode& plain_mod
     AppendNormString(plain, text, true, plain_mode);
     return;
   }
+  if (plain_mode.utf8 && naco_mode.utf8) {
+    Utf8SubfieldAForms(text, comma, plain_mode, naco_mode, plain, naco);
+    return;
+  }
   naco.clear();
   AppendNormString(naco, text.substr(0, comma), true, naco_mode);
   const std::size_t first = naco.size();
@@ -124,12 +114,10 @@ void NormStringAndNacoSubfieldA(std::string_view text, const TextMode& plain_mod
   AppendNormString(naco, text.substr(comma + 1), true, naco_mode);
   // The plain form is the forms of the two parts joined by a blank when the
   // walk over the whole text takes the comma alone, and both modes give the
-  // parts the same forms: outside UTF-8 a byte set's walk reads escapes and
-  // delimiters across the comma; in UTF-8 the modes differ in delimiters.
-  const bool joinable = plain_mode.utf8 == naco_mode.utf8 &&
-                        (plain_mode.utf8 ? !MayStraddle(text, comma)
-                                         : plain_mode.charset == naco_mode.charset &&
-                                               text.find(kEscape) == std::string_view::npos) &&
+  // parts the same forms: a byte set's walk reads escapes and delimiters
+  // across the comma.
+  const bool joinable = !plain_mode.utf8 && !naco_mode.utf8 && plain_mode.charset == naco_mode.charset &&
+                        text.find(kEscape) == std::string_view::npos &&
                         text.find(kDelimiter) == std::string_view::npos;
   plain.clear();
   if (!joinable) {
@@ -147,7 +135,11 @@ void FirstSubfieldAForms(std::string_view filing, const TextMode& plain_mode, co
                          std::string& plain, std::string& naco) {
   const std::size_t comma = filing.find(',');
   if (comma != std::string_view::npos && comma + 1 < filing.size()) {
-    NormStringAndNacoSubfieldA(filing, plain_mode, naco_mode, plain, naco);
+    if (plain_mode.utf8 && naco_mode.utf8) {
+      Utf8SubfieldAForms(filing, comma, plain_mode, naco_mode, plain, naco);
+    } else {
+      NormStringAndNacoSubfieldA(filing, plain_mode, naco_mode, plain, naco);
+    }
   } else if (plain_mode.utf8) {
     Utf8FormRules plain_rules;
     plain_rules.naco_delimiter = plain_mode.naco_delimiter;

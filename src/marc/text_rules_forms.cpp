@@ -323,11 +323,23 @@ constexpr std::array<std::uint8_t, 256> kSwitchOfOctet = [] {
 // byte-by-byte branch sees every one the walk reads as a character; one
 // taken into a malformed character's octets has the same form under any
 // rules. Inlined where most subfields' forms are made (see WalkUtf8).
+[[gnu::always_inline]] inline std::size_t WalkUtf8Core(std::string& out, Cursor& at, std::string_view text,
+                                                       std::size_t variant);
+
 [[gnu::always_inline]] inline std::size_t WalkUtf8Inline(std::string& out, std::string_view text, bool trim,
                                                          std::size_t variant) {
   const std::size_t start = out.size();
-  std::size_t switches = 0;
   Cursor at = Start(out, text.size(), trim);
+  const std::size_t switches = WalkUtf8Core(out, at, text, variant);
+  Finish(out, at, start, trim);
+  return switches;
+}
+
+// The walk itself, from the cursor on: `out` has room for the text's octets
+// and the slack after the cursor.
+[[gnu::always_inline]] inline std::size_t WalkUtf8Core(std::string& out, Cursor& at, std::string_view text,
+                                                       std::size_t variant) {
+  std::size_t switches = 0;
   const OctetMap* map = &kOctetMaps[variant];
   const TwoOctetTable* two_octets = nullptr;  // looked up at the first non-ASCII character
   const std::size_t n = text.size();
@@ -378,7 +390,6 @@ constexpr std::array<std::uint8_t, 256> kSwitchOfOctet = [] {
       ++pos;
     }
   }
-  Finish(out, at, start, trim);
   return switches;
 }
 
@@ -427,6 +438,54 @@ void Utf8ComparisonForms(std::string_view text, const Utf8FormRules& first_rules
     return;
   }
   TwoForms(text, first_rules.trim, VariantOf(first_rules), first, VariantOf(second_rules), second);
+}
+
+namespace {
+
+// True when the walk over a whole text may read the octet at `comma` as
+// part of a character that begins before it: a lead octet in the three
+// before it announces a character that reaches it. Conservative: that lead
+// may itself be read as part of another character.
+bool MayStraddleComma(std::string_view text, std::size_t comma) {
+  for (std::size_t k = 1; k <= 3 && k <= comma; ++k)
+    if (static_cast<std::size_t>(Utf8Width(U(text[comma - k]))) > k) return true;
+  return false;
+}
+
+}  // namespace
+
+void Utf8SubfieldAForms(std::string_view text, std::size_t comma, const TextMode& plain_mode,
+                        const TextMode& naco_mode, std::string& plain, std::string& naco) {
+  // The NACO form: the trimmed forms of the parts joined by ", ", written
+  // in one go.
+  const std::size_t naco_variant = AsciiVariant(false, naco_mode.naco_delimiter);
+  const std::string_view before = text.substr(0, comma);
+  const std::string_view after = text.substr(comma + 1);
+  naco.clear();
+  Cursor at = Start(naco, text.size() + 1, true);
+  WalkUtf8Core(naco, at, before, naco_variant);
+  if (at.used > 0 && at.data[at.used - 1] == ' ') --at.used;
+  const std::size_t first = at.used;
+  Room(naco, at, 2 + after.size());
+  at.data[at.used++] = ',';
+  at.data[at.used++] = ' ';
+  at.after_blank = true;  // the second part's leading blanks are trimmed
+  WalkUtf8Core(naco, at, after, naco_variant);
+  if (at.used > first + 2 && at.data[at.used - 1] == ' ') --at.used;
+  naco.resize(at.used);
+  // The plain form is the forms of the two parts joined by a blank when the
+  // walk over the whole text takes the comma alone, and both modes give the
+  // parts the same forms, which they do but for delimiters.
+  const bool joinable = !MayStraddleComma(text, comma) && text.find(kDelimiter) == std::string_view::npos;
+  if (!joinable) {
+    plain.clear();
+    WalkUtf8(plain, text, true, AsciiVariant(false, plain_mode.naco_delimiter));
+    return;
+  }
+  const bool both = first > 0 && naco.size() > first + 2;
+  plain.assign(naco, 0, first);
+  if (both) plain += ' ';
+  plain.append(naco, first + 2);
 }
 
 // --- The forms of a field's subfields -------------------------------------------

@@ -147,6 +147,10 @@ void NacoSubfieldAInto(std::string_view text, bool keep_comma, const TextMode& m
 // the plain one mostly joined from the NACO one's parts.
 void NormStringAndNacoSubfieldA(std::string_view text, const TextMode& plain_mode, const TextMode& naco_mode,
                                 std::string& plain, std::string& naco);
+// NormStringAndNacoSubfieldA with both modes UTF-8, `comma` being the first
+// comma of `text` and followed by more of it.
+void Utf8SubfieldAForms(std::string_view text, std::size_t comma, const TextMode& plain_mode,
+                        const TextMode& naco_mode, std::string& plain, std::string& naco);
 // What the one-pass UTF-8 comparison form keeps of a text beyond the
 // character forms (see Utf8ComparisonForm).
 struct Utf8FormRules {
