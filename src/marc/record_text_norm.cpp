@@ -131,29 +131,6 @@ void NormStringAndNacoSubfieldA(std::string_view text, const TextMode& plain_mod
   plain.append(after);
 }
 
-void FirstSubfieldAForms(std::string_view filing, const TextMode& plain_mode, const TextMode& naco_mode,
-                         std::string& plain, std::string& naco) {
-  const std::size_t comma = filing.find(',');
-  if (comma != std::string_view::npos && comma + 1 < filing.size()) {
-    if (plain_mode.utf8 && naco_mode.utf8) {
-      Utf8SubfieldAForms(filing, comma, plain_mode, naco_mode, plain, naco);
-    } else {
-      NormStringAndNacoSubfieldA(filing, plain_mode, naco_mode, plain, naco);
-    }
-  } else if (plain_mode.utf8) {
-    Utf8FormRules plain_rules;
-    plain_rules.naco_delimiter = plain_mode.naco_delimiter;
-    Utf8FormRules naco_rules;
-    naco_rules.naco_delimiter = naco_mode.naco_delimiter;
-    Utf8ComparisonForms(filing, plain_rules, plain, naco_rules, naco);
-  } else {
-    // Outside UTF-8 the scheme changes nothing.
-    plain.clear();
-    AppendNormString(plain, filing, true, plain_mode);
-    naco.assign(plain);
-  }
-}
-
 std::string NormStringNaco(std::string_view text, std::string_view scheme, std::string_view format,
                            std::string_view tag, std::string_view code, const TextMode& mode) {
   if (!mode.utf8) return NormStringBytesSqueezed(text, mode.charset, true);
@@ -199,7 +176,8 @@ std::string GenerateNacoFormFromRaw(std::string_view tag, std::string_view field
 namespace {
 
 // True when `text` holds a mark that begins or ends a nonfiling zone.
-bool HasNonfilingMark(std::string_view text, bool utf8) {
+// Inlined: a field's first $a asks, and most hold none.
+[[gnu::always_inline]] inline bool HasNonfilingMark(std::string_view text, bool utf8) {
   // Two scans for one byte each: far quicker than one for either of two.
   if (!utf8) return text.find('\x88') != std::string_view::npos || text.find('\x89') != std::string_view::npos;
   for (std::size_t at = text.find('\xC2'); at != std::string_view::npos; at = text.find('\xC2', at + 1)) {

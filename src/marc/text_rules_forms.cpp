@@ -488,6 +488,26 @@ void Utf8SubfieldAForms(std::string_view text, std::size_t comma, const TextMode
   plain.append(naco, first + 2);
 }
 
+void FirstSubfieldAForms(std::string_view filing, const TextMode& plain_mode, const TextMode& naco_mode,
+                         std::string& plain, std::string& naco) {
+  const std::size_t comma = filing.find(',');
+  if (comma != std::string_view::npos && comma + 1 < filing.size()) {
+    if (plain_mode.utf8 && naco_mode.utf8) {
+      Utf8SubfieldAForms(filing, comma, plain_mode, naco_mode, plain, naco);
+    } else {
+      NormStringAndNacoSubfieldA(filing, plain_mode, naco_mode, plain, naco);
+    }
+  } else if (plain_mode.utf8) {
+    TwoForms(filing, true, AsciiVariant(false, plain_mode.naco_delimiter), plain,
+             AsciiVariant(false, naco_mode.naco_delimiter), naco);
+  } else {
+    // Outside UTF-8 the scheme changes nothing.
+    plain.clear();
+    AppendNormStringBytesSqueezed(plain, filing, plain_mode.charset, true);
+    naco.assign(plain);
+  }
+}
+
 // --- The forms of a field's subfields -------------------------------------------
 
 namespace {
