@@ -539,37 +539,22 @@ void PutFiveDigitsOver(char* to, uint32_t value) {
   std::memcpy(to + 2, &kDigitTriples[4 * (value - 1000 * high)], 4);
 }
 
-}  // namespace
-
-std::string Utf8MarcRecordClass::MarcRecordOut() {
-  out_error_text_.clear();
-  const int remembered = fld_pointer_;
-  ReCast502FieldsOnOutput();
-  if (fields_.empty() || head_ < 0) {
-    FldPointer(remembered);
-    return {};
-  }
-  // Scratch buffers of the object: their room serves every write.
-  // The record is put together in one buffer: the data area is written
-  // after room for the leader, a directory entry for each field and the
-  // directory's terminator, and those go right before it when known.
-  const size_t head_room = 24 + 12 * fields_.size() + 1;
-  if (out_data_.size() < head_room) out_data_.resize(head_room);
-  char* const data_begin = out_data_.data() + head_room;
-  DataPlace data{data_begin, data_begin, out_data_.data() + out_data_.size()};
-  std::string& directory = out_directory_;
-  // Room for an entry per field, and the octet the last entry writes past
-  // its end.
-  if (directory.size() < 12 * fields_.size() + 1) directory.resize(12 * fields_.size() + 1);
-  char* entry = directory.data();
+// What writing the fields came to.
+struct FieldsWritten {
+  char* entry_end;  // after the last directory entry written
   // The field too long or starting too far into the data, and where it starts.
+  const FieldEntry* failed;
+  size_t failed_start;
+};
+
+// Writes the fields of the list from `head` into the data area and their
+// entries into the directory from `entry`, up to the first field that fails.
+FieldsWritten WriteFields(const FieldEntry* fields, int head, std::string& storage, DataPlace& place, char* entry,
+                          const char* const directory_end) {
+  DataPlace data = place;
   const FieldEntry* failed = nullptr;
   size_t failed_start = 0;
-  // The directory has room for each field once: a field list that went
-  // round in a circle ends there.
-  const char* const directory_end = directory.data() + 12 * fields_.size();
-  const FieldEntry* const fields = fields_.data();
-  for (int i = head_; i >= 0; i = fields[i].next) {
+  for (int i = head; i >= 0; i = fields[i].next) {
     const FieldEntry& f = fields[i];
     if (f.deleted || f.tag.size() != 3) continue;
     // The field is put together at the end of the data area and taken back
@@ -577,7 +562,7 @@ std::string Utf8MarcRecordClass::MarcRecordOut() {
     const size_t start = data.Size();
     if (!f.control) {
       const size_t ind_size = f.ind.size();
-      if (!data.Fits(ind_size)) data = Grow(out_data_, data, ind_size);
+      if (!data.Fits(ind_size)) data = Grow(storage, data, ind_size);
       if (ind_size == 2) {
         std::memcpy(data.at, f.ind.data(), 2);
         data.at += 2;
@@ -586,14 +571,14 @@ std::string Utf8MarcRecordClass::MarcRecordOut() {
       }
     }
     const size_t text_start = data.Size();
-    WriteFieldText(f, out_data_, data);
+    WriteFieldText(f, storage, data);
     if (data.Size() == text_start) {
       data.at = data.begin + start;
       continue;
     }
     if (data.at[-1] != kEndOfField) *data.at++ = kEndOfField;
-    // Field terminators inside fields are looked for below, once for the
-    // whole data area.
+    // Field terminators inside fields are looked for afterwards, once for
+    // the whole data area.
     const size_t field_size = data.Size() - start;
     if (field_size > 9999 || start > 99999) {
       failed = &f;
@@ -611,7 +596,38 @@ std::string Utf8MarcRecordClass::MarcRecordOut() {
     PutFiveDigitsOver(entry + 7, static_cast<uint32_t>(start));
     entry += 12;
   }
-  size_t directory_size = static_cast<size_t>(entry - directory.data());
+  place = data;
+  return {entry, failed, failed_start};
+}
+
+}  // namespace
+
+std::string Utf8MarcRecordClass::MarcRecordOut() {
+  out_error_text_.clear();
+  const int remembered = fld_pointer_;
+  ReCast502FieldsOnOutput();
+  if (fields_.empty() || head_ < 0) {
+    FldPointer(remembered);
+    return {};
+  }
+  // Scratch buffers of the object, whose room serves every write. The
+  // record is put together in one: the data area is written after room for
+  // the leader, a directory entry for each field and the directory's
+  // terminator, and those go right before it when known.
+  const size_t head_room = 24 + 12 * fields_.size() + 1;
+  if (out_data_.size() < head_room) out_data_.resize(head_room);
+  char* const data_begin = out_data_.data() + head_room;
+  DataPlace data{data_begin, data_begin, out_data_.data() + out_data_.size()};
+  // The directory is put together apart, with room for an entry per field
+  // and the octet the last entry writes past its end. A field list that
+  // went round in a circle ends when each field has had its entry.
+  std::string& directory = out_directory_;
+  if (directory.size() < 12 * fields_.size() + 1) directory.resize(12 * fields_.size() + 1);
+  const FieldsWritten written = WriteFields(fields_.data(), head_, out_data_, data, directory.data(),
+                                            directory.data() + 12 * fields_.size());
+  const FieldEntry* const failed = written.failed;
+  size_t failed_start = written.failed_start;
+  size_t directory_size = static_cast<size_t>(written.entry_end - directory.data());
   // The data written: every field ended with its terminator, the one that
   // failed included.
   size_t data_size = data.Size();
