@@ -1,7 +1,8 @@
 // Feeds untrusted bytes to the exchange-format load and write. The first
-// byte picks the declared input and output sets; the rest is the record.
-// Whatever loads must write either "" with a reason or a record whose
-// structure the load accepts again.
+// byte picks the declared input and output sets and whether field order is
+// on; the rest is the record. Whatever loads must write either "" with a
+// reason or a record whose structure the load accepts again, and the load's
+// own path for plain fields must leave what the general path leaves.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,14 +11,48 @@
 #include "common/component_error.h"
 #include "marc/utf8_marc_record.h"
 
+namespace quillmend::marc {
+struct RecordLoadPaths {
+  static void GeneralOnly(Utf8MarcRecordClass& r) { r.general_load_only_ = true; }
+};
+}  // namespace quillmend::marc
+
+namespace {
+
+// What a load leaves that a caller can see: fields and subfields with their
+// forms, flags, reports and the written record.
+std::string Everything(quillmend::marc::Utf8MarcRecordClass& r) {
+  std::string out = std::to_string(r.FldPointer()) + "," + std::to_string(r.SfdPointer()) +
+                    (r.FldsOutOfOrder() ? "O" : "o") + (r.SubfieldsOutOfOrder() ? "Q" : "q") +
+                    (r.SfdOrderChanged() ? "C" : "c") + (r.MarcRecordModified() ? "M" : "m") +
+                    (r.CharactersDecomposed() ? "D" : "d") + r.FldsWithSfdsOutOfOrder() + "\n";
+  for (bool f = r.FldMoveFirst(false); f; f = r.FldMoveNext(false)) {
+    out += r.FldTag() + r.FldInd() + (r.FldDeleted() ? "-" : "+") + "\n";
+    for (bool s = r.SfdMoveFirst(false); s; s = r.SfdMoveNext(false))
+      out += r.SfdCode() + "|" + r.SfdText() + "|" + r.SfdNorm() + "|" + r.SfdNormNaco() + "\n";
+  }
+  return out + r.MarcRecordOut();
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   static constexpr std::string_view kSets = "UMVO";
   const char in_set = kSets[data[0] & 3];
   const char out_set = kSets[(data[0] >> 2) & 3];
+  const bool ordered = (data[0] & 0x10) != 0;
   const std::string_view record(reinterpret_cast<const char*>(data) + 1, size - 1);
 
   quillmend::marc::Utf8MarcRecordClass r;
+  quillmend::marc::Utf8MarcRecordClass general;
+  quillmend::marc::RecordLoadPaths::GeneralOnly(general);
+  for (quillmend::marc::Utf8MarcRecordClass* each : {&r, &general}) {
+    if (!ordered) continue;
+    each->SetDefaultFldOrderBib();
+    each->SetDefaultFldOrderAuth();
+    each->SetDefaultFldOrderHold();
+  }
   try {
     r.CharacterSetIn(std::string(1, in_set));
     r.CharacterSetOut(std::string(1, out_set));
@@ -25,6 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const quillmend::ComponentError&) {
     return 0;  // a translation between two sets, not available yet
   }
+  try {
+    general.CharacterSetIn(std::string(1, in_set));
+    general.CharacterSetOut(std::string(1, out_set));
+    general.MarcRecordIn(record);
+  } catch (const quillmend::ComponentError&) {
+    __builtin_trap();  // the first load went through
+  }
+  if (Everything(r) != Everything(general)) __builtin_trap();
   // Walk every field and subfield through the cursor.
   r.FldMoveTop();
   while (r.FldMoveNext(true)) {
