@@ -199,7 +199,7 @@ void Utf8MarcRecordClass::FldAdd(std::string_view sNewTag, std::string_view sNew
     ind = (ind + "  ").substr(0, 2);
     if (force_invalid_indicators_) {
       for (char& c : ind)
-        if (!internal::IsAsciiDigit(static_cast<unsigned char>(c)) && c != ' ') c = ' ';
+        if (!internal::IsValidIndicator(c)) c = ' ';
     }
     if (!text.empty() && text[0] != kDelimiter) {
       owned.assign(1, kDelimiter).append("a").append(text);

@@ -49,7 +49,7 @@ void Utf8MarcRecordClass::FldInsertNextToCurrent(std::string_view tag, std::stri
     if (!ind_in.empty()) {
       if (ind_in.size() != 2) return;
       for (const char c : ind_in) {
-        if (!internal::IsAsciiDigit(static_cast<unsigned char>(c)) && c != ' ') return;
+        if (!internal::IsValidIndicator(c)) return;
       }
     }
     ind = std::string(ind_in);

@@ -74,6 +74,9 @@ inline size_t NextHighOctet(std::string_view text, size_t pos = 0) {
 
 inline bool HasHighOctet(std::string_view text) { return NextHighOctet(text) < text.size(); }
 
+// Whether `c` is a valid indicator: a digit or a blank.
+inline bool IsValidIndicator(char c) { return IsAsciiDigit(static_cast<unsigned char>(c)) || c == ' '; }
+
 // Whether `text` holds the $6 marker.
 inline bool HasMarker6(std::string_view text) {
   if (text.empty()) return false;  // an empty view may have no data to search

@@ -18,17 +18,17 @@ namespace quillmend::marc {
 
 using internal::FieldEntry;
 using internal::kDelimiter;
-using internal::kMarker6;
 using internal::SubfieldEntry;
 
 // Splits `text` as FldLoadSubfields does into `slots`, each piece as SfdAdd
 // would store it while loading. True when every piece is stored as it
 // stands or dropped for being empty: no code is missing or replaced, no
-// OCLC or empty-$a rule applies and no order test complains. A code of 0x80
-// or above is refused too, so that decomposition leaves every code as it
-// is. The slots are scratch until the caller attaches them to a field; on
-// false they hold nothing of use. Requires the tag's order pattern to be
-// the active one.
+// OCLC or empty-$a rule applies and no order test complains. Refused too:
+// a code of 0x80 or above, so that decomposition leaves every code as it
+// is; a $6, which links the field to another; and a delimiter as a code,
+// which could hide one. The slots are scratch until the caller attaches
+// them to a field; on false they hold nothing of use. Requires the tag's
+// order pattern to be the active one.
 bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_view text,
                                               std::vector<SubfieldEntry>& slots, PlainSplit& split) {
   split = {};
@@ -152,11 +152,10 @@ void Utf8MarcRecordClass::AttachPlainSubfields(FieldEntry& field, const PlainSpl
 // and the blanks it squeezes the split would trim. A field of ASCII text is
 // split as it stands and noted, so that DecomposeAfterLoad need not look at
 // it again. True when the field is split so; false, leaving the split to
-// the caller, for text the forward
-// pass does not take, for a field the general path would not split
-// plainly, and for one whose decomposed text keys otherwise (which the
-// general path would move).
-bool Utf8MarcRecordClass::SplitDecomposed(std::string_view tag, std::string_view ind, std::string_view text,
+// the caller, for text the forward pass does not take, for a field the
+// general path would not split plainly, and for one whose decomposed text
+// keys otherwise (which the general path would move).
+bool Utf8MarcRecordClass::SplitDecomposed(std::string_view tag, std::string_view stored_ind, std::string_view text,
                                           const std::string& key, std::vector<SubfieldEntry>& slots,
                                           PlainSplit& split, LoadDecomposition& decomposition) {
   if (!decompose_at_load_) return false;
@@ -176,7 +175,7 @@ bool Utf8MarcRecordClass::SplitDecomposed(std::string_view tag, std::string_view
   if (!changed) return SplitPlainSubfields(tag, text, slots, split);
   if (!SplitPlainSubfields(tag, decomposed, slots, split)) return false;
   // The key DecomposeAfterLoad gives the field: of its text put together
-  // again, and its indicators as stored.
+  // again, with its indicators as stored.
   std::string& joined = joined_scratch_;
   joined.clear();
   for (int i = 0; i < split.stored; ++i) {
@@ -185,12 +184,7 @@ bool Utf8MarcRecordClass::SplitDecomposed(std::string_view tag, std::string_view
     joined += e.code;
     joined += e.text;
   }
-  std::array<char, 2> stored_ind{ind[0], ind[1]};
-  if (force_invalid_indicators_) {
-    for (char& c : stored_ind)
-      if (!internal::IsAsciiDigit(static_cast<unsigned char>(c)) && c != ' ') c = ' ';
-  }
-  if (FldOrderKeyOf(tag, std::string_view(stored_ind.data(), 2), joined, true) != key) return false;
+  if (FldOrderKeyOf(tag, stored_ind, joined, true) != key) return false;
   split.yields *= 2;  // both splits of the general path test the order
   return true;
 }
@@ -206,6 +200,7 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, std::string_view 
                                  !fields_[static_cast<size_t>(fld008_index_)].deleted)))
     return false;
   std::string_view ind;
+  std::array<char, 2> stored_ind{};  // the indicators as the entry keeps them
   std::string_view text = data;
   if (control) {
     if (data.find(kDelimiter) != std::string_view::npos) return false;
@@ -214,13 +209,14 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, std::string_view 
     if (remove_duplicate_oclc_ && internal::Is(tag, "035")) return false;
     ind = data.substr(0, 2);
     text = data.substr(2);
+    for (size_t i = 0; i < 2; ++i)
+      stored_ind[i] = force_invalid_indicators_ && !internal::IsValidIndicator(ind[i]) ? ' ' : ind[i];
   }
 
   // FldOrderKey also makes the tag's order pattern the active one. The
   // split below refuses a text with the $6 marker, so the key is taken as
   // of a text without one.
   std::string key = FldOrderKeyOf(tag, ind, text, true);
-  if (key.find(kMarker6) != std::string::npos) return false;
   // The slots the new entry will take, filled before it exists.
   std::vector<SubfieldEntry> slots;
   if (!spare_subfields_.empty()) {
@@ -229,7 +225,8 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, std::string_view 
   }
   PlainSplit split;
   LoadDecomposition decomposition{};
-  const bool split_decomposed = !control && SplitDecomposed(tag, ind, text, key, slots, split, decomposition);
+  const std::string_view stored(stored_ind.data(), stored_ind.size());
+  const bool split_decomposed = !control && SplitDecomposed(tag, stored, text, key, slots, split, decomposition);
   if (!control && !split_decomposed && !SplitPlainSubfields(tag, text, slots, split)) {
     spare_subfields_.push_back(std::move(slots));
     return false;
@@ -242,13 +239,7 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, std::string_view 
   entry.changed = true;
   entry.order_key = std::move(key);
   entry.plain_load = !control;
-  if (!control) {
-    internal::AppendShort(entry.ind, ind);
-    if (force_invalid_indicators_) {
-      for (char& c : entry.ind)
-        if (!internal::IsAsciiDigit(static_cast<unsigned char>(c)) && c != ' ') c = ' ';
-    }
-  }
+  if (!control) internal::AppendShort(entry.ind, stored);
   const int added = FldCount() - 1;
   FldPointer(added);
   if (is008) fld008_index_ = added;

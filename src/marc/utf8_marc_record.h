@@ -1139,7 +1139,7 @@ class Utf8MarcRecordClass {
   bool general_load_only_ = false;
   bool LoadPlainField(std::string_view tag, std::string_view data);
   struct LoadDecomposition;
-  bool SplitDecomposed(std::string_view tag, std::string_view ind, std::string_view text, const std::string& key,
+  bool SplitDecomposed(std::string_view tag, std::string_view stored_ind, std::string_view text, const std::string& key,
                        std::vector<SubfieldEntry>& slots, PlainSplit& split, LoadDecomposition& decomposition);
   bool ReloadPlainField(int field, std::string_view text);
   bool SplitPlainSubfields(std::string_view tag, std::string_view text, std::vector<SubfieldEntry>& slots,

@@ -79,7 +79,7 @@ std::vector<LoadCase> Cases() {
        BuildRecord({"650  0 $aCats.", "245 10 $6880-01$aTitle", "100 1  $aZ", "700 1  $aA", "880 10 $6245-01$aT",
                     "020    $a1", "600 10 $aB"})},
       {"odd codes and tags",
-       BuildRecord({"500    $aText$6", "500    $aText$$6500-01", "245 10 $aT$$", "500    $aText$\xc3\xa9x", "ABC    $ax", "500    $a\xc3\xa9$\xc3\xa9\xc3\xa9"})},
+       BuildRecord({"500 x9 $aBad indicators", "650 #7 $aA$2rvm\xc3\xa9", "500    $aText$6", "500    $aText$$6500-01", "245 10 $aT$$", "500    $aText$\xc3\xa9x", "ABC    $ax", "500    $a\xc3\xa9$\xc3\xa9\xc3\xa9"})},
       {"authority",
        BuildRecord({"001 n123", "008 " + k008, "100 1  $aName,$d1900-$5DLC", "400 1  $aOther$0(x) 1 ",
                     "670    $aSource$bdata"},
