@@ -348,18 +348,9 @@ void FindFldOrderRange(const std::vector<FldOrderRange>& ranges, FormatFamily fa
   position = family == FormatFamily::kOther ? ranges.size() + 1 : ranges.size();
 }
 
-}  // namespace
-
-bool FldOrderKeyOfTag(const FldOrderTables& tables, FormatFamily family, std::string_view tag,
-                      std::string& key) {
-  const std::vector<FldOrderRange>& ranges = tables.Ranges(family);
-  if (ranges.empty()) {
-    key = "000";
-    return true;
-  }
-  std::size_t position = 0;
-  std::int16_t method = 0;
-  FindFldOrderRange(ranges, family, tag, position, method);
+// The key of a method that reads neither indicators nor text, into `key`;
+// false for the methods that read them.
+bool TagOnlyKey(std::int16_t method, std::size_t position, std::string_view tag, std::string& key) {
   switch (method) {
     case fld_method::kNone:
       key = "*";
@@ -379,11 +370,26 @@ bool FldOrderKeyOfTag(const FldOrderTables& tables, FormatFamily family, std::st
     case fld_method::kRda33X:
     case fld_method::kSubfieldC:
     case fld_method::kSubfield2:
-      return false;  // these read the indicators or the text
+      return false;
     default:
       key = ThreeDigits(position);
       return true;
   }
+}
+
+}  // namespace
+
+bool FldOrderKeyOfTag(const FldOrderTables& tables, FormatFamily family, std::string_view tag,
+                      std::string& key) {
+  const std::vector<FldOrderRange>& ranges = tables.Ranges(family);
+  if (ranges.empty()) {
+    key = "000";
+    return true;
+  }
+  std::size_t position = 0;
+  std::int16_t method = 0;
+  FindFldOrderRange(ranges, family, tag, position, method);
+  return TagOnlyKey(method, position, tag, key);
 }
 
 std::string FldOrderKey(const FldOrderTables& tables, FormatFamily family,
@@ -422,8 +428,10 @@ std::string FldOrderKey(const FldOrderTables& tables, FormatFamily family,
   std::int16_t method = 0;
   FindFldOrderRange(ranges, family, tag, position, method);
 
-  if (method == fld_method::kNone) return "*";
-  std::string key = ThreeDigits(position);
+  std::string key;
+  // A key of the tag alone takes the suffix; "no order" takes none.
+  if (TagOnlyKey(method, position, tag, key)) return method == fld_method::kNone ? key : key + suffix;
+  key = ThreeDigits(position);
   std::string_view sub;
   switch (method) {
     case fld_method::kLcri2130J:
@@ -431,9 +439,6 @@ std::string FldOrderKey(const FldOrderTables& tables, FormatFamily family,
                            "t") != std::string_view::npos
                      ? "7T"
                      : "7 ");
-      break;
-    case fld_method::kGeneric:
-      key.append(CharAt(tag, 0));
       break;
     case fld_method::kSecondIndicator:
       AppendSecondIndicatorKey(key, env, tag, ind, text);
@@ -443,9 +448,6 @@ std::string FldOrderKey(const FldOrderTables& tables, FormatFamily family,
       break;
     case fld_method::kReference:
       AppendReferenceKey(key, env, tag, text);
-      break;
-    case fld_method::kTag:
-      key.append(tag);
       break;
     case fld_method::kLink8:
       AppendLinkKey(key, tag, text);
