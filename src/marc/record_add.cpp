@@ -320,8 +320,9 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
       const bool is_a = entry.code.size() == 1 && entry.code[0] == 'a';
       if (recipe == FormsRecipe::kInsertedAfter && !is_a) {
         entry.forms_pending = FormsRecipe::kNone;
-        text_rules::SubfieldFormsByRules(entry.text, entry.code, rules_for(rules, entry, field), entry.norm,
-                                         entry.naco);
+        text_rules::SubfieldFormsByRules(entry.text, entry.code, rules_for(rules, entry, field), norm_scratch_,
+                                         naco_scratch_);
+        KeepForms(entry);
       } else if (recipe == FormsRecipe::kFirst && own_scheme) {
         // The plain form in scheme "V", the NACO form in scheme "P"; a $a
         // loses its nonfiling zone first.
@@ -330,11 +331,12 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
           std::size_t reset = 0;  // the indicators are a copy's in this use: left alone
           const std::string_view filing = text_rules::NonfilingCharactersRemoved(
               record_type, field.tag, field.ind, entry.text, true, utf8_mode_, scratch, reset);
-          text_rules::FirstSubfieldAForms(filing, v_mode, p_mode, entry.norm, entry.naco);
+          text_rules::FirstSubfieldAForms(filing, v_mode, p_mode, norm_scratch_, naco_scratch_);
         } else {
-          text_rules::SubfieldFormsByRules(entry.text, entry.code, rules_for(first_rules, entry, field), entry.norm,
-                                           entry.naco);
+          text_rules::SubfieldFormsByRules(entry.text, entry.code, rules_for(first_rules, entry, field), norm_scratch_,
+                                           naco_scratch_);
         }
+        KeepForms(entry);
       } else {
         MakeSubfieldForms(field, entry, recipe);
       }
@@ -344,8 +346,6 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
 
 void Utf8MarcRecordClass::MakeSubfieldForms(const FieldEntry& field, SubfieldEntry& entry,
                                             FormsRecipe recipe) {
-  // The forms are written into the entry's strings, which keep their
-  // buffers from record to record.
   entry.forms_pending = FormsRecipe::kNone;
   const std::string& text = entry.text;
   const bool is_a = entry.code.size() == 1 && entry.code[0] == 'a';
@@ -355,15 +355,16 @@ void Utf8MarcRecordClass::MakeSubfieldForms(const FieldEntry& field, SubfieldEnt
   if (recipe != FormsRecipe::kFirst) {
     const size_t comma = is_a && recipe != FormsRecipe::kControl ? text.find(',') : std::string::npos;
     if (comma != std::string::npos && comma + 1 < text.size()) {
-      text_rules::NormStringAndNacoSubfieldA(text, mode, mode, entry.norm, entry.naco);
+      text_rules::NormStringAndNacoSubfieldA(text, mode, mode, norm_scratch_, naco_scratch_);
     } else if (is_a && recipe == FormsRecipe::kInsertedAfter) {
-      entry.norm.clear();
-      text_rules::AppendNormString(entry.norm, text, true, mode);
-      entry.naco.assign(entry.norm);
+      norm_scratch_.clear();
+      text_rules::AppendNormString(norm_scratch_, text, true, mode);
+      naco_scratch_.assign(norm_scratch_);
     } else {
-      text_rules::NormStringAndNaco(text, mode, "P", format_code_, field.tag, entry.code, mode, entry.norm,
-                                    entry.naco);
+      text_rules::NormStringAndNaco(text, mode, "P", format_code_, field.tag, entry.code, mode, norm_scratch_,
+                                    naco_scratch_);
     }
+    KeepForms(entry);
     return;
   }
   // The first subfield: its $a loses the nonfiling zone; the plain form is
@@ -389,13 +390,59 @@ void Utf8MarcRecordClass::MakeSubfieldForms(const FieldEntry& field, SubfieldEnt
   p_mode.naco_delimiter = true;
   if (through_setter) NormalizationScheme("P");
   if (!is_a) {
-    text_rules::NormStringAndNaco(text, v_mode, "P", format_code_, field.tag, entry.code, p_mode, entry.norm,
-                                  entry.naco);
+    text_rules::NormStringAndNaco(text, v_mode, "P", format_code_, field.tag, entry.code, p_mode, norm_scratch_,
+                                  naco_scratch_);
   } else {
-    text_rules::FirstSubfieldAForms(filing, v_mode, p_mode, entry.norm, entry.naco);
+    text_rules::FirstSubfieldAForms(filing, v_mode, p_mode, norm_scratch_, naco_scratch_);
   }
+  KeepForms(entry);
   if (through_setter) normalization_scheme_ = saved_scheme;
 }
+
+namespace {
+
+Utf8MarcRecordClass::FormSpan AppendForm(std::string& store, std::string_view form) {
+  const Utf8MarcRecordClass::FormSpan span{static_cast<std::uint32_t>(store.size()),
+                                           static_cast<std::uint32_t>(form.size())};
+  store.append(form);
+  return span;
+}
+
+bool SameSpan(Utf8MarcRecordClass::FormSpan a, Utf8MarcRecordClass::FormSpan b) {
+  return a.offset == b.offset && a.size == b.size;
+}
+
+}  // namespace
+
+void Utf8MarcRecordClass::KeepForms(SubfieldEntry& entry) {
+  // Edits add forms without taking any away: a store grown well past what
+  // the record held at its last packing is mostly stale.
+  if (forms_.size() >= 4 * forms_packed_size_ + 65536) PackForms();
+  entry.norm = AppendForm(forms_, norm_scratch_);
+  // The two forms often come out equal; then they are kept once.
+  entry.naco = naco_scratch_ == norm_scratch_ ? entry.norm : AppendForm(forms_, naco_scratch_);
+}
+
+void Utf8MarcRecordClass::PackForms() {
+  std::string packed;
+  packed.reserve(forms_packed_size_);
+  for (FieldEntry& field : fields_) {
+    const int used = std::min(field.last_used, static_cast<int>(field.subfields.size()) - 1);
+    for (int s = 0; s < static_cast<int>(field.subfields.size()); ++s) {
+      SubfieldEntry& e = field.subfields[static_cast<size_t>(s)];
+      if (s > used) {
+        e.norm = e.naco = {};  // a free slot's forms are never read
+        continue;
+      }
+      const bool shared = SameSpan(e.norm, e.naco);
+      e.norm = AppendForm(packed, FormOf(e.norm));
+      e.naco = shared ? e.norm : AppendForm(packed, FormOf(e.naco));
+    }
+  }
+  forms_.swap(packed);
+  forms_packed_size_ = forms_.size();
+}
+
 
 void Utf8MarcRecordClass::SfdAdd(std::string_view sSubfieldCode, std::string_view sSubfieldText) {
   if (internal::FieldAt(fields_, fld_pointer_) == nullptr) return;

@@ -236,7 +236,8 @@ void Utf8MarcRecordClass::SfdDelete(bool bConsider245HPunctuation) {
   std::string punctuation;
   if (h_rule) {
     int32_t o = Rat(e.text, "]");
-    if (o == 0 && !e.norm.empty()) o = Rat(e.text, std::string(1, internal::AsciiLower(e.norm.back())));
+    const std::string_view norm = FormOf(e.norm);
+    if (o == 0 && !norm.empty()) o = Rat(e.text, std::string(1, internal::AsciiLower(norm.back())));
     if (o > 0) punctuation = std::string(internal::Mid(e.text, static_cast<size_t>(o)));
   }
   e.deleted = true;

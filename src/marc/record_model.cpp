@@ -43,8 +43,13 @@ Utf8MarcRecordClass::~Utf8MarcRecordClass() = default;
 void Utf8MarcRecordClass::ClearRecord() {
   // The subfield slots, with their texts' buffers, serve the next record
   // (AppendFieldEntry); a field's own texts are short and need no keeping.
-  for (FieldEntry& f : fields_) spare_subfields_.push_back(std::move(f.subfields));
+  // Kept last to first, so that the next record's first field takes this
+  // one's first field's slots: records of a file tend to repeat their
+  // shapes, and slots sized to a field then rarely grow.
+  for (auto f = fields_.rbegin(); f != fields_.rend(); ++f) spare_subfields_.push_back(std::move(f->subfields));
   fields_.clear();
+  forms_.clear();
+  forms_packed_size_ = 0;
   head_ = -1;
   tail_ = -1;
   fld008_index_ = -1;

@@ -1049,12 +1049,19 @@ class Utf8MarcRecordClass {
   // field's text. A load defers them (kNone once made).
   enum class FormsRecipe : std::uint8_t { kNone, kFirst, kInsertedAfter, kInsertedBefore, kControl };
 
+  // Where a subfield's comparison form lies in the record's store of them
+  // (forms_).
+  struct FormSpan {
+    std::uint32_t offset = 0;
+    std::uint32_t size = 0;
+  };
+
   struct SubfieldEntry {
     SubfieldEntry() {}  // as FieldEntry
     std::string code;
     std::string text;
-    std::string norm;  // SfdNorm, computed when stored
-    std::string naco;  // SfdNormNaco, computed when stored
+    FormSpan norm;  // SfdNorm, computed when stored
+    FormSpan naco;  // SfdNormNaco, computed when stored
     int next = -1;
     int prev = -1;
     int order_position = 1;
@@ -1069,8 +1076,7 @@ class Utf8MarcRecordClass {
     void Clear() {
       code.clear();
       text.clear();
-      norm.clear();
-      naco.clear();
+      norm = naco = {};
       next = prev = -1;
       order_position = 1;
       order_class = 2;
@@ -1162,6 +1168,16 @@ class Utf8MarcRecordClass {
   void MakeSubfieldForms(const FieldEntry& field, SubfieldEntry& entry, FormsRecipe recipe);
   // Makes the forms a load deferred, for every subfield held.
   void StoreDeferredForms();
+  // A form of the store; nothing for a span the store no longer holds.
+  std::string_view FormOf(FormSpan span) const {
+    return span.offset + std::size_t{span.size} <= forms_.size() ? std::string_view(forms_).substr(span.offset, span.size)
+                                                                 : std::string_view();
+  }
+  // Puts the forms made in norm_scratch_ and naco_scratch_ into the store
+  // as the entry's.
+  void KeepForms(SubfieldEntry& entry);
+  // Drops the forms no entry names any longer.
+  void PackForms();
   // Cursor (record_cursor*.cpp)
   int FldNextIndex();
   int FldPrevIndex() const;
@@ -1219,6 +1235,14 @@ class Utf8MarcRecordClass {
   std::vector<SubfieldEntry> reload_slots_;  // scratch of ReloadPlainField
   std::string decompose_scratch_;            // scratch of DecomposeAfterLoad and LoadPlainField
   std::string joined_scratch_;               // scratch of LoadPlainField
+  // The comparison forms of every subfield, one after another, so that a
+  // load writes them in one run instead of into two strings per subfield.
+  // A load empties the store; the forms of a changed subfield are added at
+  // its end, and the store is packed once it is mostly stale.
+  std::string forms_;
+  std::size_t forms_packed_size_ = 0;  // size after the last load or packing
+  std::string norm_scratch_;           // the forms being made
+  std::string naco_scratch_;
   // While a load decomposes its text: plain fields are split from their
   // decomposed text, and what DecomposeAfterLoad then has left to do for
   // each is kept here, in field order.
