@@ -320,7 +320,7 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
       const bool is_a = entry.code.size() == 1 && entry.code[0] == 'a';
       if (recipe == FormsRecipe::kInsertedAfter && !is_a) {
         entry.forms_pending = FormsRecipe::kNone;
-        text_rules::SubfieldFormsByRules(entry.text, entry.code, rules_for(rules, entry, field), norm_scratch_,
+        text_rules::SubfieldFormsByRules(TextOf(entry), entry.code, rules_for(rules, entry, field), norm_scratch_,
                                          naco_scratch_);
         KeepForms(entry);
       } else if (recipe == FormsRecipe::kFirst && own_scheme) {
@@ -330,11 +330,11 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
         if (is_a) {
           std::size_t reset = 0;  // the indicators are a copy's in this use: left alone
           const std::string_view filing = text_rules::NonfilingCharactersRemoved(
-              record_type, field.tag, field.ind, entry.text, true, utf8_mode_, scratch, reset);
+              record_type, field.tag, field.ind, TextOf(entry), true, utf8_mode_, scratch, reset);
           text_rules::FirstSubfieldAForms(filing, v_mode, p_mode, norm_scratch_, naco_scratch_);
         } else {
-          text_rules::SubfieldFormsByRules(entry.text, entry.code, rules_for(first_rules, entry, field), norm_scratch_,
-                                           naco_scratch_);
+          text_rules::SubfieldFormsByRules(TextOf(entry), entry.code, rules_for(first_rules, entry, field),
+                                           norm_scratch_, naco_scratch_);
         }
         KeepForms(entry);
       } else {
@@ -347,7 +347,7 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
 void Utf8MarcRecordClass::MakeSubfieldForms(const FieldEntry& field, SubfieldEntry& entry,
                                             FormsRecipe recipe) {
   entry.forms_pending = FormsRecipe::kNone;
-  const std::string& text = entry.text;
+  const std::string_view text = TextOf(entry);
   const bool is_a = entry.code.size() == 1 && entry.code[0] == 'a';
   // Both forms come from the scheme in force, whatever scheme the rules
   // name, except for a field's first subfield (below).
@@ -401,18 +401,43 @@ void Utf8MarcRecordClass::MakeSubfieldForms(const FieldEntry& field, SubfieldEnt
 
 namespace {
 
-Utf8MarcRecordClass::FormSpan AppendForm(std::string& store, std::string_view form) {
-  const Utf8MarcRecordClass::FormSpan span{static_cast<std::uint32_t>(store.size()),
+Utf8MarcRecordClass::StoreSpan AppendForm(std::string& store, std::string_view form) {
+  const Utf8MarcRecordClass::StoreSpan span{static_cast<std::uint32_t>(store.size()),
                                            static_cast<std::uint32_t>(form.size())};
   store.append(form);
   return span;
 }
 
-bool SameSpan(Utf8MarcRecordClass::FormSpan a, Utf8MarcRecordClass::FormSpan b) {
+bool SameSpan(Utf8MarcRecordClass::StoreSpan a, Utf8MarcRecordClass::StoreSpan b) {
   return a.offset == b.offset && a.size == b.size;
 }
 
 }  // namespace
+
+void Utf8MarcRecordClass::SetText(SubfieldEntry& entry, std::string_view text) {
+  if (texts_.size() >= 4 * texts_packed_size_ + 65536) {
+    const std::string own(text);  // packing moves the store, and the text may be in it
+    PackTexts();
+    entry.text = AppendForm(texts_, own);
+    return;
+  }
+  // An append reads a text of the store's own before it lets its old room go.
+  entry.text = AppendForm(texts_, text);
+}
+
+void Utf8MarcRecordClass::PackTexts() {
+  std::string packed;
+  packed.reserve(texts_packed_size_);
+  for (FieldEntry& field : fields_) {
+    const int used = std::min(field.last_used, static_cast<int>(field.subfields.size()) - 1);
+    for (int s = 0; s < static_cast<int>(field.subfields.size()); ++s) {
+      SubfieldEntry& e = field.subfields[static_cast<size_t>(s)];
+      e.text = s > used ? StoreSpan{} : AppendForm(packed, TextOf(e));
+    }
+  }
+  texts_.swap(packed);
+  texts_packed_size_ = texts_.size();
+}
 
 void Utf8MarcRecordClass::KeepForms(SubfieldEntry& entry) {
   // Edits add forms without taking any away: a store grown well past what
@@ -499,7 +524,7 @@ void Utf8MarcRecordClass::SfdAdd(std::string_view sSubfieldCode, std::string_vie
   if (f->control && f->last_used >= 0) {
     f->changed = true;
     SubfieldEntry& e = f->subfields[static_cast<size_t>(f->first_sfd >= 0 ? f->first_sfd : 0)];
-    e.text = text;
+    SetText(e, text);
     StoreSubfieldForms(*f, e, FormsRecipe::kControl);
     return;
   }
@@ -534,7 +559,7 @@ void Utf8MarcRecordClass::SfdAdd(std::string_view sSubfieldCode, std::string_vie
   e.Clear();
   const SfdOrderPlace place = SfdOrderLookup(code, false, "");
   e.code = code;
-  e.text = text;
+  SetText(e, text);
   e.order_position = place.position;
   e.order_class = place.kind;
   StoreSubfieldForms(*f, e, FormsRecipe::kFirst);

@@ -160,7 +160,7 @@ bool IsMarkLead(char c) { return static_cast<unsigned char>(c) == 0xCD || static
 
 // Whether `s` holds an octet 0xCD or 0xEF. A word at a time, the last one
 // overlapping the one before: every load asks it of every subfield.
-[[gnu::always_inline]] inline bool HoldsMarkLead(const std::string& s) {
+[[gnu::always_inline]] inline bool HoldsMarkLead(std::string_view s) {
   const char* p = s.data();
   const size_t n = s.size();
   if (n == 1) return IsMarkLead(p[0]);  // most subfield codes
@@ -177,11 +177,13 @@ bool IsMarkLead(char c) { return static_cast<unsigned char>(c) == 0xCD || static
 
 // Every mark the pass rewrites (U+0360, U+0361, U+FE20..U+FE23) has an
 // octet 0xCD or 0xEF: a field without one is left as it is.
-bool MayHoldDoubleOrHalfMarks(const internal::FieldEntry& field) {
+bool MayHoldDoubleOrHalfMarks(const internal::FieldEntry& field, const std::string& texts) {
   // The slots in use, deleted ones included.
   const size_t used = std::min(field.subfields.size(), static_cast<size_t>(std::max(field.last_used + 1, 0)));
   for (size_t s = 0; s < used; ++s)
-    if (HoldsMarkLead(field.subfields[s].code) || HoldsMarkLead(field.subfields[s].text)) return true;
+    if (HoldsMarkLead(field.subfields[s].code) ||
+        HoldsMarkLead(Utf8MarcRecordClass::SpanOf(texts, field.subfields[s].text)))
+      return true;
   return false;
 }
 
@@ -198,8 +200,8 @@ bool Utf8MarcRecordClass::AnyFieldMayHoldDoubleOrHalfMarks() const {
   if (std::memchr(data_area_.data(), 0xCD, data_area_.size()) == nullptr &&
       std::memchr(data_area_.data(), 0xEF, data_area_.size()) == nullptr)
     return false;
-  return std::any_of(fields_.begin(), fields_.end(), [](const FieldEntry& f) {
-    return !f.deleted && !IsControlTag(f.tag) && MayHoldDoubleOrHalfMarks(f);
+  return std::any_of(fields_.begin(), fields_.end(), [this](const FieldEntry& f) {
+    return !f.deleted && !IsControlTag(f.tag) && MayHoldDoubleOrHalfMarks(f, texts_);
   });
 }
 
@@ -212,7 +214,7 @@ void Utf8MarcRecordClass::AdjustDoubleHalfDiacriticsAllFields() {
     context_->Yield();
     const int remembered = FldPointer();
     const FieldEntry& field = fields_[static_cast<size_t>(remembered)];
-    if (!IsControlTag(field.tag) && MayHoldDoubleOrHalfMarks(field)) {
+    if (!IsControlTag(field.tag) && MayHoldDoubleOrHalfMarks(field, texts_)) {
       SfdMoveFirst(true);
       const std::string text = FldText();
       const std::string adjusted = AdjustDoubleHalfDiacritics(text);

@@ -256,7 +256,7 @@ std::string Utf8MarcRecordClass::SfdCode() const {
 
 std::string Utf8MarcRecordClass::SfdText() const {
   const SubfieldEntry* s = CurrentSubfieldOf(fields_, fld_pointer_, sfd_pointer_);
-  return s && !sfd_top_pending_ ? s->text : std::string();
+  return s && !sfd_top_pending_ ? std::string(TextOf(*s)) : std::string();
 }
 
 std::string Utf8MarcRecordClass::SfdNorm() const {

@@ -15,7 +15,7 @@ using internal::SubfieldEntry;
 
 std::string Utf8MarcRecordClass::FldText() const {
   const FieldEntry* f = FieldAt(fields_, fld_pointer_);
-  return f ? internal::FieldText(*f) : std::string();
+  return f ? internal::FieldText(*f, texts_) : std::string();
 }
 
 void Utf8MarcRecordClass::FldText(std::string_view vNewValue) {
@@ -171,7 +171,7 @@ void Utf8MarcRecordClass::FldReplaceCurrent(std::string_view tag_in, std::string
       const std::string delim_code = std::string(1, kDelimiter) + e.code;
       if (!e.code.empty() && internal::IsAsciiDigit(static_cast<unsigned char>(e.code[0])) &&
           text.find(delim_code) == std::string::npos)
-        carried += delim_code + e.text;
+        carried += delim_code + std::string(TextOf(e));
     }
   }
   if (tag.empty()) {

@@ -133,7 +133,7 @@ void Utf8MarcRecordClass::SfdInsert(std::string_view code, std::string_view text
   e.order_class = place.kind;
   e.code = std::string(code);
   const bool untrimmed = internal::Is(f->tag, "010") || (internal::Is(code, "0") && internal::Is(format_code_, "A"));
-  e.text.assign(untrimmed ? text : internal::TrimView(text));
+  SetText(e, untrimmed ? text : internal::TrimView(text));
   StoreSubfieldForms(*f, e, after ? FormsRecipe::kInsertedAfter : FormsRecipe::kInsertedBefore);
   SfdPointer(slot);
 
@@ -203,16 +203,16 @@ void Utf8MarcRecordClass::SfdChange(std::string_view sSubfieldCode, std::string_
   SubfieldEntry& e = f->subfields[static_cast<size_t>(sfd_pointer_)];
   e.code = std::string(sSubfieldCode);
   const bool untrimmed = f->tag == "010" && (format_code_ != "A" || sSubfieldCode == "0");
-  e.text = untrimmed ? std::string(sSubfieldText) : internal::Trim(sSubfieldText);
+  SetText(e, untrimmed ? sSubfieldText : std::string_view(internal::Trim(sSubfieldText)));
   const std::string tag = f->tag;
   const std::string ind = f->ind;
-  FldReplaceCurrent(tag, ind, internal::FieldText(*f));
+  FldReplaceCurrent(tag, ind, internal::FieldText(*f, texts_));
 }
 
 void Utf8MarcRecordClass::SfdCode(std::string_view vNewValue) {
   const SubfieldEntry* s = internal::CurrentSubfieldOf(fields_, fld_pointer_, sfd_pointer_);
   if (s == nullptr) return;
-  const std::string text = s->text;
+  const std::string text(TextOf(*s));
   SfdChange(vNewValue, text);
 }
 
@@ -235,10 +235,11 @@ void Utf8MarcRecordClass::SfdDelete(bool bConsider245HPunctuation) {
   const bool h_rule = bConsider245HPunctuation && f->tag == "245" && e.code == "h";
   std::string punctuation;
   if (h_rule) {
-    int32_t o = Rat(e.text, "]");
+    const std::string_view text = TextOf(e);
+    int32_t o = Rat(text, "]");
     const std::string_view norm = FormOf(e.norm);
-    if (o == 0 && !norm.empty()) o = Rat(e.text, std::string(1, internal::AsciiLower(norm.back())));
-    if (o > 0) punctuation = std::string(internal::Mid(e.text, static_cast<size_t>(o)));
+    if (o == 0 && !norm.empty()) o = Rat(text, std::string(1, internal::AsciiLower(norm.back())));
+    if (o > 0) punctuation = std::string(internal::Mid(text, static_cast<size_t>(o)));
   }
   e.deleted = true;
   f->changed = true;
@@ -254,7 +255,7 @@ void Utf8MarcRecordClass::SfdDelete(bool bConsider245HPunctuation) {
   }
   if (SfdMovePrev(true)) {
     const SubfieldEntry* prev = internal::CurrentSubfieldOf(fields_, fld_pointer_, sfd_pointer_);
-    const std::string text = prev->text;
+    const std::string text(TextOf(*prev));
     if (!std::string_view(text).ends_with(punctuation)) SfdText(text + punctuation);
   }
   SfdPointer(h_slot);

@@ -299,9 +299,9 @@ namespace {
 
 // Decomposition replaces only characters that start with an octet of 0x80
 // or above; a field of ASCII text is not even put together.
-bool HoldsNonAscii(const internal::FieldEntry& field) {
-  return internal::AnyUsedSlot(field, [](const internal::SubfieldEntry& e) {
-    return internal::HasHighOctet(e.code) || internal::HasHighOctet(e.text);
+bool HoldsNonAscii(const internal::FieldEntry& field, const std::string& texts) {
+  return internal::AnyUsedSlot(field, [&texts](const internal::SubfieldEntry& e) {
+    return internal::HasHighOctet(e.code) || internal::HasHighOctet(Utf8MarcRecordClass::SpanOf(texts, e.text));
   });
 }
 
@@ -342,13 +342,13 @@ void Utf8MarcRecordClass::DecomposeAfterLoad() {
       }
       continue;
     }
-    if (f.deleted || (f.tag <= "009" && f.tag >= "000") || !HoldsNonAscii(f)) continue;
+    if (f.deleted || (f.tag <= "009" && f.tag >= "000") || !HoldsNonAscii(f, texts_)) continue;
     FldPointer(i);
     bool changed = false;
     // FldText, put together in a buffer the object keeps.
     std::string& joined = decompose_scratch_;
     joined.clear();
-    internal::AppendFieldText(f, joined);
+    internal::AppendFieldText(f, texts_, joined);
     const std::string text = DecomposeUnicodeCharactersInString(joined, changed);
     if (changed) {
       if (!f.plain_load || !ReloadPlainField(i, text)) FldText(text);
@@ -427,12 +427,12 @@ struct DataPlace {
 
 // Appends the field's text as AppendFieldText gives it, with room for one
 // octet more (its terminator).
-inline void WriteFieldText(const FieldEntry& f, std::string& storage, DataPlace& out) {
+inline void WriteFieldText(const FieldEntry& f, const std::string& texts, std::string& storage, DataPlace& out) {
   const internal::SubfieldEntry* const slots = f.subfields.data();
   const int count = static_cast<int>(f.subfields.size());
   if (f.control) {
     if (f.first_sfd < 0 || f.first_sfd >= count) return;
-    const std::string& text = slots[f.first_sfd].text;
+    const std::string_view text = Utf8MarcRecordClass::SpanOf(texts, slots[f.first_sfd].text);
     if (!out.Fits(text.size() + 1)) out = Grow(storage, out, text.size() + 1);
     out.at = CopyOctets(out.at, text.data(), text.size());
     return;
@@ -444,8 +444,9 @@ inline void WriteFieldText(const FieldEntry& f, std::string& storage, DataPlace&
     if (!e.deleted) {
       const char* const code = e.code.data();
       const size_t code_size = e.code.size();
-      const char* const text = e.text.data();
-      const size_t text_size = e.text.size();
+      const std::string_view text_view = Utf8MarcRecordClass::SpanOf(texts, e.text);
+      const char* const text = text_view.data();
+      const size_t text_size = text_view.size();
       const size_t n = 2 + code_size + text_size;
       if (!out.Fits(n)) out = Grow(storage, out, n);
       char* at = out.at;
@@ -549,8 +550,8 @@ struct FieldsWritten {
 
 // Writes the fields of the list from `head` into the data area and their
 // entries into the directory from `entry`, up to the first field that fails.
-FieldsWritten WriteFields(const FieldEntry* fields, int head, std::string& storage, DataPlace& place, char* entry,
-                          const char* const directory_end) {
+FieldsWritten WriteFields(const FieldEntry* fields, int head, const std::string& texts, std::string& storage,
+                          DataPlace& place, char* entry, const char* const directory_end) {
   DataPlace data = place;
   const FieldEntry* failed = nullptr;
   size_t failed_start = 0;
@@ -571,7 +572,7 @@ FieldsWritten WriteFields(const FieldEntry* fields, int head, std::string& stora
       }
     }
     const size_t text_start = data.Size();
-    WriteFieldText(f, storage, data);
+    WriteFieldText(f, texts, storage, data);
     if (data.Size() == text_start) {
       data.at = data.begin + start;
       continue;
@@ -623,7 +624,7 @@ std::string Utf8MarcRecordClass::MarcRecordOut() {
   // went round in a circle ends when each field has had its entry.
   std::string& directory = out_directory_;
   if (directory.size() < 12 * fields_.size() + 1) directory.resize(12 * fields_.size() + 1);
-  const FieldsWritten written = WriteFields(fields_.data(), head_, out_data_, data, directory.data(),
+  const FieldsWritten written = WriteFields(fields_.data(), head_, texts_, out_data_, data, directory.data(),
                                             directory.data() + 12 * fields_.size());
   const FieldEntry* const failed = written.failed;
   size_t failed_start = written.failed_start;

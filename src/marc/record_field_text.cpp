@@ -33,7 +33,7 @@ std::string Bracketed(std::string_view text) {
 std::string Utf8MarcRecordClass::FldTextNormalizable() const {
   const FieldEntry* f = internal::FieldAt(fields_, fld_pointer_);
   if (f == nullptr) return {};
-  if (f->control) return internal::FieldText(*f);
+  if (f->control) return internal::FieldText(*f, texts_);
   const std::string codes = ListSubfieldsForNormalization(format_code_, f->tag);
   std::string out;
   int guard = static_cast<int>(f->subfields.size());
@@ -43,7 +43,7 @@ std::string Utf8MarcRecordClass::FldTextNormalizable() const {
     if (e.deleted || e.code.empty() || codes.find(e.code) == std::string::npos) continue;
     out += kDelimiter;
     out += e.code;
-    out += e.text;
+    out += TextOf(e);
   }
   return out;
 }

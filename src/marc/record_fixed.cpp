@@ -65,7 +65,7 @@ std::string Utf8MarcRecordClass::Get008Value(int Marc008Position, int Marc008Len
       Marc008Position + Marc008Length > 40)
     return {};
   if (f->last_used < 0) return std::string(static_cast<size_t>(Marc008Length), ' ');
-  return std::string(internal::Mid(internal::FieldText(*f), static_cast<size_t>(Marc008Position),
+  return std::string(internal::Mid(internal::FieldText(*f, texts_), static_cast<size_t>(Marc008Position),
                                    static_cast<size_t>(Marc008Length)));
 }
 
@@ -77,7 +77,7 @@ void Utf8MarcRecordClass::Change008Value(int iStartingPosition, std::string_view
     return;
   if (f->last_used >= 0) {
     internal::SubfieldEntry& e = f->subfields[static_cast<size_t>(f->first_sfd >= 0 ? f->first_sfd : 0)];
-    e.text = SafeStuff(e.text, iStartingPosition + 1, n, sNew008Value);
+    SetText(e, SafeStuff(TextOf(e), iStartingPosition + 1, n, sNew008Value));
   } else {
     // A 008 added without text gets its first subfield entry now.
     const int saved_field = fld_pointer_;
@@ -120,7 +120,7 @@ void Utf8MarcRecordClass::ChangeFixedField(int iMarcStartingPosition, int iLengt
   if (text.size() >= static_cast<size_t>(iMarcStartingPosition) + static_cast<size_t>(iLength))
     text = SafeStuff(text, iMarcStartingPosition + 1, iLength, sNewValue);
   if (f->last_used >= 0) {
-    f->subfields[static_cast<size_t>(f->first_sfd >= 0 ? f->first_sfd : 0)].text = text;
+    SetText(f->subfields[static_cast<size_t>(f->first_sfd >= 0 ? f->first_sfd : 0)], text);
   } else {
     const int saved_subfield = sfd_pointer_;
     const bool changed = f->changed;

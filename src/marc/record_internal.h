@@ -147,10 +147,11 @@ auto* CurrentSubfieldOf(Fields& fields, int fld, int sfd) {
 
 // Appends the text of a field as written: a control field's single entry,
 // else each undeleted subfield as delimiter, code and text in subfield order.
-inline void AppendFieldText(const FieldEntry& f, std::string& out) {
+// `texts` is the record's store of subfield texts.
+inline void AppendFieldText(const FieldEntry& f, const std::string& texts, std::string& out) {
   if (f.control) {
     if (f.first_sfd >= 0 && f.first_sfd < static_cast<int>(f.subfields.size()))
-      out += f.subfields[static_cast<size_t>(f.first_sfd)].text;
+      out += Utf8MarcRecordClass::SpanOf(texts, f.subfields[static_cast<size_t>(f.first_sfd)].text);
     return;
   }
   int guard = static_cast<int>(f.subfields.size());
@@ -160,7 +161,7 @@ inline void AppendFieldText(const FieldEntry& f, std::string& out) {
     if (e.deleted) continue;
     out += kDelimiter;
     out += e.code;
-    out += e.text;
+    out += Utf8MarcRecordClass::SpanOf(texts, e.text);
   }
 }
 
@@ -172,9 +173,9 @@ bool AnyUsedSlot(const FieldEntry& f, Pred pred) {
   return false;
 }
 
-inline std::string FieldText(const FieldEntry& f) {
+inline std::string FieldText(const FieldEntry& f, const std::string& texts) {
   std::string out;
-  AppendFieldText(f, out);
+  AppendFieldText(f, texts, out);
   return out;
 }
 

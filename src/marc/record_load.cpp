@@ -44,6 +44,7 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
   // The walk of FldLoadSubfields over the text after the first code, with
   // the trims it makes: the end is trimmed once, each piece and what
   // follows a code at their starts, each piece at its end.
+  const auto base = static_cast<std::uint32_t>(texts_.size());  // where the text will be stored
   const char* rest = text.data() + 2;
   const char* end = text.data() + text.size();
   const auto skip_blanks = [trim, &end](const char* at) {
@@ -107,7 +108,9 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
     SubfieldEntry& e = slots[static_cast<size_t>(stored)];
     e.Clear();  // the strings keep their room, so the appends below rarely allocate
     e.code.push_back(static_cast<char>(c));
-    e.text.append(piece);
+    // The text is put in the store whole once split; the piece's place in
+    // it is known now.
+    e.text = {base + static_cast<std::uint32_t>(piece.data() - text.data()), static_cast<std::uint32_t>(piece.size())};
     e.order_position = place.position;
     e.order_class = place.kind;
     e.forms_pending = stored == 0 ? FormsRecipe::kFirst : FormsRecipe::kInsertedAfter;
@@ -120,6 +123,7 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
     ++stored;
   } while (rest < end);
   split.stored = stored;
+  texts_.append(text);
   return true;
 }
 
@@ -182,7 +186,7 @@ bool Utf8MarcRecordClass::SplitDecomposed(std::string_view tag, std::string_view
     const SubfieldEntry& e = slots[static_cast<size_t>(i)];
     joined += kDelimiter;
     joined += e.code;
-    joined += e.text;
+    joined += TextOf(e);
   }
   if (FldOrderKeyOf(tag, stored_ind, joined, true) != key) return false;
   split.yields *= 2;  // both splits of the general path test the order
@@ -265,9 +269,15 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, std::string_view 
     SubfieldEntry& e = entry.subfields[0];
     e.Clear();
     const SfdOrderPlace place = SfdOrderLookup("9", false, "");
-    e.code = "9";
-    e.text.assign(text);
-    if (is008) e.text.resize(format_code_ == "H" ? 32 : 40, ' ');
+    e.code.push_back('9');  // emptied above
+    if (is008) {
+      // Cut or padded with blanks to the length of the format's 008.
+      std::string padded(format_code_ == "H" ? 32 : 40, ' ');
+      std::copy_n(text.data(), std::min(text.size(), padded.size()), padded.data());
+      SetText(e, padded);
+    } else {
+      SetText(e, text);
+    }
     e.order_position = place.position;
     e.order_class = place.kind;
     StoreSubfieldForms(entry, e, FormsRecipe::kFirst);

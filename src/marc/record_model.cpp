@@ -50,6 +50,8 @@ void Utf8MarcRecordClass::ClearRecord() {
   fields_.clear();
   forms_.clear();
   forms_packed_size_ = 0;
+  texts_.clear();
+  texts_packed_size_ = 0;
   head_ = -1;
   tail_ = -1;
   fld008_index_ = -1;

@@ -116,7 +116,7 @@ bool Utf8MarcRecordClass::FldCharacterizeVernacularData(std::string& sCharacterS
   for (int s = f->first_sfd; s >= 0 && s < static_cast<int>(f->subfields.size()) && guard-- > 0;
        s = f->subfields[static_cast<size_t>(s)].next) {
     const SubfieldEntry& e = f->subfields[static_cast<size_t>(s)];
-    if (e.deleted || !VernacularDataCharacterize(e.text, working)) continue;
+    if (e.deleted || !VernacularDataCharacterize(TextOf(e), working)) continue;
     found = true;
     for (const char code : working) {
       if (sCharacterSetsContained.find(code) == std::string::npos) sCharacterSetsContained += code;
@@ -133,7 +133,7 @@ bool Utf8MarcRecordClass::FldContainsVernacularData() const {
 bool Utf8MarcRecordClass::SfdContainsVernacularData() const {
   if (sfd_top_pending_) return false;
   const SubfieldEntry* e = internal::CurrentSubfieldOf(fields_, fld_pointer_, sfd_pointer_);
-  return e != nullptr && VernacularDataPresent(e->text);
+  return e != nullptr && VernacularDataPresent(TextOf(*e));
 }
 
 bool Utf8MarcRecordClass::ContainsRightToLeftCharacters(std::string_view sIn) const {
@@ -161,7 +161,7 @@ std::string Utf8MarcRecordClass::FldTagTrue() const {
   for (int s = f->first_sfd; s >= 0 && s < static_cast<int>(f->subfields.size()) && guard-- > 0;
        s = f->subfields[static_cast<size_t>(s)].next) {
     const SubfieldEntry& e = f->subfields[static_cast<size_t>(s)];
-    if (e.code == "6") return e.text.substr(0, 3);
+    if (e.code == "6") return std::string(TextOf(e).substr(0, 3));
   }
   return f->tag;
 }
@@ -199,7 +199,7 @@ bool Utf8MarcRecordClass::FldFormerHeading() const {
   for (int s = f->first_sfd; s >= 0 && s < static_cast<int>(f->subfields.size()) && guard-- > 0;
        s = f->subfields[static_cast<size_t>(s)].next) {
     const SubfieldEntry& e = f->subfields[static_cast<size_t>(s)];
-    if (!e.deleted && e.code == "w") return ControlPositionSet(internal::Trim(e.text), 3);
+    if (!e.deleted && e.code == "w") return ControlPositionSet(internal::Trim(TextOf(e)), 3);
   }
   return false;
 }

@@ -309,7 +309,7 @@ int Utf8MarcRecordClass::IsTheFullStopAtTheEndProbablyIntegral(std::string_view 
              f = fields_[static_cast<std::size_t>(f)].next) {
           context_->Yield();
           const FieldEntry& entry = fields_[static_cast<std::size_t>(f)];
-          if (!entry.deleted) texts.push_back(internal::FieldText(entry));
+          if (!entry.deleted) texts.push_back(internal::FieldText(entry, texts_));
         }
         return texts;
       });

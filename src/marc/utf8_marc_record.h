@@ -1049,19 +1049,24 @@ class Utf8MarcRecordClass {
   // field's text. A load defers them (kNone once made).
   enum class FormsRecipe : std::uint8_t { kNone, kFirst, kInsertedAfter, kInsertedBefore, kControl };
 
-  // Where a subfield's comparison form lies in the record's store of them
-  // (forms_).
-  struct FormSpan {
+  // Where a subfield's text or comparison form lies in the record's store
+  // of them (texts_, forms_).
+  struct StoreSpan {
     std::uint32_t offset = 0;
     std::uint32_t size = 0;
   };
+  // The bytes a span names; nothing for one the store no longer holds.
+  static std::string_view SpanOf(const std::string& store, StoreSpan span) {
+    return span.offset + std::size_t{span.size} <= store.size() ? std::string_view(store).substr(span.offset, span.size)
+                                                                : std::string_view();
+  }
 
   struct SubfieldEntry {
     SubfieldEntry() {}  // as FieldEntry
     std::string code;
-    std::string text;
-    FormSpan norm;  // SfdNorm, computed when stored
-    FormSpan naco;  // SfdNormNaco, computed when stored
+    StoreSpan text;  // in texts_, see TextOf
+    StoreSpan norm;  // SfdNorm, computed when stored
+    StoreSpan naco;  // SfdNormNaco, computed when stored
     int next = -1;
     int prev = -1;
     int order_position = 1;
@@ -1071,12 +1076,10 @@ class Utf8MarcRecordClass {
     bool boolean1 = false;
     bool boolean2 = false;
 
-    // Back to a new entry's values; the strings keep their buffers for the
-    // texts of the next record.
+    // Back to a new entry's values; the code keeps its buffer.
     void Clear() {
       code.clear();
-      text.clear();
-      norm = naco = {};
+      text = norm = naco = {};
       next = prev = -1;
       order_position = 1;
       order_class = 2;
@@ -1168,11 +1171,14 @@ class Utf8MarcRecordClass {
   void MakeSubfieldForms(const FieldEntry& field, SubfieldEntry& entry, FormsRecipe recipe);
   // Makes the forms a load deferred, for every subfield held.
   void StoreDeferredForms();
+  // A subfield's text. The view lasts until a text is next set.
+  std::string_view TextOf(const SubfieldEntry& entry) const { return SpanOf(texts_, entry.text); }
+  // Sets a subfield's text; `text` may be a view of the store itself.
+  void SetText(SubfieldEntry& entry, std::string_view text);
+  // Drops the texts no entry names any longer.
+  void PackTexts();
   // A form of the store; nothing for a span the store no longer holds.
-  std::string_view FormOf(FormSpan span) const {
-    return span.offset + std::size_t{span.size} <= forms_.size() ? std::string_view(forms_).substr(span.offset, span.size)
-                                                                 : std::string_view();
-  }
+  std::string_view FormOf(StoreSpan span) const { return SpanOf(forms_, span); }
   // Puts the forms made in norm_scratch_ and naco_scratch_ into the store
   // as the entry's.
   void KeepForms(SubfieldEntry& entry);
@@ -1241,6 +1247,11 @@ class Utf8MarcRecordClass {
   // its end, and the store is packed once it is mostly stale.
   std::string forms_;
   std::size_t forms_packed_size_ = 0;  // size after the last load or packing
+  // The subfield texts, kept the same way. A plain field's text is put in
+  // whole and its subfields name their pieces of it; a text set later is
+  // added at the end.
+  std::string texts_;
+  std::size_t texts_packed_size_ = 0;
   std::string norm_scratch_;           // the forms being made
   std::string naco_scratch_;
   // While a load decomposes its text: plain fields are split from their

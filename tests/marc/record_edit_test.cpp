@@ -193,6 +193,42 @@ TEST(RecordEditSubfield, ChangeSettersAndDeletedSubfieldsGo) {
   EXPECT_EQ(r.FldText(), stamp) << "control fields take no subfield change";
 }
 
+// Texts and comparison forms set by edits pile up until the record packs
+// them; every subfield must come through the packings whole.
+TEST(RecordEditSubfield, ManyEditsKeepEveryTextAndForm) {
+  Utf8MarcRecordClass r;
+  r.MarcRecordIn(testing::BuildRecord({"001 ocm1", "008 850101s1985    xxu           000 0 eng d",
+                                       "100 1  $aSmith, John,$d1950-", "245 10 $aThe cats /$cby me.",
+                                       "500    $aNote one$bNote two"}));
+  const auto snapshot = [&r](const char* tag) {
+    std::string out;
+    if (!r.FldFindFirst(tag)) return out;
+    for (bool s = r.SfdMoveFirst(false); s; s = r.SfdMoveNext(false))
+      out += r.SfdCode() + "|" + r.SfdText() + "|" + r.SfdNorm() + "|" + r.SfdNormNaco() + "\n";
+    return out;
+  };
+  const std::string heading = snapshot("100");
+  const std::string title = snapshot("245");
+  std::string note;
+  for (int i = 0; i < 3000; ++i) {
+    ASSERT_TRUE(r.FldFindFirst("500"));
+    r.SfdPointer(0);
+    note = "Note " + std::to_string(i) + " " + std::string(static_cast<size_t>(100 + i % 50), 'x');
+    r.SfdText(note);
+    if (i % 500 == 0) r.Change008Value(7, std::to_string(1000 + i));
+  }
+  EXPECT_EQ(snapshot("100"), heading);
+  EXPECT_EQ(snapshot("245"), title);
+  ASSERT_TRUE(r.FldFindFirst("500"));
+  r.SfdPointer(0);
+  EXPECT_EQ(r.SfdText(), note);
+  EXPECT_EQ(r.SfdNorm().substr(0, 10), "NOTE 2999 ");
+  EXPECT_EQ(r.FldText(), Dollars("$a" + note + "$bNote two"));
+  ASSERT_TRUE(r.FldFindFirst("008"));
+  EXPECT_EQ(r.FldText().substr(7, 4), "3500");
+  EXPECT_NE(r.MarcRecordOut().find(note), std::string::npos);
+}
+
 TEST(RecordEditSubfield, Deleting245MediumDesignatorKeepsPunctuation) {
   const struct {
     const char* tag;

@@ -34,9 +34,12 @@ TEST(RecordInternal, FieldTextSkipsDeletedSubfieldsInOrder) {
     const char* text;
     int next, prev;
   } slots[] = {{"a", "one", 2, -1}, {"b", "two", -1, 2}, {"c", "three", 1, 0}};
+  std::string texts;  // the record's store of subfield texts
   for (size_t i = 0; i < 3; ++i) {
     f.subfields[i].code = slots[i].code;
-    f.subfields[i].text = slots[i].text;
+    const std::string_view text = slots[i].text;
+    f.subfields[i].text = {static_cast<std::uint32_t>(texts.size()), static_cast<std::uint32_t>(text.size())};
+    texts += text;
     f.subfields[i].next = slots[i].next;
     f.subfields[i].prev = slots[i].prev;
   }
@@ -44,7 +47,7 @@ TEST(RecordInternal, FieldTextSkipsDeletedSubfieldsInOrder) {
   f.first_sfd = 0;
   f.last_sfd = 1;
   f.last_used = 2;
-  EXPECT_EQ(FieldText(f), "\x1f" "aone\x1f" "btwo");
+  EXPECT_EQ(FieldText(f, texts), "\x1f" "aone\x1f" "btwo");
 }
 
 TEST(RecordInternal, SqueezeBlankRunsLeavesOneBlankOfEachRun) {
