@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/ascii.h"
 #include "marc/utf8_marc_record.h"
 
@@ -73,6 +77,33 @@ inline size_t NextHighOctet(std::string_view text, size_t pos = 0) {
 }
 
 inline bool HasHighOctet(std::string_view text) { return NextHighOctet(text) < text.size(); }
+
+// The first delimiter in [at, end), or null; `begin` <= `at` starts the text
+// searched, so the last block may be read from before `at`. Pieces between
+// delimiters are short: a library call for each costs more than the search.
+inline const char* FindDelimiter(const char* begin, const char* at, const char* end) {
+#if defined(__SSE2__)
+  const __m128i delimiter = _mm_set1_epi8(kDelimiter);
+  for (; end - at >= 16; at += 16) {
+    const auto hits = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), delimiter)));
+    if (hits != 0) return at + __builtin_ctz(hits);
+  }
+  if (at < end && end - begin >= 16) {
+    // The last 16 octets of the text, those before `at` masked off.
+    const char* const block = end - 16;
+    const auto hits = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block)), delimiter)));
+    const unsigned wanted = hits >> (at - block);
+    return wanted != 0 ? at + __builtin_ctz(wanted) : nullptr;
+  }
+#else
+  (void)begin;
+#endif
+  for (; at < end; ++at)
+    if (*at == kDelimiter) return at;
+  return nullptr;
+}
 
 // Whether `c` is a valid indicator: a digit or a blank.
 inline bool IsValidIndicator(char c) { return IsAsciiDigit(static_cast<unsigned char>(c)) || c == ' '; }

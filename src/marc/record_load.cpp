@@ -61,7 +61,7 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
   int stored = 0;
   unsigned char prev = 0;
   do {
-    const char* d = static_cast<const char*>(std::memchr(rest, kDelimiter, static_cast<size_t>(end - rest)));
+    const char* d = internal::FindDelimiter(text.data(), rest, end);
     const char* piece_end = d != nullptr ? d : end;
     const char* piece_begin = rest;
     int next = -1;
@@ -269,7 +269,7 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, std::string_view 
     SubfieldEntry& e = entry.subfields[0];
     e.Clear();
     const SfdOrderPlace place = SfdOrderLookup("9", false, "");
-    e.code.push_back('9');  // emptied above
+    e.code.assign(1, '9');
     if (is008) {
       // Cut or padded with blanks to the length of the format's 008.
       std::string padded(format_code_ == "H" ? 32 : 40, ' ');
