@@ -322,10 +322,7 @@ bool DecomposeWellFormedText(std::string_view in, std::string& out, bool& change
     }
     pos += length;
   }
-  if (!changed) {
-    out.assign(in);
-    return true;
-  }
+  if (!changed) return true;  // `out` is left as it came: the text stands
   out.append(in, copied, std::string_view::npos);
   internal::SqueezeBlankRuns(out);
   return true;
@@ -336,6 +333,7 @@ namespace {
 bool DecomposeWellFormed(std::string_view in, charset::Utf8CharClass& cursor, std::string& out, bool& changed) {
   std::string_view first_multi;  // the walk ends with the cursor on it
   if (!DecomposeWellFormedText(in, out, changed, first_multi)) return false;
+  if (!changed) out.assign(in);
   if (!first_multi.empty()) cursor.Utf8Char(first_multi);
   return true;
 }

@@ -126,9 +126,31 @@ inline void AppendShort(std::string& out, std::string_view s) {
 }
 
 // Runs of blanks made one, in place.
+// Where the first two blanks in a row start, or npos. Most texts hold none,
+// and each is searched whole: sixteen octets at a time.
+inline size_t FindBlankPair(std::string_view text) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i blank = _mm_set1_epi8(' ');
+  unsigned before = 0;  // 1: the octet before the block is a blank
+  for (; i + 16 <= text.size(); i += 16) {
+    const auto blanks = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i)), blank)));
+    // Bit k: octets k - 1 and k of the block are both blanks.
+    const unsigned pairs = blanks & ((blanks << 1) | before);
+    if (pairs != 0) return i + static_cast<size_t>(__builtin_ctz(pairs)) - 1;
+    before = blanks >> 15;
+  }
+  if (i > 0) --i;  // a pair may straddle the last block and the rest
+#endif
+  for (; i + 1 < text.size(); ++i)
+    if (text[i] == ' ' && text[i + 1] == ' ') return i;
+  return std::string_view::npos;
+}
+
 inline void SqueezeBlankRuns(std::string& text) {
-  const size_t first_run = text.find("  ");
-  if (first_run == std::string::npos) return;
+  const size_t first_run = FindBlankPair(text);
+  if (first_run == std::string_view::npos) return;
   size_t kept = first_run + 1;
   for (const char c : std::string_view(text).substr(first_run + 1)) {
     if (c == ' ' && text[kept - 1] == ' ') continue;

@@ -50,6 +50,20 @@ TEST(RecordInternal, FieldTextSkipsDeletedSubfieldsInOrder) {
   EXPECT_EQ(FieldText(f, texts), "\x1f" "aone\x1f" "btwo");
 }
 
+// The block search must find what a plain search finds wherever the pair
+// falls: in a block, across two, in the rest after the last whole block.
+TEST(RecordInternal, FindBlankPairAgreesWithAPlainSearch) {
+  for (size_t size = 0; size <= 40; ++size) {
+    for (size_t at = 0; at + 1 <= size; ++at) {
+      std::string text(size, 'x');
+      for (size_t odd = 1; odd < size; odd += 3) text[odd] = ' ';  // lone blanks
+      text[at] = ' ';
+      if (at + 1 < size) text[at + 1] = ' ';
+      EXPECT_EQ(FindBlankPair(text), text.find("  ")) << size << " " << at << " [" << text << "]";
+    }
+  }
+}
+
 TEST(RecordInternal, SqueezeBlankRunsLeavesOneBlankOfEachRun) {
   const struct {
     std::string_view in;
