@@ -267,15 +267,18 @@ std::string_view NonfilingCharactersRemoved(std::string_view record_type, std::s
   }
 
   if (indicator == std::string_view::npos || indicator >= indicators.size()) return field;
+  const char value = indicators[indicator];
+  const int count = common::IsAsciiDigit(static_cast<unsigned char>(value)) ? value - '0' : 0;
+  reset = indicator;
+  // Most such fields file from their first character: no need to look for
+  // where the heading starts.
+  if (count <= 0) return field;
+
   constexpr std::string_view kHeadMark = "\x1F" "a";
   const std::size_t split = field.find(kHeadMark);
   const std::string_view head = split == std::string_view::npos ? std::string_view() : field.substr(0, split + 2);
   std::string_view rest = split == std::string_view::npos ? field : field.substr(split + 2);
-
-  const char value = indicators[indicator];
-  const int count = common::IsAsciiDigit(static_cast<unsigned char>(value)) ? value - '0' : 0;
-  reset = indicator;
-  if (count <= 0 || rest.empty()) return field;
+  if (rest.empty()) return field;
   std::size_t cut = 0;
   for (int i = 0; i < count && cut < rest.size(); ++i)
     cut += utf8 ? static_cast<std::size_t>(Utf8Width(static_cast<unsigned char>(rest[cut]))) : 1;

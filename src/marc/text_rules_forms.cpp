@@ -482,10 +482,11 @@ void Utf8SubfieldAForms(std::string_view text, std::size_t comma, const TextMode
     WalkUtf8(plain, text, true, AsciiVariant(false, plain_mode.naco_delimiter));
     return;
   }
+  // The NACO form with its comma taken out, and the blank after it too when
+  // either part is empty: one copy and one move in place.
   const bool both = first > 0 && naco.size() > first + 2;
-  plain.assign(naco, 0, first);
-  if (both) plain += ' ';
-  plain.append(naco, first + 2);
+  plain.assign(naco);
+  plain.erase(first, both ? 1 : 2);
 }
 
 void FirstSubfieldAForms(std::string_view filing, const TextMode& plain_mode, const TextMode& naco_mode,

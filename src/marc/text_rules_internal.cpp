@@ -288,10 +288,6 @@ bool IsBibliographicType(std::string_view record_type) {
   return record_type.size() == 1 && std::string_view("BDFMPSU").find(record_type[0]) != std::string_view::npos;
 }
 
-// A list as a table by tag number: the indicator's number (1 or 2), 0 for a
-// tag the list leaves out. Every tag listed is three digits.
-using NonfilingTable = std::array<std::uint8_t, 1000>;
-
 constexpr NonfilingTable TableOfList(std::string_view list) {
   NonfilingTable table{};
   for (std::size_t at = 0; at + 5 <= list.size(); at += 6) {
@@ -301,34 +297,16 @@ constexpr NonfilingTable TableOfList(std::string_view list) {
   return table;
 }
 
-constexpr NonfilingTable kAuthorityTable = TableOfList(kAuthorityNonfiling);
-constexpr NonfilingTable kBibliographicTable = TableOfList(kBibliographicNonfiling);
-constexpr NonfilingTable kQTable = TableOfList(kQNonfiling);
-
 }  // namespace
+
+constinit const std::array<NonfilingTable, 3> kNonfilingTables = {
+    TableOfList(kAuthorityNonfiling), TableOfList(kBibliographicNonfiling), TableOfList(kQNonfiling)};
 
 std::string_view NonfilingIndicatorList(std::string_view record_type) {
   if (record_type == "A") return kAuthorityNonfiling;
   if (IsBibliographicType(record_type)) return kBibliographicNonfiling;
   if (record_type == "Q") return kQNonfiling;
   return {};
-}
-
-std::size_t NonfilingIndicatorOf(std::string_view record_type, std::string_view tag) {
-  if (record_type.size() != 1 || tag.size() != 3) return std::string_view::npos;
-  const NonfilingTable* table = nullptr;
-  switch (record_type[0]) {
-    case 'A': table = &kAuthorityTable; break;
-    case 'B': case 'D': case 'F': case 'M': case 'P': case 'S': case 'U': table = &kBibliographicTable; break;
-    case 'Q': table = &kQTable; break;
-    default: return std::string_view::npos;
-  }
-  const unsigned hundreds = static_cast<unsigned char>(tag[0]) - unsigned{'0'};
-  const unsigned tens = static_cast<unsigned char>(tag[1]) - unsigned{'0'};
-  const unsigned units = static_cast<unsigned char>(tag[2]) - unsigned{'0'};
-  if (hundreds > 9 || tens > 9 || units > 9) return std::string_view::npos;
-  const std::uint8_t number = (*table)[hundreds * 100 + tens * 10 + units];
-  return number == 0 ? std::string_view::npos : std::size_t{number} - 1;
 }
 
 bool IsDegreeAbbreviation(std::string_view s) {

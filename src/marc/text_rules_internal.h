@@ -8,6 +8,7 @@
 // nothing here reads past a view's end, whatever the arguments.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -288,9 +289,30 @@ std::string_view ListSubfieldsForNormalization(std::string_view format, std::str
 // The "tag:indicator" list of nonfiling indicators for a record type; empty
 // when the type has none.
 std::string_view NonfilingIndicatorList(std::string_view record_type);
+// The lists by tag number: the indicator's number (1 or 2), 0 for a tag the
+// list leaves out; authority, bibliographic, then "Q".
+using NonfilingTable = std::array<std::uint8_t, 1000>;
+extern const std::array<NonfilingTable, 3> kNonfilingTables;
+
 // Index into the indicators of the nonfiling indicator of `tag` in that
-// list; npos when the list leaves the tag out.
-std::size_t NonfilingIndicatorOf(std::string_view record_type, std::string_view tag);
+// list; npos when the list leaves the tag out. Inline: every field's first
+// $a asks while its forms are made.
+inline std::size_t NonfilingIndicatorOf(std::string_view record_type, std::string_view tag) {
+  if (record_type.size() != 1 || tag.size() != 3) return std::string_view::npos;
+  std::size_t list = 0;
+  switch (record_type[0]) {
+    case 'A': list = 0; break;
+    case 'B': case 'D': case 'F': case 'M': case 'P': case 'S': case 'U': list = 1; break;
+    case 'Q': list = 2; break;
+    default: return std::string_view::npos;
+  }
+  const unsigned hundreds = static_cast<unsigned char>(tag[0]) - unsigned{'0'};
+  const unsigned tens = static_cast<unsigned char>(tag[1]) - unsigned{'0'};
+  const unsigned units = static_cast<unsigned char>(tag[2]) - unsigned{'0'};
+  if (hundreds > 9 || tens > 9 || units > 9) return std::string_view::npos;
+  const std::uint8_t number = kNonfilingTables[list][hundreds * 100 + tens * 10 + units];
+  return number == 0 ? std::string_view::npos : std::size_t{number} - 1;
+}
 
 // True for a normalised degree abbreviation: "PH D", "M MUSIC", "D MUSIC",
 // "ED D", "D MUS", or single capitals separated by single blanks ("M A").
