@@ -180,6 +180,10 @@ constexpr std::size_t kKeepFirstComma = 8;
 constexpr unsigned char kNoByte = 0x80;
 constexpr unsigned char kKeptComma = 0x81;
 constexpr unsigned char kNonAscii = 0x82;
+// "@" or "-" kept as it is under the rule that keeps it: apart from the
+// other kept octets, so that the walk's commonest branch never asks which
+// rule an octet concerns.
+constexpr unsigned char kKeptSwitched = 0x83;
 using OctetMap = std::array<unsigned char, 256>;
 
 constexpr std::array<OctetMap, 16> kOctetMaps = [] {
@@ -194,6 +198,7 @@ constexpr std::array<OctetMap, 16> kOctetMaps = [] {
                             (variant & kNacoDelimiter) != 0);
       if (c == '-' && (variant & kKeepHyphens) != 0) form = '-';
       maps[variant][c] = form == '\0' ? kNoByte : U(form);
+      if ((c == '@' || c == '-') && form == static_cast<char>(c)) maps[variant][c] = kKeptSwitched;
       if (c == ',' && (variant & kKeepFirstComma) != 0) maps[variant][c] = kKeptComma;
     }
   }
@@ -296,7 +301,11 @@ void AppendCharNorm(std::string& out, std::string_view ch, bool naco_at, bool na
   if (ch.empty()) return;
   if (ch.size() == 1 && U(ch[0]) < 0x80) {
     const unsigned char form = kOctetMaps[AsciiVariant(naco_at, naco_delimiter)][U(ch[0])];
-    if (form != kNoByte) out.push_back(static_cast<char>(form));
+    if (form == kKeptSwitched) {
+      out.push_back(ch[0]);
+    } else if (form != kNoByte) {
+      out.push_back(static_cast<char>(form));
+    }
     return;
   }
   std::string scratch;
@@ -349,14 +358,16 @@ constexpr std::array<std::uint8_t, 256> kSwitchOfOctet = [] {
       pos += run;
       if (run == count) continue;  // otherwise the octet at `pos` is none of a run's
     }
-    switches |= kSwitchOfOctet[U(text[pos])];
-    const unsigned char form = (*map)[U(text[pos])];
-    // Letters and digits above all; then blanks, which squeeze.
+    const unsigned char octet = U(text[pos]);
+    const unsigned char form = (*map)[octet];
+    // Letters and digits above all; then blanks, which squeeze. No octet of
+    // a switch has its form in the first branch, nor is it non-ASCII.
     if (static_cast<unsigned char>(form - 0x21) < 0x7F - 0x21) [[likely]] {
       at.data[at.used++] = static_cast<char>(form);
       at.after_blank = false;
       ++pos;
     } else if (form == ' ') {
+      switches |= kSwitchOfOctet[octet];
       if (!at.after_blank) {
         at.data[at.used++] = ' ';
         at.after_blank = true;
@@ -381,9 +392,12 @@ constexpr std::array<std::uint8_t, 256> kSwitchOfOctet = [] {
       at = PutNonAscii(out, at, text, next, variant);
       pos = next;
     } else {
+      switches |= kSwitchOfOctet[octet];
       if (form == kKeptComma) {
         PutByte(at, ',');
         map = &kOctetMaps[variant & ~kKeepFirstComma];
+      } else if (form == kKeptSwitched) {
+        PutByte(at, static_cast<char>(octet));
       } else if (form != kNoByte) {
         PutByte(at, static_cast<char>(form));  // a kept delimiter
       }
@@ -719,6 +733,8 @@ constexpr bool NoZeroByte(const ByteTable& table) {
   return true;
 }
 static_assert(NoZeroByte(kBytesV) && NoZeroByte(kBytesMarc8));
+static_assert(kBytesV[U(kEscape)].size != 1 && kBytesV[U(kDelimiter)].size != 1 &&
+              kBytesMarc8[U(kEscape)].size != 1 && kBytesMarc8[U(kDelimiter)].size != 1);
 
 // The byte walk of the plain comparison form, writing through `put` each
 // form and the position the walk goes on from.
@@ -733,6 +749,12 @@ void WalkBytes(std::string_view text, const ByteTable& table, Put&& put, Run&& r
       if (length == count) continue;
     }
     const auto b = U(text[i]);
+    // Most bytes have a form of one byte; an escape and a delimiter have none.
+    if (const ByteForm& form = table[b]; form.size == 1) [[likely]] {
+      put(form, i + 1);
+      ++i;
+      continue;
+    }
     if (b == U(kEscape)) {
       if (i + 1 < n && text[i + 1] == 'g') {
         // Greek symbols: alpha, beta and gamma are kept until the run ends
