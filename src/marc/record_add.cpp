@@ -305,9 +305,9 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
   // field's tag is told by where its text is held: one string per field.
   text_rules::FieldFormRules rules = text_rules::FieldFormRulesOf("P", format_code_, {}, mode, mode);
   text_rules::FieldFormRules first_rules = text_rules::FieldFormRulesOf("P", format_code_, {}, v_mode, p_mode);
-  const auto rules_for = [](text_rules::FieldFormRules& rules, const SubfieldEntry& entry,
+  const auto rules_for = [](text_rules::FieldFormRules& rules, std::string_view code,
                             const FieldEntry& field) -> const text_rules::FieldFormRules& {
-    if (text_rules::FormsDependOnTag(entry.code) && rules.tag.data() != field.tag.data())
+    if (text_rules::FormsDependOnTag(code) && rules.tag.data() != field.tag.data())
       text_rules::RetagFieldFormRules(rules, field.tag);
     return rules;
   };
@@ -317,10 +317,11 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
       SubfieldEntry& entry = field.subfields[static_cast<size_t>(s)];
       const FormsRecipe recipe = entry.forms_pending;
       if (recipe == FormsRecipe::kNone) continue;
-      const bool is_a = entry.code.size() == 1 && entry.code[0] == 'a';
+      const std::string_view code = CodeOf(entry);
+      const bool is_a = code.size() == 1 && code[0] == 'a';
       if (recipe == FormsRecipe::kInsertedAfter && !is_a) {
         entry.forms_pending = FormsRecipe::kNone;
-        text_rules::SubfieldFormsByRules(TextOf(entry), entry.code, rules_for(rules, entry, field), norm_scratch_,
+        text_rules::SubfieldFormsByRules(TextOf(entry), code, rules_for(rules, code, field), norm_scratch_,
                                          naco_scratch_);
         KeepForms(entry);
       } else if (recipe == FormsRecipe::kFirst && own_scheme) {
@@ -333,7 +334,7 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
               record_type, field.tag, field.ind, TextOf(entry), true, utf8_mode_, scratch, reset);
           text_rules::FirstSubfieldAForms(filing, v_mode, p_mode, norm_scratch_, naco_scratch_);
         } else {
-          text_rules::SubfieldFormsByRules(TextOf(entry), entry.code, rules_for(first_rules, entry, field),
+          text_rules::SubfieldFormsByRules(TextOf(entry), code, rules_for(first_rules, code, field),
                                            norm_scratch_, naco_scratch_);
         }
         KeepForms(entry);
@@ -348,7 +349,8 @@ void Utf8MarcRecordClass::MakeSubfieldForms(const FieldEntry& field, SubfieldEnt
                                             FormsRecipe recipe) {
   entry.forms_pending = FormsRecipe::kNone;
   const std::string_view text = TextOf(entry);
-  const bool is_a = entry.code.size() == 1 && entry.code[0] == 'a';
+  const std::string_view code = CodeOf(entry);
+  const bool is_a = code.size() == 1 && code[0] == 'a';
   // Both forms come from the scheme in force, whatever scheme the rules
   // name, except for a field's first subfield (below).
   const text_rules::TextMode mode = TextRulesMode();
@@ -361,7 +363,7 @@ void Utf8MarcRecordClass::MakeSubfieldForms(const FieldEntry& field, SubfieldEnt
       text_rules::AppendNormString(norm_scratch_, text, true, mode);
       naco_scratch_.assign(norm_scratch_);
     } else {
-      text_rules::NormStringAndNaco(text, mode, "P", format_code_, field.tag, entry.code, mode, norm_scratch_,
+      text_rules::NormStringAndNaco(text, mode, "P", format_code_, field.tag, code, mode, norm_scratch_,
                                     naco_scratch_);
     }
     KeepForms(entry);
@@ -390,7 +392,7 @@ void Utf8MarcRecordClass::MakeSubfieldForms(const FieldEntry& field, SubfieldEnt
   p_mode.naco_delimiter = true;
   if (through_setter) NormalizationScheme("P");
   if (!is_a) {
-    text_rules::NormStringAndNaco(text, v_mode, "P", format_code_, field.tag, entry.code, p_mode, norm_scratch_,
+    text_rules::NormStringAndNaco(text, v_mode, "P", format_code_, field.tag, code, p_mode, norm_scratch_,
                                   naco_scratch_);
   } else {
     text_rules::FirstSubfieldAForms(filing, v_mode, p_mode, norm_scratch_, naco_scratch_);
@@ -414,25 +416,25 @@ bool SameSpan(Utf8MarcRecordClass::StoreSpan a, Utf8MarcRecordClass::StoreSpan b
 
 }  // namespace
 
-void Utf8MarcRecordClass::SetText(SubfieldEntry& entry, std::string_view text) {
+Utf8MarcRecordClass::StoreSpan Utf8MarcRecordClass::KeepText(std::string_view text) {
   if (texts_.size() >= 4 * texts_packed_size_ + 65536) {
     const std::string own(text);  // packing moves the store, and the text may be in it
     PackTexts();
-    entry.text = AppendForm(texts_, own);
-    return;
+    return AppendForm(texts_, own);
   }
   // An append reads a text of the store's own before it lets its old room go.
-  entry.text = AppendForm(texts_, text);
+  return AppendForm(texts_, text);
 }
 
 void Utf8MarcRecordClass::PackTexts() {
   std::string packed;
   packed.reserve(texts_packed_size_);
+  // Every slot, in use or not: an entry being filled in may not count as
+  // in use yet.
   for (FieldEntry& field : fields_) {
-    const int used = std::min(field.last_used, static_cast<int>(field.subfields.size()) - 1);
-    for (int s = 0; s < static_cast<int>(field.subfields.size()); ++s) {
-      SubfieldEntry& e = field.subfields[static_cast<size_t>(s)];
-      e.text = s > used ? StoreSpan{} : AppendForm(packed, TextOf(e));
+    for (SubfieldEntry& e : field.subfields) {
+      e.code = AppendForm(packed, CodeOf(e));
+      e.text = AppendForm(packed, TextOf(e));
     }
   }
   texts_.swap(packed);
@@ -452,13 +454,7 @@ void Utf8MarcRecordClass::PackForms() {
   std::string packed;
   packed.reserve(forms_packed_size_);
   for (FieldEntry& field : fields_) {
-    const int used = std::min(field.last_used, static_cast<int>(field.subfields.size()) - 1);
-    for (int s = 0; s < static_cast<int>(field.subfields.size()); ++s) {
-      SubfieldEntry& e = field.subfields[static_cast<size_t>(s)];
-      if (s > used) {
-        e.norm = e.naco = {};  // a free slot's forms are never read
-        continue;
-      }
+    for (SubfieldEntry& e : field.subfields) {  // as PackTexts
       const bool shared = SameSpan(e.norm, e.naco);
       e.norm = AppendForm(packed, FormOf(e.norm));
       e.naco = shared ? e.norm : AppendForm(packed, FormOf(e.naco));
@@ -558,7 +554,7 @@ void Utf8MarcRecordClass::SfdAdd(std::string_view sSubfieldCode, std::string_vie
   SubfieldEntry& e = f->subfields[0];
   e.Clear();
   const SfdOrderPlace place = SfdOrderLookup(code, false, "");
-  e.code = code;
+  SetCode(e, code);
   SetText(e, text);
   e.order_position = place.position;
   e.order_class = place.kind;

@@ -181,7 +181,7 @@ bool MayHoldDoubleOrHalfMarks(const internal::FieldEntry& field, const std::stri
   // The slots in use, deleted ones included.
   const size_t used = std::min(field.subfields.size(), static_cast<size_t>(std::max(field.last_used + 1, 0)));
   for (size_t s = 0; s < used; ++s)
-    if (HoldsMarkLead(field.subfields[s].code) ||
+    if (HoldsMarkLead(Utf8MarcRecordClass::SpanOf(texts, field.subfields[s].code)) ||
         HoldsMarkLead(Utf8MarcRecordClass::SpanOf(texts, field.subfields[s].text)))
       return true;
   return false;

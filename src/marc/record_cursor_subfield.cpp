@@ -130,9 +130,9 @@ bool Utf8MarcRecordClass::SfdMoveBottom() {
 namespace {
 
 // Walks from the subfield the cursor stands on while it is no candidate.
-bool SubfieldIsCandidate(const SubfieldEntry& s, std::string_view norm, std::string_view codes, bool text_test,
-                         std::string_view prefix) {
-  if (s.deleted || s.code.empty() || codes.find(s.code) == std::string_view::npos) return false;
+bool SubfieldIsCandidate(const SubfieldEntry& s, std::string_view code, std::string_view norm, std::string_view codes,
+                         bool text_test, std::string_view prefix) {
+  if (s.deleted || code.empty() || codes.find(code) == std::string_view::npos) return false;
   return !text_test || norm.starts_with(prefix);
 }
 
@@ -150,7 +150,9 @@ bool Utf8MarcRecordClass::SfdFindFirst(std::string_view sSubfieldCode,
   const bool text_test = !find_subfield_prefix_.empty();
   for (bool found = SfdMoveFirst(true); found; found = SfdMoveNext(true)) {
     const SubfieldEntry* s = CurrentSubfieldOf(fields_, fld_pointer_, sfd_pointer_);
-    if (s && SubfieldIsCandidate(*s, FormOf(s->norm), find_code_list_, text_test, find_subfield_prefix_)) return true;
+    if (s && SubfieldIsCandidate(*s, CodeOf(*s), FormOf(s->norm), find_code_list_, text_test,
+                                 find_subfield_prefix_))
+      return true;
   }
   SfdPointer(-1);
   return false;
@@ -170,7 +172,9 @@ bool Utf8MarcRecordClass::SfdFindNext(std::string_view sSubfieldCode,
   sfd_top_pending_ = top;
   for (bool found = SfdMoveNext(true); found; found = SfdMoveNext(true)) {
     const SubfieldEntry* s = CurrentSubfieldOf(fields_, fld_pointer_, sfd_pointer_);
-    if (s && SubfieldIsCandidate(*s, FormOf(s->norm), find_code_list_, text_given, find_subfield_prefix_)) return true;
+    if (s && SubfieldIsCandidate(*s, CodeOf(*s), FormOf(s->norm), find_code_list_, text_given,
+                                 find_subfield_prefix_))
+      return true;
   }
   SfdPointer(-1);
   return false;
@@ -190,7 +194,9 @@ bool Utf8MarcRecordClass::Sfdfindprev(std::string_view sSubfieldCode,
   sfd_bottom_pending_ = bottom;
   for (bool found = SfdMovePrev(true); found; found = SfdMovePrev(true)) {
     const SubfieldEntry* s = CurrentSubfieldOf(fields_, fld_pointer_, sfd_pointer_);
-    if (s && SubfieldIsCandidate(*s, FormOf(s->norm), find_code_list_, text_given, find_subfield_prefix_)) return true;
+    if (s && SubfieldIsCandidate(*s, CodeOf(*s), FormOf(s->norm), find_code_list_, text_given,
+                                 find_subfield_prefix_))
+      return true;
   }
   SfdPointer(-1);
   return false;
@@ -208,7 +214,9 @@ bool Utf8MarcRecordClass::SfdFindLast(std::string_view sSubfieldCode,
   const bool text_test = !find_subfield_prefix_.empty();
   for (bool found = SfdMoveLast(true); found; found = SfdMovePrev(true)) {
     const SubfieldEntry* s = CurrentSubfieldOf(fields_, fld_pointer_, sfd_pointer_);
-    if (s && SubfieldIsCandidate(*s, FormOf(s->norm), find_code_list_, text_test, find_subfield_prefix_)) return true;
+    if (s && SubfieldIsCandidate(*s, CodeOf(*s), FormOf(s->norm), find_code_list_, text_test,
+                                 find_subfield_prefix_))
+      return true;
   }
   SfdPointer(-1);
   return false;
@@ -251,7 +259,7 @@ bool Utf8MarcRecordClass::SfdTestPrev(std::string_view sSubfieldCode) {
 
 std::string Utf8MarcRecordClass::SfdCode() const {
   const SubfieldEntry* s = CurrentSubfieldOf(fields_, fld_pointer_, sfd_pointer_);
-  return s && !sfd_top_pending_ ? s->code : std::string();
+  return s && !sfd_top_pending_ ? std::string(CodeOf(*s)) : std::string();
 }
 
 std::string Utf8MarcRecordClass::SfdText() const {

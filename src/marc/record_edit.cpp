@@ -167,9 +167,10 @@ void Utf8MarcRecordClass::FldReplaceCurrent(std::string_view tag_in, std::string
          s = f->subfields[static_cast<size_t>(s)].next) {
       const SubfieldEntry& e = f->subfields[static_cast<size_t>(s)];
       if (e.deleted) continue;
-      if (!e.code.empty() && static_cast<unsigned char>(e.code[0]) > '9') break;
-      const std::string delim_code = std::string(1, kDelimiter) + e.code;
-      if (!e.code.empty() && internal::IsAsciiDigit(static_cast<unsigned char>(e.code[0])) &&
+      const std::string_view code = CodeOf(e);
+      if (!code.empty() && static_cast<unsigned char>(code[0]) > '9') break;
+      const std::string delim_code = std::string(1, kDelimiter) + std::string(code);
+      if (!code.empty() && internal::IsAsciiDigit(static_cast<unsigned char>(code[0])) &&
           text.find(delim_code) == std::string::npos)
         carried += delim_code + std::string(TextOf(e));
     }

@@ -118,7 +118,7 @@ void Utf8MarcRecordClass::SfdInsert(std::string_view code, std::string_view text
     for (int s = f->first_sfd; s >= 0 && guard-- > 0; s = f->subfields[static_cast<size_t>(s)].next) {
       if (!after && s == current) break;
       const SubfieldEntry& e = f->subfields[static_cast<size_t>(s)];
-      if (!e.deleted && e.code == "t") t_before = true;
+      if (!e.deleted && CodeOf(e) == "t") t_before = true;
       if (s == current) break;
     }
   }
@@ -131,7 +131,7 @@ void Utf8MarcRecordClass::SfdInsert(std::string_view code, std::string_view text
   e.Clear();
   e.order_position = place.position;
   e.order_class = place.kind;
-  e.code = std::string(code);
+  SetCode(e, code);
   const bool untrimmed = internal::Is(f->tag, "010") || (internal::Is(code, "0") && internal::Is(format_code_, "A"));
   SetText(e, untrimmed ? text : internal::TrimView(text));
   StoreSubfieldForms(*f, e, after ? FormsRecipe::kInsertedAfter : FormsRecipe::kInsertedBefore);
@@ -201,7 +201,7 @@ void Utf8MarcRecordClass::SfdChange(std::string_view sSubfieldCode, std::string_
       internal::CurrentSubfieldOf(fields_, fld_pointer_, sfd_pointer_) == nullptr)
     return;
   SubfieldEntry& e = f->subfields[static_cast<size_t>(sfd_pointer_)];
-  e.code = std::string(sSubfieldCode);
+  SetCode(e, sSubfieldCode);
   const bool untrimmed = f->tag == "010" && (format_code_ != "A" || sSubfieldCode == "0");
   SetText(e, untrimmed ? sSubfieldText : std::string_view(internal::Trim(sSubfieldText)));
   const std::string tag = f->tag;
@@ -223,7 +223,7 @@ void Utf8MarcRecordClass::SfdText(std::string_view vNewValue) {
     SfdChange(internal::Mid(vNewValue, 1, 1), internal::Mid(vNewValue, 2));
     return;
   }
-  const std::string code = s->code;
+  const std::string code(CodeOf(*s));
   SfdChange(code, vNewValue);
 }
 
@@ -232,7 +232,7 @@ void Utf8MarcRecordClass::SfdDelete(bool bConsider245HPunctuation) {
   if (f == nullptr || internal::CurrentSubfieldOf(fields_, fld_pointer_, sfd_pointer_) == nullptr)
     return;
   SubfieldEntry& e = f->subfields[static_cast<size_t>(sfd_pointer_)];
-  const bool h_rule = bConsider245HPunctuation && f->tag == "245" && e.code == "h";
+  const bool h_rule = bConsider245HPunctuation && f->tag == "245" && CodeOf(e) == "h";
   std::string punctuation;
   if (h_rule) {
     const std::string_view text = TextOf(e);

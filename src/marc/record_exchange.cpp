@@ -301,7 +301,8 @@ namespace {
 // or above; a field of ASCII text is not even put together.
 bool HoldsNonAscii(const internal::FieldEntry& field, const std::string& texts) {
   return internal::AnyUsedSlot(field, [&texts](const internal::SubfieldEntry& e) {
-    return internal::HasHighOctet(e.code) || internal::HasHighOctet(Utf8MarcRecordClass::SpanOf(texts, e.text));
+    return internal::HasHighOctet(Utf8MarcRecordClass::SpanOf(texts, e.code)) ||
+           internal::HasHighOctet(Utf8MarcRecordClass::SpanOf(texts, e.text));
   });
 }
 
@@ -442,8 +443,9 @@ inline void WriteFieldText(const FieldEntry& f, const std::string& texts, std::s
     const internal::SubfieldEntry& e = slots[s];
     const int next = e.next;
     if (!e.deleted) {
-      const char* const code = e.code.data();
-      const size_t code_size = e.code.size();
+      const std::string_view code_view = Utf8MarcRecordClass::SpanOf(texts, e.code);
+      const char* const code = code_view.data();
+      const size_t code_size = code_view.size();
       const std::string_view text_view = Utf8MarcRecordClass::SpanOf(texts, e.text);
       const char* const text = text_view.data();
       const size_t text_size = text_view.size();

@@ -40,9 +40,10 @@ std::string Utf8MarcRecordClass::FldTextNormalizable() const {
   for (int s = f->first_sfd; s >= 0 && s < static_cast<int>(f->subfields.size()) && guard-- > 0;
        s = f->subfields[static_cast<size_t>(s)].next) {
     const SubfieldEntry& e = f->subfields[static_cast<size_t>(s)];
-    if (e.deleted || e.code.empty() || codes.find(e.code) == std::string::npos) continue;
+    const std::string_view code = CodeOf(e);
+    if (e.deleted || code.empty() || codes.find(code) == std::string::npos) continue;
     out += kDelimiter;
-    out += e.code;
+    out += code;
     out += TextOf(e);
   }
   return out;

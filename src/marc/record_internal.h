@@ -213,7 +213,7 @@ inline void AppendFieldText(const FieldEntry& f, const std::string& texts, std::
     const SubfieldEntry& e = f.subfields[static_cast<size_t>(s)];
     if (e.deleted) continue;
     out += kDelimiter;
-    out += e.code;
+    out += Utf8MarcRecordClass::SpanOf(texts, e.code);
     out += Utf8MarcRecordClass::SpanOf(texts, e.text);
   }
 }

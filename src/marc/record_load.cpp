@@ -57,6 +57,7 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
   rest = skip_blanks(rest);
 
   int code = static_cast<unsigned char>(text[1]);  // -1: none
+  const char* code_at = text.data() + 1;
   int first_t = -1;                                 // the first stored $t, if any
   int stored = 0;
   unsigned char prev = 0;
@@ -65,7 +66,9 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
     const char* piece_end = d != nullptr ? d : end;
     const char* piece_begin = rest;
     int next = -1;
+    const char* const this_code_at = code_at;
     if (d != nullptr) {
+      code_at = d + 1;
       if (d + 1 < end) next = static_cast<unsigned char>(d[1]);
       // Every delimiter of the text is met here: one before a 6 is the $6
       // marker, even after the last piece.
@@ -106,10 +109,10 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
     }
     if (static_cast<int>(slots.size()) <= stored) slots.emplace_back();
     SubfieldEntry& e = slots[static_cast<size_t>(stored)];
-    e.Clear();  // the strings keep their room, so the appends below rarely allocate
-    e.code.push_back(static_cast<char>(c));
-    // The text is put in the store whole once split; the piece's place in
-    // it is known now.
+    e.Clear();
+    // The text is put in the store whole once split; the places of the
+    // code and the piece in it are known now.
+    e.code = {base + static_cast<std::uint32_t>(this_code_at - text.data()), 1};
     e.text = {base + static_cast<std::uint32_t>(piece.data() - text.data()), static_cast<std::uint32_t>(piece.size())};
     e.order_position = place.position;
     e.order_class = place.kind;
@@ -185,7 +188,7 @@ bool Utf8MarcRecordClass::SplitDecomposed(std::string_view tag, std::string_view
   for (int i = 0; i < split.stored; ++i) {
     const SubfieldEntry& e = slots[static_cast<size_t>(i)];
     joined += kDelimiter;
-    joined += e.code;
+    joined += CodeOf(e);
     joined += TextOf(e);
   }
   if (FldOrderKeyOf(tag, stored_ind, joined, true) != key) return false;
@@ -269,7 +272,7 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, std::string_view 
     SubfieldEntry& e = entry.subfields[0];
     e.Clear();
     const SfdOrderPlace place = SfdOrderLookup("9", false, "");
-    e.code.assign(1, '9');
+    SetCode(e, "9");
     if (is008) {
       // Cut or padded with blanks to the length of the format's 008.
       std::string padded(format_code_ == "H" ? 32 : 40, ' ');

@@ -101,33 +101,33 @@ int Utf8MarcRecordClass::SfdOrderTest(int slot) {
   if (s == nullptr) return 0;
   const SubfieldEntry* prev = at(s->prev);
   const SubfieldEntry* next = at(s->next);
-  const std::string_view prev_code = prev != nullptr ? std::string_view(prev->code) : "";
-  const std::string_view next_code = next != nullptr ? std::string_view(next->code) : "";
+  const std::string_view code = CodeOf(*s);
+  const std::string_view prev_code = prev != nullptr ? CodeOf(*prev) : "";
+  const std::string_view next_code = next != nullptr ? CodeOf(*next) : "";
 
   // Whether an undeleted $t precedes the subfield; only ambiguous codes ask.
   bool t_before = false;
-  if (active_index_ != nullptr && s->code.size() == 1
-          ? active_index_->ambiguous[static_cast<unsigned char>(s->code[0])]
-          : active_pattern_->ambiguous.find(s->code) != std::string::npos) {
+  if (active_index_ != nullptr && code.size() == 1 ? active_index_->ambiguous[static_cast<unsigned char>(code[0])]
+                                                   : active_pattern_->ambiguous.find(code) != std::string::npos) {
     std::size_t steps = subs.size();  // a walk over the links never needs more
     for (const SubfieldEntry* e = at(field->first_sfd); e != nullptr && e != s && steps-- > 0;
          e = at(e->next)) {
       context_->Yield();
-      if (!e->deleted && e->code == "t") {
+      if (!e->deleted && CodeOf(*e) == "t") {
         t_before = true;
         break;
       }
     }
   }
-  if (active_index_ != nullptr && s->code.size() == 1 && (prev == nullptr || prev_code.size() == 1) &&
+  if (active_index_ != nullptr && code.size() == 1 && (prev == nullptr || prev_code.size() == 1) &&
       (next == nullptr || next_code.size() == 1)) {
     const auto octet = [](std::string_view c) { return static_cast<unsigned char>(c[0]); };
     const unsigned char p = prev != nullptr ? octet(prev_code) : 0;
     const unsigned char n = next != nullptr ? octet(next_code) : 0;
-    return marc::SfdOrderTest(*active_pattern_, *active_index_, octet(s->code), prev != nullptr ? &p : nullptr,
+    return marc::SfdOrderTest(*active_pattern_, *active_index_, octet(code), prev != nullptr ? &p : nullptr,
                               next != nullptr ? &n : nullptr, t_before);
   }
-  return marc::SfdOrderTest(*active_pattern_, s->code, prev != nullptr ? &prev_code : nullptr,
+  return marc::SfdOrderTest(*active_pattern_, code, prev != nullptr ? &prev_code : nullptr,
                             next != nullptr ? &next_code : nullptr, t_before);
 }
 

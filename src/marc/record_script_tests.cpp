@@ -161,7 +161,7 @@ std::string Utf8MarcRecordClass::FldTagTrue() const {
   for (int s = f->first_sfd; s >= 0 && s < static_cast<int>(f->subfields.size()) && guard-- > 0;
        s = f->subfields[static_cast<size_t>(s)].next) {
     const SubfieldEntry& e = f->subfields[static_cast<size_t>(s)];
-    if (e.code == "6") return std::string(TextOf(e).substr(0, 3));
+    if (CodeOf(e) == "6") return std::string(TextOf(e).substr(0, 3));
   }
   return f->tag;
 }
@@ -199,7 +199,7 @@ bool Utf8MarcRecordClass::FldFormerHeading() const {
   for (int s = f->first_sfd; s >= 0 && s < static_cast<int>(f->subfields.size()) && guard-- > 0;
        s = f->subfields[static_cast<size_t>(s)].next) {
     const SubfieldEntry& e = f->subfields[static_cast<size_t>(s)];
-    if (!e.deleted && e.code == "w") return ControlPositionSet(internal::Trim(TextOf(e)), 3);
+    if (!e.deleted && CodeOf(e) == "w") return ControlPositionSet(internal::Trim(TextOf(e)), 3);
   }
   return false;
 }

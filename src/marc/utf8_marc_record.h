@@ -1063,7 +1063,7 @@ class Utf8MarcRecordClass {
 
   struct SubfieldEntry {
     SubfieldEntry() {}  // as FieldEntry
-    std::string code;
+    StoreSpan code;  // in texts_, see CodeOf
     StoreSpan text;  // in texts_, see TextOf
     StoreSpan norm;  // SfdNorm, computed when stored
     StoreSpan naco;  // SfdNormNaco, computed when stored
@@ -1076,10 +1076,9 @@ class Utf8MarcRecordClass {
     bool boolean1 = false;
     bool boolean2 = false;
 
-    // Back to a new entry's values; the code keeps its buffer.
+    // Back to a new entry's values.
     void Clear() {
-      code.clear();
-      text = norm = naco = {};
+      code = text = norm = naco = {};
       next = prev = -1;
       order_position = 1;
       order_class = 2;
@@ -1171,11 +1170,16 @@ class Utf8MarcRecordClass {
   void MakeSubfieldForms(const FieldEntry& field, SubfieldEntry& entry, FormsRecipe recipe);
   // Makes the forms a load deferred, for every subfield held.
   void StoreDeferredForms();
-  // A subfield's text. The view lasts until a text is next set.
+  // A subfield's code and text. The views last until a code or text is
+  // next set.
+  std::string_view CodeOf(const SubfieldEntry& entry) const { return SpanOf(texts_, entry.code); }
   std::string_view TextOf(const SubfieldEntry& entry) const { return SpanOf(texts_, entry.text); }
-  // Sets a subfield's text; `text` may be a view of the store itself.
-  void SetText(SubfieldEntry& entry, std::string_view text);
-  // Drops the texts no entry names any longer.
+  // Sets a subfield's code or text; the value may be a view of the store
+  // itself.
+  void SetCode(SubfieldEntry& entry, std::string_view code) { entry.code = KeepText(code); }
+  void SetText(SubfieldEntry& entry, std::string_view text) { entry.text = KeepText(text); }
+  StoreSpan KeepText(std::string_view text);
+  // Drops the codes and texts no entry names any longer.
   void PackTexts();
   // A form of the store; nothing for a span the store no longer holds.
   std::string_view FormOf(StoreSpan span) const { return SpanOf(forms_, span); }
@@ -1247,9 +1251,9 @@ class Utf8MarcRecordClass {
   // its end, and the store is packed once it is mostly stale.
   std::string forms_;
   std::size_t forms_packed_size_ = 0;  // size after the last load or packing
-  // The subfield texts, kept the same way. A plain field's text is put in
-  // whole and its subfields name their pieces of it; a text set later is
-  // added at the end.
+  // The subfield codes and texts, kept the same way. A plain field's text
+  // is put in whole and its subfields name their pieces of it; a code or
+  // text set later is added at the end.
   std::string texts_;
   std::size_t texts_packed_size_ = 0;
   std::string norm_scratch_;           // the forms being made

@@ -34,9 +34,10 @@ TEST(RecordInternal, FieldTextSkipsDeletedSubfieldsInOrder) {
     const char* text;
     int next, prev;
   } slots[] = {{"a", "one", 2, -1}, {"b", "two", -1, 2}, {"c", "three", 1, 0}};
-  std::string texts;  // the record's store of subfield texts
+  std::string texts;  // the record's store of subfield codes and texts
   for (size_t i = 0; i < 3; ++i) {
-    f.subfields[i].code = slots[i].code;
+    f.subfields[i].code = {static_cast<std::uint32_t>(texts.size()), 1};
+    texts += slots[i].code;
     const std::string_view text = slots[i].text;
     f.subfields[i].text = {static_cast<std::uint32_t>(texts.size()), static_cast<std::uint32_t>(text.size())};
     texts += text;
