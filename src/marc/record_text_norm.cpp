@@ -250,30 +250,18 @@ std::string RemoveNonfilingCharacters(std::string_view record_type, std::string_
   return text;
 }
 
-std::string_view NonfilingCharactersRemoved(std::string_view record_type, std::string_view tag,
-                                           std::string_view indicators, std::string_view field,
-                                           bool uppercase_first_word, bool utf8, std::string& scratch,
-                                           std::size_t& reset) {
-  reset = std::string_view::npos;
-  const std::size_t indicator = NonfilingIndicatorOf(record_type, tag);
+namespace {
 
-  if (HasNonfilingMark(field, utf8)) {
-    scratch.assign(field);
-    if (RemoveNonfilingZone(scratch, utf8)) {
-      if (indicator < indicators.size() && indicators[indicator] >= '1' && indicators[indicator] <= '9')
-        reset = indicator;
-      return scratch;
-    }
-  }
+// A text with a nonfiling zone marked: the zone removed, when one is.
+[[gnu::noinline]] bool ZoneRemoved(std::string_view field, bool utf8, std::string& scratch) {
+  scratch.assign(field);
+  return RemoveNonfilingZone(scratch, utf8);
+}
 
-  if (indicator == std::string_view::npos || indicator >= indicators.size()) return field;
-  const char value = indicators[indicator];
-  const int count = common::IsAsciiDigit(static_cast<unsigned char>(value)) ? value - '0' : 0;
-  reset = indicator;
-  // Most such fields file from their first character: no need to look for
-  // where the heading starts.
-  if (count <= 0) return field;
-
+// The text from its `count`th character (1 to 9) after the heading's start,
+// its first word upper-cased with `uppercase_first_word`.
+[[gnu::noinline]] std::string_view FilingPart(std::string_view field, int count, bool uppercase_first_word,
+                                              bool utf8, std::string& scratch) {
   constexpr std::string_view kHeadMark = "\x1F" "a";
   const std::size_t split = field.find(kHeadMark);
   const std::string_view head = split == std::string_view::npos ? std::string_view() : field.substr(0, split + 2);
@@ -287,6 +275,34 @@ std::string_view NonfilingCharactersRemoved(std::string_view record_type, std::s
   scratch.assign(head);
   scratch += UCaseFirstWord(rest, false, utf8);
   return scratch;
+}
+
+}  // namespace
+
+// Every field's first $a comes here while its forms are made, and most have
+// neither a marked zone nor characters to skip: the other cases are kept out
+// of line, so that this path stays short.
+std::string_view NonfilingCharactersRemoved(std::string_view record_type, std::string_view tag,
+                                           std::string_view indicators, std::string_view field,
+                                           bool uppercase_first_word, bool utf8, std::string& scratch,
+                                           std::size_t& reset) {
+  reset = std::string_view::npos;
+  const std::size_t indicator = NonfilingIndicatorOf(record_type, tag);
+
+  if (HasNonfilingMark(field, utf8) && ZoneRemoved(field, utf8, scratch)) {
+    if (indicator < indicators.size() && indicators[indicator] >= '1' && indicators[indicator] <= '9')
+      reset = indicator;
+    return scratch;
+  }
+
+  if (indicator == std::string_view::npos || indicator >= indicators.size()) return field;
+  const char value = indicators[indicator];
+  const int count = common::IsAsciiDigit(static_cast<unsigned char>(value)) ? value - '0' : 0;
+  reset = indicator;
+  // Most such fields file from their first character: no need to look for
+  // where the heading starts.
+  if (count <= 0) return field;
+  return FilingPart(field, count, uppercase_first_word, utf8, scratch);
 }
 
 std::string NormalizeWholeField(std::string_view scheme, std::string_view format, std::string_view tag,
