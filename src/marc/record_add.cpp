@@ -403,11 +403,8 @@ void Utf8MarcRecordClass::MakeSubfieldForms(const FieldEntry& field, SubfieldEnt
 
 namespace {
 
-Utf8MarcRecordClass::StoreSpan AppendForm(std::string& store, std::string_view form) {
-  const Utf8MarcRecordClass::StoreSpan span{static_cast<std::uint32_t>(store.size()),
-                                           static_cast<std::uint32_t>(form.size())};
-  store.append(form);
-  return span;
+Utf8MarcRecordClass::StoreSpan AppendForm(ByteStore& store, std::string_view form) {
+  return {store.Append(form), static_cast<std::uint32_t>(form.size())};
 }
 
 bool SameSpan(Utf8MarcRecordClass::StoreSpan a, Utf8MarcRecordClass::StoreSpan b) {
@@ -427,7 +424,7 @@ Utf8MarcRecordClass::StoreSpan Utf8MarcRecordClass::KeepText(std::string_view te
 }
 
 void Utf8MarcRecordClass::PackTexts() {
-  std::string packed;
+  ByteStore packed;
   packed.reserve(texts_packed_size_);
   // Every slot, in use or not: an entry being filled in may not count as
   // in use yet.
@@ -451,7 +448,7 @@ void Utf8MarcRecordClass::KeepForms(SubfieldEntry& entry) {
 }
 
 void Utf8MarcRecordClass::PackForms() {
-  std::string packed;
+  ByteStore packed;
   packed.reserve(forms_packed_size_);
   for (FieldEntry& field : fields_) {
     for (SubfieldEntry& e : field.subfields) {  // as PackTexts

@@ -299,7 +299,7 @@ namespace {
 
 // Decomposition replaces only characters that start with an octet of 0x80
 // or above; a field of ASCII text is not even put together.
-bool HoldsNonAscii(const internal::FieldEntry& field, const std::string& texts) {
+bool HoldsNonAscii(const internal::FieldEntry& field, std::string_view texts) {
   return internal::AnyUsedSlot(field, [&texts](const internal::SubfieldEntry& e) {
     return internal::HasHighOctet(Utf8MarcRecordClass::SpanOf(texts, e.code)) ||
            internal::HasHighOctet(Utf8MarcRecordClass::SpanOf(texts, e.text));
@@ -381,29 +381,6 @@ void Utf8MarcRecordClass::MarkModifiedIfReordered() {
 
 namespace {
 
-// Copies `n` octets; short runs, most texts of a record, without a call.
-inline char* CopyOctets(char* to, const char* from, size_t n) {
-  if (n <= 16) {
-    if (n >= 8) {
-      std::memcpy(to, from, 8);
-      std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4) {
-      std::memcpy(to, from, 4);
-      std::memcpy(to + n - 4, from + n - 4, 4);
-    } else if (n > 0) {
-      to[0] = from[0];
-      to[n / 2] = from[n / 2];
-      to[n - 1] = from[n - 1];
-    }
-  } else if (n <= 32) {
-    std::memcpy(to, from, 16);
-    std::memcpy(to + n - 16, from + n - 16, 16);
-  } else {
-    std::memcpy(to, from, n);
-  }
-  return to + n;
-}
-
 // Where the data area is being written: the record object's buffer, whose
 // room serves every write, after room for the leader and the largest
 // directory. The writer keeps this in locals, so that a store of an octet
@@ -428,7 +405,7 @@ struct DataPlace {
 
 // Appends the field's text as AppendFieldText gives it, with room for one
 // octet more (its terminator).
-inline void WriteFieldText(const FieldEntry& f, const std::string& texts, std::string& storage, DataPlace& out) {
+inline void WriteFieldText(const FieldEntry& f, std::string_view texts, std::string& storage, DataPlace& out) {
   const internal::SubfieldEntry* const slots = f.subfields.data();
   const int count = static_cast<int>(f.subfields.size());
   if (f.control) {
@@ -552,7 +529,7 @@ struct FieldsWritten {
 
 // Writes the fields of the list from `head` into the data area and their
 // entries into the directory from `entry`, up to the first field that fails.
-FieldsWritten WriteFields(const FieldEntry* fields, int head, const std::string& texts, std::string& storage,
+FieldsWritten WriteFields(const FieldEntry* fields, int head, std::string_view texts, std::string& storage,
                           DataPlace& place, char* entry, const char* const directory_end) {
   DataPlace data = place;
   const FieldEntry* failed = nullptr;

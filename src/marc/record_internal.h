@@ -201,7 +201,7 @@ auto* CurrentSubfieldOf(Fields& fields, int fld, int sfd) {
 // Appends the text of a field as written: a control field's single entry,
 // else each undeleted subfield as delimiter, code and text in subfield order.
 // `texts` is the record's store of subfield texts.
-inline void AppendFieldText(const FieldEntry& f, const std::string& texts, std::string& out) {
+inline void AppendFieldText(const FieldEntry& f, std::string_view texts, std::string& out) {
   if (f.control) {
     if (f.first_sfd >= 0 && f.first_sfd < static_cast<int>(f.subfields.size()))
       out += Utf8MarcRecordClass::SpanOf(texts, f.subfields[static_cast<size_t>(f.first_sfd)].text);
@@ -226,7 +226,7 @@ bool AnyUsedSlot(const FieldEntry& f, Pred pred) {
   return false;
 }
 
-inline std::string FieldText(const FieldEntry& f, const std::string& texts) {
+inline std::string FieldText(const FieldEntry& f, std::string_view texts) {
   std::string out;
   AppendFieldText(f, texts, out);
   return out;

@@ -126,7 +126,7 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
     ++stored;
   } while (rest < end);
   split.stored = stored;
-  texts_.append(text);
+  texts_.Append(text);
   return true;
 }
 

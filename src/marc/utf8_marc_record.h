@@ -34,6 +34,7 @@
 
 #include "charset/utf8_char_class.h"
 #include "common/context.h"
+#include "marc/byte_store.h"
 #include "marc/record_order_internal.h"
 #include "marc/record_variant_internal.h"
 #include "marc/text_mode.h"
@@ -1056,8 +1057,8 @@ class Utf8MarcRecordClass {
     std::uint32_t size = 0;
   };
   // The bytes a span names; nothing for one the store no longer holds.
-  static std::string_view SpanOf(const std::string& store, StoreSpan span) {
-    return span.offset + std::size_t{span.size} <= store.size() ? std::string_view(store).substr(span.offset, span.size)
+  static std::string_view SpanOf(std::string_view store, StoreSpan span) {
+    return span.offset + std::size_t{span.size} <= store.size() ? store.substr(span.offset, span.size)
                                                                 : std::string_view();
   }
 
@@ -1249,12 +1250,12 @@ class Utf8MarcRecordClass {
   // load writes them in one run instead of into two strings per subfield.
   // A load empties the store; the forms of a changed subfield are added at
   // its end, and the store is packed once it is mostly stale.
-  std::string forms_;
+  ByteStore forms_;
   std::size_t forms_packed_size_ = 0;  // size after the last load or packing
   // The subfield codes and texts, kept the same way. A plain field's text
   // is put in whole and its subfields name their pieces of it; a code or
   // text set later is added at the end.
-  std::string texts_;
+  ByteStore texts_;
   std::size_t texts_packed_size_ = 0;
   std::string norm_scratch_;           // the forms being made
   std::string naco_scratch_;

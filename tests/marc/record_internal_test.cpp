@@ -65,6 +65,30 @@ TEST(RecordInternal, FindBlankPairAgreesWithAPlainSearch) {
   }
 }
 
+// Appends of every short length, and of a run of the store's own that
+// outgrows its room: the old room must still be read before it goes.
+TEST(RecordInternal, ByteStoreAppendsWhatItIsGivenEvenFromItself) {
+  marc::ByteStore store;
+  std::string want;
+  for (size_t n = 0; n <= 40; ++n) {
+    const std::string piece(n, static_cast<char>('a' + n % 26));
+    EXPECT_EQ(store.Append(piece), want.size());
+    want += piece;
+  }
+  for (int round = 0; round < 12; ++round) {
+    const std::string_view own = store;
+    store.Append(own.substr(own.size() / 3));
+    want += want.substr(want.size() / 3);
+    ASSERT_EQ(std::string_view(store), want) << round;
+  }
+  marc::ByteStore other;
+  other.swap(store);
+  EXPECT_EQ(std::string_view(other), want);
+  EXPECT_EQ(store.size(), 0u);
+  other.clear();
+  EXPECT_EQ(other.Append("x"), 0u);
+}
+
 TEST(RecordInternal, SqueezeBlankRunsLeavesOneBlankOfEachRun) {
   const struct {
     std::string_view in;

@@ -1,0 +1,89 @@
+// ByteStore: a run of octets that only grows until it is emptied. A record
+// keeps its subfields' codes, texts and comparison forms in stores of this
+// kind, each named by where it starts and how long it is, so that loading a
+// record writes them one after another instead of into strings of their
+// own. The store keeps its room from record to record.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+namespace quillmend::marc {
+
+// Copies `n` octets without a call for the short runs most subfield texts
+// and forms are: a library copy of a size that varies from call to call
+// costs more in mispredicted branches than it moves.
+inline char* CopyOctets(char* to, const char* from, std::size_t n) {
+  if (n <= 16) {
+    if (n >= 8) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    }
+  } else if (n <= 32) {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + n - 16, from + n - 16, 16);
+  } else {
+    std::memcpy(to, from, n);
+  }
+  return to + n;
+}
+
+class ByteStore {
+ public:
+  ByteStore() = default;
+  ByteStore(const ByteStore&) = delete;
+  ByteStore& operator=(const ByteStore&) = delete;
+
+  std::size_t size() const { return size_; }
+  operator std::string_view() const { return {bytes_.get(), size_}; }
+  void clear() { size_ = 0; }
+  void reserve(std::size_t n) {
+    if (n > capacity_) Regrow(n, {});
+  }
+  void swap(ByteStore& other) noexcept {
+    std::swap(bytes_, other.bytes_);
+    std::swap(size_, other.size_);
+    std::swap(capacity_, other.capacity_);
+  }
+  // Appends `bytes`, which may lie in the store itself; answers where they
+  // start. The store never reaches 4 GiB: its owner empties or packs it.
+  std::uint32_t Append(std::string_view bytes) {
+    const std::size_t at = size_;
+    if (capacity_ - size_ < bytes.size()) {
+      Regrow(std::max(2 * capacity_, size_ + bytes.size() + 256), bytes);
+    } else {
+      CopyOctets(bytes_.get() + size_, bytes.data(), bytes.size());
+    }
+    size_ += bytes.size();
+    return static_cast<std::uint32_t>(at);
+  }
+
+ private:
+  // New room of `capacity` octets holding what is stored and then
+  // `appended` (not yet counted in size_); the old room is let go only
+  // after `appended`, which may lie in it, is copied.
+  void Regrow(std::size_t capacity, std::string_view appended) {
+    std::unique_ptr<char[]> bytes(new char[capacity]);
+    if (size_ > 0) std::memcpy(bytes.get(), bytes_.get(), size_);
+    if (!appended.empty()) std::memcpy(bytes.get() + size_, appended.data(), appended.size());
+    bytes_ = std::move(bytes);
+    capacity_ = capacity;
+  }
+
+  std::unique_ptr<char[]> bytes_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+}  // namespace quillmend::marc
