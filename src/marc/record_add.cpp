@@ -407,10 +407,6 @@ Utf8MarcRecordClass::StoreSpan AppendForm(ByteStore& store, std::string_view for
   return {store.Append(form), static_cast<std::uint32_t>(form.size())};
 }
 
-bool SameSpan(Utf8MarcRecordClass::StoreSpan a, Utf8MarcRecordClass::StoreSpan b) {
-  return a.offset == b.offset && a.size == b.size;
-}
-
 }  // namespace
 
 Utf8MarcRecordClass::StoreSpan Utf8MarcRecordClass::KeepText(std::string_view text) {
@@ -442,9 +438,9 @@ void Utf8MarcRecordClass::KeepForms(SubfieldEntry& entry) {
   // Edits add forms without taking any away: a store grown well past what
   // the record held at its last packing is mostly stale.
   if (forms_.size() >= 4 * forms_packed_size_ + 65536) PackForms();
+  // The two forms are often equal, but asking costs more than keeping both.
   entry.norm = AppendForm(forms_, norm_scratch_);
-  // The two forms often come out equal; then they are kept once.
-  entry.naco = naco_scratch_ == norm_scratch_ ? entry.norm : AppendForm(forms_, naco_scratch_);
+  entry.naco = AppendForm(forms_, naco_scratch_);
 }
 
 void Utf8MarcRecordClass::PackForms() {
@@ -452,15 +448,13 @@ void Utf8MarcRecordClass::PackForms() {
   packed.reserve(forms_packed_size_);
   for (FieldEntry& field : fields_) {
     for (SubfieldEntry& e : field.subfields) {  // as PackTexts
-      const bool shared = SameSpan(e.norm, e.naco);
       e.norm = AppendForm(packed, FormOf(e.norm));
-      e.naco = shared ? e.norm : AppendForm(packed, FormOf(e.naco));
+      e.naco = AppendForm(packed, FormOf(e.naco));
     }
   }
   forms_.swap(packed);
   forms_packed_size_ = forms_.size();
 }
-
 
 void Utf8MarcRecordClass::SfdAdd(std::string_view sSubfieldCode, std::string_view sSubfieldText) {
   if (internal::FieldAt(fields_, fld_pointer_) == nullptr) return;

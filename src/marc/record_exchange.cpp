@@ -289,7 +289,9 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
       if (load_max_key_field_ < 0 ||
           fields_[static_cast<size_t>(load_max_key_field_)].order_key < fields_[static_cast<size_t>(before)].order_key)
         load_max_key_field_ = before;
-      fields_[static_cast<size_t>(before)].directory.assign(entry);
+      FieldEntry& added = fields_[static_cast<size_t>(before)];
+      added.directory_size = static_cast<std::uint8_t>(std::min(entry.size(), added.directory.size()));
+      std::copy_n(entry.data(), added.directory_size, added.directory.data());
       if (internal::Is(tag, "008")) fld008_length_ = static_cast<int>(data.size());
     }
   }
@@ -681,7 +683,7 @@ std::string Utf8MarcRecordClass::MarcRecordOut() {
 
 std::string Utf8MarcRecordClass::FldDirectory() const {
   const FieldEntry* f = internal::FieldAt(fields_, fld_pointer_);
-  return f ? f->directory : std::string();
+  return f ? std::string(f->directory.data(), f->directory_size) : std::string();
 }
 
 }  // namespace quillmend::marc

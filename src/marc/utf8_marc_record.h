@@ -1101,7 +1101,10 @@ class Utf8MarcRecordClass {
     bool deleted = false;
     bool boolean1 = false;
     bool boolean2 = false;
-    std::string directory;  // 12-byte entry as read; "" when added later
+    // The directory entry as read (12 octets but in a cut directory);
+    // none for a field added later.
+    std::array<char, 12> directory{};
+    std::uint8_t directory_size = 0;
     // Loaded by the load's own path (see LoadPlainField), so a text that
     // decomposition changes can be split again the same way.
     bool plain_load = false;
