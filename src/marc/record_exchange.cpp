@@ -251,6 +251,26 @@ int64_t EntryNumber(std::string_view entry, size_t pos, size_t len) {
   return Val(Mid(entry, pos, len));
 }
 
+// The length and start of a whole entry whose nine octets after the tag
+// are all digits, as they nearly always are; false leaves the entry to
+// EntryNumber.
+bool EntryNumbers(std::string_view entry, int64_t& length, int64_t& start) {
+  if (entry.size() != 12) return false;
+  uint64_t word;  // octets 3-10
+  std::memcpy(&word, entry.data() + 3, 8);
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  // Every octet at least '0' and at most '9': neither subtracting '0' nor
+  // adding 0x7F - '9' carries into an octet's high bit.
+  if (((word - kOnes * '0') | (word + kOnes * (0x7F - '9'))) & kHigh || (word & kHigh) != 0) return false;
+  const auto last = static_cast<unsigned char>(entry[11]);
+  if (!internal::IsAsciiDigit(last)) return false;
+  const auto digit = [&entry](size_t i) { return static_cast<int64_t>(entry[i] - '0'); };
+  length = digit(3) * 1000 + digit(4) * 100 + digit(5) * 10 + digit(6);
+  start = digit(7) * 10000 + digit(8) * 1000 + digit(9) * 100 + digit(10) * 10 + (last - '0');
+  return true;
+}
+
 }  // namespace
 
 void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
@@ -268,8 +288,13 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
   for (size_t at = 0; at < dir.size(); at += 12) {
     const std::string_view entry = Mid(dir, at, 12);
     const std::string_view tag = Mid(entry, 0, 3);
-    const int64_t length = EntryNumber(entry, 3, 4) - 1;
-    const int64_t start = EntryNumber(entry, 7, 5);
+    int64_t length = 0;
+    int64_t start = 0;
+    if (!EntryNumbers(entry, length, start)) {
+      length = EntryNumber(entry, 3, 4);
+      start = EntryNumber(entry, 7, 5);
+    }
+    --length;  // the field terminator
     if (length < 1) continue;
     std::string_view data;
     if (start >= 0) data = Mid(data_area_, static_cast<size_t>(start), static_cast<size_t>(length));
@@ -345,7 +370,7 @@ void Utf8MarcRecordClass::DecomposeAfterLoad() {
       }
       continue;
     }
-    if (f.deleted || (f.tag <= "009" && f.tag >= "000") || !HoldsNonAscii(f, texts_)) continue;
+    if (f.deleted || internal::InControlTagRange(f.tag) || !HoldsNonAscii(f, texts_)) continue;
     FldPointer(i);
     bool changed = false;
     // FldText, put together in a buffer the object keeps.

@@ -105,6 +105,13 @@ inline const char* FindDelimiter(const char* begin, const char* at, const char* 
   return nullptr;
 }
 
+// Whether "000" <= tag <= "009", compared as strings (so "0051" is in and
+// "0091" is not), without a library call for each field.
+inline bool InControlTagRange(std::string_view tag) {
+  if (tag.size() < 3 || tag[0] != '0' || tag[1] != '0' || tag[2] < '0') return false;
+  return tag[2] < '9' || (tag[2] == '9' && tag.size() == 3);
+}
+
 // Whether `c` is a valid indicator: a digit or a blank.
 inline bool IsValidIndicator(char c) { return IsAsciiDigit(static_cast<unsigned char>(c)) || c == ' '; }
 

@@ -89,6 +89,12 @@ TEST(RecordInternal, ByteStoreAppendsWhatItIsGivenEvenFromItself) {
   EXPECT_EQ(other.Append("x"), 0u);
 }
 
+TEST(RecordInternal, ControlTagRangeComparesAsStrings) {
+  for (const std::string_view tag : {"", "0", "00", "000", "001", "0051", "008", "009", "0091", "00a", "00/", "010",
+                                     "100", "0 9", "00\xff"})
+    EXPECT_EQ(InControlTagRange(tag), tag >= "000" && tag <= "009") << "[" << tag << "]";
+}
+
 TEST(RecordInternal, SqueezeBlankRunsLeavesOneBlankOfEachRun) {
   const struct {
     std::string_view in;
