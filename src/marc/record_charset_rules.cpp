@@ -25,6 +25,8 @@ constexpr std::string_view kTildeLeft = "\xEF\xB8\xA2";         // U+FE22
 constexpr std::string_view kTildeRight = "\xEF\xB8\xA3";        // U+FE23
 constexpr std::string_view kDoubleWidthTilde = "\xCD\xA0";      // U+0360
 constexpr std::string_view kDoubleWidthLigature = "\xCD\xA1";   // U+0361
+static_assert(kDoubleWidthTilde.size() == 2 && kDoubleWidthLigature.size() == 2 &&
+              kDoubleWidthTilde[0] == kDoubleWidthLigature[0]);
 
 struct MarkKind {
   std::string_view left;
@@ -299,16 +301,20 @@ bool DecomposeWellFormedText(std::string_view in, std::string& out, bool& change
   first_multi = {};
   std::string substitute;
   size_t copied = 0;
+  const auto& two_octet_substitutes = TwoOctetSubstitutes();
   for (size_t pos = internal::NextHighOctet(in, 0); pos < in.size(); pos = internal::NextHighOctet(in, pos)) {
     const size_t length = WellFormedLength(in, pos);
     if (length == 0) return false;
     const std::string_view ch = in.substr(pos, length);
-    if (ch == kDoubleWidthTilde || ch == kDoubleWidthLigature) return false;
+    // The double-width marks, U+0360 and U+0361: two octets each.
+    if (length == 2 && ch[0] == kDoubleWidthTilde[0] &&
+        (ch[1] == kDoubleWidthTilde[1] || ch[1] == kDoubleWidthLigature[1]))
+      return false;
     if (first_multi.empty()) first_multi = ch;
     const char32_t cp = CodePointOf(ch);
     const std::string* replacement = nullptr;
     if (length == 2) {
-      const TwoOctetSubstitute& two = TwoOctetSubstitutes()[cp];
+      const TwoOctetSubstitute& two = two_octet_substitutes[cp];
       if (two.replaced) replacement = &two.text;
     } else if (charset::SubstituteForMarc8(ch, cp, substitute)) {
       replacement = &substitute;

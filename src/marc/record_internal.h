@@ -66,6 +66,22 @@ inline int64_t Val(std::string_view s) {
 // time (the size when there is none): most field texts are ASCII, and every
 // rule about other characters starts there.
 inline size_t NextHighOctet(std::string_view text, size_t pos = 0) {
+#if defined(__SSE2__)
+  // Sixteen octets at a time, the last block read from the end of the text.
+  const char* const p = text.data();
+  for (; pos + 16 <= text.size(); pos += 16) {
+    const auto high =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + pos))));
+    if (high != 0) return pos + static_cast<size_t>(__builtin_ctz(high));
+  }
+  if (pos < text.size() && text.size() >= 16) {
+    const size_t block = text.size() - 16;
+    const auto high =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + block))));
+    const unsigned wanted = high >> (pos - block);
+    return wanted != 0 ? pos + static_cast<size_t>(__builtin_ctz(wanted)) : text.size();
+  }
+#endif
   constexpr uint64_t kHighBits = 0x8080808080808080ull;
   for (; pos + 8 <= text.size(); pos += 8) {
     uint64_t word;

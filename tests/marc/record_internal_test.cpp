@@ -95,6 +95,27 @@ TEST(RecordInternal, ControlTagRangeComparesAsStrings) {
     EXPECT_EQ(InControlTagRange(tag), tag >= "000" && tag <= "009") << "[" << tag << "]";
 }
 
+// The block searches must find what a plain search finds wherever the
+// octet falls and wherever the search starts: in a block, in the last
+// block read from the end, before the start.
+TEST(RecordInternal, BlockSearchesAgreeWithAPlainSearch) {
+  for (size_t size = 0; size <= 40; ++size) {
+    for (size_t at = 0; at <= size; ++at) {
+      std::string text(size, 'x');
+      if (at < size) text[at] = '\xC3';
+      for (size_t from = 0; from <= size; ++from) {
+        const size_t high = text.find('\xC3', from);
+        EXPECT_EQ(NextHighOctet(text, from), high == std::string::npos ? size : high) << size << " " << at << " " << from;
+        std::string delimited(text);
+        for (char& c : delimited) c = c == '\xC3' ? kDelimiter : c;
+        const char* found = FindDelimiter(delimited.data(), delimited.data() + from, delimited.data() + size);
+        EXPECT_EQ(found == nullptr ? std::string::npos : static_cast<size_t>(found - delimited.data()), high)
+            << size << " " << at << " " << from;
+      }
+    }
+  }
+}
+
 TEST(RecordInternal, SqueezeBlankRunsLeavesOneBlankOfEachRun) {
   const struct {
     std::string_view in;
