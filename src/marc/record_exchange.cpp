@@ -430,27 +430,42 @@ struct DataPlace {
   return {s + head, s + used, s + storage.size()};
 }
 
+// The record's store of subfield texts, its size read once for the write.
+struct TextStore {
+  const char* data;
+  size_t size;
+
+  // The bytes a span names, as SpanOf gives them, without the checks a
+  // string view's substr repeats.
+  std::string_view Span(Utf8MarcRecordClass::StoreSpan span) const {
+    return span.offset + size_t{span.size} <= size ? std::string_view(data + span.offset, span.size)
+                                                   : std::string_view();
+  }
+};
+
 // Appends the field's text as AppendFieldText gives it, with room for one
 // octet more (its terminator).
-inline void WriteFieldText(const FieldEntry& f, std::string_view texts, std::string& storage, DataPlace& out) {
+inline void WriteFieldText(const FieldEntry& f, TextStore texts, std::string& storage, DataPlace& out) {
   const internal::SubfieldEntry* const slots = f.subfields.data();
   const int count = static_cast<int>(f.subfields.size());
   if (f.control) {
     if (f.first_sfd < 0 || f.first_sfd >= count) return;
-    const std::string_view text = Utf8MarcRecordClass::SpanOf(texts, slots[f.first_sfd].text);
+    const std::string_view text = texts.Span(slots[f.first_sfd].text);
     if (!out.Fits(text.size() + 1)) out = Grow(storage, out, text.size() + 1);
     out.at = CopyOctets(out.at, text.data(), text.size());
     return;
   }
+  // A slot index is in range when, taken as unsigned, it is below the
+  // count: one test for both ends.
   int guard = count;
-  for (int s = f.first_sfd; s >= 0 && s < count && guard-- > 0;) {
+  for (int s = f.first_sfd; static_cast<unsigned>(s) < static_cast<unsigned>(count) && guard-- > 0;) {
     const internal::SubfieldEntry& e = slots[s];
     const int next = e.next;
     if (!e.deleted) {
-      const std::string_view code_view = Utf8MarcRecordClass::SpanOf(texts, e.code);
+      const std::string_view code_view = texts.Span(e.code);
       const char* const code = code_view.data();
       const size_t code_size = code_view.size();
-      const std::string_view text_view = Utf8MarcRecordClass::SpanOf(texts, e.text);
+      const std::string_view text_view = texts.Span(e.text);
       const char* const text = text_view.data();
       const size_t text_size = text_view.size();
       const size_t n = 2 + code_size + text_size;
@@ -507,7 +522,8 @@ size_t CountOctets(const char* p, size_t n, char c) {
   return count;
 }
 
-// "00" to "99", two octets to a number.
+// "00" to "99", two octets to a number: small enough to stay in the cache
+// between records, where a table of three digits would not.
 constexpr std::array<char, 200> kDigitPairs = [] {
   std::array<char, 200> pairs{};
   for (size_t i = 0; i < 100; ++i) {
@@ -517,50 +533,40 @@ constexpr std::array<char, 200> kDigitPairs = [] {
   return pairs;
 }();
 
-// "000" to "999", four octets to a number (the fourth a blank), so that the
-// three digits go out in one store.
-constexpr std::array<char, 4000> kDigitTriples = [] {
-  std::array<char, 4000> triples{};
-  for (size_t i = 0; i < 1000; ++i) {
-    triples[4 * i] = static_cast<char>('0' + i / 100);
-    triples[4 * i + 1] = static_cast<char>('0' + i / 10 % 10);
-    triples[4 * i + 2] = static_cast<char>('0' + i % 10);
-    triples[4 * i + 3] = ' ';
-  }
-  return triples;
-}();
-
-// `value` in four decimal digits, and one octet more after them that the
-// caller writes over. Requires: value <= 9999.
-void PutFourDigitsOver(char* to, uint32_t value) {
-  const uint32_t high = value / 1000;
-  to[0] = static_cast<char>('0' + high);
-  std::memcpy(to + 1, &kDigitTriples[4 * (value - 1000 * high)], 4);
+// `value` in four decimal digits. Requires: value <= 9999.
+inline void PutFourDigits(char* to, uint32_t value) {
+  const uint32_t high = value / 100;
+  std::memcpy(to, &kDigitPairs[2 * high], 2);
+  std::memcpy(to + 2, &kDigitPairs[2 * (value - 100 * high)], 2);
 }
 
-// `value` in five decimal digits, and one octet more after them that the
-// caller writes over. Requires: value <= 99999.
-void PutFiveDigitsOver(char* to, uint32_t value) {
-  const uint32_t high = value / 1000;
-  std::memcpy(to, &kDigitPairs[2 * high], 2);
-  std::memcpy(to + 2, &kDigitTriples[4 * (value - 1000 * high)], 4);
+// `value` in five decimal digits. Requires: value <= 99999.
+inline void PutFiveDigits(char* to, uint32_t value) {
+  const uint32_t high = value / 10000;
+  to[0] = static_cast<char>('0' + high);
+  PutFourDigits(to + 1, value - 10000 * high);
 }
 
 // What writing the fields came to.
 struct FieldsWritten {
-  char* entry_end;  // after the last directory entry written
+  size_t directory_size;  // of the entries written
   // The field too long or starting too far into the data, and where it starts.
   const FieldEntry* failed;
   size_t failed_start;
 };
 
 // Writes the fields of the list from `head` into the data area and their
-// entries into the directory from `entry`, up to the first field that fails.
-FieldsWritten WriteFields(const FieldEntry* fields, int head, std::string_view texts, std::string& storage,
-                          DataPlace& place, char* entry, const char* const directory_end) {
+// entries into the directory room, the `directory_room` octets right before
+// the data area (an entry per field and a terminator), up to the first field
+// that fails. The entries are placed from `place.begin` each time, which
+// moves when the buffer grows.
+FieldsWritten WriteFields(const FieldEntry* fields, int head, TextStore texts, std::string& storage,
+                          DataPlace& place, size_t directory_room) {
   DataPlace data = place;
   const FieldEntry* failed = nullptr;
   size_t failed_start = 0;
+  const size_t directory_end = directory_room - 1;
+  size_t entry = 0;  // the next entry's offset in the directory
   for (int i = head; i >= 0; i = fields[i].next) {
     const FieldEntry& f = fields[i];
     if (f.deleted || f.tag.size() != 3) continue;
@@ -592,15 +598,17 @@ FieldsWritten WriteFields(const FieldEntry* fields, int head, std::string_view t
       failed_start = start;
       break;
     }
+    // A field list that went round in a circle ends when each field has
+    // had its entry.
     if (entry == directory_end) {
       data.at = data.begin + start;
       break;
     }
-    // Each part is written with one octet more, which the next part (or
-    // entry) writes over: the tag's is its string's closing null.
-    std::memcpy(entry, f.tag.data(), 4);
-    PutFourDigitsOver(entry + 3, static_cast<uint32_t>(field_size));
-    PutFiveDigitsOver(entry + 7, static_cast<uint32_t>(start));
+    char* const at = data.begin - directory_room + entry;
+    // The tag's string ends with a null, which the length writes over.
+    std::memcpy(at, f.tag.data(), 4);
+    PutFourDigits(at + 3, static_cast<uint32_t>(field_size));
+    PutFiveDigits(at + 7, static_cast<uint32_t>(start));
     entry += 12;
   }
   place = data;
@@ -609,7 +617,9 @@ FieldsWritten WriteFields(const FieldEntry* fields, int head, std::string_view t
 
 }  // namespace
 
-std::string Utf8MarcRecordClass::MarcRecordOut() {
+std::string Utf8MarcRecordClass::MarcRecordOut() { return std::string(MarcRecordOutView()); }
+
+std::string_view Utf8MarcRecordClass::MarcRecordOutView() {
   out_error_text_.clear();
   const int remembered = fld_pointer_;
   ReCast502FieldsOnOutput();
@@ -617,24 +627,23 @@ std::string Utf8MarcRecordClass::MarcRecordOut() {
     FldPointer(remembered);
     return {};
   }
-  // Scratch buffers of the object, whose room serves every write. The
-  // record is put together in one: the data area is written after room for
-  // the leader, a directory entry for each field and the directory's
-  // terminator, and those go right before it when known.
-  const size_t head_room = 24 + 12 * fields_.size() + 1;
+  // The record is put together in a buffer of the object, whose room serves
+  // every write: the data area is written after room for the leader, a
+  // directory entry for each field and the directory's terminator; the
+  // entries are written into that room as their fields are, and the leader
+  // goes before them when known.
+  const size_t directory_room = 12 * fields_.size() + 1;
+  const size_t head_room = 24 + directory_room;
   if (out_data_.size() < head_room) out_data_.resize(head_room);
   char* const data_begin = out_data_.data() + head_room;
+  const std::string_view texts = texts_;
   DataPlace data{data_begin, data_begin, out_data_.data() + out_data_.size()};
-  // The directory is put together apart, with room for an entry per field
-  // and the octet the last entry writes past its end. A field list that
-  // went round in a circle ends when each field has had its entry.
-  std::string& directory = out_directory_;
-  if (directory.size() < 12 * fields_.size() + 1) directory.resize(12 * fields_.size() + 1);
-  const FieldsWritten written = WriteFields(fields_.data(), head_, texts_, out_data_, data, directory.data(),
-                                            directory.data() + 12 * fields_.size());
+  const FieldsWritten written =
+      WriteFields(fields_.data(), head_, TextStore{texts.data(), texts.size()}, out_data_, data, directory_room);
+  const char* directory = data.begin - directory_room;
   const FieldEntry* const failed = written.failed;
   size_t failed_start = written.failed_start;
-  size_t directory_size = static_cast<size_t>(written.entry_end - directory.data());
+  size_t directory_size = written.directory_size;
   // The data written: every field ended with its terminator, the one that
   // failed included.
   size_t data_size = data.Size();
@@ -653,12 +662,12 @@ std::string Utf8MarcRecordClass::MarcRecordOut() {
     size_t field_end = data_size;
     std::string_view tag = failed_tag;
     for (size_t e = 0; e < directory_size; e += 12) {
-      const size_t at = static_cast<size_t>(Val(std::string_view(directory.data() + e + 7, 5)));
-      const size_t size = static_cast<size_t>(Val(std::string_view(directory.data() + e + 3, 4)));
+      const size_t at = static_cast<size_t>(Val(std::string_view(directory + e + 7, 5)));
+      const size_t size = static_cast<size_t>(Val(std::string_view(directory + e + 3, 4)));
       if (std::memchr(data.begin + at, kEndOfField, size - 1) != nullptr) {
         field_start = at;
         field_end = at + size;
-        tag = std::string_view(directory.data() + e, 3);
+        tag = std::string_view(directory + e, 3);
         directory_size = e;
         break;
       }
@@ -674,7 +683,7 @@ std::string Utf8MarcRecordClass::MarcRecordOut() {
     const size_t eor_at = static_cast<size_t>(static_cast<const char*>(eor) - data.begin);
     std::string_view tag = failed_tag;
     if (error.empty() || eor_at < failed_start)
-      tag = TagOfEntryHolding(std::string_view(directory.data(), directory_size), eor_at);
+      tag = TagOfEntryHolding(std::string_view(directory, directory_size), eor_at);
     error = "Field " + std::string(tag) + " holds a record terminator";
   }
   FldPointer(remembered);
@@ -691,19 +700,23 @@ std::string Utf8MarcRecordClass::MarcRecordOut() {
     out_error_text_ = "Record is longer than 99999 octets";
     return {};
   }
-  if (!data.Fits(1)) data = Grow(out_data_, data, 1);
+  if (!data.Fits(1)) {
+    data = Grow(out_data_, data, 1);
+    directory = data.begin - directory_room;
+  }
   *data.at = kEndOfRecord;
-  // Record length, leader/00-04, and base address, leader/12-16 (the
-  // leader's 24 characters were checked above); each number's octet more
-  // is written over by the leader's next part.
   char* const record = data.begin - base;
-  PutFiveDigitsOver(record, static_cast<uint32_t>(total));
-  std::memcpy(record + 5, leader_.data() + 5, 7);
-  PutFiveDigitsOver(record + 12, static_cast<uint32_t>(base));
-  std::memcpy(record + 17, leader_.data() + 17, 7);
-  std::memcpy(record + 24, directory.data(), directory_size);
+  // The entries were placed for a field list without deleted or empty
+  // fields; with fewer, they move up to end right before the data.
+  if (record + 24 != directory) std::memmove(record + 24, directory, directory_size);
   record[24 + directory_size] = kEndOfField;
-  return std::string(record, total);
+  // Record length, leader/00-04, and base address, leader/12-16 (the
+  // leader's 24 characters were checked above).
+  PutFiveDigits(record, static_cast<uint32_t>(total));
+  std::memcpy(record + 5, leader_.data() + 5, 7);
+  PutFiveDigits(record + 12, static_cast<uint32_t>(base));
+  std::memcpy(record + 17, leader_.data() + 17, 7);
+  return std::string_view(record, total);
 }
 
 std::string Utf8MarcRecordClass::FldDirectory() const {

@@ -83,6 +83,10 @@ class Utf8MarcRecordClass {
   // format's widths or a field text would break the structure. Not const:
   // it re-casts 502 notes and sets leader/22-23 to "00" in the held record.
   std::string MarcRecordOut();
+  // What MarcRecordOut gives, without a string of its own: a view of the
+  // object's buffer, good until the object is next used. For writers that
+  // pass the record straight on.
+  std::string_view MarcRecordOutView();
   // Why the last MarcRecordOut gave "" for a record with fields; "" after a
   // successful write.
   const std::string& MarcRecordOutErrorText() const { return out_error_text_; }
@@ -1281,8 +1285,7 @@ class Utf8MarcRecordClass {
   std::string directory_text_;
   std::string data_area_;
   std::string input_text_;
-  std::string out_directory_;  // MarcRecordOut's working buffers
-  std::string out_data_;
+  std::string out_data_;  // MarcRecordOut's working buffer
 
   // ----- cursor -----
   int fld_pointer_ = -1;

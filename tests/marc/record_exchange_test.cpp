@@ -194,6 +194,32 @@ TEST(RecordExchange, WriteLeavesDeletedFieldsOutAndKeepsTheCursor) {
   EXPECT_EQ(empty.MarcRecordOut(), "");
 }
 
+TEST(RecordExchange, WriteLeavingFieldsOutOrOutgrowingItsBufferGivesTheRecordOfTheRest) {
+  // Directory entries are written ahead of the data, placed for a record
+  // without left-out fields: with some left out they move up to the data,
+  // and when the buffer grows under a write they go with it.
+  std::vector<std::string> fields = {"001 ocm1", "008 " + k008};
+  for (int i = 0; i < 40; ++i) fields.push_back("500    $aNote " + std::to_string(i) + " " + std::string(400, 'x'));
+  std::vector<std::string> kept;
+  Utf8MarcRecordClass r;
+  r.MarcRecordIn(SampleRecord());  // a small write first: the buffer has grown to fit it only
+  ASSERT_FALSE(r.MarcRecordOut().empty());
+  r.MarcRecordIn(BuildRecord(fields));
+  ASSERT_EQ(r.IsMarcErrorText(), "");
+  for (int i = r.FldCount() - 1; i >= 0; --i) {
+    r.FldPointer(i);
+    if (i % 7 == 3) r.FldDelete();
+  }
+  for (size_t i = 0; i < fields.size(); ++i)
+    if (i % 7 != 3) kept.push_back(fields[i]);
+  const std::string expected = BuildRecord(kept);
+  EXPECT_TRUE(SameBytes(r.MarcRecordOut(), expected));
+  EXPECT_TRUE(SameBytes(std::string(r.MarcRecordOutView()), expected)) << "the view gives the same bytes";
+  r.FldAdd("500", "  ", Dollars("$aa\x1e" "b"));
+  EXPECT_EQ(r.MarcRecordOutView(), "");
+  EXPECT_EQ(r.MarcRecordOutErrorText(), "Field 500 holds a field terminator before its end");
+}
+
 TEST(RecordExchange, WriteRefusesWhatTheFormatCannotHold) {
   const struct {
     const char* name;

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -33,8 +34,8 @@ inline std::string Digits(size_t value, size_t width) {
 
 // An exchange-format record from a leader and lines; lengths, base address
 // and directory are computed.
-inline std::string BuildRecord(std::initializer_list<std::string_view> lines,
-                               std::string_view leader = kBibLeader) {
+template <typename Lines>
+std::string BuildRecordOf(const Lines& lines, std::string_view leader) {
   std::string directory;
   std::string data;
   for (const std::string_view line : lines) {
@@ -58,6 +59,14 @@ inline std::string BuildRecord(std::initializer_list<std::string_view> lines,
   out.replace(12, 5, Digits(base, 5));
   out.replace(0, 5, Digits(out.size(), 5));
   return out;
+}
+inline std::string BuildRecord(std::initializer_list<std::string_view> lines,
+                               std::string_view leader = kBibLeader) {
+  return BuildRecordOf(lines, leader);
+}
+// The same from lines made at run time.
+inline std::string BuildRecord(const std::vector<std::string>& lines, std::string_view leader = kBibLeader) {
+  return BuildRecordOf(lines, leader);
 }
 
 // Printable form: "$" for the delimiter, "^" for 0x1E, "#" for 0x1D, other

@@ -28,14 +28,15 @@ int Usage() {
   return 2;
 }
 
-// Output through stdio with a large buffer of our own: the records are
-// written whole, and stdio left to itself would size its buffer by the
-// file's block size, a system call every few kilobytes.
+// Output through stdio with a buffer of our own: the records are written
+// whole, and stdio left to itself would size its buffer by the file's block
+// size, a system call every few kilobytes. Much larger, and the buffer would
+// only stream through the cache.
 class Output {
  public:
   explicit Output(std::FILE* f) : f_(f) {
     // Static: stdout keeps its buffer until the process ends.
-    static char buffer[1 << 20];
+    static char buffer[64 << 10];
     std::setvbuf(f_, buffer, _IOFBF, sizeof buffer);
   }
   ~Output() {
@@ -116,8 +117,9 @@ int main(int argc, char** argv) {
   while (file.ReadNextRecord(raw)) {
     reader_trouble();
     // The record's own set is the output set, so nothing is translated.
-    const std::string set = record.CharacterizeCharacterSet(raw).substr(0, 1);
-    const std::string own = set == "X" ? "V" : set == "Y" ? "M" : set;
+    const std::string census = record.CharacterizeCharacterSet(raw);
+    const std::string_view set = std::string_view(census).substr(0, 1);
+    const std::string_view own = set == "X" ? "V" : set == "Y" ? "M" : set;
     try {
       if (own != held_set) {
         record.MarcRecordIn("");  // nothing held, so the set change translates nothing
@@ -135,7 +137,8 @@ int main(int argc, char** argv) {
       report(record.IsMarcErrorText().empty() ? "no fields" : record.IsMarcErrorText());
       continue;
     }
-    const std::string written = record.MarcRecordOut();
+    // Written straight from the record object's buffer.
+    const std::string_view written = record.MarcRecordOutView();
     if (written.empty()) {
       report("not written: " + record.MarcRecordOutErrorText());
       continue;
