@@ -298,18 +298,23 @@ extern const std::array<NonfilingTable, 3> kNonfilingTables;
 // list; npos when the list leaves the tag out. Inline: every field's first
 // $a asks while its forms are made.
 inline std::size_t NonfilingIndicatorOf(std::string_view record_type, std::string_view tag) {
+  // The list by the type's letter, read from a table rather than through a
+  // switch: the type is one letter of a few, and a table has no jump to
+  // mispredict.
+  static constexpr std::array<std::uint8_t, 256> kListOfType = [] {
+    std::array<std::uint8_t, 256> lists{};
+    for (std::uint8_t& list : lists) list = 3;  // none
+    lists['A'] = 0;
+    for (const char type : {'B', 'D', 'F', 'M', 'P', 'S', 'U'}) lists[static_cast<unsigned char>(type)] = 1;
+    lists['Q'] = 2;
+    return lists;
+  }();
   if (record_type.size() != 1 || tag.size() != 3) return std::string_view::npos;
-  std::size_t list = 0;
-  switch (record_type[0]) {
-    case 'A': list = 0; break;
-    case 'B': case 'D': case 'F': case 'M': case 'P': case 'S': case 'U': list = 1; break;
-    case 'Q': list = 2; break;
-    default: return std::string_view::npos;
-  }
+  const std::uint8_t list = kListOfType[static_cast<unsigned char>(record_type[0])];
   const unsigned hundreds = static_cast<unsigned char>(tag[0]) - unsigned{'0'};
   const unsigned tens = static_cast<unsigned char>(tag[1]) - unsigned{'0'};
   const unsigned units = static_cast<unsigned char>(tag[2]) - unsigned{'0'};
-  if (hundreds > 9 || tens > 9 || units > 9) return std::string_view::npos;
+  if (list >= kNonfilingTables.size() || hundreds > 9 || tens > 9 || units > 9) return std::string_view::npos;
   const std::uint8_t number = kNonfilingTables[list][hundreds * 100 + tens * 10 + units];
   return number == 0 ? std::string_view::npos : std::size_t{number} - 1;
 }
