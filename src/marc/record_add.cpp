@@ -92,6 +92,18 @@ void Utf8MarcRecordClass::LinkFieldAfter(int moving, int after) {
 
 // Places the field just appended at the tail by its order key and suffix.
 void Utf8MarcRecordClass::PlaceNewField(int added, bool force, bool pairing_on) {
+  // A load adds fields mostly in order: when no field read so far has a
+  // greater key, the walk would find nothing and the field stays last.
+  const FieldEntry& entry = fields_[static_cast<size_t>(added)];
+  if (loading_fields_ && !force && entry.order_key_suffix.empty() && !(pairing_on && internal::Is(entry.tag, "880")) &&
+      (load_max_key_field_ < 0 ||
+       CompareOrderKeys(fields_[static_cast<size_t>(load_max_key_field_)].order_key, entry.order_key) <= 0))
+    return;
+  PlaceNewFieldByWalk(added, force, pairing_on);
+}
+
+// Out of line: most fields a load adds stay last without it.
+[[gnu::noinline]] void Utf8MarcRecordClass::PlaceNewFieldByWalk(int added, bool force, bool pairing_on) {
   // Relinking never moves an entry, so these stay good.
   const std::string& key = fields_[static_cast<size_t>(added)].order_key;
   const std::string& suffix = fields_[static_cast<size_t>(added)].order_key_suffix;
@@ -136,11 +148,7 @@ void Utf8MarcRecordClass::PlaceNewField(int added, bool force, bool pairing_on) 
     }
     return;
   }
-  // A load adds fields mostly in order: when no field read so far has a
-  // greater key, the walk would find nothing and the field stays last.
-  if (loading_fields_ && !force &&
-      (load_max_key_field_ < 0 || fields_[static_cast<size_t>(load_max_key_field_)].order_key <= key))
-    return;
+  // (PlaceNewField has left where it is a field of a load that stays last.)
   for (int i = head_; i >= 0; i = fields_[static_cast<size_t>(i)].next) {
     if (i == added) continue;
     const FieldEntry& f = fields_[static_cast<size_t>(i)];

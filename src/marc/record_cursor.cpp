@@ -9,17 +9,7 @@ namespace quillmend::marc {
 
 using internal::FieldEntry;
 
-void Utf8MarcRecordClass::FldPointer(int vNewValue) {
-  if (vNewValue >= 0 && vNewValue < static_cast<int>(fields_.size())) {
-    fld_pointer_ = vNewValue;
-    SfdPointer(fields_[static_cast<size_t>(vNewValue)].first_sfd);
-    fld_was_found_ = true;
-    active_pattern_stale_ = true;
-  } else {
-    fld_pointer_ = -1;
-    fld_was_found_ = false;
-  }
-}
+// FldPointer (set) is inline, in the header.
 
 void Utf8MarcRecordClass::EnsureActivePattern() {
   if (!active_pattern_stale_) return;

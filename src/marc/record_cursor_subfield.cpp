@@ -11,16 +11,7 @@ using internal::CurrentSubfieldOf;
 using internal::FieldEntry;
 using internal::SubfieldEntry;
 
-void Utf8MarcRecordClass::SfdPointer(int vNewValue) {
-  if (fld_pointer_ >= 0 && fld_pointer_ < static_cast<int>(fields_.size()) && vNewValue >= 0 &&
-      vNewValue <= fields_[static_cast<size_t>(fld_pointer_)].last_used) {
-    sfd_pointer_ = vNewValue;
-    sfd_was_found_ = true;
-  } else {
-    sfd_pointer_ = -1;
-    sfd_was_found_ = false;
-  }
-}
+// SfdPointer (set) is inline, in the header.
 
 int Utf8MarcRecordClass::SfdNextIndex() const {
   const SubfieldEntry* s = CurrentSubfieldOf(fields_, fld_pointer_, sfd_pointer_);

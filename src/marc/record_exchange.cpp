@@ -311,8 +311,8 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
       FldAdd(tag, "", Positional007(data), false);
     }
     if (FldCount() > before) {
-      if (load_max_key_field_ < 0 ||
-          fields_[static_cast<size_t>(load_max_key_field_)].order_key < fields_[static_cast<size_t>(before)].order_key)
+      if (load_max_key_field_ < 0 || CompareOrderKeys(fields_[static_cast<size_t>(load_max_key_field_)].order_key,
+                                                      fields_[static_cast<size_t>(before)].order_key) < 0)
         load_max_key_field_ = before;
       FieldEntry& added = fields_[static_cast<size_t>(before)];
       added.directory_size = static_cast<std::uint8_t>(std::min(entry.size(), added.directory.size()));

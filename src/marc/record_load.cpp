@@ -163,7 +163,7 @@ void Utf8MarcRecordClass::AttachPlainSubfields(FieldEntry& field, const PlainSpl
 // general path would not split plainly, and for one whose decomposed text
 // keys otherwise (which the general path would move).
 bool Utf8MarcRecordClass::SplitDecomposed(std::string_view tag, std::string_view stored_ind, std::string_view text,
-                                          const std::string& key, std::vector<SubfieldEntry>& slots,
+                                          std::string_view key, std::vector<SubfieldEntry>& slots,
                                           PlainSplit& split, LoadDecomposition& decomposition) {
   if (!decompose_at_load_) return false;
   if (!internal::HasHighOctet(text)) {
@@ -191,7 +191,8 @@ bool Utf8MarcRecordClass::SplitDecomposed(std::string_view tag, std::string_view
     joined += CodeOf(e);
     joined += TextOf(e);
   }
-  if (FldOrderKeyOf(tag, stored_ind, joined, true) != key) return false;
+  std::string built;
+  if (FldOrderKeyOf(tag, stored_ind, joined, true, built) != key) return false;
   split.yields *= 2;  // both splits of the general path test the order
   return true;
 }
@@ -223,7 +224,7 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, std::string_view 
   // FldOrderKey also makes the tag's order pattern the active one. The
   // split below refuses a text with the $6 marker, so the key is taken as
   // of a text without one.
-  std::string key = FldOrderKeyOf(tag, ind, text, true);
+  const std::string_view key = FldOrderKeyOf(tag, ind, text, true, load_order_key_);
   // The slots the new entry will take, filled before it exists.
   std::vector<SubfieldEntry> slots;
   if (!spare_subfields_.empty()) {
@@ -244,7 +245,7 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, std::string_view 
   internal::AppendShort(entry.tag, tag);
   entry.control = control;
   entry.changed = true;
-  entry.order_key = std::move(key);
+  entry.order_key.assign(key);
   entry.plain_load = !control;
   if (!control) internal::AppendShort(entry.ind, stored);
   const int added = FldCount() - 1;
@@ -296,7 +297,8 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, std::string_view 
 bool Utf8MarcRecordClass::ReloadPlainField(int field, std::string_view text) {
   FieldEntry& f = fields_[static_cast<size_t>(field)];
   if (f.control || !f.order_key_suffix.empty() || internal::HasMarker6(text)) return false;
-  if (FldOrderKeyOf(f.tag, f.ind, text, true) != f.order_key) return false;
+  std::string built;
+  if (FldOrderKeyOf(f.tag, f.ind, text, true, built) != f.order_key) return false;
   // Split into spare slots, so that a refusal leaves the field whole.
   std::vector<SubfieldEntry>& slots = reload_slots_;
   PlainSplit split;

@@ -51,26 +51,36 @@ int Utf8MarcRecordClass::FldOrderMethodFromKeyword(std::string_view keyword) {
 
 std::string Utf8MarcRecordClass::FldOrderKey(std::string_view tag, std::string_view indicators,
                                              std::string_view text) {
-  return FldOrderKeyOf(tag, indicators, text, !internal::HasMarker6(text));
+  std::string built;
+  return std::string(FldOrderKeyOf(tag, indicators, text, !internal::HasMarker6(text), built));
 }
 
-std::string Utf8MarcRecordClass::FldOrderKeyOf(std::string_view tag, std::string_view indicators,
-                                               std::string_view text, bool no_linkage) {
+std::string_view Utf8MarcRecordClass::FldOrderKeyOf(std::string_view tag, std::string_view indicators,
+                                                    std::string_view text, bool no_linkage, std::string& built) {
   SelectSfdOrderPattern(tag);
   const FormatFamily family = FamilyOfFormat(format_code_);
+  const int number = NumericTagNumber(tag);
   // Keys of the other family are left alone: each of them yields.
-  if (family != FormatFamily::kOther && no_linkage && internal::IsNumericTag(tag)) {
+  if (family != FormatFamily::kOther && no_linkage && number >= 0) {
     const auto f = static_cast<std::size_t>(family);
     std::vector<TagOrderKey>& keys = tag_order_keys_[f];
     if (tag_order_keys_version_[f] != fld_order_version_) {
-      keys.assign(1000, TagOrderKey{});
+      keys.assign(kNumericTagCount, TagOrderKey{});
       tag_order_keys_version_[f] = fld_order_version_;
     }
-    TagOrderKey& known = keys[static_cast<std::size_t>((tag[0] - '0') * 100 + (tag[1] - '0') * 10 + (tag[2] - '0'))];
+    TagOrderKey& known = keys[static_cast<std::size_t>(number)];
     if (known.state == TagOrderKey::kUnknown)
       known.state = FldOrderKeyOfTag(fld_order_, family, tag, known.key) ? TagOrderKey::kFixed : TagOrderKey::kVaries;
     if (known.state == TagOrderKey::kFixed) return known.key;
   }
+  built = MakeFldOrderKey(family, tag, indicators, text);
+  return built;
+}
+
+// Out of line, so that the kept keys' path stays short.
+[[gnu::noinline]] std::string Utf8MarcRecordClass::MakeFldOrderKey(FormatFamily family, std::string_view tag,
+                                                                   std::string_view indicators,
+                                                                   std::string_view text) {
   FldOrderKeyEnv& env = fld_order_key_env_;
   if (!env.yield) {
     env.norm_string = [this](std::string_view t) { return NormString(t, true, "V"); };

@@ -212,26 +212,6 @@ void AppendLinkKey(std::string& key, std::string_view tag, std::string_view text
 
 }  // namespace
 
-FormatFamily FamilyOfFormat(std::string_view format_code) {
-  if (format_code.empty()) return FormatFamily::kOther;
-  switch (format_code[0]) {
-    case 'A':
-      return FormatFamily::kAuthority;
-    case 'B':
-    case 'D':
-    case 'F':
-    case 'M':
-    case 'P':
-    case 'S':
-    case 'U':
-      return FormatFamily::kBibliographic;
-    case 'H':
-      return FormatFamily::kHoldings;
-    default:
-      return FormatFamily::kOther;
-  }
-}
-
 // ---- Field order ----------------------------------------------------------
 
 void ClearFldOrder(FldOrderTables& tables, FormatFamily family) {

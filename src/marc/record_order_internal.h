@@ -27,8 +27,36 @@ enum class FormatFamily : std::uint8_t {
 };
 inline constexpr std::size_t kFormatFamilyCount = 4;
 
-// The family of a record format code; only its first byte counts.
-FormatFamily FamilyOfFormat(std::string_view format_code);
+namespace detail {
+inline constexpr std::array<FormatFamily, 256> kFormatFamilyByOctet = [] {
+  std::array<FormatFamily, 256> families{};
+  families.fill(FormatFamily::kOther);
+  families['A'] = FormatFamily::kAuthority;
+  for (const char c : {'B', 'D', 'F', 'M', 'P', 'S', 'U'}) families[static_cast<unsigned char>(c)] = FormatFamily::kBibliographic;
+  families['H'] = FormatFamily::kHoldings;
+  return families;
+}();
+}  // namespace detail
+
+// The family of a record format code; only its first byte counts. Inline,
+// by table: every field a record takes in asks it.
+inline FormatFamily FamilyOfFormat(std::string_view format_code) {
+  return format_code.empty() ? FormatFamily::kOther
+                             : detail::kFormatFamilyByOctet[static_cast<unsigned char>(format_code[0])];
+}
+
+// The number of a tag of three ASCII digits, 0 to 999, which indexes the
+// per-tag tables the record object keeps of its orders; -1 for any other tag.
+inline int NumericTagNumber(std::string_view tag) {
+  if (tag.size() != 3) return -1;
+  const auto digit = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; };
+  const unsigned d0 = digit(tag[0]);
+  const unsigned d1 = digit(tag[1]);
+  const unsigned d2 = digit(tag[2]);
+  if (d0 > 9 || d1 > 9 || d2 > 9) return -1;
+  return static_cast<int>(d0 * 100 + d1 * 10 + d2);
+}
+inline constexpr std::size_t kNumericTagCount = 1000;
 
 // ---- Field order ----------------------------------------------------------
 
@@ -113,6 +141,19 @@ struct FldOrderKeyEnv {
   std::function<std::string(std::string_view)> remove_delimiters;
   std::function<void()> yield;
 };
+
+// Order keys compared as strings compare them (octets unsigned, a prefix
+// first): negative, zero or positive. Inline, for the few octets of a key:
+// every field a load adds is compared so.
+inline int CompareOrderKeys(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(a[i]);
+    const auto y = static_cast<unsigned char>(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
 
 // The key FldOrderKey gives every field with `tag` whose text holds no $6,
 // into `key`, when the tag's method reads neither indicators nor text;

@@ -52,34 +52,47 @@ void Utf8MarcRecordClass::PrepareSfdOrder(FormatFamily family) {
 }
 
 void Utf8MarcRecordClass::SelectSfdOrderPattern(std::string_view tag) {
+  // Every field added or made current selects its tag's pattern: a numeric
+  // tag's is looked up once, and kept until the table changes
+  // (DetachActivePattern runs before every change).
   const std::size_t f = Index(FamilyOfFormat(format_code_));
+  const std::vector<TagSfdOrder>& known = sfd_tag_orders_[f];
+  const int number = NumericTagNumber(tag);
+  if (!known.empty() && number >= 0) {
+    const TagSfdOrder& order = known[static_cast<std::size_t>(number)];
+    if (order.pattern != nullptr) {
+      active_pattern_ = order.pattern;
+      active_index_ = order.index;
+      return;
+    }
+  }
+  SelectSfdOrderPatternFirst(f, tag);
+}
+
+void Utf8MarcRecordClass::SelectSfdOrderPatternFirst(std::size_t f, std::string_view tag) {
   SfdOrderTable& table = sfd_order_[f];
-  // Every field added or made current selects its tag's pattern: a
-  // numeric tag remembers where the table's search found it, until the
-  // table changes (DetachActivePattern runs before every change).
-  const bool numeric = internal::IsNumericTag(tag);
-  if (!numeric || table.empty()) {
+  // An empty table is completed by the search, so nothing found in it
+  // before could be kept; a tag that is not numeric has no place to be kept.
+  const int number = NumericTagNumber(tag);
+  if (number < 0 || table.empty()) {
     active_pattern_ = &marc::SelectSfdOrderPattern(table, tag);
     active_index_ = nullptr;
     return;
   }
-  std::vector<std::int32_t>& found = sfd_pattern_index_[f];
-  if (found.empty()) found.assign(1000, -1);
-  const std::size_t n = static_cast<std::size_t>((tag[0] - '0') * 100 + (tag[1] - '0') * 10 + (tag[2] - '0'));
-  if (found[n] < 0) {
-    const SfdOrderPattern& pattern = marc::SelectSfdOrderPattern(table, tag);
-    found[n] = static_cast<std::int32_t>(&pattern - table.data());
-  }
-  const auto at = static_cast<std::size_t>(found[n]);
-  active_pattern_ = &table[at];
+  const SfdOrderPattern& pattern = marc::SelectSfdOrderPattern(table, tag);
+  const auto at = static_cast<std::size_t>(&pattern - table.data());
   std::vector<std::unique_ptr<SfdOrderIndex>>& indexes = sfd_pattern_indexes_[f];
   if (indexes.size() < table.size()) indexes.resize(table.size());
-  if (indexes[at] == nullptr) indexes[at] = std::make_unique<SfdOrderIndex>(IndexSfdOrderPattern(table[at]));
+  if (indexes[at] == nullptr) indexes[at] = std::make_unique<SfdOrderIndex>(IndexSfdOrderPattern(pattern));
+  std::vector<TagSfdOrder>& known = sfd_tag_orders_[f];
+  if (known.empty()) known.resize(kNumericTagCount);
+  known[static_cast<std::size_t>(number)] = {&pattern, indexes[at].get()};
+  active_pattern_ = &pattern;
   active_index_ = indexes[at].get();
 }
 
 void Utf8MarcRecordClass::DetachActivePattern() {
-  for (auto& found : sfd_pattern_index_) found.clear();
+  for (auto& known : sfd_tag_orders_) known.clear();
   for (auto& indexes : sfd_pattern_indexes_) indexes.clear();
   active_index_ = nullptr;
   if (active_pattern_ == &active_pattern_copy_) return;

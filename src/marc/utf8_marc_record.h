@@ -1155,7 +1155,7 @@ class Utf8MarcRecordClass {
   bool general_load_only_ = false;
   bool LoadPlainField(std::string_view tag, std::string_view data);
   struct LoadDecomposition;
-  bool SplitDecomposed(std::string_view tag, std::string_view stored_ind, std::string_view text, const std::string& key,
+  bool SplitDecomposed(std::string_view tag, std::string_view stored_ind, std::string_view text, std::string_view key,
                        std::vector<SubfieldEntry>& slots, PlainSplit& split, LoadDecomposition& decomposition);
   bool ReloadPlainField(int field, std::string_view text);
   bool SplitPlainSubfields(std::string_view tag, std::string_view text, std::vector<SubfieldEntry>& slots,
@@ -1169,6 +1169,7 @@ class Utf8MarcRecordClass {
                                std::string_view pattern_if_unknown = {}) const;
   void SetDefaultSfdOrders();
   void PlaceNewField(int added, bool force, bool pairing_on);
+  void PlaceNewFieldByWalk(int added, bool force, bool pairing_on);
   void UnlinkField(int field);
   void LinkFieldBefore(int moving, int before);
   void LinkFieldAfter(int moving, int after);
@@ -1228,13 +1229,22 @@ class Utf8MarcRecordClass {
   // Order key of a field (before completion of indicators and text).
   std::string FldOrderKey(std::string_view tag, std::string_view indicators,
                           std::string_view text);
-  // FldOrderKey of a text the caller knows to hold no $6 (`no_linkage`).
-  std::string FldOrderKeyOf(std::string_view tag, std::string_view indicators, std::string_view text,
-                            bool no_linkage);
+  // FldOrderKey of a text the caller knows to hold no $6 (`no_linkage`), as
+  // a view: of the key kept for the tag when the tag alone decides it, else
+  // of `built`, where it is made. It lasts until the order tables or
+  // `built` change.
+  std::string_view FldOrderKeyOf(std::string_view tag, std::string_view indicators, std::string_view text,
+                                 bool no_linkage, std::string& built);
+  // The key FldOrderKeyOf makes by the rules, when the tag's is not kept.
+  std::string MakeFldOrderKey(FormatFamily family, std::string_view tag, std::string_view indicators,
+                              std::string_view text);
   // Completes the family's subfield-order table when its pending flag is set.
   void PrepareSfdOrder(FormatFamily family);
   // Makes the tag's subfield-order pattern the active one.
   void SelectSfdOrderPattern(std::string_view tag);
+  // The look-up SelectSfdOrderPattern makes when the tag's pattern is not
+  // known yet, or cannot be kept.
+  void SelectSfdOrderPatternFirst(std::size_t family, std::string_view tag);
   // Keeps the active pattern as it is while the tables change.
   void DetachActivePattern();
   // -1 / 1 / 0: the subfield at `slot` of the current field belongs before
@@ -1253,6 +1263,7 @@ class Utf8MarcRecordClass {
   std::vector<SubfieldEntry> reload_slots_;  // scratch of ReloadPlainField
   std::string decompose_scratch_;            // scratch of DecomposeAfterLoad and LoadPlainField
   std::string joined_scratch_;               // scratch of LoadPlainField
+  std::string load_order_key_;               // likewise: a key made for the field
   // The comparison forms of every subfield, one after another, so that a
   // load writes them in one run instead of into two strings per subfield.
   // A load empties the store; the forms of a changed subfield are added at
@@ -1361,9 +1372,14 @@ class Utf8MarcRecordClass {
   // table changes, DetachActivePattern moves it into a copy of its own.
   const SfdOrderPattern* active_pattern_ = &active_pattern_copy_;
   SfdOrderPattern active_pattern_copy_;
-  // Per family, the table index of each numeric tag's pattern (-1 not yet
-  // looked up); emptied whenever a table changes.
-  std::array<std::vector<std::int32_t>, kFormatFamilyCount> sfd_pattern_index_;
+  // Per family, the pattern of each numeric tag and its code index, by tag
+  // number (null: not yet looked up); emptied whenever a table changes, as
+  // the pointers are into the table and into `sfd_pattern_indexes_`.
+  struct TagSfdOrder {
+    const SfdOrderPattern* pattern = nullptr;
+    const SfdOrderIndex* index = nullptr;
+  };
+  std::array<std::vector<TagSfdOrder>, kFormatFamilyCount> sfd_tag_orders_;
   // Per family, the code index of each table entry a numeric tag selected,
   // and the index of the active pattern (null: ask the pattern itself).
   std::array<std::vector<std::unique_ptr<SfdOrderIndex>>, kFormatFamilyCount> sfd_pattern_indexes_;
@@ -1409,6 +1425,31 @@ inline text_rules::TextMode Utf8MarcRecordClass::TextRulesMode() const {
   mode.charset = charset_out_.empty() ? 'U' : charset_out_[0];
   mode.naco_delimiter = normalization_scheme_.size() == 1 && normalization_scheme_[0] == 'P';
   return mode;
+}
+
+// The cursor setters are inline: a load and a write set the cursor for
+// every field and subfield they take in or put out.
+inline void Utf8MarcRecordClass::FldPointer(int vNewValue) {
+  if (vNewValue >= 0 && vNewValue < static_cast<int>(fields_.size())) {
+    fld_pointer_ = vNewValue;
+    SfdPointer(fields_[static_cast<std::size_t>(vNewValue)].first_sfd);
+    fld_was_found_ = true;
+    active_pattern_stale_ = true;
+  } else {
+    fld_pointer_ = -1;
+    fld_was_found_ = false;
+  }
+}
+
+inline void Utf8MarcRecordClass::SfdPointer(int vNewValue) {
+  if (fld_pointer_ >= 0 && fld_pointer_ < static_cast<int>(fields_.size()) && vNewValue >= 0 &&
+      vNewValue <= fields_[static_cast<std::size_t>(fld_pointer_)].last_used) {
+    sfd_pointer_ = vNewValue;
+    sfd_was_found_ = true;
+  } else {
+    sfd_pointer_ = -1;
+    sfd_was_found_ = false;
+  }
 }
 
 }  // namespace quillmend::marc

@@ -247,6 +247,26 @@ TEST(RecordOrderPreparation, AnEmptiedSubfieldTableGetsCompletedDefaultsAtTheNex
   EXPECT_EQ(Walk(rec, false), "001 000000001 | 246 $aTitle$bsub | 263 $bB$aA");
 }
 
+// The object keeps what it found for a tag; a changed table must be asked
+// again, for the subfield pattern and for the field key alike.
+TEST(RecordOrderPreparation, ATagAlreadySeenFollowsTheChangedTables) {
+  using testing::BuildRecord;
+  const std::string record = BuildRecord({"001 000000001", "263    $bB$aA", "100 1  $aName"});
+  Utf8MarcRecordClass rec;
+  rec.ClearFldOrder("B");
+  rec.SetFldOrder("B", "001", "999", 6);
+  rec.MarcRecordIn(record);
+  EXPECT_EQ(Walk(rec, false), "001 000000001 | 100 $aName | 263 $bB$aA");
+
+  rec.MarcRecordIn("");
+  rec.ClearSfdOrder("B");
+  rec.SetSfdOrder("B", "263", "6{ab}");
+  rec.ClearFldOrder("B");
+  rec.SetFldOrder("B", "200", "299", 6);
+  rec.MarcRecordIn(record);
+  EXPECT_EQ(Walk(rec, false), "263 $aA$bB | 001 000000001 | 100 $aName");
+}
+
 TEST(RecordOrderPreparation, AFamilyIsNotPreparedAgainUntilItsTableIsCleared) {
   using testing::BuildRecord;
   const std::string rec263 = BuildRecord({"001 000000001", "263    $bB$aA"});
