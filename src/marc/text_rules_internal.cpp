@@ -288,6 +288,7 @@ bool IsBibliographicType(std::string_view record_type) {
   return record_type.size() == 1 && std::string_view("BDFMPSU").find(record_type[0]) != std::string_view::npos;
 }
 
+// A list as a table by tag number. Every tag listed is three digits.
 constexpr NonfilingTable TableOfList(std::string_view list) {
   NonfilingTable table{};
   for (std::size_t at = 0; at + 5 <= list.size(); at += 6) {
