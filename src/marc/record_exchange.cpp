@@ -153,7 +153,7 @@ void Utf8MarcRecordClass::MarcRecordIn(std::string_view record) {
   input.assign(record);
   leader_.clear();
   directory_text_.clear();
-  data_area_.clear();
+  data_area_ = std::string_view("");
   ClearRecord();
   is_authority_ = false;
   characters_decomposed_ = false;
@@ -201,10 +201,18 @@ void Utf8MarcRecordClass::MarcRecordIn(std::string_view record) {
 
   const size_t dir_end = input.find(kEndOfField, 24);
   directory_text_.assign(input, 24, dir_end == std::string::npos ? std::string::npos : dir_end - 24);
-  if (base >= 0 && static_cast<size_t>(base) < input.size())
-    data_area_.assign(input, static_cast<size_t>(base), input.size() - static_cast<size_t>(base) - 1);
   input_text_ = std::move(input);
-  if (charset_in_ == "U") ReplaceModifierHalfRing(data_area_.data(), data_area_.size());
+  if (base >= 0 && static_cast<size_t>(base) < input_text_.size())
+    data_area_ = std::string_view(input_text_)
+                     .substr(static_cast<size_t>(base), input_text_.size() - static_cast<size_t>(base) - 1);
+  // The fields are read from the record's own text, not from a copy of its
+  // data area, unless UTF-8 data holds a half ring, which is stored
+  // otherwise: that one record's data area is mended in a copy.
+  if (charset_in_ == "U" && data_area_.find(kModifierHalfRing) != std::string_view::npos) {
+    data_area_mended_.assign(data_area_);
+    ReplaceModifierHalfRing(data_area_mended_.data(), data_area_mended_.size());
+    data_area_ = data_area_mended_;
+  }
 
   {
     // Forms wait for the fields' final text; they are made even when a

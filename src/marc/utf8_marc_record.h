@@ -1294,7 +1294,11 @@ class Utf8MarcRecordClass {
   int fld008_index_ = -1;
   int fld008_length_ = 0;
   std::string directory_text_;
-  std::string data_area_;
+  // The data area of the record being loaded: a view of input_text_, or of
+  // data_area_mended_ when the load had to change it. Read only while the
+  // load runs; the next load sets it again first.
+  std::string_view data_area_{""};
+  std::string data_area_mended_;
   std::string input_text_;
   std::string out_data_;  // MarcRecordOut's working buffer
 

@@ -11,7 +11,11 @@
 //   --no-decompose  leave precomposed UTF-8 characters as they are
 //   --keep-fields   switch off the options that drop or change fields
 //                   (035s repeating the 001, duplicate OCLC numbers)
-#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -28,28 +32,59 @@ int Usage() {
   return 2;
 }
 
-// Output through stdio with a buffer of our own: the records are written
-// whole, and stdio left to itself would size its buffer by the file's block
-// size, a system call every few kilobytes. Much larger, and the buffer would
-// only stream through the cache.
+// The written records, gathered in a buffer and handed to the file a
+// buffer at a time. The records come whole and the buffer is passed on
+// without stdio's locking and bookkeeping for each; much larger, and it
+// would only stream through the cache.
 class Output {
  public:
-  explicit Output(std::FILE* f) : f_(f) {
-    // Static: stdout keeps its buffer until the process ends.
-    static char buffer[64 << 10];
-    std::setvbuf(f_, buffer, _IOFBF, sizeof buffer);
-  }
+  explicit Output(int fd) : fd_(fd), buffer_(new char[kSize]) {}
   ~Output() {
-    if (f_ != nullptr && f_ != stdout) std::fclose(f_);
+    if (fd_ > STDERR_FILENO) ::close(fd_);
   }
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
-  void Write(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), f_); }
+  void Write(std::string_view bytes) {
+    if (bytes.size() > kSize - used_) {
+      Flush();
+      if (bytes.size() >= kSize) {
+        Put(bytes);
+        return;
+      }
+    }
+    std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+  }
   // True when every byte reached the file.
-  bool Finish() { return std::fflush(f_) == 0 && std::ferror(f_) == 0; }
+  bool Finish() {
+    Flush();
+    return whole_;
+  }
 
  private:
-  std::FILE* f_;
+  void Flush() {
+    Put(std::string_view(buffer_.get(), used_));
+    used_ = 0;
+  }
+  // After a failed write nothing more is tried: the run reports the output
+  // as failed at its end.
+  void Put(std::string_view bytes) {
+    while (!bytes.empty() && whole_) {
+      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        whole_ = false;
+        return;
+      }
+      bytes.remove_prefix(static_cast<size_t>(n));
+    }
+  }
+
+  static constexpr size_t kSize = 64 << 10;
+  int fd_;
+  bool whole_ = true;
+  size_t used_ = 0;
+  std::unique_ptr<char[]> buffer_;
 };
 
 }  // namespace
@@ -86,15 +121,15 @@ int main(int argc, char** argv) {
     std::cerr << "marc_roundtrip: " << input_path << " is a MARCXML file; give exchange-format records\n";
     return 1;
   }
-  std::FILE* out_file = stdout;
+  int out_fd = STDOUT_FILENO;
   if (!output_path.empty()) {
-    out_file = std::fopen(output_path.c_str(), "wb");
-    if (out_file == nullptr) {
+    out_fd = ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (out_fd < 0) {
       std::cerr << "marc_roundtrip: cannot write " << output_path << "\n";
       return 1;
     }
   }
-  Output out(out_file);
+  Output out(out_fd);
 
   quillmend::marc::Utf8MarcRecordClass record;
   record.DisableUtf8Decomposition(!decompose);
