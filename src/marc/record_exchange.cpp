@@ -324,7 +324,11 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
         load_max_key_field_ = before;
       FieldEntry& added = fields_[static_cast<size_t>(before)];
       added.directory_size = static_cast<std::uint8_t>(std::min(entry.size(), added.directory.size()));
-      std::copy_n(entry.data(), added.directory_size, added.directory.data());
+      if (added.directory_size == added.directory.size()) {
+        std::memcpy(added.directory.data(), entry.data(), added.directory.size());  // one move, no call
+      } else {
+        std::copy_n(entry.data(), added.directory_size, added.directory.data());
+      }
       if (internal::Is(tag, "008")) fld008_length_ = static_cast<int>(data.size());
     }
   }
