@@ -329,9 +329,9 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
       const bool is_a = code.size() == 1 && code[0] == 'a';
       if (recipe == FormsRecipe::kInsertedAfter && !is_a) {
         entry.forms_pending = FormsRecipe::kNone;
-        text_rules::SubfieldFormsByRules(TextOf(entry), code, rules_for(rules, code, field), norm_scratch_,
-                                         naco_scratch_);
-        KeepForms(entry);
+        const bool same = text_rules::SubfieldFormsByRulesOrSame(TextOf(entry), code, rules_for(rules, code, field),
+                                                                 norm_scratch_, naco_scratch_);
+        KeepForms(entry, same);
       } else if (recipe == FormsRecipe::kFirst && own_scheme) {
         // The plain form in scheme "V", the NACO form in scheme "P"; a $a
         // loses its nonfiling zone first.
@@ -341,11 +341,12 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
           const std::string_view filing = text_rules::NonfilingCharactersRemoved(
               record_type, field.tag, field.ind, TextOf(entry), true, utf8_mode_, scratch, reset);
           text_rules::FirstSubfieldAForms(filing, v_mode, p_mode, norm_scratch_, naco_scratch_);
+          KeepForms(entry);
         } else {
-          text_rules::SubfieldFormsByRules(TextOf(entry), code, rules_for(first_rules, code, field),
-                                           norm_scratch_, naco_scratch_);
+          const bool same = text_rules::SubfieldFormsByRulesOrSame(
+              TextOf(entry), code, rules_for(first_rules, code, field), norm_scratch_, naco_scratch_);
+          KeepForms(entry, same);
         }
-        KeepForms(entry);
       } else {
         MakeSubfieldForms(field, entry, recipe);
       }
@@ -442,13 +443,12 @@ void Utf8MarcRecordClass::PackTexts() {
   texts_packed_size_ = texts_.size();
 }
 
-void Utf8MarcRecordClass::KeepForms(SubfieldEntry& entry) {
+void Utf8MarcRecordClass::KeepForms(SubfieldEntry& entry, bool same) {
   // Edits add forms without taking any away: a store grown well past what
   // the record held at its last packing is mostly stale.
   if (forms_.size() >= 4 * forms_packed_size_ + 65536) PackForms();
-  // The two forms are often equal, but asking costs more than keeping both.
   entry.norm = AppendForm(forms_, norm_scratch_);
-  entry.naco = AppendForm(forms_, naco_scratch_);
+  entry.naco = same ? entry.norm : AppendForm(forms_, naco_scratch_);
 }
 
 void Utf8MarcRecordClass::PackForms() {

@@ -427,17 +427,20 @@ namespace {
 
 // Two forms of `text`, both trimmed or neither; each output is replaced.
 // Most texts hold no octet on which the two variants differ: then the forms
-// are equal, and one walk makes both.
-[[gnu::always_inline]] inline void TwoForms(std::string_view text, bool trim, std::size_t first_variant,
-                                            std::string& first, std::size_t second_variant, std::string& second) {
+// are equal, and one walk makes both. True when they are; then `second` is
+// a copy of `first` only if `copy_equal`, and is left as it was otherwise.
+[[gnu::always_inline]] inline bool TwoForms(std::string_view text, bool trim, std::size_t first_variant,
+                                            std::string& first, std::size_t second_variant, std::string& second,
+                                            bool copy_equal = true) {
   first.clear();
   const std::size_t switches = WalkUtf8Inline(first, text, trim, first_variant);
   if (((first_variant ^ second_variant) & switches) == 0) [[likely]] {
-    second.assign(first);
-    return;
+    if (copy_equal) second.assign(first);
+    return true;
   }
   second.clear();
   WalkUtf8(second, text, trim, second_variant);
+  return false;
 }
 
 }  // namespace
@@ -593,6 +596,16 @@ void SubfieldFormsByRules(std::string_view text, std::string_view code, const Fi
     return;
   }
   TwoForms(text, true, rules.plain_variant, plain, rules.naco_variant, naco);
+}
+
+bool SubfieldFormsByRulesOrSame(std::string_view text, std::string_view code, const FieldFormRules& rules,
+                                std::string& plain, std::string& naco) {
+  if (!rules.plain_mode.utf8 || !rules.naco_mode.utf8 || (code.size() == 1 && (code[0] == 'a' || code[0] == 'd')))
+      [[unlikely]] {
+    SubfieldFormsByRules(text, code, rules, plain, naco);
+    return false;
+  }
+  return TwoForms(text, true, rules.plain_variant, plain, rules.naco_variant, naco, false);
 }
 
 // --- The byte maps of the MARC-8 and "V" sets ---------------------------------

@@ -222,6 +222,10 @@ constexpr bool FormsDependOnTag(std::string_view code) {
 // must still live.
 void SubfieldFormsByRules(std::string_view text, std::string_view code, const FieldFormRules& rules,
                           std::string& plain, std::string& naco);
+// The same, but true, with `naco` left as it was, when the NACO form is the
+// plain form: the caller then need not copy it.
+bool SubfieldFormsByRulesOrSame(std::string_view text, std::string_view code, const FieldFormRules& rules,
+                                std::string& plain, std::string& naco);
 std::string GenerateNacoFormFromRaw(std::string_view tag, std::string_view field, const TextMode& mode);
 // Removes marked nonfiling zones; true when one was removed.
 bool RemoveNonfilingZone(std::string& text, bool utf8);

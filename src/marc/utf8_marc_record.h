@@ -1193,8 +1193,9 @@ class Utf8MarcRecordClass {
   // A form of the store; nothing for a span the store no longer holds.
   std::string_view FormOf(StoreSpan span) const { return SpanOf(forms_, span); }
   // Puts the forms made in norm_scratch_ and naco_scratch_ into the store
-  // as the entry's.
-  void KeepForms(SubfieldEntry& entry);
+  // as the entry's; `same`: the NACO form is the plain form, kept once
+  // (naco_scratch_ is not read).
+  void KeepForms(SubfieldEntry& entry, bool same = false);
   // Drops the forms no entry names any longer.
   void PackForms();
   // Cursor (record_cursor*.cpp)
