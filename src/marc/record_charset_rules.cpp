@@ -179,7 +179,9 @@ bool WordHasCensusOctet(uint64_t w) {
 }  // namespace
 
 std::string CharacterSetCensus(std::string_view bytes) {
-  std::array<bool, 256> seen{};
+  // The octets seen, as a set of 256 bits.
+  std::array<uint64_t, 4> seen{};
+  const auto see = [&seen](unsigned char b) { seen[b >> 6] |= uint64_t{1} << (b & 63); };
   // Records are mostly ASCII text: words without an octet that matters are
   // passed over whole.
   size_t i = 0;
@@ -187,24 +189,31 @@ std::string CharacterSetCensus(std::string_view bytes) {
     uint64_t w;
     std::memcpy(&w, bytes.data() + i, 8);
     if (!WordHasCensusOctet(w)) continue;
-    for (size_t j = i; j < i + 8; ++j) seen[static_cast<unsigned char>(bytes[j])] = true;
+    for (size_t j = i; j < i + 8; ++j) see(static_cast<unsigned char>(bytes[j]));
   }
-  for (; i < bytes.size(); ++i) seen[static_cast<unsigned char>(bytes[i])] = true;
-  auto any = [&seen](int lo, int hi) {
-    for (int b = lo; b <= hi; ++b)
-      if (seen[static_cast<size_t>(b)]) return true;
-    return false;
+  for (; i < bytes.size(); ++i) see(static_cast<unsigned char>(bytes[i]));
+  using Octets = std::array<uint64_t, 4>;
+  static constexpr auto kSetOf = [](std::initializer_list<std::pair<int, int>> ranges) {
+    Octets set{};
+    for (const auto& [lo, hi] : ranges)
+      for (int b = lo; b <= hi; ++b) set[static_cast<size_t>(b >> 6)] |= uint64_t{1} << (b & 63);
+    return set;
   };
-  auto is_illegal = [](int b) {
-    return b <= 26 || b == 28 || (b >= 127 && b <= 143) || b == 145 || (b >= 151 && b <= 159) ||
-           b == 206 || b == 207 || b == 222 || b == 223 || b == 252 || b == 253 || b == 255;
+  const auto any = [&seen](const Octets& set) {
+    return ((seen[0] & set[0]) | (seen[1] & set[1]) | (seen[2] & set[2]) | (seen[3] & set[3])) != 0;
   };
-  const bool escape = seen[27];
-  const bool has_190 = seen[190];
-  const bool has_192_198 = any(192, 198);
-  // Bytes only the single-byte variant "V" uses.
-  const bool v_only = seen[144] || any(146, 150) || seen[160] || seen[175] || seen[187] ||
-                      seen[191] || any(199, 205) || any(208, 221);
+  static constexpr Octets kIllegal = kSetOf({{0, 26}, {28, 28}, {127, 143}, {145, 145}, {151, 159}, {206, 207},
+                                            {222, 223}, {252, 253}, {255, 255}});
+  // Octets only the single-byte variant "V" uses.
+  static constexpr Octets kVOnly = kSetOf({{144, 144}, {146, 150}, {160, 160}, {175, 175}, {187, 187}, {191, 191},
+                                          {199, 205}, {208, 221}});
+  static constexpr Octets kEscape = kSetOf({{27, 27}});
+  static constexpr Octets k190 = kSetOf({{190, 190}});
+  static constexpr Octets k192To198 = kSetOf({{192, 198}});
+  const bool escape = any(kEscape);
+  const bool has_190 = any(k190);
+  const bool has_192_198 = any(k192To198);
+  const bool v_only = any(kVOnly);
   std::string code;
   if (has_192_198) {
     code = escape ? "O" : v_only ? "V" : "Y";
@@ -216,10 +225,11 @@ std::string CharacterSetCensus(std::string_view bytes) {
     code = "M";
   }
   std::string illegal;
-  for (int b = 0; b < 256; ++b) {
-    if (!seen[static_cast<size_t>(b)] || !is_illegal(b)) continue;
-    if (!illegal.empty()) illegal += ' ';
-    illegal += std::to_string(b);
+  for (size_t word = 0; word < 4; ++word) {
+    for (uint64_t found = seen[word] & kIllegal[word]; found != 0; found &= found - 1) {
+      if (!illegal.empty()) illegal += ' ';
+      illegal += std::to_string(word * 64 + static_cast<size_t>(__builtin_ctzll(found)));
+    }
   }
   if (!illegal.empty()) code += " Illegal character(s): " + illegal;
   return code;
