@@ -57,11 +57,27 @@ std::string Utf8MarcRecordClass::FldOrderKey(std::string_view tag, std::string_v
 
 std::string_view Utf8MarcRecordClass::FldOrderKeyOf(std::string_view tag, std::string_view indicators,
                                                     std::string_view text, bool no_linkage, std::string& built) {
-  SelectSfdOrderPattern(tag);
   const FormatFamily family = FamilyOfFormat(format_code_);
   const int number = NumericTagNumber(tag);
+  SelectSfdOrderPattern(tag);  // inline: the two above are not worked out again
   // Keys of the other family are left alone: each of them yields.
-  if (family != FormatFamily::kOther && no_linkage && number >= 0) {
+  const bool keepable = family != FormatFamily::kOther && no_linkage && number >= 0;
+  if (keepable) {
+    const auto f = static_cast<std::size_t>(family);
+    if (tag_order_keys_version_[f] == fld_order_version_) {
+      const TagOrderKey& known = tag_order_keys_[f][static_cast<std::size_t>(number)];
+      if (known.state == TagOrderKey::kFixed) return known.key;
+    }
+  }
+  return FldOrderKeyByRules(family, keepable ? number : -1, tag, indicators, text, built);
+}
+
+// Out of line, so that the path of a kept key stays short.
+[[gnu::noinline]] std::string_view Utf8MarcRecordClass::FldOrderKeyByRules(FormatFamily family, int number,
+                                                                            std::string_view tag,
+                                                                            std::string_view indicators,
+                                                                            std::string_view text, std::string& built) {
+  if (number >= 0) {
     const auto f = static_cast<std::size_t>(family);
     std::vector<TagOrderKey>& keys = tag_order_keys_[f];
     if (tag_order_keys_version_[f] != fld_order_version_) {
@@ -73,14 +89,6 @@ std::string_view Utf8MarcRecordClass::FldOrderKeyOf(std::string_view tag, std::s
       known.state = FldOrderKeyOfTag(fld_order_, family, tag, known.key) ? TagOrderKey::kFixed : TagOrderKey::kVaries;
     if (known.state == TagOrderKey::kFixed) return known.key;
   }
-  built = MakeFldOrderKey(family, tag, indicators, text);
-  return built;
-}
-
-// Out of line, so that the kept keys' path stays short.
-[[gnu::noinline]] std::string Utf8MarcRecordClass::MakeFldOrderKey(FormatFamily family, std::string_view tag,
-                                                                   std::string_view indicators,
-                                                                   std::string_view text) {
   FldOrderKeyEnv& env = fld_order_key_env_;
   if (!env.yield) {
     env.norm_string = [this](std::string_view t) { return NormString(t, true, "V"); };
@@ -90,7 +98,8 @@ std::string_view Utf8MarcRecordClass::FldOrderKeyOf(std::string_view tag, std::s
   env.nuc = nuc_;
   env.local5_list = local_5_list_;
   env.sort_653 = sorting_indicator_653_;
-  return marc::FldOrderKey(fld_order_, family, env, tag, indicators, text);
+  built = marc::FldOrderKey(fld_order_, family, env, tag, indicators, text);
+  return built;
 }
 
 }  // namespace quillmend::marc

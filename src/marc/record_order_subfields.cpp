@@ -51,24 +51,7 @@ void Utf8MarcRecordClass::PrepareSfdOrder(FormatFamily family) {
   CompleteSfdOrder(sfd_order_[f]);
 }
 
-void Utf8MarcRecordClass::SelectSfdOrderPattern(std::string_view tag) {
-  // Every field added or made current selects its tag's pattern: a numeric
-  // tag's is looked up once, and kept until the table changes
-  // (DetachActivePattern runs before every change).
-  const std::size_t f = Index(FamilyOfFormat(format_code_));
-  const std::vector<TagSfdOrder>& known = sfd_tag_orders_[f];
-  const int number = NumericTagNumber(tag);
-  if (!known.empty() && number >= 0) {
-    const TagSfdOrder& order = known[static_cast<std::size_t>(number)];
-    if (order.pattern != nullptr) {
-      active_pattern_ = order.pattern;
-      active_index_ = order.index;
-      return;
-    }
-  }
-  SelectSfdOrderPatternFirst(f, tag);
-}
-
+// SelectSfdOrderPattern is inline, in the header; this is its look-up.
 void Utf8MarcRecordClass::SelectSfdOrderPatternFirst(std::size_t f, std::string_view tag) {
   SfdOrderTable& table = sfd_order_[f];
   // An empty table is completed by the search, so nothing found in it

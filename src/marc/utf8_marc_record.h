@@ -1236,9 +1236,11 @@ class Utf8MarcRecordClass {
   // `built` change.
   std::string_view FldOrderKeyOf(std::string_view tag, std::string_view indicators, std::string_view text,
                                  bool no_linkage, std::string& built);
-  // The key FldOrderKeyOf makes by the rules, when the tag's is not kept.
-  std::string MakeFldOrderKey(FormatFamily family, std::string_view tag, std::string_view indicators,
-                              std::string_view text);
+  // The rest of FldOrderKeyOf: the key of the tag numbered `number` worked
+  // out and kept when the tag alone decides it (-1: a key not to keep),
+  // else the key made by the rules into `built`.
+  std::string_view FldOrderKeyByRules(FormatFamily family, int number, std::string_view tag,
+                                      std::string_view indicators, std::string_view text, std::string& built);
   // Completes the family's subfield-order table when its pending flag is set.
   void PrepareSfdOrder(FormatFamily family);
   // Makes the tag's subfield-order pattern the active one.
@@ -1455,6 +1457,24 @@ inline void Utf8MarcRecordClass::SfdPointer(int vNewValue) {
     sfd_pointer_ = -1;
     sfd_was_found_ = false;
   }
+}
+
+// Inline: every field added or made current selects its tag's pattern. A
+// numeric tag's is looked up once and kept until the table changes
+// (DetachActivePattern runs before every change).
+inline void Utf8MarcRecordClass::SelectSfdOrderPattern(std::string_view tag) {
+  const auto f = static_cast<std::size_t>(FamilyOfFormat(format_code_));
+  const std::vector<TagSfdOrder>& known = sfd_tag_orders_[f];
+  const int number = NumericTagNumber(tag);
+  if (!known.empty() && number >= 0) {
+    const TagSfdOrder& order = known[static_cast<std::size_t>(number)];
+    if (order.pattern != nullptr) {
+      active_pattern_ = order.pattern;
+      active_index_ = order.index;
+      return;
+    }
+  }
+  SelectSfdOrderPatternFirst(f, tag);
 }
 
 }  // namespace quillmend::marc
