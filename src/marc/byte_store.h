@@ -58,9 +58,9 @@ class ByteStore {
   }
   // Appends `bytes`, which may lie in the store itself; answers where they
   // start. The store never reaches 4 GiB: its owner empties or packs it.
-  std::uint32_t Append(std::string_view bytes) {
+  [[gnu::always_inline]] std::uint32_t Append(std::string_view bytes) {
     const std::size_t at = size_;
-    if (capacity_ - size_ < bytes.size()) {
+    if (capacity_ - size_ < bytes.size()) [[unlikely]] {
       Regrow(std::max(2 * capacity_, size_ + bytes.size() + 256), bytes);
     } else {
       CopyOctets(bytes_.get() + size_, bytes.data(), bytes.size());
@@ -73,7 +73,7 @@ class ByteStore {
   // New room of `capacity` octets holding what is stored and then
   // `appended` (not yet counted in size_); the old room is let go only
   // after `appended`, which may lie in it, is copied.
-  void Regrow(std::size_t capacity, std::string_view appended) {
+  [[gnu::noinline]] void Regrow(std::size_t capacity, std::string_view appended) {
     std::unique_ptr<char[]> bytes(new char[capacity]);
     if (size_ > 0) std::memcpy(bytes.get(), bytes_.get(), size_);
     if (!appended.empty()) std::memcpy(bytes.get() + size_, appended.data(), appended.size());
