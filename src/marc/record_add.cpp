@@ -412,7 +412,7 @@ void Utf8MarcRecordClass::MakeSubfieldForms(const FieldEntry& field, SubfieldEnt
 
 namespace {
 
-Utf8MarcRecordClass::StoreSpan AppendForm(ByteStore& store, std::string_view form) {
+Utf8MarcRecordClass::StoreSpan AppendToStore(ByteStore& store, std::string_view form) {
   return {store.Append(form), static_cast<std::uint32_t>(form.size())};
 }
 
@@ -422,10 +422,10 @@ Utf8MarcRecordClass::StoreSpan Utf8MarcRecordClass::KeepText(std::string_view te
   if (texts_.size() >= 4 * texts_packed_size_ + 65536) {
     const std::string own(text);  // packing moves the store, and the text may be in it
     PackTexts();
-    return AppendForm(texts_, own);
+    return AppendToStore(texts_, own);
   }
   // An append reads a text of the store's own before it lets its old room go.
-  return AppendForm(texts_, text);
+  return AppendToStore(texts_, text);
 }
 
 void Utf8MarcRecordClass::PackTexts() {
@@ -435,8 +435,8 @@ void Utf8MarcRecordClass::PackTexts() {
   // in use yet.
   for (FieldEntry& field : fields_) {
     for (SubfieldEntry& e : field.subfields) {
-      e.code = AppendForm(packed, CodeOf(e));
-      e.text = AppendForm(packed, TextOf(e));
+      e.code = AppendToStore(packed, CodeOf(e));
+      e.text = AppendToStore(packed, TextOf(e));
     }
   }
   texts_.swap(packed);
@@ -447,8 +447,8 @@ void Utf8MarcRecordClass::KeepForms(SubfieldEntry& entry, bool same) {
   // Edits add forms without taking any away: a store grown well past what
   // the record held at its last packing is mostly stale.
   if (forms_.size() >= 4 * forms_packed_size_ + 65536) PackForms();
-  entry.norm = AppendForm(forms_, norm_scratch_);
-  entry.naco = same ? entry.norm : AppendForm(forms_, naco_scratch_);
+  entry.norm = AppendToStore(forms_, norm_scratch_);
+  entry.naco = same ? entry.norm : AppendToStore(forms_, naco_scratch_);
 }
 
 void Utf8MarcRecordClass::PackForms() {
@@ -456,8 +456,8 @@ void Utf8MarcRecordClass::PackForms() {
   packed.reserve(forms_packed_size_);
   for (FieldEntry& field : fields_) {
     for (SubfieldEntry& e : field.subfields) {  // as PackTexts
-      e.norm = AppendForm(packed, FormOf(e.norm));
-      e.naco = AppendForm(packed, FormOf(e.naco));
+      e.norm = AppendToStore(packed, FormOf(e.norm));
+      e.naco = AppendToStore(packed, FormOf(e.naco));
     }
   }
   forms_.swap(packed);
