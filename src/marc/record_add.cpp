@@ -416,10 +416,14 @@ Utf8MarcRecordClass::StoreSpan AppendToStore(ByteStore& store, std::string_view 
   return {store.Append(form), static_cast<std::uint32_t>(form.size())};
 }
 
+// Edits add to a store without taking anything away: one grown well past
+// its size at the last load or packing is mostly stale.
+bool MostlyStale(const ByteStore& store, std::size_t packed_size) { return store.size() >= 4 * packed_size + 65536; }
+
 }  // namespace
 
 Utf8MarcRecordClass::StoreSpan Utf8MarcRecordClass::KeepText(std::string_view text) {
-  if (texts_.size() >= 4 * texts_packed_size_ + 65536) {
+  if (MostlyStale(texts_, texts_packed_size_)) {
     const std::string own(text);  // packing moves the store, and the text may be in it
     PackTexts();
     return AppendToStore(texts_, own);
@@ -444,9 +448,7 @@ void Utf8MarcRecordClass::PackTexts() {
 }
 
 void Utf8MarcRecordClass::KeepForms(SubfieldEntry& entry, bool same) {
-  // Edits add forms without taking any away: a store grown well past what
-  // the record held at its last packing is mostly stale.
-  if (forms_.size() >= 4 * forms_packed_size_ + 65536) PackForms();
+  if (MostlyStale(forms_, forms_packed_size_)) PackForms();
   entry.norm = AppendToStore(forms_, norm_scratch_);
   entry.naco = same ? entry.norm : AppendToStore(forms_, naco_scratch_);
 }

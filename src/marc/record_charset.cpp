@@ -178,13 +178,10 @@ bool IsMarkLead(char c) { return static_cast<unsigned char>(c) == 0xCD || static
 // Every mark the pass rewrites (U+0360, U+0361, U+FE20..U+FE23) has an
 // octet 0xCD or 0xEF: a field without one is left as it is.
 bool MayHoldDoubleOrHalfMarks(const internal::FieldEntry& field, std::string_view texts) {
-  // The slots in use, deleted ones included.
-  const size_t used = std::min(field.subfields.size(), static_cast<size_t>(std::max(field.last_used + 1, 0)));
-  for (size_t s = 0; s < used; ++s)
-    if (HoldsMarkLead(Utf8MarcRecordClass::SpanOf(texts, field.subfields[s].code)) ||
-        HoldsMarkLead(Utf8MarcRecordClass::SpanOf(texts, field.subfields[s].text)))
-      return true;
-  return false;
+  return internal::AnyUsedSlot(field, [texts](const internal::SubfieldEntry& e) {
+    return HoldsMarkLead(Utf8MarcRecordClass::SpanOf(texts, e.code)) ||
+           HoldsMarkLead(Utf8MarcRecordClass::SpanOf(texts, e.text));
+  });
 }
 
 bool IsControlTag(const std::string& tag) { return tag.size() >= 2 && tag[0] == '0' && tag[1] == '0'; }

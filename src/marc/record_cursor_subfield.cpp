@@ -118,16 +118,12 @@ bool Utf8MarcRecordClass::SfdMoveBottom() {
   return found;
 }
 
-namespace {
-
-// Walks from the subfield the cursor stands on while it is no candidate.
-bool SubfieldIsCandidate(const SubfieldEntry& s, std::string_view code, std::string_view norm, std::string_view codes,
-                         bool text_test, std::string_view prefix) {
-  if (s.deleted || code.empty() || codes.find(code) == std::string_view::npos) return false;
-  return !text_test || norm.starts_with(prefix);
+bool Utf8MarcRecordClass::SfdIsCandidate(const SubfieldEntry* s, bool text_test) const {
+  if (s == nullptr || s->deleted) return false;
+  const std::string_view code = CodeOf(*s);
+  if (code.empty() || std::string_view(find_code_list_).find(code) == std::string_view::npos) return false;
+  return !text_test || FormOf(s->norm).starts_with(find_subfield_prefix_);
 }
-
-}  // namespace
 
 bool Utf8MarcRecordClass::SfdFindFirst(std::string_view sSubfieldCode,
                                        std::string_view sNormalizedSubfieldText) {
@@ -140,10 +136,7 @@ bool Utf8MarcRecordClass::SfdFindFirst(std::string_view sSubfieldCode,
   }
   const bool text_test = !find_subfield_prefix_.empty();
   for (bool found = SfdMoveFirst(true); found; found = SfdMoveNext(true)) {
-    const SubfieldEntry* s = CurrentSubfieldOf(fields_, fld_pointer_, sfd_pointer_);
-    if (s && SubfieldIsCandidate(*s, CodeOf(*s), FormOf(s->norm), find_code_list_, text_test,
-                                 find_subfield_prefix_))
-      return true;
+    if (SfdIsCandidate(CurrentSubfieldOf(fields_, fld_pointer_, sfd_pointer_), text_test)) return true;
   }
   SfdPointer(-1);
   return false;
@@ -162,10 +155,7 @@ bool Utf8MarcRecordClass::SfdFindNext(std::string_view sSubfieldCode,
   }
   sfd_top_pending_ = top;
   for (bool found = SfdMoveNext(true); found; found = SfdMoveNext(true)) {
-    const SubfieldEntry* s = CurrentSubfieldOf(fields_, fld_pointer_, sfd_pointer_);
-    if (s && SubfieldIsCandidate(*s, CodeOf(*s), FormOf(s->norm), find_code_list_, text_given,
-                                 find_subfield_prefix_))
-      return true;
+    if (SfdIsCandidate(CurrentSubfieldOf(fields_, fld_pointer_, sfd_pointer_), text_given)) return true;
   }
   SfdPointer(-1);
   return false;
@@ -184,10 +174,7 @@ bool Utf8MarcRecordClass::Sfdfindprev(std::string_view sSubfieldCode,
   if (text_given) find_subfield_prefix_ = NormString(sNormalizedSubfieldText, true, "V");
   sfd_bottom_pending_ = bottom;
   for (bool found = SfdMovePrev(true); found; found = SfdMovePrev(true)) {
-    const SubfieldEntry* s = CurrentSubfieldOf(fields_, fld_pointer_, sfd_pointer_);
-    if (s && SubfieldIsCandidate(*s, CodeOf(*s), FormOf(s->norm), find_code_list_, text_given,
-                                 find_subfield_prefix_))
-      return true;
+    if (SfdIsCandidate(CurrentSubfieldOf(fields_, fld_pointer_, sfd_pointer_), text_given)) return true;
   }
   SfdPointer(-1);
   return false;
@@ -204,10 +191,7 @@ bool Utf8MarcRecordClass::SfdFindLast(std::string_view sSubfieldCode,
   find_subfield_prefix_ = NormString(sNormalizedSubfieldText, true, "V");
   const bool text_test = !find_subfield_prefix_.empty();
   for (bool found = SfdMoveLast(true); found; found = SfdMovePrev(true)) {
-    const SubfieldEntry* s = CurrentSubfieldOf(fields_, fld_pointer_, sfd_pointer_);
-    if (s && SubfieldIsCandidate(*s, CodeOf(*s), FormOf(s->norm), find_code_list_, text_test,
-                                 find_subfield_prefix_))
-      return true;
+    if (SfdIsCandidate(CurrentSubfieldOf(fields_, fld_pointer_, sfd_pointer_), text_test)) return true;
   }
   SfdPointer(-1);
   return false;

@@ -65,21 +65,39 @@ inline int64_t Val(std::string_view s) {
 // Position of the first octet of 0x80 or above from `pos` on, eight at a
 // time (the size when there is none): most field texts are ASCII, and every
 // rule about other characters starts there.
+#if defined(__SSE2__)
+// Searches [at, end) sixteen octets at a time for an octet that `hits`
+// marks in the mask it gives for a block; the last block is read from the
+// end of the text, which starts at `begin`. True, with `at` on the first
+// such octet or on `end` if there is none; false, with `at` unmoved, for a
+// text shorter than a block, which the caller searches itself.
+template <typename Hits>
+[[gnu::always_inline]] inline bool FindInBlocks(const char* begin, const char*& at, const char* end, Hits hits) {
+  if (end - begin < 16) return false;
+  const auto load = [](const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+  for (; end - at >= 16; at += 16) {
+    const unsigned found = hits(load(at));
+    if (found != 0) {
+      at += __builtin_ctz(found);
+      return true;
+    }
+  }
+  if (at < end) {
+    const char* const block = end - 16;
+    const unsigned wanted = hits(load(block)) >> (at - block);  // those before `at` masked off
+    at = wanted != 0 ? at + __builtin_ctz(wanted) : end;
+  }
+  return true;
+}
+#endif
+
 inline size_t NextHighOctet(std::string_view text, size_t pos = 0) {
 #if defined(__SSE2__)
-  // Sixteen octets at a time, the last block read from the end of the text.
-  const char* const p = text.data();
-  for (; pos + 16 <= text.size(); pos += 16) {
-    const auto high =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + pos))));
-    if (high != 0) return pos + static_cast<size_t>(__builtin_ctz(high));
-  }
-  if (pos < text.size() && text.size() >= 16) {
-    const size_t block = text.size() - 16;
-    const auto high =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + block))));
-    const unsigned wanted = high >> (pos - block);
-    return wanted != 0 ? pos + static_cast<size_t>(__builtin_ctz(wanted)) : text.size();
+  if (pos < text.size()) {
+    const char* at = text.data() + pos;
+    if (FindInBlocks(text.data(), at, text.data() + text.size(),
+                     [](__m128i block) { return static_cast<unsigned>(_mm_movemask_epi8(block)); }))
+      return static_cast<size_t>(at - text.data());
   }
 #endif
   constexpr uint64_t kHighBits = 0x8080808080808080ull;
@@ -100,19 +118,10 @@ inline bool HasHighOctet(std::string_view text) { return NextHighOctet(text) < t
 inline const char* FindDelimiter(const char* begin, const char* at, const char* end) {
 #if defined(__SSE2__)
   const __m128i delimiter = _mm_set1_epi8(kDelimiter);
-  for (; end - at >= 16; at += 16) {
-    const auto hits = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), delimiter)));
-    if (hits != 0) return at + __builtin_ctz(hits);
-  }
-  if (at < end && end - begin >= 16) {
-    // The last 16 octets of the text, those before `at` masked off.
-    const char* const block = end - 16;
-    const auto hits = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block)), delimiter)));
-    const unsigned wanted = hits >> (at - block);
-    return wanted != 0 ? at + __builtin_ctz(wanted) : nullptr;
-  }
+  if (FindInBlocks(begin, at, end, [delimiter](__m128i block) {
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, delimiter)));
+      }))
+    return at < end ? at : nullptr;
 #else
   (void)begin;
 #endif

@@ -571,8 +571,8 @@ void RetagFieldFormRules(FieldFormRules& rules, std::string_view tag) {
   rules.naco_d_variant = static_cast<std::uint8_t>(rules.naco_variant | (rules.hyphen_rule_d ? kKeepHyphens : 0));
 }
 
-void SubfieldFormsByRules(std::string_view text, std::string_view code, const FieldFormRules& rules,
-                          std::string& plain, std::string& naco) {
+bool SubfieldFormsByRulesOrSame(std::string_view text, std::string_view code, const FieldFormRules& rules,
+                                std::string& plain, std::string& naco) {
   if (!rules.plain_mode.utf8 || !rules.naco_mode.utf8) [[unlikely]] {
     plain.clear();
     AppendNormString(plain, text, true, rules.plain_mode);
@@ -587,25 +587,20 @@ void SubfieldFormsByRules(std::string_view text, std::string_view code, const Fi
     } else {
       naco = NormStringNaco(text, rules.scheme, rules.format, rules.tag, code, rules.naco_mode);
     }
-    return;
+    return false;
   }
   if (code.size() == 1 && (code[0] == 'a' || code[0] == 'd')) [[unlikely]] {
     const bool a = code[0] == 'a';
     TwoForms(text, true, rules.plain_variant, plain, a ? rules.naco_a_variant : rules.naco_d_variant, naco);
     if (a ? rules.comma_rule_a : rules.hyphen_rule_d) FinishNacoForm(naco, a, !a);
-    return;
-  }
-  TwoForms(text, true, rules.plain_variant, plain, rules.naco_variant, naco);
-}
-
-bool SubfieldFormsByRulesOrSame(std::string_view text, std::string_view code, const FieldFormRules& rules,
-                                std::string& plain, std::string& naco) {
-  if (!rules.plain_mode.utf8 || !rules.naco_mode.utf8 || (code.size() == 1 && (code[0] == 'a' || code[0] == 'd')))
-      [[unlikely]] {
-    SubfieldFormsByRules(text, code, rules, plain, naco);
     return false;
   }
   return TwoForms(text, true, rules.plain_variant, plain, rules.naco_variant, naco, false);
+}
+
+void SubfieldFormsByRules(std::string_view text, std::string_view code, const FieldFormRules& rules,
+                          std::string& plain, std::string& naco) {
+  if (SubfieldFormsByRulesOrSame(text, code, rules, plain, naco)) naco.assign(plain);
 }
 
 // --- The byte maps of the MARC-8 and "V" sets ---------------------------------

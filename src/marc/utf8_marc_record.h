@@ -1204,6 +1204,10 @@ class Utf8MarcRecordClass {
   int SfdNextIndex() const;
   int SfdPrevIndex() const;
   bool FldFindWalk(bool first_step_forward, bool text_test);
+  // Whether the subfield is one the subfield finds look for: undeleted, its
+  // code in the find list and, with `text_test`, its plain form starting
+  // with the find prefix.
+  bool SfdIsCandidate(const SubfieldEntry* s, bool text_test) const;
   // Selects the current field's subfield-order pattern when a field move
   // left it pending; moves only mark it, so walks select nothing.
   void EnsureActivePattern();
