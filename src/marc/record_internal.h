@@ -202,9 +202,12 @@ inline std::string_view Mid(std::string_view text, size_t pos, size_t len = std:
 template <size_t N>
 inline bool Is(std::string_view s, const char (&literal)[N]) {
   if (s.size() != N - 1) return false;
-  for (size_t i = 0; i + 1 < N; ++i)
-    if (s[i] != literal[i]) return false;
-  return true;
+  // Every octet is compared, with no branch between them: tags that share
+  // a first digit come in any order, and a test for each octet would be
+  // guessed wrong as often as not.
+  unsigned differ = 0;
+  for (size_t i = 0; i + 1 < N; ++i) differ |= static_cast<unsigned char>(s[i] ^ literal[i]);
+  return differ == 0;
 }
 
 // True when the tag is exactly three ASCII digits.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "marc/record_charset_internal.h"
@@ -19,6 +20,48 @@ namespace quillmend::marc {
 using internal::FieldEntry;
 using internal::kDelimiter;
 using internal::SubfieldEntry;
+
+namespace {
+
+// The delimiters among the 64 octets of `text` from `from` on (fewer at its
+// end), as bits: bit i for text[from + i]. Most fields fit one such word, so
+// each piece's end is found by a mask and a count rather than by a search
+// of its own, whose length the branches cannot foresee. A text of a block
+// or more is read in four blocks whatever its length, each that would run
+// past the end read as the text's last block and shifted.
+inline std::uint64_t DelimiterBits(std::string_view text, size_t from) {
+  std::uint64_t bits = 0;
+#if defined(__SSE2__)
+  if (text.size() >= 16) {
+    const __m128i delimiter = _mm_set1_epi8(kDelimiter);
+    const size_t last = text.size() - 16;
+#pragma GCC unroll 4
+    for (size_t k = 0; k < 64; k += 16) {
+      const size_t start = from + k;
+      const size_t read = std::min(start, last);
+      const auto hits = static_cast<unsigned>(_mm_movemask_epi8(
+          _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + read)), delimiter)));
+      // A block read from before `start` loses its first octets; one
+      // wholly past the end, all of them.
+      bits |= (std::uint64_t{hits} >> (start - read)) << k;
+    }
+    return bits;
+  }
+#endif
+  const size_t count = std::min<size_t>(64, text.size() - from);
+  for (size_t i = 0; i < count; ++i) bits |= std::uint64_t{text[from + i] == kDelimiter} << i;
+  return bits;
+}
+
+// Whether a one-octet code stores as it stands: a missing or blank code
+// becomes 9 and marks the record modified; a $6 links the field; a
+// delimiter as a code could hide one; and decomposition could change a code
+// of 0x80 or above.
+inline bool IsPlainCode(int code) {
+  return code > ' ' && code < 0x80 && code != '6';  // the delimiter is below the blank
+}
+
+}  // namespace
 
 // Splits `text` as FldLoadSubfields does into `slots`, each piece as SfdAdd
 // would store it while loading. True when every piece is stored as it
@@ -44,34 +87,52 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
   // The walk of FldLoadSubfields over the text after the first code, with
   // the trims it makes: the end is trimmed once, each piece and what
   // follows a code at their starts, each piece at its end.
+  const char* const begin = text.data();
   const auto base = static_cast<std::uint32_t>(texts_.size());  // where the text will be stored
-  const char* rest = text.data() + 2;
-  const char* end = text.data() + text.size();
+  const char* end = begin + text.size();
   const auto skip_blanks = [trim, &end](const char* at) {
     if (trim)
       while (at < end && *at == ' ') ++at;
     return at;
   };
   if (trim)
-    while (end > rest && end[-1] == ' ') --end;
-  rest = skip_blanks(rest);
+    while (end > begin + 2 && end[-1] == ' ') --end;
+  const char* rest = skip_blanks(begin + 2);
 
-  int code = static_cast<unsigned char>(text[1]);  // -1: none
-  const char* code_at = text.data() + 1;
-  int first_t = -1;                                 // the first stored $t, if any
-  int stored = 0;
-  unsigned char prev = 0;
-  do {
-    const char* d = internal::FindDelimiter(text.data(), rest, end);
-    const char* piece_end = d != nullptr ? d : end;
-    const char* piece_begin = rest;
-    int next = -1;
-    const char* const this_code_at = code_at;
+  // The delimiters of the 64 octets from `window` on; a piece ends at the
+  // first at or after its start. The blanks trimmed off the end hold none.
+  size_t window = 0;
+  std::uint64_t bits = DelimiterBits(text, 0);
+  const auto next_delimiter = [&](const char* from) __attribute__((always_inline)) -> const char* {
+    size_t at = static_cast<size_t>(from - begin);
+    for (;;) {
+      const size_t offset = at - window;  // `at` never falls behind the window
+      if (offset < 64) {
+        const std::uint64_t ahead = bits & (~std::uint64_t{0} << offset);
+        if (ahead != 0) return begin + window + static_cast<size_t>(__builtin_ctzll(ahead));
+      }
+      window = std::max(window + 64, at);
+      if (window >= static_cast<size_t>(end - begin)) return nullptr;
+      at = window;
+      bits = DelimiterBits(text, window);
+    }
+  };
+
+  // The piece at `rest`, and the code after it with where it stands; false
+  // at a $6 marker. Every delimiter of the text is met here: one before a 6
+  // is the marker, even after the last piece.
+  std::string_view piece;
+  int next = -1;  // -1: none
+  const char* next_at = begin + 1;
+  const auto take_piece = [&]() __attribute__((always_inline)) {
+    const char* const d = next_delimiter(rest);
+    const char* const piece_begin = rest;
+    const char* piece_end = end;
+    next = -1;
     if (d != nullptr) {
-      code_at = d + 1;
+      piece_end = d;
+      next_at = d + 1;
       if (d + 1 < end) next = static_cast<unsigned char>(d[1]);
-      // Every delimiter of the text is met here: one before a 6 is the $6
-      // marker, even after the last piece.
       if (next == '6') return false;
       rest = d + 2 < end ? skip_blanks(d + 2) : end;
     } else {
@@ -79,52 +140,62 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
     }
     if (trim)
       while (piece_end > piece_begin && piece_end[-1] == ' ') --piece_end;
-    const std::string_view piece(piece_begin, static_cast<size_t>(piece_end - piece_begin));
-
+    piece = std::string_view(piece_begin, static_cast<size_t>(piece_end - piece_begin));
     ++split.adds;
-    // A missing or blank code becomes 9 and marks the record modified; a
-    // $6 links the field, and a delimiter as a code could hide one.
-    if (code < 0 || code == ' ' || code >= 0x80 || code == '6' || code == kDelimiter) return false;
-    const auto c = static_cast<unsigned char>(code);
-    code = next;
-    SfdOrderPlace place{1, sfd_kind::kLead, {}};
-    if (stored > 0) {
-      // SfdInsert drops an empty piece, but an 853 keeps an empty $a.
-      if (piece.empty()) {
-        if (keeps_empty_a && c == 'a') return false;
-        continue;
-      }
-      if (stored >= kMaxEntries) return false;
-      if (!ignore_sfd_order_) {
-        const bool ambiguous = index.ambiguous[c];
-        const bool t_before = ambiguous && first_t >= 0;
-        place = LookupSfdOrder(pattern, index, c, t_before);
-        // The order test of the subfield just appended: its walk for a $t
-        // yields at each subfield it passes.
-        if (ambiguous) split.yields += first_t >= 0 ? first_t + 1 : stored;
-        if (marc::SfdOrderTest(pattern, index, c, &prev, nullptr, t_before) == -1) return false;
-      }
-    } else if (!ignore_sfd_order_) {
-      place = LookupSfdOrder(pattern, index, c, false);
-    }
-    if (static_cast<int>(slots.size()) <= stored) slots.emplace_back();
-    SubfieldEntry& e = slots[static_cast<size_t>(stored)];
+    return true;
+  };
+  // The text is put in the store whole once split; the places of the code
+  // and the piece in it are known now.
+  const auto store = [&](int at, const char* code_at, SfdOrderPlace place) __attribute__((always_inline)) -> SubfieldEntry& {
+    if (static_cast<int>(slots.size()) <= at) slots.emplace_back();
+    SubfieldEntry& e = slots[static_cast<size_t>(at)];
     e.Clear();
-    // The text is put in the store whole once split; the places of the
-    // code and the piece in it are known now.
-    e.code = {base + static_cast<std::uint32_t>(this_code_at - text.data()), 1};
-    e.text = {base + static_cast<std::uint32_t>(piece.data() - text.data()), static_cast<std::uint32_t>(piece.size())};
+    e.code = {base + static_cast<std::uint32_t>(code_at - begin), 1};
+    e.text = {base + static_cast<std::uint32_t>(piece.data() - begin), static_cast<std::uint32_t>(piece.size())};
     e.order_position = place.position;
     e.order_class = place.kind;
-    e.forms_pending = stored == 0 ? FormsRecipe::kFirst : FormsRecipe::kInsertedAfter;
-    if (stored > 0) {
-      e.prev = stored - 1;
-      slots[static_cast<size_t>(stored - 1)].next = stored;
+    return e;
+  };
+
+  // The first piece is stored even when empty, and no order test looks at it.
+  const char* code_at = next_at;
+  int code = static_cast<unsigned char>(text[1]);
+  if (!take_piece() || !IsPlainCode(code)) return false;
+  auto prev = static_cast<unsigned char>(code);
+  store(0, code_at, ignore_sfd_order_ ? SfdOrderPlace{1, sfd_kind::kLead, {}} : LookupSfdOrder(pattern, index, prev, false))
+      .forms_pending = FormsRecipe::kFirst;
+  int first_t = prev == 't' ? 0 : -1;  // the first stored $t, if any
+  int stored = 1;
+
+  while (rest < end) {
+    code_at = next_at;
+    code = next;
+    if (!take_piece() || !IsPlainCode(code)) return false;
+    const auto c = static_cast<unsigned char>(code);
+    // SfdInsert drops an empty piece, but an 853 keeps an empty $a.
+    if (piece.empty()) {
+      if (keeps_empty_a && c == 'a') return false;
+      continue;
     }
+    if (stored >= kMaxEntries) return false;
+    SfdOrderPlace place{1, sfd_kind::kLead, {}};
+    if (!ignore_sfd_order_) {
+      const bool ambiguous = index.ambiguous[c];
+      const bool t_before = ambiguous && first_t >= 0;
+      place = LookupSfdOrder(pattern, index, c, t_before);
+      // The order test of the subfield just appended: its walk for a $t
+      // yields at each subfield it passes.
+      if (ambiguous) split.yields += first_t >= 0 ? first_t + 1 : stored;
+      if (marc::SfdOrderTest(pattern, index, c, &prev, nullptr, t_before) == -1) return false;
+    }
+    SubfieldEntry& e = store(stored, code_at, place);
+    e.forms_pending = FormsRecipe::kInsertedAfter;
+    e.prev = stored - 1;
+    slots[static_cast<size_t>(stored - 1)].next = stored;
     if (c == 't' && first_t < 0) first_t = stored;
     prev = c;
     ++stored;
-  } while (rest < end);
+  }
   split.stored = stored;
   texts_.Append(text);
   return true;

@@ -87,6 +87,14 @@ std::vector<LoadCase> Cases() {
       {"MARC-8 record",
        BuildRecord({"100 1  $aDvor\xe2" "ak$d1841-", "245 10 $aCaf\xe2" "e /$cby me.", "500    $a  x  y "},
                    testing::kMarc8Leader)},
+      // Pieces are found 64 octets at a time: delimiters and markers on both
+      // sides of those bounds, and pieces and blanks across them.
+      {"long fields",
+       BuildRecord({"500    $a" + std::string(70, 'x') + "$by", "520    $a" + std::string(130, 'x') + "   ",
+                    "505 0  $a" + std::string(61, 'x') + "$t" + std::string(64, 'y') + "$gz$t" + std::string(80, 'w'),
+                    "500    $a" + std::string(62, 'x') + "$6500-01", "500    $a" + std::string(63, ' ') + "$b z ",
+                    "500    $a" + std::string(60, 'x') + "$$" + std::string(70, 'v'), "245 10 $aT$b$c",
+                    "246 1  $a" + std::string(14, 'x') + "$", "500    $a" + std::string(126, 'x') + "$b"})},
       {"035 rules",
        BuildRecord({"001 ocm123", "035    $aocm123", "035    $a(OCoLC)123", "035    $a(OCoLC)00123",
                     "035    $a(Other)5", "245 00 $aT"})},
