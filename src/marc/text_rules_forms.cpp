@@ -96,19 +96,26 @@ inline void Finish(std::string& out, Cursor at, std::size_t start, bool trim) {
 
 #if defined(__SSE2__)
 // The `count` octets at `octets` (kShortestRun to kRunBlock), the lanes after
-// them 0.
+// them 0. Two reads that overlap cover the octets without reading past them;
+// they are put together in registers, since a vector read of bytes just
+// stored in pieces waits for the stores to drain.
 inline __m128i LoadOctets(const char* octets, std::size_t count) {
   if (count == kRunBlock) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(octets));
-  // Two reads that overlap cover the octets without reading past them.
-  alignas(16) char lanes[kRunBlock] = {};
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
   if (count >= 8) {
-    std::memcpy(lanes, octets, 8);
-    std::memcpy(lanes + count - 8, octets + count - 8, 8);
+    std::memcpy(&low, octets, 8);
+    std::memcpy(&high, octets + count - 8, 8);
+    // The last read's octets before the eighth are the first read's.
+    high = count > 8 ? high >> (8 * (16 - count)) : 0;
   } else {
-    std::memcpy(lanes, octets, 4);
-    std::memcpy(lanes + count - 4, octets + count - 4, 4);
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+    std::memcpy(&first, octets, 4);
+    std::memcpy(&last, octets + count - 4, 4);
+    low = first | (static_cast<std::uint64_t>(last) >> (8 * (8 - count)) << 32);
   }
-  return _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
+  return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
 }
 #endif
 
