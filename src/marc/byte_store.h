@@ -46,6 +46,13 @@ class ByteStore {
   ByteStore& operator=(const ByteStore&) = delete;
 
   std::size_t size() const { return size_; }
+  char* data() { return bytes_.get(); }
+  // As a string's resize, but the octets it adds are left as they are: the
+  // caller is about to write them.
+  void resize(std::size_t n) {
+    if (n > capacity_) Regrow(std::max(2 * capacity_, n + 256), {});
+    size_ = n;
+  }
   operator std::string_view() const { return {bytes_.get(), size_}; }
   void clear() { size_ = 0; }
   void reserve(std::size_t n) {

@@ -329,9 +329,8 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
       const bool is_a = code.size() == 1 && code[0] == 'a';
       if (recipe == FormsRecipe::kInsertedAfter && !is_a) {
         entry.forms_pending = FormsRecipe::kNone;
-        const bool same = text_rules::SubfieldFormsByRulesOrSame(TextOf(entry), code, rules_for(rules, code, field),
-                                                                 norm_scratch_, naco_scratch_);
-        KeepForms(entry, same);
+        KeepStoredForms(entry, text_rules::SubfieldFormsIntoStore(TextOf(entry), code, rules_for(rules, code, field),
+                                                                  FormsStoreToAppend(), norm_scratch_, naco_scratch_));
       } else if (recipe == FormsRecipe::kFirst && own_scheme) {
         // The plain form in scheme "V", the NACO form in scheme "P"; a $a
         // loses its nonfiling zone first.
@@ -340,12 +339,12 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
           std::size_t reset = 0;  // the indicators are a copy's in this use: left alone
           const std::string_view filing = text_rules::NonfilingCharactersRemoved(
               record_type, field.tag, field.ind, TextOf(entry), true, utf8_mode_, scratch, reset);
-          text_rules::FirstSubfieldAForms(filing, v_mode, p_mode, norm_scratch_, naco_scratch_);
-          KeepForms(entry);
+          KeepStoredForms(entry, text_rules::FirstSubfieldAFormsIntoStore(filing, v_mode, p_mode, FormsStoreToAppend(),
+                                                                          norm_scratch_, naco_scratch_));
         } else {
-          const bool same = text_rules::SubfieldFormsByRulesOrSame(
-              TextOf(entry), code, rules_for(first_rules, code, field), norm_scratch_, naco_scratch_);
-          KeepForms(entry, same);
+          KeepStoredForms(entry, text_rules::SubfieldFormsIntoStore(TextOf(entry), code,
+                                                                    rules_for(first_rules, code, field),
+                                                                    FormsStoreToAppend(), norm_scratch_, naco_scratch_));
         }
       } else {
         MakeSubfieldForms(field, entry, recipe);
@@ -445,6 +444,16 @@ void Utf8MarcRecordClass::PackTexts() {
   }
   texts_.swap(packed);
   texts_packed_size_ = texts_.size();
+}
+
+void Utf8MarcRecordClass::KeepStoredForms(SubfieldEntry& entry, const text_rules::StoredForms& forms) {
+  entry.norm = {forms.plain_at, forms.plain_size};
+  entry.naco = {forms.naco_at, forms.naco_size};
+}
+
+ByteStore& Utf8MarcRecordClass::FormsStoreToAppend() {
+  if (MostlyStale(forms_, forms_packed_size_)) PackForms();
+  return forms_;
 }
 
 void Utf8MarcRecordClass::KeepForms(SubfieldEntry& entry, bool same) {

@@ -71,7 +71,8 @@ inline void PutBytes(Cursor& at, std::string_view s) {
 }
 
 // Room in `out` for `more` bytes after the cursor's, and the slack.
-inline void Room(std::string& out, Cursor& at, std::size_t more) {
+template <typename Out>
+inline void Room(Out& out, Cursor& at, std::size_t more) {
   if (out.size() - at.used < more + kSlack) [[unlikely]] {
     out.resize(std::max(at.used + more + kSlack, 2 * out.size()));
     at.data = out.data();
@@ -79,7 +80,8 @@ inline void Room(std::string& out, Cursor& at, std::size_t more) {
 }
 
 // Starts writing a form after the bytes `out` holds, with room for `room`.
-inline Cursor Start(std::string& out, std::size_t room, bool trim) {
+template <typename Out>
+inline Cursor Start(Out& out, std::size_t room, bool trim) {
   const std::size_t start = out.size();
   out.resize(start + room + kSlack);
   return Cursor{out.data(), start, trim};
@@ -87,7 +89,8 @@ inline Cursor Start(std::string& out, std::size_t room, bool trim) {
 
 // Ends the form begun at `start`. With `trim` no form begins with a blank,
 // so a blank at its end is its own.
-inline void Finish(std::string& out, Cursor at, std::size_t start, bool trim) {
+template <typename Out>
+inline void Finish(Out& out, Cursor at, std::size_t start, bool trim) {
   if (trim && at.used > start && at.data[at.used - 1] == ' ') --at.used;
   out.resize(at.used);
 }
@@ -280,7 +283,8 @@ std::string_view NonAsciiForm(std::string_view ch, std::string& scratch, bool na
 // Writes the form of the non-ASCII character at `pos` and moves `pos` past
 // it. Kept out of the walk's loop, which stays small; the cursor goes by
 // value, so that the loop's copy never leaves its registers.
-[[gnu::noinline]] Cursor PutNonAscii(std::string& out, Cursor at, std::string_view text, std::size_t& pos,
+template <typename Out>
+[[gnu::noinline]] Cursor PutNonAscii(Out& out, Cursor at, std::string_view text, std::size_t& pos,
                                      std::size_t variant) {
   const std::string_view ch = FirstChar(text.substr(pos));
   pos += ch.size();
@@ -339,10 +343,12 @@ constexpr std::array<std::uint8_t, 256> kSwitchOfOctet = [] {
 // byte-by-byte branch sees every one the walk reads as a character; one
 // taken into a malformed character's octets has the same form under any
 // rules. Inlined where most subfields' forms are made (see WalkUtf8).
-[[gnu::always_inline]] inline std::size_t WalkUtf8Core(std::string& out, Cursor& at, std::string_view text,
+template <typename Out>
+[[gnu::always_inline]] inline std::size_t WalkUtf8Core(Out& out, Cursor& at, std::string_view text,
                                                        std::size_t variant);
 
-[[gnu::always_inline]] inline std::size_t WalkUtf8Inline(std::string& out, std::string_view text, bool trim,
+template <typename Out>
+[[gnu::always_inline]] inline std::size_t WalkUtf8Inline(Out& out, std::string_view text, bool trim,
                                                          std::size_t variant) {
   const std::size_t start = out.size();
   Cursor at = Start(out, text.size(), trim);
@@ -353,7 +359,8 @@ constexpr std::array<std::uint8_t, 256> kSwitchOfOctet = [] {
 
 // The walk itself, from the cursor on: `out` has room for the text's octets
 // and the slack after the cursor.
-[[gnu::always_inline]] inline std::size_t WalkUtf8Core(std::string& out, Cursor& at, std::string_view text,
+template <typename Out>
+[[gnu::always_inline]] inline std::size_t WalkUtf8Core(Out& out, Cursor& at, std::string_view text,
                                                        std::size_t variant) {
   std::size_t switches = 0;
   const OctetMap* map = &kOctetMaps[variant];
@@ -414,7 +421,8 @@ constexpr std::array<std::uint8_t, 256> kSwitchOfOctet = [] {
   return switches;
 }
 
-[[gnu::noinline]] std::size_t WalkUtf8(std::string& out, std::string_view text, bool trim, std::size_t variant) {
+template <typename Out>
+[[gnu::noinline]] std::size_t WalkUtf8(Out& out, std::string_view text, bool trim, std::size_t variant) {
   return WalkUtf8Inline(out, text, trim, variant);
 }
 
@@ -476,32 +484,42 @@ bool MayStraddleComma(std::string_view text, std::size_t comma) {
   return false;
 }
 
+// Writes the NACO form of a $a with its first comma at `comma` after what
+// `out` holds: the trimmed forms of the parts joined by ", ", in one go.
+// Answers where the first part's form ends.
+template <typename Out>
+std::size_t PutNacoSubfieldA(Out& out, std::string_view text, std::size_t comma, std::size_t naco_variant) {
+  const std::size_t start = out.size();
+  const std::string_view before = text.substr(0, comma);
+  const std::string_view after = text.substr(comma + 1);
+  Cursor at = Start(out, text.size() + 1, true);
+  WalkUtf8Core(out, at, before, naco_variant);
+  if (at.used > start && at.data[at.used - 1] == ' ') --at.used;
+  const std::size_t first = at.used;
+  Room(out, at, 2 + after.size());
+  at.data[at.used++] = ',';
+  at.data[at.used++] = ' ';
+  at.after_blank = true;  // the second part's leading blanks are trimmed
+  WalkUtf8Core(out, at, after, naco_variant);
+  if (at.used > first + 2 && at.data[at.used - 1] == ' ') --at.used;
+  out.resize(at.used);
+  return first;
+}
+
+// The plain form is the forms of the two parts joined by a blank when the
+// walk over the whole text takes the comma alone, and both modes give the
+// parts the same forms, which they do but for delimiters.
+bool PlainFormJoinsParts(std::string_view text, std::size_t comma) {
+  return !MayStraddleComma(text, comma) && text.find(kDelimiter) == std::string_view::npos;
+}
+
 }  // namespace
 
 void Utf8SubfieldAForms(std::string_view text, std::size_t comma, const TextMode& plain_mode,
                         const TextMode& naco_mode, std::string& plain, std::string& naco) {
-  // The NACO form: the trimmed forms of the parts joined by ", ", written
-  // in one go.
-  const std::size_t naco_variant = AsciiVariant(false, naco_mode.naco_delimiter);
-  const std::string_view before = text.substr(0, comma);
-  const std::string_view after = text.substr(comma + 1);
   naco.clear();
-  Cursor at = Start(naco, text.size() + 1, true);
-  WalkUtf8Core(naco, at, before, naco_variant);
-  if (at.used > 0 && at.data[at.used - 1] == ' ') --at.used;
-  const std::size_t first = at.used;
-  Room(naco, at, 2 + after.size());
-  at.data[at.used++] = ',';
-  at.data[at.used++] = ' ';
-  at.after_blank = true;  // the second part's leading blanks are trimmed
-  WalkUtf8Core(naco, at, after, naco_variant);
-  if (at.used > first + 2 && at.data[at.used - 1] == ' ') --at.used;
-  naco.resize(at.used);
-  // The plain form is the forms of the two parts joined by a blank when the
-  // walk over the whole text takes the comma alone, and both modes give the
-  // parts the same forms, which they do but for delimiters.
-  const bool joinable = !MayStraddleComma(text, comma) && text.find(kDelimiter) == std::string_view::npos;
-  if (!joinable) {
+  const std::size_t first = PutNacoSubfieldA(naco, text, comma, AsciiVariant(false, naco_mode.naco_delimiter));
+  if (!PlainFormJoinsParts(text, comma)) {
     plain.clear();
     WalkUtf8(plain, text, true, AsciiVariant(false, plain_mode.naco_delimiter));
     return;
@@ -824,7 +842,10 @@ std::string NormStringBytesSqueezed(std::string_view text, char charset, bool tr
   return out;
 }
 
-void AppendNormStringBytesSqueezed(std::string& out, std::string_view text, char charset, bool trim) {
+namespace {
+
+template <typename Out>
+void PutBytesSqueezed(Out& out, std::string_view text, char charset, bool trim) {
   const ByteTable* table = TableOfSet(charset);
   if (table == nullptr) return;
   const std::size_t start = out.size();
@@ -844,6 +865,94 @@ void AppendNormStringBytesSqueezed(std::string& out, std::string_view text, char
       },
       [&](std::size_t i, std::size_t count) { return PutSimpleRun(at, text.data() + i, count); });
   Finish(out, at, start, trim);
+}
+
+
+}  // namespace
+
+void AppendNormStringBytesSqueezed(std::string& out, std::string_view text, char charset, bool trim) {
+  PutBytesSqueezed(out, text, charset, trim);
+}
+
+// --- Forms written straight into a record's store ---------------------------------
+
+namespace {
+
+StoredForms FormsAt(std::size_t plain_at, std::size_t plain_end, std::size_t naco_at, std::size_t naco_end) {
+  return {static_cast<std::uint32_t>(plain_at), static_cast<std::uint32_t>(plain_end - plain_at),
+          static_cast<std::uint32_t>(naco_at), static_cast<std::uint32_t>(naco_end - naco_at)};
+}
+
+// Forms made in strings, copied into the store; equal ones share their octets.
+StoredForms StoreStrings(ByteStore& store, const std::string& plain, const std::string& naco, bool same) {
+  const std::size_t plain_at = store.Append(plain);
+  if (same) return FormsAt(plain_at, plain_at + plain.size(), plain_at, plain_at + plain.size());
+  const std::size_t naco_at = store.Append(naco);
+  return FormsAt(plain_at, plain_at + plain.size(), naco_at, naco_at + naco.size());
+}
+
+// Two forms of `text`, trimmed, as TwoForms makes them, into the store.
+[[gnu::always_inline]] inline StoredForms TwoFormsIntoStore(ByteStore& store, std::string_view text,
+                                                            std::size_t first_variant, std::size_t second_variant) {
+  const std::size_t first_at = store.size();
+  const std::size_t switches = WalkUtf8Inline(store, text, true, first_variant);
+  const std::size_t first_end = store.size();
+  if (((first_variant ^ second_variant) & switches) == 0) [[likely]]
+    return FormsAt(first_at, first_end, first_at, first_end);
+  WalkUtf8(store, text, true, second_variant);
+  return FormsAt(first_at, first_end, first_end, store.size());
+}
+
+}  // namespace
+
+StoredForms SubfieldFormsIntoStore(std::string_view text, std::string_view code, const FieldFormRules& rules,
+                                   ByteStore& store, std::string& plain, std::string& naco) {
+  if (rules.plain_mode.utf8 && rules.naco_mode.utf8 && !FormsDependOnTag(code)) [[likely]]
+    return TwoFormsIntoStore(store, text, rules.plain_variant, rules.naco_variant);
+  if (!rules.plain_mode.utf8 && !rules.naco_mode.utf8 && rules.plain_mode.charset == rules.naco_mode.charset) {
+    // Outside UTF-8 the NACO form is the plain form of its mode.
+    const std::size_t at = store.size();
+    PutBytesSqueezed(store, text, rules.plain_mode.charset, true);
+    return FormsAt(at, store.size(), at, store.size());
+  }
+  const bool same = SubfieldFormsByRulesOrSame(text, code, rules, plain, naco);
+  return StoreStrings(store, plain, naco, same);
+}
+
+StoredForms FirstSubfieldAFormsIntoStore(std::string_view filing, const TextMode& plain_mode,
+                                         const TextMode& naco_mode, ByteStore& store, std::string& plain,
+                                         std::string& naco) {
+  const std::size_t comma = filing.find(',');
+  if (comma != std::string_view::npos && comma + 1 < filing.size()) {
+    if (!plain_mode.utf8 || !naco_mode.utf8) {
+      NormStringAndNacoSubfieldA(filing, plain_mode, naco_mode, plain, naco);
+      return StoreStrings(store, plain, naco, false);
+    }
+    const std::size_t naco_at = store.size();
+    const std::size_t first = PutNacoSubfieldA(store, filing, comma, AsciiVariant(false, naco_mode.naco_delimiter));
+    const std::size_t naco_end = store.size();
+    if (!PlainFormJoinsParts(filing, comma)) {
+      WalkUtf8(store, filing, true, AsciiVariant(false, plain_mode.naco_delimiter));
+      return FormsAt(naco_end, store.size(), naco_at, naco_end);
+    }
+    // The NACO form with its comma taken out, and the blank after it too
+    // when either part is empty.
+    const bool both = first > naco_at && naco_end > first + 2;
+    const std::size_t skipped = both ? 1 : 2;
+    const std::size_t plain_size = (naco_end - naco_at) - skipped;
+    store.resize(naco_end + plain_size);
+    char* const bytes = store.data();
+    std::memcpy(bytes + naco_end, bytes + naco_at, first - naco_at);
+    std::memcpy(bytes + naco_end + (first - naco_at), bytes + first + skipped, naco_end - first - skipped);
+    return FormsAt(naco_end, store.size(), naco_at, naco_end);
+  }
+  if (plain_mode.utf8)
+    return TwoFormsIntoStore(store, filing, AsciiVariant(false, plain_mode.naco_delimiter),
+                             AsciiVariant(false, naco_mode.naco_delimiter));
+  // Outside UTF-8 the scheme changes nothing.
+  const std::size_t at = store.size();
+  PutBytesSqueezed(store, filing, plain_mode.charset, true);
+  return FormsAt(at, store.size(), at, store.size());
 }
 
 }  // namespace quillmend::marc::text_rules

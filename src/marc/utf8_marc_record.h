@@ -41,6 +41,10 @@
 
 namespace quillmend::marc {
 
+namespace text_rules {
+struct StoredForms;
+}
+
 class Utf8MarcRecordClass {
  public:
   // Highest number of field entries of a record and subfield entries of a
@@ -1196,6 +1200,10 @@ class Utf8MarcRecordClass {
   // as the entry's; `same`: the NACO form is the plain form, kept once
   // (naco_scratch_ is not read).
   void KeepForms(SubfieldEntry& entry, bool same = false);
+  // The forms store, packed first when mostly stale, for forms to be
+  // written into it; then KeepStoredForms names them as the entry's.
+  ByteStore& FormsStoreToAppend();
+  static void KeepStoredForms(SubfieldEntry& entry, const text_rules::StoredForms& forms);
   // Drops the forms no entry names any longer.
   void PackForms();
   // Cursor (record_cursor*.cpp)

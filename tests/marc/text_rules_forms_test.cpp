@@ -254,6 +254,47 @@ TEST(ComparisonForms, RulesMadeForAnotherTagGiveThatTagsForms) {
   }
 }
 
+// A load writes the forms straight into the record's store, which may have
+// to grow during a walk; they must be the forms made in strings, and what
+// the store held before must stay.
+TEST(ComparisonForms, FormsWrittenIntoAStoreEqualTheFormsInStrings) {
+  std::vector<std::string> texts = {"1900-", "-1980", "1900-1980", "Smith, John,", ", John", "Smith,", "a@b"};
+  for (const std::string& text : TrickyTexts()) texts.push_back(text);
+  texts.push_back(std::string(300, 'x') + ", " + std::string(300, '.') + "y");  // past any room kept
+  const auto form_of = [](const ByteStore& store, std::uint32_t at, std::uint32_t size) {
+    return std::string(std::string_view(store).substr(at, size));
+  };
+  std::string scratch_plain, scratch_naco;
+  for (const TextMode& mode : {Mode('U', false), Mode('U', true), Mode('M', false), Mode('V', false)}) {
+    TextMode v_mode = mode, p_mode = mode;
+    v_mode.naco_delimiter = false;
+    p_mode.naco_delimiter = true;
+    for (const std::string_view tag : {"100", "245", "600"}) {
+      const FieldFormRules rules = FieldFormRulesOf("P", "B", tag, mode, mode);
+      for (const std::string& text : texts) {
+        for (const std::string_view code : {"a", "d", "c"}) {
+          std::string plain, naco;
+          SubfieldFormsByRules(text, code, rules, plain, naco);
+          ByteStore store;
+          store.Append("held");
+          const StoredForms stored = SubfieldFormsIntoStore(text, code, rules, store, scratch_plain, scratch_naco);
+          ASSERT_EQ(Show(form_of(store, 0, 4)), "held");
+          ASSERT_EQ(Show(form_of(store, stored.plain_at, stored.plain_size)), Show(plain)) << tag << code << Show(text);
+          ASSERT_EQ(Show(form_of(store, stored.naco_at, stored.naco_size)), Show(naco)) << tag << code << Show(text);
+        }
+        std::string plain, naco;
+        FirstSubfieldAForms(text, v_mode, p_mode, plain, naco);
+        ByteStore store;
+        store.Append("held");
+        const StoredForms stored = FirstSubfieldAFormsIntoStore(text, v_mode, p_mode, store, scratch_plain, scratch_naco);
+        ASSERT_EQ(Show(form_of(store, 0, 4)), "held");
+        ASSERT_EQ(Show(form_of(store, stored.plain_at, stored.plain_size)), Show(plain)) << Show(text);
+        ASSERT_EQ(Show(form_of(store, stored.naco_at, stored.naco_size)), Show(naco)) << Show(text);
+      }
+    }
+  }
+}
+
 // Two forms of one text are made in one walk when the text holds no byte on
 // which their rules differ; each must still be the form its rules give alone,
 // and a form appended to a string must leave what the string held.
