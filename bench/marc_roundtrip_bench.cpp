@@ -4,9 +4,12 @@
 // does it: each record in its own set, so nothing is translated. Every load
 // stores the two comparison forms of each subfield; the "forms" cases read
 // them all back as well.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -92,6 +95,39 @@ void BM_LoadWrite(benchmark::State& state, bool forms) {
   state.SetBytesProcessed(done_bytes);
 }
 
+// The write alone: records of the sample loaded once, each in its own
+// record object, written in turn. The first write of each re-casts its
+// dissertation notes; the timed writes find them re-cast.
+void BM_Write(benchmark::State& state) {
+  std::int64_t bytes = 0;
+  const std::vector<std::string>& records = Sample(bytes);
+  if (records.empty()) {
+    state.SkipWithError("no sample file: build target marc_sample or set QM_MARC_SAMPLE");
+    return;
+  }
+  // Enough records that their branches are not learnt by heart, few enough
+  // that their objects stay in the cache.
+  const std::size_t count = std::min<std::size_t>(records.size(), 64);
+  std::vector<std::unique_ptr<Utf8MarcRecordClass>> loaded;
+  for (std::size_t i = 0; i < count; ++i) {
+    auto r = std::make_unique<Utf8MarcRecordClass>();
+    std::string held;
+    LoadInOwnSet(*r, records[i], held);
+    benchmark::DoNotOptimize(r->MarcRecordOutView().data());
+    loaded.push_back(std::move(r));
+  }
+  std::size_t i = 0;
+  std::int64_t done_bytes = 0;
+  for (auto _ : state) {
+    const std::string_view out = loaded[i]->MarcRecordOutView();
+    benchmark::DoNotOptimize(out.data());
+    done_bytes += static_cast<std::int64_t>(out.size());
+    if (++i == count) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetBytesProcessed(done_bytes);
+}
+
 // The whole file: reading it through the file reader, load and write.
 void BM_ReadLoadWriteFile(benchmark::State& state) {
   std::int64_t bytes = 0;
@@ -118,6 +154,7 @@ void BM_ReadLoadWriteFile(benchmark::State& state) {
 
 BENCHMARK_CAPTURE(BM_LoadWrite, plain, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LoadWrite, forms, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Write)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadLoadWriteFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

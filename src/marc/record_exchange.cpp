@@ -455,15 +455,35 @@ struct TextStore {
   }
 };
 
-// Appends the field's text as AppendFieldText gives it, with room for one
-// octet more (its terminator).
+// The octets one move of fixed size copies. Most subfield texts, and most
+// control fields, are no longer: a text that short, with a move's worth of
+// the store readable from its start, is copied in one move, with no test of
+// its length to mispredict. What the move puts past the text lies where the
+// writer goes on, and is written over or left past the record's end; the
+// writer keeps this much room past what it writes.
+constexpr size_t kMove = 32;
+
+// Whether one move copies the text `span` names out of the store.
+inline bool MovesWhole(Utf8MarcRecordClass::StoreSpan span, TextStore texts) {
+  return (span.size <= kMove) & (span.offset + kMove <= texts.size);
+}
+
+// Appends the field's text as AppendFieldText gives it, with room for a
+// move more (for its terminator, and for the next field's first moves).
 inline void WriteFieldText(const FieldEntry& f, TextStore texts, std::string& storage, DataPlace& out) {
   const internal::SubfieldEntry* const slots = f.subfields.data();
   const int count = static_cast<int>(f.subfields.size());
   if (f.control) {
     if (f.first_sfd < 0 || f.first_sfd >= count) return;
-    const std::string_view text = texts.Span(slots[f.first_sfd].text);
-    if (!out.Fits(text.size() + 1)) out = Grow(storage, out, text.size() + 1);
+    const Utf8MarcRecordClass::StoreSpan span = slots[f.first_sfd].text;
+    if (MovesWhole(span, texts)) {
+      if (!out.Fits(2 * kMove)) out = Grow(storage, out, 2 * kMove);
+      std::memcpy(out.at, texts.data + span.offset, kMove);
+      out.at += span.size;
+      return;
+    }
+    const std::string_view text = texts.Span(span);
+    if (!out.Fits(text.size() + kMove)) out = Grow(storage, out, text.size() + kMove);
     out.at = CopyOctets(out.at, text.data(), text.size());
     return;
   }
@@ -474,23 +494,26 @@ inline void WriteFieldText(const FieldEntry& f, TextStore texts, std::string& st
     const internal::SubfieldEntry& e = slots[s];
     const int next = e.next;
     if (!e.deleted) {
-      const std::string_view code_view = texts.Span(e.code);
-      const char* const code = code_view.data();
-      const size_t code_size = code_view.size();
-      const std::string_view text_view = texts.Span(e.text);
-      const char* const text = text_view.data();
-      const size_t text_size = text_view.size();
-      const size_t n = 2 + code_size + text_size;
-      if (!out.Fits(n)) out = Grow(storage, out, n);
-      char* at = out.at;
-      *at++ = kDelimiter;
+      const Utf8MarcRecordClass::StoreSpan code = e.code;
+      const Utf8MarcRecordClass::StoreSpan text = e.text;
       // The code is one octet but where an edit made it otherwise.
-      if (code_size == 1) {
-        *at++ = *code;
+      if ((code.size == 1) & (code.offset < texts.size) & MovesWhole(text, texts)) {
+        if (!out.Fits(2 + 2 * kMove)) out = Grow(storage, out, 2 + 2 * kMove);
+        char* const at = out.at;
+        at[0] = kDelimiter;
+        at[1] = texts.data[code.offset];
+        std::memcpy(at + 2, texts.data + text.offset, kMove);
+        out.at = at + 2 + text.size;
       } else {
-        at = CopyOctets(at, code, code_size);
+        const std::string_view code_view = texts.Span(code);
+        const std::string_view text_view = texts.Span(text);
+        const size_t n = 1 + code_view.size() + text_view.size() + kMove;
+        if (!out.Fits(n)) out = Grow(storage, out, n);
+        char* at = out.at;
+        *at++ = kDelimiter;
+        at = CopyOctets(at, code_view.data(), code_view.size());
+        out.at = CopyOctets(at, text_view.data(), text_view.size());
       }
-      out.at = CopyOctets(at, text, text_size);
     }
     s = next;
   }

@@ -2,6 +2,7 @@
 // and the re-casting of dissertation notes that every write runs. Kept apart
 // from the pure text rules because they walk and edit fields.
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "marc/utf8_marc_record.h"
@@ -23,8 +24,10 @@ std::string Utf8MarcRecordClass::FldNormNacoAlmost() const {
 void Utf8MarcRecordClass::ReCast502FieldsOnOutput() {
   if (fields_.empty() || head_ < 0) return;
   const int noted = fld_pointer_;
+  // A tag's string ends with a null: with its length known, one compare
+  // of four octets, whose outcome is the same for nearly every field.
   const auto is_502 = [](const FieldEntry& f) {
-    return f.tag.size() == 3 && f.tag[0] == '5' && f.tag[1] == '0' && f.tag[2] == '2';
+    return f.tag.size() == 3 && std::memcmp(f.tag.c_str(), "502", 4) == 0;
   };
   if (std::none_of(fields_.begin(), fields_.end(), is_502)) {
     // Every write passes here; without a 502 the walk below would only

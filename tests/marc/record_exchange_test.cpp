@@ -220,6 +220,28 @@ TEST(RecordExchange, WriteLeavingFieldsOutOrOutgrowingItsBufferGivesTheRecordOfT
   EXPECT_EQ(r.MarcRecordOutErrorText(), "Field 500 holds a field terminator before its end");
 }
 
+TEST(RecordExchange, WriteGivesEveryTextWholeWhateverItsLengthOrPlaceInTheStore) {
+  // Short texts are copied in moves of a fixed size that reach past them:
+  // texts either side of that size, a long one, texts stored last (at the
+  // very end of the record's store) and a code of two octets must each
+  // come out whole, with nothing after them.
+  std::vector<std::string> fields = {"001 " + std::string(31, '1'), "005 " + std::string(33, '5'), "008 " + k008};
+  for (const size_t n : {0, 1, 15, 16, 17, 31, 32, 33, 63, 64, 65, 300})
+    fields.push_back("500    $a" + std::string(n, static_cast<char>('a' + n % 26)) + "$b" + std::to_string(n));
+  Utf8MarcRecordClass r;
+  r.MarcRecordIn(BuildRecord(fields));
+  ASSERT_EQ(r.IsMarcErrorText(), "");
+  EXPECT_TRUE(SameBytes(r.MarcRecordOut(), BuildRecord(fields)));
+  r.FldAdd("590", "  ", Dollars("$ashort$bz"));
+  fields.push_back("590    $ashort$bz");
+  EXPECT_TRUE(SameBytes(r.MarcRecordOut(), BuildRecord(fields)));
+  ASSERT_TRUE(r.FldFindFirst("590"));
+  ASSERT_TRUE(r.SfdMoveFirst());
+  r.SfdCode("xy");
+  fields.back() = "590    $xyshort$bz";
+  EXPECT_TRUE(SameBytes(r.MarcRecordOut(), BuildRecord(fields)));
+}
+
 TEST(RecordExchange, WriteRefusesWhatTheFormatCannotHold) {
   const struct {
     const char* name;
