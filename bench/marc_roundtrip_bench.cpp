@@ -107,7 +107,7 @@ void BM_Write(benchmark::State& state) {
   }
   // Enough records that their branches are not learnt by heart, few enough
   // that their objects stay in the cache.
-  const std::size_t count = std::min<std::size_t>(records.size(), 64);
+  const std::size_t count = std::min<std::size_t>(records.size(), 16);
   std::vector<std::unique_ptr<Utf8MarcRecordClass>> loaded;
   for (std::size_t i = 0; i < count; ++i) {
     auto r = std::make_unique<Utf8MarcRecordClass>();
