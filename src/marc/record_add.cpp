@@ -5,6 +5,7 @@
 #include "marc/utf8_marc_record.h"
 
 #include <array>
+#include <functional>
 
 #include "marc/record_internal.h"
 #include "marc/text_rules_internal.h"
@@ -319,6 +320,14 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
       text_rules::RetagFieldFormRules(rules, field.tag);
     return rules;
   };
+  // A text in the texts' store, which only forms are added to meanwhile, has
+  // the rest of the store after it: the walks may read blocks past its end.
+  const std::string_view all_texts = texts_;
+  const auto readable_end = [all_texts](std::string_view text) -> const char* {
+    const std::less_equal<const char*> not_after;
+    const char* const end = all_texts.data() + all_texts.size();
+    return not_after(all_texts.data(), text.data()) && not_after(text.data() + text.size(), end) ? end : nullptr;
+  };
   for (FieldEntry& field : fields_) {
     const int used = std::min(field.last_used, static_cast<int>(field.subfields.size()) - 1);
     for (int s = 0; s <= used; ++s) {
@@ -329,8 +338,10 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
       const bool is_a = code.size() == 1 && code[0] == 'a';
       if (recipe == FormsRecipe::kInsertedAfter && !is_a) {
         entry.forms_pending = FormsRecipe::kNone;
-        KeepStoredForms(entry, text_rules::SubfieldFormsIntoStore(TextOf(entry), code, rules_for(rules, code, field),
-                                                                  FormsStoreToAppend(), norm_scratch_, naco_scratch_));
+        const std::string_view text = TextOf(entry);
+        KeepStoredForms(entry, text_rules::SubfieldFormsIntoStore(text, code, rules_for(rules, code, field),
+                                                                  FormsStoreToAppend(), norm_scratch_, naco_scratch_,
+                                                                  readable_end(text)));
       } else if (recipe == FormsRecipe::kFirst && own_scheme) {
         // The plain form in scheme "V", the NACO form in scheme "P"; a $a
         // loses its nonfiling zone first.
@@ -340,11 +351,13 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
           const std::string_view filing = text_rules::NonfilingCharactersRemoved(
               record_type, field.tag, field.ind, TextOf(entry), true, utf8_mode_, scratch, reset);
           KeepStoredForms(entry, text_rules::FirstSubfieldAFormsIntoStore(filing, v_mode, p_mode, FormsStoreToAppend(),
-                                                                          norm_scratch_, naco_scratch_));
+                                                                          norm_scratch_, naco_scratch_,
+                                                                          readable_end(filing)));
         } else {
-          KeepStoredForms(entry, text_rules::SubfieldFormsIntoStore(TextOf(entry), code,
-                                                                    rules_for(first_rules, code, field),
-                                                                    FormsStoreToAppend(), norm_scratch_, naco_scratch_));
+          const std::string_view text = TextOf(entry);
+          KeepStoredForms(entry, text_rules::SubfieldFormsIntoStore(text, code, rules_for(first_rules, code, field),
+                                                                    FormsStoreToAppend(), norm_scratch_, naco_scratch_,
+                                                                    readable_end(text)));
         }
       } else {
         MakeSubfieldForms(field, entry, recipe);

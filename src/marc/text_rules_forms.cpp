@@ -123,15 +123,19 @@ inline __m128i LoadOctets(const char* octets, std::size_t count) {
 #endif
 
 // Writes the run at `octets` (`count` of them, kShortestRun to kRunBlock,
-// readable) and returns its length: the octets from the first on that are
-// letters, digits or blanks, a blank only after a byte written, so that the
-// run needs no squeezing. Requires: room for kSlack bytes.
-inline unsigned PutSimpleRun(Cursor& at, const char* octets, std::size_t count) {
+// readable; with `block_readable`, 1 to kRunBlock of them, and a whole block
+// readable from `octets`) and returns its length: the octets from the first
+// on that are letters, digits or blanks, a blank only after a byte written,
+// so that the run needs no squeezing. Requires: room for kSlack bytes.
+inline unsigned PutSimpleRun(Cursor& at, const char* octets, std::size_t count, bool block_readable = false) {
 #if defined(__SSE2__)
-  const __m128i v = LoadOctets(octets, count);
+  // Most texts a load walks lie in a store with more octets after them: one
+  // read takes the block, whatever its length.
+  const __m128i v = block_readable ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(octets))
+                                   : LoadOctets(octets, count);
   // Unsigned range tests as signed ones: x + (0x80 - lo) wraps [lo, hi] onto
   // the lowest signed values, exactly, whatever the other lanes hold. The
-  // lanes after `count` hold 0, which ends a run.
+  // lanes after `count` end a run.
   const auto in_range = [](__m128i x, char lo, char size) {
     return _mm_cmplt_epi8(_mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(0x80 - lo))),
                           _mm_set1_epi8(static_cast<char>(-0x80 + size)));
@@ -141,7 +145,8 @@ inline unsigned PutSimpleRun(Cursor& at, const char* octets, std::size_t count) 
   const __m128i blank = _mm_cmpeq_epi8(v, _mm_set1_epi8(' '));
   const auto kept = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), blank)));
   const auto blanks = static_cast<unsigned>(_mm_movemask_epi8(blank));
-  const unsigned stop = ~kept | (blanks & (blanks << 1)) | (at.after_blank ? blanks & 1u : 0u);
+  const unsigned stop =
+      ~kept | (blanks & (blanks << 1)) | (at.after_blank ? blanks & 1u : 0u) | (~0u << count);
   const auto length = static_cast<unsigned>(std::countr_zero(stop));
   if (length == 0) return 0;
   _mm_storeu_si128(reinterpret_cast<__m128i*>(at.data + at.used),
@@ -153,6 +158,7 @@ inline unsigned PutSimpleRun(Cursor& at, const char* octets, std::size_t count) 
   (void)at;
   (void)octets;
   (void)count;
+  (void)block_readable;
   return 0;
 #endif
 }
@@ -345,30 +351,34 @@ constexpr std::array<std::uint8_t, 256> kSwitchOfOctet = [] {
 // rules. Inlined where most subfields' forms are made (see WalkUtf8).
 template <typename Out>
 [[gnu::always_inline]] inline std::size_t WalkUtf8Core(Out& out, Cursor& at, std::string_view text,
-                                                       std::size_t variant);
+                                                       std::size_t variant, const char* readable_end = nullptr);
 
 template <typename Out>
 [[gnu::always_inline]] inline std::size_t WalkUtf8Inline(Out& out, std::string_view text, bool trim,
-                                                         std::size_t variant) {
+                                                         std::size_t variant, const char* readable_end = nullptr) {
   const std::size_t start = out.size();
   Cursor at = Start(out, text.size(), trim);
-  const std::size_t switches = WalkUtf8Core(out, at, text, variant);
+  const std::size_t switches = WalkUtf8Core(out, at, text, variant, readable_end);
   Finish(out, at, start, trim);
   return switches;
 }
 
 // The walk itself, from the cursor on: `out` has room for the text's octets
-// and the slack after the cursor.
+// and the slack after the cursor. The octets up to `readable_end`, when it is
+// given, may be read past the text's end (they lie in the same buffer).
 template <typename Out>
 [[gnu::always_inline]] inline std::size_t WalkUtf8Core(Out& out, Cursor& at, std::string_view text,
-                                                       std::size_t variant) {
+                                                       std::size_t variant, const char* readable_end) {
   std::size_t switches = 0;
   const OctetMap* map = &kOctetMaps[variant];
   const TwoOctetTable* two_octets = nullptr;  // looked up at the first non-ASCII character
   const std::size_t n = text.size();
+  // How far from the text's start a whole block is readable.
+  const std::size_t readable = readable_end != nullptr ? static_cast<std::size_t>(readable_end - text.data()) : n;
   for (std::size_t pos = 0; pos < n;) {
-    if (const std::size_t count = std::min(n - pos, kRunBlock); count >= kShortestRun) {
-      const unsigned run = PutSimpleRun(at, text.data() + pos, count);
+    const bool block_readable = pos + kRunBlock <= readable;
+    if (const std::size_t count = std::min(n - pos, kRunBlock); block_readable || count >= kShortestRun) {
+      const unsigned run = PutSimpleRun(at, text.data() + pos, count, block_readable);
       pos += run;
       if (run == count) continue;  // otherwise the octet at `pos` is none of a run's
     }
@@ -488,19 +498,21 @@ bool MayStraddleComma(std::string_view text, std::size_t comma) {
 // `out` holds: the trimmed forms of the parts joined by ", ", in one go.
 // Answers where the first part's form ends.
 template <typename Out>
-std::size_t PutNacoSubfieldA(Out& out, std::string_view text, std::size_t comma, std::size_t naco_variant) {
+std::size_t PutNacoSubfieldA(Out& out, std::string_view text, std::size_t comma, std::size_t naco_variant,
+                             const char* readable_end = nullptr) {
+  if (readable_end == nullptr) readable_end = text.data() + text.size();
   const std::size_t start = out.size();
   const std::string_view before = text.substr(0, comma);
   const std::string_view after = text.substr(comma + 1);
   Cursor at = Start(out, text.size() + 1, true);
-  WalkUtf8Core(out, at, before, naco_variant);
+  WalkUtf8Core(out, at, before, naco_variant, readable_end);
   if (at.used > start && at.data[at.used - 1] == ' ') --at.used;
   const std::size_t first = at.used;
   Room(out, at, 2 + after.size());
   at.data[at.used++] = ',';
   at.data[at.used++] = ' ';
   at.after_blank = true;  // the second part's leading blanks are trimmed
-  WalkUtf8Core(out, at, after, naco_variant);
+  WalkUtf8Core(out, at, after, naco_variant, readable_end);
   if (at.used > first + 2 && at.data[at.used - 1] == ' ') --at.used;
   out.resize(at.used);
   return first;
@@ -893,9 +905,10 @@ StoredForms StoreStrings(ByteStore& store, const std::string& plain, const std::
 
 // Two forms of `text`, trimmed, as TwoForms makes them, into the store.
 [[gnu::always_inline]] inline StoredForms TwoFormsIntoStore(ByteStore& store, std::string_view text,
-                                                            std::size_t first_variant, std::size_t second_variant) {
+                                                            std::size_t first_variant, std::size_t second_variant,
+                                                            const char* readable_end) {
   const std::size_t first_at = store.size();
-  const std::size_t switches = WalkUtf8Inline(store, text, true, first_variant);
+  const std::size_t switches = WalkUtf8Inline(store, text, true, first_variant, readable_end);
   const std::size_t first_end = store.size();
   if (((first_variant ^ second_variant) & switches) == 0) [[likely]]
     return FormsAt(first_at, first_end, first_at, first_end);
@@ -906,9 +919,9 @@ StoredForms StoreStrings(ByteStore& store, const std::string& plain, const std::
 }  // namespace
 
 StoredForms SubfieldFormsIntoStore(std::string_view text, std::string_view code, const FieldFormRules& rules,
-                                   ByteStore& store, std::string& plain, std::string& naco) {
+                                   ByteStore& store, std::string& plain, std::string& naco, const char* readable_end) {
   if (rules.plain_mode.utf8 && rules.naco_mode.utf8 && !FormsDependOnTag(code)) [[likely]]
-    return TwoFormsIntoStore(store, text, rules.plain_variant, rules.naco_variant);
+    return TwoFormsIntoStore(store, text, rules.plain_variant, rules.naco_variant, readable_end);
   if (!rules.plain_mode.utf8 && !rules.naco_mode.utf8 && rules.plain_mode.charset == rules.naco_mode.charset) {
     // Outside UTF-8 the NACO form is the plain form of its mode.
     const std::size_t at = store.size();
@@ -921,7 +934,7 @@ StoredForms SubfieldFormsIntoStore(std::string_view text, std::string_view code,
 
 StoredForms FirstSubfieldAFormsIntoStore(std::string_view filing, const TextMode& plain_mode,
                                          const TextMode& naco_mode, ByteStore& store, std::string& plain,
-                                         std::string& naco) {
+                                         std::string& naco, const char* readable_end) {
   const std::size_t comma = filing.find(',');
   if (comma != std::string_view::npos && comma + 1 < filing.size()) {
     if (!plain_mode.utf8 || !naco_mode.utf8) {
@@ -929,7 +942,8 @@ StoredForms FirstSubfieldAFormsIntoStore(std::string_view filing, const TextMode
       return StoreStrings(store, plain, naco, false);
     }
     const std::size_t naco_at = store.size();
-    const std::size_t first = PutNacoSubfieldA(store, filing, comma, AsciiVariant(false, naco_mode.naco_delimiter));
+    const std::size_t first =
+        PutNacoSubfieldA(store, filing, comma, AsciiVariant(false, naco_mode.naco_delimiter), readable_end);
     const std::size_t naco_end = store.size();
     if (!PlainFormJoinsParts(filing, comma)) {
       WalkUtf8(store, filing, true, AsciiVariant(false, plain_mode.naco_delimiter));
@@ -948,7 +962,7 @@ StoredForms FirstSubfieldAFormsIntoStore(std::string_view filing, const TextMode
   }
   if (plain_mode.utf8)
     return TwoFormsIntoStore(store, filing, AsciiVariant(false, plain_mode.naco_delimiter),
-                             AsciiVariant(false, naco_mode.naco_delimiter));
+                             AsciiVariant(false, naco_mode.naco_delimiter), readable_end);
   // Outside UTF-8 the scheme changes nothing.
   const std::size_t at = store.size();
   PutBytesSqueezed(store, filing, plain_mode.charset, true);

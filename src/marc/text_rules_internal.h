@@ -235,13 +235,16 @@ struct StoredForms {
 };
 // SubfieldFormsByRules with the forms appended to `store` instead of put in
 // strings of their own; `plain` and `naco` are scratch for the rules the
-// store's walks do not take.
+// store's walks do not take. With `readable_end`, the octets from the text
+// up to it are readable (the text lies in a longer buffer), so the walks
+// may read blocks past the text's end.
 StoredForms SubfieldFormsIntoStore(std::string_view text, std::string_view code, const FieldFormRules& rules,
-                                   ByteStore& store, std::string& plain, std::string& naco);
+                                   ByteStore& store, std::string& plain, std::string& naco,
+                                   const char* readable_end = nullptr);
 // FirstSubfieldAForms likewise.
 StoredForms FirstSubfieldAFormsIntoStore(std::string_view filing, const TextMode& plain_mode,
                                          const TextMode& naco_mode, ByteStore& store, std::string& plain,
-                                         std::string& naco);
+                                         std::string& naco, const char* readable_end = nullptr);
 std::string GenerateNacoFormFromRaw(std::string_view tag, std::string_view field, const TextMode& mode);
 // Removes marked nonfiling zones; true when one was removed.
 bool RemoveNonfilingZone(std::string& text, bool utf8);

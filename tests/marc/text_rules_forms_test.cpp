@@ -275,21 +275,32 @@ TEST(ComparisonForms, FormsWrittenIntoAStoreEqualTheFormsInStrings) {
         for (const std::string_view code : {"a", "d", "c"}) {
           std::string plain, naco;
           SubfieldFormsByRules(text, code, rules, plain, naco);
-          ByteStore store;
-          store.Append("held");
-          const StoredForms stored = SubfieldFormsIntoStore(text, code, rules, store, scratch_plain, scratch_naco);
-          ASSERT_EQ(Show(form_of(store, 0, 4)), "held");
-          ASSERT_EQ(Show(form_of(store, stored.plain_at, stored.plain_size)), Show(plain)) << tag << code << Show(text);
-          ASSERT_EQ(Show(form_of(store, stored.naco_at, stored.naco_size)), Show(naco)) << tag << code << Show(text);
+          // Alone, and followed in its buffer by letters the walks may read
+          // but must not take.
+          for (const std::string& buffer : {text, text + std::string(40, 'q')}) {
+            const std::string_view in(buffer.data(), text.size());
+            ByteStore store;
+            store.Append("held");
+            const StoredForms stored = SubfieldFormsIntoStore(in, code, rules, store, scratch_plain, scratch_naco,
+                                                              buffer.data() + buffer.size());
+            ASSERT_EQ(Show(form_of(store, 0, 4)), "held");
+            ASSERT_EQ(Show(form_of(store, stored.plain_at, stored.plain_size)), Show(plain))
+                << tag << code << Show(text);
+            ASSERT_EQ(Show(form_of(store, stored.naco_at, stored.naco_size)), Show(naco)) << tag << code << Show(text);
+          }
         }
         std::string plain, naco;
         FirstSubfieldAForms(text, v_mode, p_mode, plain, naco);
-        ByteStore store;
-        store.Append("held");
-        const StoredForms stored = FirstSubfieldAFormsIntoStore(text, v_mode, p_mode, store, scratch_plain, scratch_naco);
-        ASSERT_EQ(Show(form_of(store, 0, 4)), "held");
-        ASSERT_EQ(Show(form_of(store, stored.plain_at, stored.plain_size)), Show(plain)) << Show(text);
-        ASSERT_EQ(Show(form_of(store, stored.naco_at, stored.naco_size)), Show(naco)) << Show(text);
+        for (const std::string& buffer : {text, text + std::string(40, 'q')}) {
+          const std::string_view in(buffer.data(), text.size());
+          ByteStore store;
+          store.Append("held");
+          const StoredForms stored = FirstSubfieldAFormsIntoStore(in, v_mode, p_mode, store, scratch_plain,
+                                                                  scratch_naco, buffer.data() + buffer.size());
+          ASSERT_EQ(Show(form_of(store, 0, 4)), "held");
+          ASSERT_EQ(Show(form_of(store, stored.plain_at, stored.plain_size)), Show(plain)) << Show(text);
+          ASSERT_EQ(Show(form_of(store, stored.naco_at, stored.naco_size)), Show(naco)) << Show(text);
+        }
       }
     }
   }
