@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "charset/marc8_substitution.h"
+#include "marc/byte_store.h"
 #include "marc/record_internal.h"
 
 namespace quillmend::marc {
@@ -311,6 +312,10 @@ bool DecomposeWellFormedText(std::string_view in, std::string& out, bool& change
   first_multi = {};
   std::string substitute;
   size_t copied = 0;
+  // The end of what is written into `out`, which is given room ahead of
+  // it: most texts replace several characters, each a run of octets too
+  // short for a library call to pay.
+  size_t written = out.size();
   const auto& two_octet_substitutes = TwoOctetSubstitutes();
   for (size_t pos = internal::NextHighOctet(in, 0); pos < in.size(); pos = internal::NextHighOctet(in, pos)) {
     const size_t length = WellFormedLength(in, pos);
@@ -330,15 +335,20 @@ bool DecomposeWellFormedText(std::string_view in, std::string& out, bool& change
       replacement = &substitute;
     }
     if (replacement != nullptr) {
-      if (!changed) out.reserve(in.size() + 16);
-      out.append(in, copied, pos - copied);
-      out += *replacement;
+      const size_t kept = pos - copied;
+      const size_t needed = written + kept + replacement->size();
+      // Room for the rest of the text as well, unless replacements grow it.
+      if (out.size() < needed) out.resize(needed + (in.size() - pos) + 16);
+      char* at = CopyOctets(out.data() + written, in.data() + copied, kept);
+      at = CopyOctets(at, replacement->data(), replacement->size());
+      written = static_cast<size_t>(at - out.data());
       copied = pos + length;
       changed = true;
     }
     pos += length;
   }
   if (!changed) return true;  // `out` is left as it came: the text stands
+  out.resize(written);
   out.append(in, copied, std::string_view::npos);
   internal::SqueezeBlankRuns(out);
   return true;

@@ -670,17 +670,28 @@ SfdOrderIndex IndexSfdOrderPattern(const SfdOrderPattern& pattern) {
   index.first.fill(-1);
   index.first_t.fill(-1);
   index.last_not_t.fill(-1);
+  index.first_kind.fill(sfd_kind::kOrdered);
+  index.first_t_kind.fill(sfd_kind::kOrdered);
+  index.last_not_t_kind.fill(sfd_kind::kOrdered);
   index.ambiguous.fill(false);
   for (const char c : pattern.ambiguous) index.ambiguous[static_cast<unsigned char>(c)] = true;
   for (std::size_t i = pattern.elements.size(); i-- > 0;) {
     const std::string& codes = pattern.elements[i].codes;
+    const std::int16_t kind = pattern.elements[i].kind;
     const bool has_t = codes.find('t') != std::string::npos;
     for (const char ch : codes) {
       const auto c = static_cast<unsigned char>(ch);
       const auto e = static_cast<std::int16_t>(i);
       index.first[c] = e;  // walking backwards, the first element wins
-      if (has_t) index.first_t[c] = e;
-      if (!has_t && index.last_not_t[c] < 0) index.last_not_t[c] = e;
+      index.first_kind[c] = kind;
+      if (has_t) {
+        index.first_t[c] = e;
+        index.first_t_kind[c] = kind;
+      }
+      if (!has_t && index.last_not_t[c] < 0) {
+        index.last_not_t[c] = e;
+        index.last_not_t_kind[c] = kind;
+      }
     }
   }
   return index;

@@ -240,6 +240,11 @@ struct SfdOrderIndex {
   std::array<std::int16_t, 256> first;       // first element holding the code; -1 none
   std::array<std::int16_t, 256> first_t;     // first holding the code and "t"; -1 none
   std::array<std::int16_t, 256> last_not_t;  // last holding the code but not "t"; -1 none
+  // The kinds of the elements the three above name, so that a look-up
+  // need not reach into the pattern for them.
+  std::array<std::int16_t, 256> first_kind;
+  std::array<std::int16_t, 256> first_t_kind;
+  std::array<std::int16_t, 256> last_not_t_kind;
   std::array<bool, 256> ambiguous;
 };
 
@@ -252,17 +257,22 @@ inline SfdOrderPlace LookupSfdOrder(const SfdOrderPattern& pattern, const SfdOrd
   SfdOrderPlace place;
   place.codes = codes_if_unknown;
   std::int16_t at = -1;
+  std::int16_t kind = sfd_kind::kOrdered;
   if (index.ambiguous[code] && t_before) {
     at = index.first_t[code];
-    if (at < 0 && index.last_not_t[code] > 0) at = index.last_not_t[code];
+    kind = index.first_t_kind[code];
+    if (at < 0 && index.last_not_t[code] > 0) {
+      at = index.last_not_t[code];
+      kind = index.last_not_t_kind[code];
+    }
   } else {
     at = index.first[code];
+    kind = index.first_kind[code];
   }
   if (at >= 0) {
-    const SfdOrderElement& el = pattern.elements[static_cast<std::size_t>(at)];
     place.position = at;
-    place.kind = el.kind;
-    place.codes = el.codes;
+    place.kind = kind;
+    place.codes = pattern.elements[static_cast<std::size_t>(at)].codes;
   }
   return place;
 }
