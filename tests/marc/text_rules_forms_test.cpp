@@ -264,6 +264,21 @@ TEST(ComparisonForms, FormsWrittenIntoAStoreEqualTheFormsInStrings) {
   const auto form_of = [](const ByteStore& store, std::uint32_t at, std::uint32_t size) {
     return std::string(std::string_view(store).substr(at, size));
   };
+  // The forms `make` writes into a store that holds "held", for the text
+  // alone and followed in its buffer by letters the walks may read but must
+  // not take.
+  const auto check = [&](const std::string& text, const std::string& plain, const std::string& naco,
+                         const auto& make) {
+    for (const std::string& buffer : {text, text + std::string(40, 'q')}) {
+      ByteStore store;
+      store.Append("held");
+      const StoredForms stored =
+          make(std::string_view(buffer.data(), text.size()), store, buffer.data() + buffer.size());
+      ASSERT_EQ(form_of(store, 0, 4), "held");
+      ASSERT_EQ(Show(form_of(store, stored.plain_at, stored.plain_size)), Show(plain)) << Show(text);
+      ASSERT_EQ(Show(form_of(store, stored.naco_at, stored.naco_size)), Show(naco)) << Show(text);
+    }
+  };
   std::string scratch_plain, scratch_naco;
   for (const TextMode& mode : {Mode('U', false), Mode('U', true), Mode('M', false), Mode('V', false)}) {
     TextMode v_mode = mode, p_mode = mode;
@@ -275,32 +290,15 @@ TEST(ComparisonForms, FormsWrittenIntoAStoreEqualTheFormsInStrings) {
         for (const std::string_view code : {"a", "d", "c"}) {
           std::string plain, naco;
           SubfieldFormsByRules(text, code, rules, plain, naco);
-          // Alone, and followed in its buffer by letters the walks may read
-          // but must not take.
-          for (const std::string& buffer : {text, text + std::string(40, 'q')}) {
-            const std::string_view in(buffer.data(), text.size());
-            ByteStore store;
-            store.Append("held");
-            const StoredForms stored = SubfieldFormsIntoStore(in, code, rules, store, scratch_plain, scratch_naco,
-                                                              buffer.data() + buffer.size());
-            ASSERT_EQ(Show(form_of(store, 0, 4)), "held");
-            ASSERT_EQ(Show(form_of(store, stored.plain_at, stored.plain_size)), Show(plain))
-                << tag << code << Show(text);
-            ASSERT_EQ(Show(form_of(store, stored.naco_at, stored.naco_size)), Show(naco)) << tag << code << Show(text);
-          }
+          ASSERT_NO_FATAL_FAILURE(check(text, plain, naco, [&](std::string_view in, ByteStore& store, const char* end) {
+            return SubfieldFormsIntoStore(in, code, rules, store, scratch_plain, scratch_naco, end);
+          })) << tag << " $" << code;
         }
         std::string plain, naco;
         FirstSubfieldAForms(text, v_mode, p_mode, plain, naco);
-        for (const std::string& buffer : {text, text + std::string(40, 'q')}) {
-          const std::string_view in(buffer.data(), text.size());
-          ByteStore store;
-          store.Append("held");
-          const StoredForms stored = FirstSubfieldAFormsIntoStore(in, v_mode, p_mode, store, scratch_plain,
-                                                                  scratch_naco, buffer.data() + buffer.size());
-          ASSERT_EQ(Show(form_of(store, 0, 4)), "held");
-          ASSERT_EQ(Show(form_of(store, stored.plain_at, stored.plain_size)), Show(plain)) << Show(text);
-          ASSERT_EQ(Show(form_of(store, stored.naco_at, stored.naco_size)), Show(naco)) << Show(text);
-        }
+        ASSERT_NO_FATAL_FAILURE(check(text, plain, naco, [&](std::string_view in, ByteStore& store, const char* end) {
+          return FirstSubfieldAFormsIntoStore(in, v_mode, p_mode, store, scratch_plain, scratch_naco, end);
+        })) << "first $a";
       }
     }
   }
