@@ -218,7 +218,9 @@ void Utf8MarcRecordClass::AttachPlainSubfields(FieldEntry& field, const PlainSpl
   // current, each piece after the first preceded by SfdMoveLast, the last
   // stored subfield current.
   active_pattern_stale_ = false;
-  if (split.adds >= 2) sfd_top_pending_ = sfd_bottom_pending_ = false;
+  const bool one_add = split.adds < 2;  // without a branch: fields of one subfield and of more come mixed
+  sfd_top_pending_ = sfd_top_pending_ && one_add;
+  sfd_bottom_pending_ = sfd_bottom_pending_ && one_add;
   SfdPointer(n - 1);
 }
 
@@ -281,9 +283,9 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, std::string_view 
   std::string_view ind;
   std::array<char, 2> stored_ind{};  // the indicators as the entry keeps them
   std::string_view text = data;
-  if (control) {
-    if (data.find(kDelimiter) != std::string_view::npos) return false;
-  } else {
+  // A control field comes here only without delimiters: the directory's
+  // walk has looked for them already.
+  if (!control) {
     if (data.size() < 3 || data[2] != kDelimiter) return false;
     if (remove_duplicate_oclc_ && internal::Is(tag, "035")) return false;
     ind = data.substr(0, 2);
@@ -313,12 +315,13 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, std::string_view 
 
   FieldEntry& entry = fields_.emplace_back();
   entry.subfields = std::move(slots);
-  internal::AppendShort(entry.tag, tag);
+  // Lengths the compiler sees: numeric tags are three octets, indicators two.
+  internal::AppendShort(entry.tag, std::string_view(tag.data(), 3));
   entry.control = control;
   entry.changed = true;
   entry.order_key.assign(key);
   entry.plain_load = !control;
-  if (!control) internal::AppendShort(entry.ind, stored);
+  if (!control) internal::AppendShort(entry.ind, std::string_view(stored_ind.data(), 2));
   const int added = FldCount() - 1;
   FldPointer(added);
   if (is008) fld008_index_ = added;

@@ -1157,6 +1157,7 @@ class Utf8MarcRecordClass {
   // The tests compare the load's own path with the general one.
   friend struct RecordLoadPaths;
   bool general_load_only_ = false;
+  // A control field (tag 00X) is given only when its data holds no delimiter.
   bool LoadPlainField(std::string_view tag, std::string_view data);
   struct LoadDecomposition;
   bool SplitDecomposed(std::string_view tag, std::string_view stored_ind, std::string_view text, std::string_view key,
