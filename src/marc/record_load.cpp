@@ -236,7 +236,7 @@ void Utf8MarcRecordClass::AttachPlainSubfields(FieldEntry& field, const PlainSpl
 // general path would not split plainly, and for one whose decomposed text
 // keys otherwise (which the general path would move).
 bool Utf8MarcRecordClass::SplitDecomposed(std::string_view tag, std::string_view stored_ind, std::string_view text,
-                                          std::string_view key, std::vector<SubfieldEntry>& slots,
+                                          std::string_view key, bool key_of_tag, std::vector<SubfieldEntry>& slots,
                                           PlainSplit& split, LoadDecomposition& decomposition) {
   if (!decompose_at_load_) return false;
   if (!internal::HasHighOctet(text)) {
@@ -254,8 +254,11 @@ bool Utf8MarcRecordClass::SplitDecomposed(std::string_view tag, std::string_view
   std::copy_n(first_multi.begin(), decomposition.first_multi_size, decomposition.first_multi.begin());
   if (!changed) return SplitPlainSubfields(tag, text, slots, split);
   if (!SplitPlainSubfields(tag, decomposed, slots, split)) return false;
-  // The key DecomposeAfterLoad gives the field: of its text put together
-  // again, with its indicators as stored.
+  split.yields *= 2;  // both splits of the general path test the order
+  // A key the tag alone decides is the one DecomposeAfterLoad would give.
+  if (key_of_tag) return true;
+  // Else the key it gives the field: of its text put together again, with
+  // its indicators as stored.
   std::string& joined = joined_scratch_;
   joined.clear();
   for (int i = 0; i < split.stored; ++i) {
@@ -265,9 +268,7 @@ bool Utf8MarcRecordClass::SplitDecomposed(std::string_view tag, std::string_view
     joined += TextOf(e);
   }
   std::string built;
-  if (FldOrderKeyOf(tag, stored_ind, joined, true, built) != key) return false;
-  split.yields *= 2;  // both splits of the general path test the order
-  return true;
+  return FldOrderKeyOf(tag, stored_ind, joined, true, built) == key;
 }
 
 bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, std::string_view data) {
@@ -307,7 +308,11 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, std::string_view 
   PlainSplit split;
   LoadDecomposition decomposition{};
   const std::string_view stored(stored_ind.data(), stored_ind.size());
-  const bool split_decomposed = !control && SplitDecomposed(tag, stored, text, key, slots, split, decomposition);
+  // A view of a key kept for the tag, not of the one built here, is one
+  // the tag alone decides.
+  const bool key_of_tag = key.data() != load_order_key_.data();
+  const bool split_decomposed =
+      !control && SplitDecomposed(tag, stored, text, key, key_of_tag, slots, split, decomposition);
   if (!control && !split_decomposed && !SplitPlainSubfields(tag, text, slots, split)) {
     spare_subfields_.push_back(std::move(slots));
     return false;

@@ -1161,7 +1161,8 @@ class Utf8MarcRecordClass {
   bool LoadPlainField(std::string_view tag, std::string_view data);
   struct LoadDecomposition;
   bool SplitDecomposed(std::string_view tag, std::string_view stored_ind, std::string_view text, std::string_view key,
-                       std::vector<SubfieldEntry>& slots, PlainSplit& split, LoadDecomposition& decomposition);
+                       bool key_of_tag, std::vector<SubfieldEntry>& slots, PlainSplit& split,
+                       LoadDecomposition& decomposition);
   bool ReloadPlainField(int field, std::string_view text);
   bool SplitPlainSubfields(std::string_view tag, std::string_view text, std::vector<SubfieldEntry>& slots,
                            PlainSplit& split);
