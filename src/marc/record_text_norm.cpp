@@ -57,23 +57,28 @@ void AppendNormString(std::string& out, std::string_view text, bool trim, const 
   AppendUtf8ComparisonForm(out, text, rules);
 }
 
-void FinishNacoForm(std::string& out, bool comma_rule, bool hyphen_rule) {
-  if (comma_rule && !out.empty() && out.back() == ',') {
-    out.pop_back();
-    if (!out.empty() && out.back() == ' ') out.pop_back();
+std::size_t FinishNacoForm(char* form, std::size_t size, bool comma_rule, bool hyphen_rule) {
+  if (comma_rule && size > 0 && form[size - 1] == ',') {
+    --size;
+    if (size > 0 && form[size - 1] == ' ') --size;
   }
   // An open date (1900- or -1980) keeps its hyphens; a closed one does not.
   // The ends are no hyphens then, so the blanks that take the hyphens'
   // places need only squeezing.
-  if (hyphen_rule && !out.empty() && out.front() != '-' && out.back() != '-') {
+  if (hyphen_rule && size > 0 && form[0] != '-' && form[size - 1] != '-') {
     std::size_t kept = 0;
-    for (const char c : out) {
-      const char form = c == '-' ? ' ' : c;
-      if (form == ' ' && out[kept - 1] == ' ') continue;  // out[0] is no blank
-      out[kept++] = form;
+    for (std::size_t i = 0; i < size; ++i) {
+      const char c = form[i] == '-' ? ' ' : form[i];
+      if (c == ' ' && form[kept - 1] == ' ') continue;  // form[0] is no blank
+      form[kept++] = c;
     }
-    out.resize(kept);
+    size = kept;
   }
+  return size;
+}
+
+void FinishNacoForm(std::string& out, bool comma_rule, bool hyphen_rule) {
+  out.resize(FinishNacoForm(out.data(), out.size(), comma_rule, hyphen_rule));
 }
 
 std::string NacoSubfieldA(std::string_view text, bool keep_comma, const TextMode& mode) {

@@ -920,8 +920,27 @@ StoredForms StoreStrings(ByteStore& store, const std::string& plain, const std::
 
 StoredForms SubfieldFormsIntoStore(std::string_view text, std::string_view code, const FieldFormRules& rules,
                                    ByteStore& store, std::string& plain, std::string& naco, const char* readable_end) {
-  if (rules.plain_mode.utf8 && rules.naco_mode.utf8 && !FormsDependOnTag(code)) [[likely]]
-    return TwoFormsIntoStore(store, text, rules.plain_variant, rules.naco_variant, readable_end);
+  if (rules.plain_mode.utf8 && rules.naco_mode.utf8) [[likely]] {
+    if (!FormsDependOnTag(code)) [[likely]]
+      return TwoFormsIntoStore(store, text, rules.plain_variant, rules.naco_variant, readable_end);
+    // A name's $a and $d: their own NACO rules, and a last step for them.
+    const bool a = code[0] == 'a';
+    StoredForms forms =
+        TwoFormsIntoStore(store, text, rules.plain_variant, a ? rules.naco_a_variant : rules.naco_d_variant,
+                          readable_end);
+    if (a ? rules.comma_rule_a : rules.hyphen_rule_d) {
+      // The step works in place: a NACO form that shares the plain form's
+      // octets gets its own first.
+      if (forms.naco_at == forms.plain_at && forms.naco_size == forms.plain_size) {
+        const std::size_t own = store.size();
+        store.resize(own + forms.plain_size);
+        std::memcpy(store.data() + own, store.data() + forms.plain_at, forms.plain_size);
+        forms.naco_at = static_cast<std::uint32_t>(own);
+      }
+      forms.naco_size = static_cast<std::uint32_t>(FinishNacoForm(store.data() + forms.naco_at, forms.naco_size, a, !a));
+    }
+    return forms;
+  }
   if (!rules.plain_mode.utf8 && !rules.naco_mode.utf8 && rules.plain_mode.charset == rules.naco_mode.charset) {
     // Outside UTF-8 the NACO form is the plain form of its mode.
     const std::size_t at = store.size();

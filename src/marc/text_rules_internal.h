@@ -176,6 +176,8 @@ void Utf8ComparisonForms(std::string_view text, const Utf8FormRules& first_rules
 // final comma dropped by the comma rule, the hyphens of a closed date made
 // blanks by the hyphen rule.
 void FinishNacoForm(std::string& out, bool comma_rule, bool hyphen_rule);
+// The same on the `size` octets at `form`, in place; answers their new size.
+std::size_t FinishNacoForm(char* form, std::size_t size, bool comma_rule, bool hyphen_rule);
 // The forms of a field's first $a, its nonfiling zone removed: with a comma
 // inside, NormStringAndNacoSubfieldA; otherwise the plain forms of
 // `plain_mode` and, in UTF-8, of `naco_mode` (outside UTF-8 the plain
