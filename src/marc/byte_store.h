@@ -39,6 +39,12 @@ inline char* CopyOctets(char* to, const char* from, std::size_t n) {
   return to + n;
 }
 
+// Where a run of octets lies in a store.
+struct StoreSpan {
+  std::uint32_t offset = 0;
+  std::uint32_t size = 0;
+};
+
 class ByteStore {
  public:
   ByteStore() = default;

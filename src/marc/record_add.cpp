@@ -339,9 +339,8 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
       if (recipe == FormsRecipe::kInsertedAfter && !is_a) {
         entry.forms_pending = FormsRecipe::kNone;
         const std::string_view text = TextOf(entry);
-        KeepStoredForms(entry, text_rules::SubfieldFormsIntoStore(text, code, rules_for(rules, code, field),
-                                                                  FormsStoreToAppend(), norm_scratch_, naco_scratch_,
-                                                                  readable_end(text)));
+        text_rules::SubfieldFormsIntoStore(text, code, rules_for(rules, code, field), FormsStoreToAppend(),
+                                           norm_scratch_, naco_scratch_, entry.norm, entry.naco, readable_end(text));
       } else if (recipe == FormsRecipe::kFirst && own_scheme) {
         // The plain form in scheme "V", the NACO form in scheme "P"; a $a
         // loses its nonfiling zone first.
@@ -350,14 +349,12 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
           std::size_t reset = 0;  // the indicators are a copy's in this use: left alone
           const std::string_view filing = text_rules::NonfilingCharactersRemoved(
               record_type, field.tag, field.ind, TextOf(entry), true, utf8_mode_, scratch, reset);
-          KeepStoredForms(entry, text_rules::FirstSubfieldAFormsIntoStore(filing, v_mode, p_mode, FormsStoreToAppend(),
-                                                                          norm_scratch_, naco_scratch_,
-                                                                          readable_end(filing)));
+          text_rules::FirstSubfieldAFormsIntoStore(filing, v_mode, p_mode, FormsStoreToAppend(), norm_scratch_,
+                                                   naco_scratch_, entry.norm, entry.naco, readable_end(filing));
         } else {
           const std::string_view text = TextOf(entry);
-          KeepStoredForms(entry, text_rules::SubfieldFormsIntoStore(text, code, rules_for(first_rules, code, field),
-                                                                    FormsStoreToAppend(), norm_scratch_, naco_scratch_,
-                                                                    readable_end(text)));
+          text_rules::SubfieldFormsIntoStore(text, code, rules_for(first_rules, code, field), FormsStoreToAppend(),
+                                             norm_scratch_, naco_scratch_, entry.norm, entry.naco, readable_end(text));
         }
       } else {
         MakeSubfieldForms(field, entry, recipe);
@@ -457,11 +454,6 @@ void Utf8MarcRecordClass::PackTexts() {
   }
   texts_.swap(packed);
   texts_packed_size_ = texts_.size();
-}
-
-void Utf8MarcRecordClass::KeepStoredForms(SubfieldEntry& entry, const text_rules::StoredForms& forms) {
-  entry.norm = {forms.plain_at, forms.plain_size};
-  entry.naco = {forms.naco_at, forms.naco_size};
 }
 
 ByteStore& Utf8MarcRecordClass::FormsStoreToAppend() {

@@ -890,6 +890,12 @@ void AppendNormStringBytesSqueezed(std::string& out, std::string_view text, char
 
 namespace {
 
+// Where a subfield's two forms were put in a store.
+struct StoredForms {
+  std::uint32_t plain_at = 0, plain_size = 0;
+  std::uint32_t naco_at = 0, naco_size = 0;
+};
+
 StoredForms FormsAt(std::size_t plain_at, std::size_t plain_end, std::size_t naco_at, std::size_t naco_end) {
   return {static_cast<std::uint32_t>(plain_at), static_cast<std::uint32_t>(plain_end - plain_at),
           static_cast<std::uint32_t>(naco_at), static_cast<std::uint32_t>(naco_end - naco_at)};
@@ -916,10 +922,10 @@ StoredForms StoreStrings(ByteStore& store, const std::string& plain, const std::
   return FormsAt(first_at, first_end, first_end, store.size());
 }
 
-}  // namespace
-
-StoredForms SubfieldFormsIntoStore(std::string_view text, std::string_view code, const FieldFormRules& rules,
-                                   ByteStore& store, std::string& plain, std::string& naco, const char* readable_end) {
+[[gnu::always_inline]] inline StoredForms FormsIntoStore(std::string_view text, std::string_view code,
+                                                         const FieldFormRules& rules, ByteStore& store,
+                                                         std::string& plain, std::string& naco,
+                                                         const char* readable_end) {
   if (rules.plain_mode.utf8 && rules.naco_mode.utf8) [[likely]] {
     if (!FormsDependOnTag(code)) [[likely]]
       return TwoFormsIntoStore(store, text, rules.plain_variant, rules.naco_variant, readable_end);
@@ -951,9 +957,11 @@ StoredForms SubfieldFormsIntoStore(std::string_view text, std::string_view code,
   return StoreStrings(store, plain, naco, same);
 }
 
-StoredForms FirstSubfieldAFormsIntoStore(std::string_view filing, const TextMode& plain_mode,
-                                         const TextMode& naco_mode, ByteStore& store, std::string& plain,
-                                         std::string& naco, const char* readable_end) {
+[[gnu::always_inline]] inline StoredForms FirstSubfieldAFormsInStore(std::string_view filing,
+                                                                     const TextMode& plain_mode,
+                                                                     const TextMode& naco_mode, ByteStore& store,
+                                                                     std::string& plain, std::string& naco,
+                                                                     const char* readable_end) {
   const std::size_t comma = filing.find(',');
   if (comma != std::string_view::npos && comma + 1 < filing.size()) {
     if (!plain_mode.utf8 || !naco_mode.utf8) {
@@ -986,6 +994,31 @@ StoredForms FirstSubfieldAFormsIntoStore(std::string_view filing, const TextMode
   const std::size_t at = store.size();
   PutBytesSqueezed(store, filing, plain_mode.charset, true);
   return FormsAt(at, store.size(), at, store.size());
+}
+
+// The spans are stored from registers: a form's place returned whole and
+// copied in one wide move would be read back from where it was just stored
+// in two halves, which waits for the stores to drain.
+inline void KeepForms(const StoredForms& forms, StoreSpan& plain_form, StoreSpan& naco_form) {
+  plain_form.offset = forms.plain_at;
+  plain_form.size = forms.plain_size;
+  naco_form.offset = forms.naco_at;
+  naco_form.size = forms.naco_size;
+}
+
+}  // namespace
+
+void SubfieldFormsIntoStore(std::string_view text, std::string_view code, const FieldFormRules& rules,
+                            ByteStore& store, std::string& plain, std::string& naco, StoreSpan& plain_form,
+                            StoreSpan& naco_form, const char* readable_end) {
+  KeepForms(FormsIntoStore(text, code, rules, store, plain, naco, readable_end), plain_form, naco_form);
+}
+
+void FirstSubfieldAFormsIntoStore(std::string_view filing, const TextMode& plain_mode, const TextMode& naco_mode,
+                                  ByteStore& store, std::string& plain, std::string& naco, StoreSpan& plain_form,
+                                  StoreSpan& naco_form, const char* readable_end) {
+  KeepForms(FirstSubfieldAFormsInStore(filing, plain_mode, naco_mode, store, plain, naco, readable_end), plain_form,
+            naco_form);
 }
 
 }  // namespace quillmend::marc::text_rules

@@ -229,24 +229,20 @@ void SubfieldFormsByRules(std::string_view text, std::string_view code, const Fi
 // plain form: the caller then need not copy it.
 bool SubfieldFormsByRulesOrSame(std::string_view text, std::string_view code, const FieldFormRules& rules,
                                 std::string& plain, std::string& naco);
-// Where a subfield's two forms were put in a store: the NACO form shares
-// the plain form's octets when the two are equal.
-struct StoredForms {
-  std::uint32_t plain_at = 0, plain_size = 0;
-  std::uint32_t naco_at = 0, naco_size = 0;
-};
 // SubfieldFormsByRules with the forms appended to `store` instead of put in
-// strings of their own; `plain` and `naco` are scratch for the rules the
-// store's walks do not take. With `readable_end`, the octets from the text
-// up to it are readable (the text lies in a longer buffer), so the walks
-// may read blocks past the text's end.
-StoredForms SubfieldFormsIntoStore(std::string_view text, std::string_view code, const FieldFormRules& rules,
-                                   ByteStore& store, std::string& plain, std::string& naco,
-                                   const char* readable_end = nullptr);
+// strings of their own: `plain_form` and `naco_form` receive where they are
+// (the NACO form shares the plain form's octets when the two are equal);
+// `plain` and `naco` are scratch for the rules the store's walks do not
+// take. With `readable_end`, the octets from the text up to it are readable
+// (the text lies in a longer buffer), so the walks may read blocks past the
+// text's end.
+void SubfieldFormsIntoStore(std::string_view text, std::string_view code, const FieldFormRules& rules,
+                            ByteStore& store, std::string& plain, std::string& naco, StoreSpan& plain_form,
+                            StoreSpan& naco_form, const char* readable_end = nullptr);
 // FirstSubfieldAForms likewise.
-StoredForms FirstSubfieldAFormsIntoStore(std::string_view filing, const TextMode& plain_mode,
-                                         const TextMode& naco_mode, ByteStore& store, std::string& plain,
-                                         std::string& naco, const char* readable_end = nullptr);
+void FirstSubfieldAFormsIntoStore(std::string_view filing, const TextMode& plain_mode, const TextMode& naco_mode,
+                                  ByteStore& store, std::string& plain, std::string& naco, StoreSpan& plain_form,
+                                  StoreSpan& naco_form, const char* readable_end = nullptr);
 std::string GenerateNacoFormFromRaw(std::string_view tag, std::string_view field, const TextMode& mode);
 // Removes marked nonfiling zones; true when one was removed.
 bool RemoveNonfilingZone(std::string& text, bool utf8);

@@ -41,10 +41,6 @@
 
 namespace quillmend::marc {
 
-namespace text_rules {
-struct StoredForms;
-}
-
 class Utf8MarcRecordClass {
  public:
   // Highest number of field entries of a record and subfield entries of a
@@ -1060,10 +1056,7 @@ class Utf8MarcRecordClass {
 
   // Where a subfield's text or comparison form lies in the record's store
   // of them (texts_, forms_).
-  struct StoreSpan {
-    std::uint32_t offset = 0;
-    std::uint32_t size = 0;
-  };
+  using StoreSpan = marc::StoreSpan;
   // The bytes a span names; nothing for one the store no longer holds.
   static std::string_view SpanOf(std::string_view store, StoreSpan span) {
     return span.offset + std::size_t{span.size} <= store.size() ? store.substr(span.offset, span.size)
@@ -1203,9 +1196,8 @@ class Utf8MarcRecordClass {
   // (naco_scratch_ is not read).
   void KeepForms(SubfieldEntry& entry, bool same = false);
   // The forms store, packed first when mostly stale, for forms to be
-  // written into it; then KeepStoredForms names them as the entry's.
+  // written into it.
   ByteStore& FormsStoreToAppend();
-  static void KeepStoredForms(SubfieldEntry& entry, const text_rules::StoredForms& forms);
   // Drops the forms no entry names any longer.
   void PackForms();
   // Cursor (record_cursor*.cpp)

@@ -261,8 +261,8 @@ TEST(ComparisonForms, FormsWrittenIntoAStoreEqualTheFormsInStrings) {
   std::vector<std::string> texts = {"1900-", "-1980", "1900-1980", "Smith, John,", ", John", "Smith,", "a@b"};
   for (const std::string& text : TrickyTexts()) texts.push_back(text);
   texts.push_back(std::string(300, 'x') + ", " + std::string(300, '.') + "y");  // past any room kept
-  const auto form_of = [](const ByteStore& store, std::uint32_t at, std::uint32_t size) {
-    return std::string(std::string_view(store).substr(at, size));
+  const auto form_of = [](const ByteStore& store, StoreSpan span) {
+    return std::string(std::string_view(store).substr(span.offset, span.size));
   };
   // The forms `make` writes into a store that holds "held", for the text
   // alone and followed in its buffer by letters the walks may read but must
@@ -272,11 +272,11 @@ TEST(ComparisonForms, FormsWrittenIntoAStoreEqualTheFormsInStrings) {
     for (const std::string& buffer : {text, text + std::string(40, 'q')}) {
       ByteStore store;
       store.Append("held");
-      const StoredForms stored =
-          make(std::string_view(buffer.data(), text.size()), store, buffer.data() + buffer.size());
-      ASSERT_EQ(form_of(store, 0, 4), "held");
-      ASSERT_EQ(Show(form_of(store, stored.plain_at, stored.plain_size)), Show(plain)) << Show(text);
-      ASSERT_EQ(Show(form_of(store, stored.naco_at, stored.naco_size)), Show(naco)) << Show(text);
+      StoreSpan plain_form, naco_form;
+      make(std::string_view(buffer.data(), text.size()), store, buffer.data() + buffer.size(), plain_form, naco_form);
+      ASSERT_EQ(form_of(store, {0, 4}), "held");
+      ASSERT_EQ(Show(form_of(store, plain_form)), Show(plain)) << Show(text);
+      ASSERT_EQ(Show(form_of(store, naco_form)), Show(naco)) << Show(text);
     }
   };
   std::string scratch_plain, scratch_naco;
@@ -290,14 +290,17 @@ TEST(ComparisonForms, FormsWrittenIntoAStoreEqualTheFormsInStrings) {
         for (const std::string_view code : {"a", "d", "c"}) {
           std::string plain, naco;
           SubfieldFormsByRules(text, code, rules, plain, naco);
-          ASSERT_NO_FATAL_FAILURE(check(text, plain, naco, [&](std::string_view in, ByteStore& store, const char* end) {
-            return SubfieldFormsIntoStore(in, code, rules, store, scratch_plain, scratch_naco, end);
+          ASSERT_NO_FATAL_FAILURE(check(text, plain, naco, [&](std::string_view in, ByteStore& store, const char* end,
+                                                            StoreSpan& plain_form, StoreSpan& naco_form) {
+            SubfieldFormsIntoStore(in, code, rules, store, scratch_plain, scratch_naco, plain_form, naco_form, end);
           })) << tag << " $" << code;
         }
         std::string plain, naco;
         FirstSubfieldAForms(text, v_mode, p_mode, plain, naco);
-        ASSERT_NO_FATAL_FAILURE(check(text, plain, naco, [&](std::string_view in, ByteStore& store, const char* end) {
-          return FirstSubfieldAFormsIntoStore(in, v_mode, p_mode, store, scratch_plain, scratch_naco, end);
+        ASSERT_NO_FATAL_FAILURE(check(text, plain, naco, [&](std::string_view in, ByteStore& store, const char* end,
+                                                          StoreSpan& plain_form, StoreSpan& naco_form) {
+          FirstSubfieldAFormsIntoStore(in, v_mode, p_mode, store, scratch_plain, scratch_naco, plain_form, naco_form,
+                                       end);
         })) << "first $a";
       }
     }
