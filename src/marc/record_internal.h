@@ -151,6 +151,12 @@ inline bool HasMarker6(std::string_view text) {
   return false;
 }
 
+// `s` appended to `out` octet by octet: for the few octets of a tag or
+// indicators going into a string that has room for them, this stays inline.
+inline void AppendShort(std::string& out, std::string_view s) {
+  for (const char c : s) out.push_back(c);
+}
+
 // Runs of blanks made one, in place.
 // Where the first two blanks in a row start, or npos. Most texts hold none,
 // and each is searched whole: sixteen octets at a time.

@@ -320,19 +320,13 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, std::string_view 
 
   FieldEntry& entry = fields_.emplace_back();
   entry.subfields = std::move(slots);
-  // Octet by octet, with no loop to count: numeric tags are three octets,
-  // indicators two.
-  entry.tag.push_back(tag[0]);
-  entry.tag.push_back(tag[1]);
-  entry.tag.push_back(tag[2]);
+  // Lengths the compiler sees: numeric tags are three octets, indicators two.
+  internal::AppendShort(entry.tag, std::string_view(tag.data(), 3));
   entry.control = control;
   entry.changed = true;
   entry.order_key.assign(key);
   entry.plain_load = !control;
-  if (!control) {
-    entry.ind.push_back(stored_ind[0]);
-    entry.ind.push_back(stored_ind[1]);
-  }
+  if (!control) internal::AppendShort(entry.ind, std::string_view(stored_ind.data(), 2));
   const int added = FldCount() - 1;
   FldPointer(added);
   if (is008) fld008_index_ = added;
