@@ -518,6 +518,13 @@ std::size_t PutNacoSubfieldA(Out& out, std::string_view text, std::size_t comma,
   return first;
 }
 
+// How many octets of a NACO form of `size` octets, whose comma follows the
+// first part's `first` octets, the plain form leaves out: the comma, and the
+// blank after it too when either part is empty.
+constexpr std::size_t JoinedPartsGap(std::size_t first, std::size_t size) {
+  return first > 0 && size > first + 2 ? 1 : 2;
+}
+
 // The plain form is the forms of the two parts joined by a blank when the
 // walk over the whole text takes the comma alone, and both modes give the
 // parts the same forms, which they do but for delimiters.
@@ -536,11 +543,9 @@ void Utf8SubfieldAForms(std::string_view text, std::size_t comma, const TextMode
     WalkUtf8(plain, text, true, AsciiVariant(false, plain_mode.naco_delimiter));
     return;
   }
-  // The NACO form with its comma taken out, and the blank after it too when
-  // either part is empty: one copy and one move in place.
-  const bool both = first > 0 && naco.size() > first + 2;
+  // The NACO form with its comma taken out: one copy and one move in place.
   plain.assign(naco);
-  plain.erase(first, both ? 1 : 2);
+  plain.erase(first, JoinedPartsGap(first, naco.size()));
 }
 
 void FirstSubfieldAForms(std::string_view filing, const TextMode& plain_mode, const TextMode& naco_mode,
@@ -879,7 +884,6 @@ void PutBytesSqueezed(Out& out, std::string_view text, char charset, bool trim) 
   Finish(out, at, start, trim);
 }
 
-
 }  // namespace
 
 void AppendNormStringBytesSqueezed(std::string& out, std::string_view text, char charset, bool trim) {
@@ -943,7 +947,8 @@ StoredForms StoreStrings(ByteStore& store, const std::string& plain, const std::
         std::memcpy(store.data() + own, store.data() + forms.plain_at, forms.plain_size);
         forms.naco_at = static_cast<std::uint32_t>(own);
       }
-      forms.naco_size = static_cast<std::uint32_t>(FinishNacoForm(store.data() + forms.naco_at, forms.naco_size, a, !a));
+      forms.naco_size =
+          static_cast<std::uint32_t>(FinishNacoForm(store.data() + forms.naco_at, forms.naco_size, a, !a));
     }
     return forms;
   }
@@ -976,10 +981,8 @@ StoredForms StoreStrings(ByteStore& store, const std::string& plain, const std::
       WalkUtf8(store, filing, true, AsciiVariant(false, plain_mode.naco_delimiter));
       return FormsAt(naco_end, store.size(), naco_at, naco_end);
     }
-    // The NACO form with its comma taken out, and the blank after it too
-    // when either part is empty.
-    const bool both = first > naco_at && naco_end > first + 2;
-    const std::size_t skipped = both ? 1 : 2;
+    // The NACO form with its comma taken out.
+    const std::size_t skipped = JoinedPartsGap(first - naco_at, naco_end - naco_at);
     const std::size_t plain_size = (naco_end - naco_at) - skipped;
     store.resize(naco_end + plain_size);
     char* const bytes = store.data();
@@ -999,7 +1002,7 @@ StoredForms StoreStrings(ByteStore& store, const std::string& plain, const std::
 // The spans are stored from registers: a form's place returned whole and
 // copied in one wide move would be read back from where it was just stored
 // in two halves, which waits for the stores to drain.
-inline void KeepForms(const StoredForms& forms, StoreSpan& plain_form, StoreSpan& naco_form) {
+inline void PlaceSpans(const StoredForms& forms, StoreSpan& plain_form, StoreSpan& naco_form) {
   plain_form.offset = forms.plain_at;
   plain_form.size = forms.plain_size;
   naco_form.offset = forms.naco_at;
@@ -1011,14 +1014,14 @@ inline void KeepForms(const StoredForms& forms, StoreSpan& plain_form, StoreSpan
 void SubfieldFormsIntoStore(std::string_view text, std::string_view code, const FieldFormRules& rules,
                             ByteStore& store, std::string& plain, std::string& naco, StoreSpan& plain_form,
                             StoreSpan& naco_form, const char* readable_end) {
-  KeepForms(FormsIntoStore(text, code, rules, store, plain, naco, readable_end), plain_form, naco_form);
+  PlaceSpans(FormsIntoStore(text, code, rules, store, plain, naco, readable_end), plain_form, naco_form);
 }
 
 void FirstSubfieldAFormsIntoStore(std::string_view filing, const TextMode& plain_mode, const TextMode& naco_mode,
                                   ByteStore& store, std::string& plain, std::string& naco, StoreSpan& plain_form,
                                   StoreSpan& naco_form, const char* readable_end) {
-  KeepForms(FirstSubfieldAFormsInStore(filing, plain_mode, naco_mode, store, plain, naco, readable_end), plain_form,
-            naco_form);
+  PlaceSpans(FirstSubfieldAFormsInStore(filing, plain_mode, naco_mode, store, plain, naco, readable_end), plain_form,
+             naco_form);
 }
 
 }  // namespace quillmend::marc::text_rules
