@@ -462,9 +462,9 @@ ByteStore& Utf8MarcRecordClass::FormsStoreToAppend() {
 }
 
 void Utf8MarcRecordClass::KeepForms(SubfieldEntry& entry, bool same) {
-  if (MostlyStale(forms_, forms_packed_size_)) PackForms();
-  entry.norm = AppendToStore(forms_, norm_scratch_);
-  entry.naco = same ? entry.norm : AppendToStore(forms_, naco_scratch_);
+  ByteStore& forms = FormsStoreToAppend();
+  entry.norm = AppendToStore(forms, norm_scratch_);
+  entry.naco = same ? entry.norm : AppendToStore(forms, naco_scratch_);
 }
 
 void Utf8MarcRecordClass::PackForms() {

@@ -146,7 +146,8 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
   };
   // The text is put in the store whole once split; the places of the code
   // and the piece in it are known now.
-  const auto store = [&](int at, const char* code_at, SfdOrderPlace place) __attribute__((always_inline)) -> SubfieldEntry& {
+  const auto store = [&](int at, const char* code_at,
+                         SfdOrderPlace place) __attribute__((always_inline)) -> SubfieldEntry& {
     if (static_cast<int>(slots.size()) <= at) slots.emplace_back();
     SubfieldEntry& e = slots[static_cast<size_t>(at)];
     e.Clear();
@@ -162,8 +163,9 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
   int code = static_cast<unsigned char>(text[1]);
   if (!take_piece() || !IsPlainCode(code)) return false;
   auto prev = static_cast<unsigned char>(code);
-  store(0, code_at, ignore_sfd_order_ ? SfdOrderPlace{1, sfd_kind::kLead, {}} : LookupSfdOrder(pattern, index, prev, false))
-      .forms_pending = FormsRecipe::kFirst;
+  // Without order tests every subfield takes the lead place, a place's default.
+  store(0, code_at, ignore_sfd_order_ ? SfdOrderPlace{} : LookupSfdOrder(pattern, index, prev, false)).forms_pending =
+      FormsRecipe::kFirst;
   int first_t = prev == 't' ? 0 : -1;  // the first stored $t, if any
   int stored = 1;
 
@@ -178,7 +180,7 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
       continue;
     }
     if (stored >= kMaxEntries) return false;
-    SfdOrderPlace place{1, sfd_kind::kLead, {}};
+    SfdOrderPlace place;
     if (!ignore_sfd_order_) {
       const bool ambiguous = index.ambiguous[c];
       const bool t_before = ambiguous && first_t >= 0;
