@@ -7,6 +7,10 @@
 #include <array>
 #include <functional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "marc/record_internal.h"
 #include "marc/text_rules_internal.h"
 
@@ -295,6 +299,39 @@ void Utf8MarcRecordClass::StoreSubfieldForms(const FieldEntry& field, SubfieldEn
   MakeSubfieldForms(field, entry, recipe);
 }
 
+namespace {
+
+// False when `text` holds no mark that begins or ends a nonfiling zone: no
+// octet 0xC2 (the lead of both marks) in UTF-8, no 0x88 or 0x89 outside it.
+// With `readable_end`, the octets up to it may be read past the text's end.
+// A field's first $a asks; a library search for each costs more in calls
+// and mispredicted branches than the short texts take to read.
+bool MayHoldNonfilingMark(std::string_view text, bool utf8, const char* readable_end) {
+  const char keep = utf8 ? '\xFF' : '\xFE';
+  const char mark = utf8 ? '\xC2' : '\x88';
+  if (text.empty()) return false;
+#if defined(__SSE2__)
+  const __m128i keep_bits = _mm_set1_epi8(keep);
+  const __m128i marks = _mm_set1_epi8(mark);
+  const auto hits = [&](__m128i block) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(block, keep_bits), marks)));
+  };
+  const std::size_t n = text.size();
+  const char* at = text.data();
+  if (internal::FindInBlocks(text.data(), at, text.data() + n, hits)) return at < text.data() + n;
+  // Shorter than a block, and most often in a store with more octets after
+  // it: one read, the octets past the text masked off.
+  if (readable_end != nullptr && readable_end - text.data() >= 16)
+    return (hits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()))) & ((1u << n) - 1)) != 0;
+#endif
+  for (const char c : text)
+    if ((static_cast<unsigned char>(c) & static_cast<unsigned char>(keep)) == static_cast<unsigned char>(mark))
+      return true;
+  return false;
+}
+
+}  // namespace
+
 void Utf8MarcRecordClass::StoreDeferredForms() {
   // What MakeSubfieldForms works out for each subfield is worked out here
   // once per record and field, for the recipes a load gives: a field's
@@ -346,11 +383,19 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
         // loses its nonfiling zone first.
         entry.forms_pending = FormsRecipe::kNone;
         if (is_a) {
-          std::size_t reset = 0;  // the indicators are a copy's in this use: left alone
-          const std::string_view filing = text_rules::NonfilingCharactersRemoved(
-              record_type, field.tag, field.ind, TextOf(entry), true, utf8_mode_, scratch, reset);
+          std::string_view filing = TextOf(entry);
+          const char* readable = readable_end(filing);
+          // Most hold no mark of a nonfiling zone and file from their first
+          // character: the text is its own filing part then.
+          if (MayHoldNonfilingMark(filing, utf8_mode_, readable) ||
+              text_rules::SkipsNonfilingCharacters(record_type, field.tag, field.ind)) [[unlikely]] {
+            std::size_t reset = 0;  // the indicators are a copy's in this use: left alone
+            filing = text_rules::NonfilingCharactersRemoved(record_type, field.tag, field.ind, filing, true,
+                                                            utf8_mode_, scratch, reset);
+            readable = readable_end(filing);
+          }
           text_rules::FirstSubfieldAFormsIntoStore(filing, v_mode, p_mode, FormsStoreToAppend(), norm_scratch_,
-                                                   naco_scratch_, entry.norm, entry.naco, readable_end(filing));
+                                                   naco_scratch_, entry.norm, entry.naco, readable);
         } else {
           const std::string_view text = TextOf(entry);
           text_rules::SubfieldFormsIntoStore(text, code, rules_for(first_rules, code, field), FormsStoreToAppend(),

@@ -340,6 +340,14 @@ inline std::size_t NonfilingIndicatorOf(std::string_view record_type, std::strin
   return number == 0 ? std::string_view::npos : std::size_t{number} - 1;
 }
 
+// True when the nonfiling indicator of `tag` among `indicators` counts
+// characters to skip (1 to 9).
+inline bool SkipsNonfilingCharacters(std::string_view record_type, std::string_view tag,
+                                     std::string_view indicators) {
+  const std::size_t indicator = NonfilingIndicatorOf(record_type, tag);
+  return indicator < indicators.size() && indicators[indicator] >= '1' && indicators[indicator] <= '9';
+}
+
 // True for a normalised degree abbreviation: "PH D", "M MUSIC", "D MUSIC",
 // "ED D", "D MUS", or single capitals separated by single blanks ("M A").
 bool IsDegreeAbbreviation(std::string_view normalized);

@@ -154,5 +154,34 @@ TEST(RecordLoad, FieldOrderChangesReachTheNextLoad) {
   EXPECT_EQ(tags(r), "100 245 650 ");
 }
 
+// A field's first $a files from after its nonfiling zone or the characters
+// its indicator counts; the load looks for the zone's marks block by block,
+// so marks lie in a short text, across a block's end and near a long one's.
+TEST(RecordLoad, FirstSubfieldAFilesAfterItsNonfilingPart) {
+  const std::string x20(20, 'x');
+  const std::string upper20(20, 'X');
+  const struct {
+    std::string line;
+    std::string norm;
+  } cases[] = {
+      {"245 10 $a\xC2\x98" "A \xC2\x9C" "cat", "CAT"},
+      {"245 10 $aCats and dogs of \xC2\x98the \xC2\x9Cworld", "CATS AND DOGS OF WORLD"},
+      {"245 10 $a" + x20 + "\xC2\x98" "the \xC2\x9C" "end", upper20 + "END"},
+      {"245 10 $a" + x20 + "xxxxxxxxxx \xC2\x98" "the \xC2\x9C", upper20 + "XXXXXXXXXX"},
+      {"245 14 $aThe cat \xC2\xA9", "CAT"},
+      {"245 10 $aThe cat \xC2\xA9", "THE CAT"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Show(c.line));
+    Utf8MarcRecordClass r;
+    // More text after the $a's in the record's store, as in most records.
+    r.MarcRecordIn(BuildRecord({c.line, "500    $a" + x20}));
+    ASSERT_TRUE(r.FldFindFirst("245"));
+    ASSERT_TRUE(r.SfdMoveFirst());
+    EXPECT_EQ(Show(r.SfdNorm()), Show(c.norm));
+    EXPECT_EQ(Show(r.SfdNormNaco()), Show(c.norm));
+  }
+}
+
 }  // namespace
 }  // namespace quillmend::marc
