@@ -61,12 +61,91 @@ inline bool IsPlainCode(int code) {
   return code > ' ' && code < 0x80 && code != '6';  // the delimiter is below the blank
 }
 
+// The moves SfdInsert makes, fixing the order, to put the subfield just
+// appended at `slot`, whose order test failed, into its place: on the
+// slots' links and the field's first and last slots. The subfield's code
+// must not be one a $t before it places, so that no test looks beyond a
+// subfield's neighbours (nor yields). False when the moves would come to
+// the general path's step limit, which depends on how many slots the field
+// happens to have.
+template <typename CodeOf>
+[[gnu::noinline]] bool MoveIntoPlace(SubfieldEntry* slots, int slot, int& first, int& last,
+                                     const SfdOrderPattern& pattern, const SfdOrderIndex& index, CodeOf code_of) {
+  const auto test = [&](int s) {
+    const SubfieldEntry& e = slots[s];
+    const unsigned char p = e.prev >= 0 ? code_of(e.prev) : 0;
+    const unsigned char n = e.next >= 0 ? code_of(e.next) : 0;
+    return marc::SfdOrderTest(pattern, index, code_of(s), e.prev >= 0 ? &p : nullptr, e.next >= 0 ? &n : nullptr,
+                              false);
+  };
+  // As SwapSubfieldWithPrev.
+  const auto swap_with_prev = [&](int c) {
+    SubfieldEntry& cur = slots[c];
+    const int p = cur.prev;
+    SubfieldEntry& before_cur = slots[p];
+    const int before = before_cur.prev;
+    const int after = cur.next;
+    if (before >= 0) {
+      slots[before].next = c;
+    } else {
+      first = c;
+    }
+    if (after >= 0) {
+      slots[after].prev = p;
+    } else {
+      last = p;
+    }
+    cur.prev = before;
+    cur.next = p;
+    before_cur.prev = c;
+    before_cur.next = after;
+  };
+  const auto swap_with_next = [&](int c) { swap_with_prev(slots[c].next); };
+  // The fewest slots the field can have; a walk within their limit ends
+  // alike under any larger one.
+  const size_t limit = SubfieldOrderStepLimit(static_cast<size_t>(slot) + 1);
+  for (size_t steps = limit; steps-- > 0;) {
+    const int answer = test(slot);
+    if (answer == 0) return true;
+    if ((answer == -1 && slots[slot].prev < 0) || (answer == 1 && slots[slot].next < 0)) return true;
+    // SfdShiftLeft and SfdShiftRight: on while the subfield belongs further
+    // that way, one step back if it then belongs the other way.
+    const int way = answer;
+    if (way == -1) {
+      swap_with_prev(slot);
+    } else {
+      swap_with_next(slot);
+    }
+    size_t shift_steps = limit;
+    int moved = test(slot);
+    while (moved == way && (way == -1 ? slots[slot].prev : slots[slot].next) >= 0) {
+      if (shift_steps-- == 0) return false;
+      if (way == -1) {
+        swap_with_prev(slot);
+      } else {
+        swap_with_next(slot);
+      }
+      moved = test(slot);
+    }
+    if (moved == -way && (way == -1 ? slots[slot].next : slots[slot].prev) >= 0) {
+      if (way == -1) {
+        swap_with_next(slot);
+      } else {
+        swap_with_prev(slot);
+      }
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 // Splits `text` as FldLoadSubfields does into `slots`, each piece as SfdAdd
 // would store it while loading. True when every piece is stored as it
-// stands or dropped for being empty: no code is missing or replaced, no
-// OCLC or empty-$a rule applies and no order test complains. Refused too:
+// stands or dropped for being empty: no code is missing or replaced and no
+// OCLC or empty-$a rule applies. A subfield out of place is moved into it,
+// or reported, as SfdInsert would; refused is a move of a code a $t places,
+// or any such code after a move, whose tests would walk the field. Refused too:
 // a code of 0x80 or above, so that decomposition leaves every code as it
 // is; a $6, which links the field to another; and a delimiter as a code,
 // which could hide one. The slots are scratch until the caller attaches
@@ -168,6 +247,10 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
       FormsRecipe::kFirst;
   int first_t = prev == 't' ? 0 : -1;  // the first stored $t, if any
   int stored = 1;
+  const bool fixing = TestSubfieldOrder() && !make_no_change_;
+  const auto code_of = [begin, base, &slots](int s) {
+    return static_cast<unsigned char>(begin[slots[static_cast<size_t>(s)].code.offset - base]);
+  };
 
   while (rest < end) {
     code_at = next_at;
@@ -181,21 +264,37 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
     }
     if (stored >= kMaxEntries) return false;
     SfdOrderPlace place;
+    bool out_of_place = false;
     if (!ignore_sfd_order_) {
       const bool ambiguous = index.ambiguous[c];
+      // After a move the slots' order is no longer the subfields'.
+      if (ambiguous && split.moved) return false;
       const bool t_before = ambiguous && first_t >= 0;
       place = LookupSfdOrder(pattern, index, c, t_before);
       // The order test of the subfield just appended: its walk for a $t
       // yields at each subfield it passes.
       if (ambiguous) split.yields += first_t >= 0 ? first_t + 1 : stored;
-      if (marc::SfdOrderTest(pattern, index, c, &prev, nullptr, t_before) == -1) return false;
+      out_of_place = marc::SfdOrderTest(pattern, index, c, &prev, nullptr, t_before) == -1;
     }
     SubfieldEntry& e = store(stored, code_at, place);
     e.forms_pending = FormsRecipe::kInsertedAfter;
-    e.prev = stored - 1;
-    slots[static_cast<size_t>(stored - 1)].next = stored;
+    e.prev = split.last;
+    slots[static_cast<size_t>(split.last)].next = stored;
+    split.last = stored;
     if (c == 't' && first_t < 0) first_t = stored;
     prev = c;
+    if (out_of_place) {
+      if (!fixing) {
+        split.disorder_reported |= c != 'w';
+      } else {
+        if (index.ambiguous[c] ||
+            !MoveIntoPlace(slots.data(), stored, split.first, split.last, pattern, index, code_of))
+          return false;
+        split.moved = true;
+        split.moves_reported |= c != 'w';
+        prev = code_of(split.last);
+      }
+    }
     ++stored;
   }
   split.stored = stored;
@@ -205,8 +304,17 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
 
 void Utf8MarcRecordClass::AttachPlainSubfields(FieldEntry& field, const PlainSplit& split) {
   const int n = split.stored;
-  field.first_sfd = 0;
-  field.last_sfd = field.last_used = n - 1;
+  field.first_sfd = split.first;
+  field.last_sfd = split.last;
+  field.last_used = n - 1;
+  if (split.moves_reported) {
+    sfd_order_changed_ = true;
+    RecordTagWithSfdsOutOfOrder(field.tag);
+  }
+  if (split.disorder_reported) {
+    subfields_out_of_order_ = true;
+    RecordTagWithSfdsOutOfOrder(field.tag);
+  }
   // Each slot holds the recipe of its forms; made now unless the load
   // makes them at its end.
   if (!defer_forms_) {
@@ -255,7 +363,10 @@ bool Utf8MarcRecordClass::SplitDecomposed(std::string_view tag, std::string_view
   decomposition.first_multi_size = static_cast<std::uint8_t>(std::min(first_multi.size(), decomposition.first_multi.size()));
   std::copy_n(first_multi.begin(), decomposition.first_multi_size, decomposition.first_multi.begin());
   if (!changed) return SplitPlainSubfields(tag, text, slots, split);
-  if (!SplitPlainSubfields(tag, decomposed, slots, split)) return false;
+  // The general path moves subfields into place in the text as read, and
+  // splits the text they then make, in order, again: a field whose
+  // decomposed text has subfields to move is split as read.
+  if (!SplitPlainSubfields(tag, decomposed, slots, split) || split.moved) return false;
   split.yields *= 2;  // both splits of the general path test the order
   // A key the tag alone decides is the one DecomposeAfterLoad would give.
   if (key_of_tag) return true;

@@ -276,9 +276,11 @@ inline SfdOrderPlace LookupSfdOrder(const SfdOrderPattern& pattern, const SfdOrd
   }
   return place;
 }
-inline std::int16_t SfdOrderTest(const SfdOrderPattern& pattern, const SfdOrderIndex& index,
-                                 unsigned char code, const unsigned char* prev, const unsigned char* next,
-                                 bool t_before) {
+// Inlined at every call: a load asks it for nearly every subfield.
+[[gnu::always_inline]] inline std::int16_t SfdOrderTest(const SfdOrderPattern& pattern,
+                                                        const SfdOrderIndex& index, unsigned char code,
+                                                        const unsigned char* prev, const unsigned char* next,
+                                                        bool t_before) {
   if (prev == nullptr && next == nullptr) return 0;
   const auto& els = pattern.elements;
   if (els.empty()) return 0;  // a pattern without elements orders nothing

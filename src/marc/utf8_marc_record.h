@@ -1146,6 +1146,11 @@ class Utf8MarcRecordClass {
     int adds = 0;    // pieces handed to SfdAdd, stored or not
     int stored = 0;  // subfields stored
     int yields = 0;  // yields the order tests of the general path make
+    int first = 0;   // the slots of the first and last subfield in order
+    int last = 0;
+    bool moved = false;             // a subfield was moved into its place
+    bool moves_reported = false;    // ... one other than a $w
+    bool disorder_reported = false; // a subfield out of place was left there
   };
   // The tests compare the load's own path with the general one.
   friend struct RecordLoadPaths;

@@ -42,7 +42,7 @@ std::string Everything(Utf8MarcRecordClass& r) {
   for (bool f = r.FldMoveFirst(false); f; f = r.FldMoveNext(false)) {
     out += r.FldTag() + " " + r.FldInd() + (r.FldDeleted() ? " deleted" : "") + "\n";
     for (bool s = r.SfdMoveFirst(false); s; s = r.SfdMoveNext(false))
-      out += "  " + Show(r.SfdCode()) + "|" + Show(r.SfdText()) + "|" + Show(r.SfdNorm()) + "|" +
+      out += "  " + std::to_string(r.SfdPointer()) + " " + Show(r.SfdCode()) + "|" + Show(r.SfdText()) + "|" + Show(r.SfdNorm()) + "|" +
              Show(r.SfdNormNaco()) + "\n";
   }
   r.FldPointer(-1);
@@ -61,7 +61,13 @@ std::vector<LoadCase> Cases() {
                     "008 " + k008, "020    $a0123456789 (pbk.)", "100 1  $aSmith, John,$d1950-",
                     "245 10 $aThe title /$cby me.", "650  0 $aCats$vJuvenile fiction.", "700 1  $aDoe, Jane."})},
       {"subfields out of order",
-       BuildRecord({"100 1  $d1950-$aSmith, John,", "245 10 $cby me.$aTitle /", "650  0 $vFiction.$aCats"})},
+       BuildRecord({"100 1  $d1950-$aSmith, John,", "245 10 $cby me.$aTitle /", "650  0 $vFiction.$aCats",
+                    "040    $aX$beng$erda$cX$dY$dZ", "650  0 $aA$vB$xC$zD$yE$xF", "490 1  $aS$xI$vV$w(x)1$3y",
+                    "600 10 $aN$tT$xX$nN$vV"})},
+      // Decomposition changes the field, whose subfields are then moved as
+      // read and split again.
+      {"subfields out of order, decomposed",
+       BuildRecord({"650  0 $vFiction.$a\xc3\x89tudes$xX", "245 10 $c\xc3\xa9$aT$bS", "040    $a\xc3\xa9$erda$cX"})},
       {"empty, blank and missing pieces",
        BuildRecord({"245 10 $a  Title  $b$c by me ", "500    $aNote$b", "500    $a Note $ $bx", "500    abc",
                     "010    $a   85012345 ", "010    $a 1 $ x", "853 00 $81$a$bv.", "500    $", "504    $a$bx"})},
@@ -82,7 +88,7 @@ std::vector<LoadCase> Cases() {
        BuildRecord({"500 x9 $aBad indicators", "650 #7 $aA$2rvm\xc3\xa9", "500    $aText$6", "500    $aText$$6500-01", "245 10 $aT$$", "500    $aText$\xc3\xa9x", "ABC    $ax", "500    $a\xc3\xa9$\xc3\xa9\xc3\xa9"})},
       {"authority",
        BuildRecord({"001 n123", "008 " + k008, "100 1  $aName,$d1900-$5DLC", "400 1  $aOther$0(x) 1 ",
-                    "670    $aSource$bdata"},
+                    "670    $aSource$bdata", "500 1  $aSee$wnnaa", "400 1  $vV$aY"},
                    kAuthorityLeader)},
       {"MARC-8 record",
        BuildRecord({"100 1  $aDvor\xe2" "ak$d1841-", "245 10 $aCaf\xe2" "e /$cby me.", "500    $a  x  y "},
@@ -104,19 +110,24 @@ std::vector<LoadCase> Cases() {
 TEST(RecordLoad, OwnPathGivesWhatTheGeneralPathGives) {
   for (const LoadCase& c : Cases()) {
     SCOPED_TRACE(c.name);
-    // With and without field order: a new object keys every field alike.
+    // With and without field order: a new object keys every field alike;
+    // and with subfields out of order moved, or only reported.
     for (const bool ordered : {false, true}) {
-      Utf8MarcRecordClass own;
-      Utf8MarcRecordClass general;
-      RecordLoadPaths::GeneralOnly(general);
-      for (Utf8MarcRecordClass* r : {&own, &general}) {
-        if (!ordered) continue;
-        r->SetDefaultFldOrderBib();
-        r->SetDefaultFldOrderAuth();
+      for (const bool sfd_tests : {true, false}) {
+        Utf8MarcRecordClass own;
+        Utf8MarcRecordClass general;
+        RecordLoadPaths::GeneralOnly(general);
+        for (Utf8MarcRecordClass* r : {&own, &general}) {
+          r->TestSubfieldOrder(sfd_tests);
+          if (!ordered) continue;
+          r->SetDefaultFldOrderBib();
+          r->SetDefaultFldOrderAuth();
+        }
+        own.MarcRecordIn(c.record);
+        general.MarcRecordIn(c.record);
+        EXPECT_EQ(Everything(own), Everything(general))
+            << (ordered ? "ordered" : "unordered") << (sfd_tests ? "" : ", subfield order tests off");
       }
-      own.MarcRecordIn(c.record);
-      general.MarcRecordIn(c.record);
-      EXPECT_EQ(Everything(own), Everything(general)) << (ordered ? "ordered" : "unordered");
     }
   }
 }
