@@ -787,14 +787,17 @@ static_assert(kBytesV[U(kEscape)].size != 1 && kBytesV[U(kDelimiter)].size != 1 
               kBytesMarc8[U(kEscape)].size != 1 && kBytesMarc8[U(kDelimiter)].size != 1);
 
 // The byte walk of the plain comparison form, writing through `put` each
-// form and the position the walk goes on from.
+// form and the position the walk goes on from. `run` is asked for runs of
+// `count` octets from `i`, a whole block readable there when it is told so;
+// `readable` octets from the text's start are (at least its own).
 template <typename Put, typename Run>
-void WalkBytes(std::string_view text, const ByteTable& table, Put&& put, Run&& run) {
+void WalkBytes(std::string_view text, const ByteTable& table, Put&& put, Run&& run, std::size_t readable = 0) {
   std::size_t i = 0;
   const std::size_t n = text.size();
   while (i < n) {
-    if (const std::size_t count = std::min(n - i, kRunBlock); count >= kShortestRun) {
-      const unsigned length = run(i, count);
+    const bool block_readable = i + kRunBlock <= readable;
+    if (const std::size_t count = std::min(n - i, kRunBlock); block_readable || count >= kShortestRun) {
+      const unsigned length = run(i, count, block_readable);
       i += length;
       if (length == count) continue;
     }
@@ -849,7 +852,7 @@ std::string NormStringBytes(std::string_view text, char charset) {
   out.reserve(text.size() + 8);
   WalkBytes(
       text, *table, [&](const ByteForm& form, std::size_t) { out.append(form.View()); },
-      [](std::size_t, std::size_t) { return 0u; });
+      [](std::size_t, std::size_t, bool) { return 0u; });
   return out;
 }
 
@@ -861,8 +864,9 @@ std::string NormStringBytesSqueezed(std::string_view text, char charset, bool tr
 
 namespace {
 
+// With `readable_end`, the octets up to it may be read past the text's end.
 template <typename Out>
-void PutBytesSqueezed(Out& out, std::string_view text, char charset, bool trim) {
+void PutBytesSqueezed(Out& out, std::string_view text, char charset, bool trim, const char* readable_end = nullptr) {
   const ByteTable* table = TableOfSet(charset);
   if (table == nullptr) return;
   const std::size_t start = out.size();
@@ -880,7 +884,10 @@ void PutBytesSqueezed(Out& out, std::string_view text, char charset, bool trim) 
           PutBytes(at, form.View());
         }
       },
-      [&](std::size_t i, std::size_t count) { return PutSimpleRun(at, text.data() + i, count); });
+      [&](std::size_t i, std::size_t count, bool block_readable) {
+        return PutSimpleRun(at, text.data() + i, count, block_readable);
+      },
+      readable_end != nullptr ? static_cast<std::size_t>(readable_end - text.data()) : text.size());
   Finish(out, at, start, trim);
 }
 
@@ -955,7 +962,7 @@ StoredForms StoreStrings(ByteStore& store, const std::string& plain, const std::
   if (!rules.plain_mode.utf8 && !rules.naco_mode.utf8 && rules.plain_mode.charset == rules.naco_mode.charset) {
     // Outside UTF-8 the NACO form is the plain form of its mode.
     const std::size_t at = store.size();
-    PutBytesSqueezed(store, text, rules.plain_mode.charset, true);
+    PutBytesSqueezed(store, text, rules.plain_mode.charset, true, readable_end);
     return FormsAt(at, store.size(), at, store.size());
   }
   const bool same = SubfieldFormsByRulesOrSame(text, code, rules, plain, naco);
@@ -995,7 +1002,7 @@ StoredForms StoreStrings(ByteStore& store, const std::string& plain, const std::
                              AsciiVariant(false, naco_mode.naco_delimiter), readable_end);
   // Outside UTF-8 the scheme changes nothing.
   const std::size_t at = store.size();
-  PutBytesSqueezed(store, filing, plain_mode.charset, true);
+  PutBytesSqueezed(store, filing, plain_mode.charset, true, readable_end);
   return FormsAt(at, store.size(), at, store.size());
 }
 
