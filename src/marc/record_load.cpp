@@ -412,12 +412,9 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, std::string_view 
   // split below refuses a text with the $6 marker, so the key is taken as
   // of a text without one.
   const std::string_view key = FldOrderKeyOf(tag, ind, text, true, load_order_key_);
-  // The slots the new entry will take, filled before it exists.
-  std::vector<SubfieldEntry> slots;
-  if (!spare_subfields_.empty()) {
-    slots = std::move(spare_subfields_.back());
-    spare_subfields_.pop_back();
-  }
+  // The slots of the entry the field will take, filled before it is
+  // appended; left as scratch when the field goes to the general path.
+  std::vector<SubfieldEntry>& slots = fields_.Next().subfields;
   PlainSplit split;
   LoadDecomposition decomposition{};
   const std::string_view stored(stored_ind.data(), stored_ind.size());
@@ -426,13 +423,11 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, std::string_view 
   const bool key_of_tag = key.data() != load_order_key_.data();
   const bool split_decomposed =
       !control && SplitDecomposed(tag, stored, text, key, key_of_tag, slots, split, decomposition);
-  if (!control && !split_decomposed && !SplitPlainSubfields(tag, text, slots, split)) {
-    spare_subfields_.push_back(std::move(slots));
-    return false;
-  }
+  if (!control && !split_decomposed && !SplitPlainSubfields(tag, text, slots, split)) return false;
 
   FieldEntry& entry = fields_.emplace_back();
-  entry.subfields = std::move(slots);
+  const int added = FldCount() - 1;
+  FldPointer(added);  // while the entry is seen to hold no subfield yet
   // Lengths the compiler sees: numeric tags are three octets, indicators two.
   internal::AppendShort(entry.tag, std::string_view(tag.data(), 3));
   entry.control = control;
@@ -440,8 +435,6 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, std::string_view 
   entry.order_key.assign(key);
   entry.plain_load = !control;
   if (!control) internal::AppendShort(entry.ind, std::string_view(stored_ind.data(), 2));
-  const int added = FldCount() - 1;
-  FldPointer(added);
   if (is008) fld008_index_ = added;
   if (split_decomposed) {
     decomposition.field = added;

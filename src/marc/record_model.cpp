@@ -41,12 +41,7 @@ void Utf8MarcRecordClass::Initialize() {
 Utf8MarcRecordClass::~Utf8MarcRecordClass() = default;
 
 void Utf8MarcRecordClass::ClearRecord() {
-  // The subfield slots, with their texts' buffers, serve the next record
-  // (AppendFieldEntry); a field's own texts are short and need no keeping.
-  // Kept last to first, so that the next record's first field takes this
-  // one's first field's slots: records of a file tend to repeat their
-  // shapes, and slots sized to a field then rarely grow.
-  for (auto f = fields_.rbegin(); f != fields_.rend(); ++f) spare_subfields_.push_back(std::move(f->subfields));
+  // The entries stay for the next record's fields (FieldEntries).
   fields_.clear();
   forms_.clear();
   forms_packed_size_ = 0;
@@ -55,15 +50,6 @@ void Utf8MarcRecordClass::ClearRecord() {
   head_ = -1;
   tail_ = -1;
   fld008_index_ = -1;
-}
-
-Utf8MarcRecordClass::FieldEntry& Utf8MarcRecordClass::AppendFieldEntry() {
-  FieldEntry& f = fields_.emplace_back();
-  if (!spare_subfields_.empty()) {
-    f.subfields = std::move(spare_subfields_.back());
-    spare_subfields_.pop_back();
-  }
-  return f;
 }
 
 void Utf8MarcRecordClass::EmptySubfields(FieldEntry& field) {

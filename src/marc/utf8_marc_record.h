@@ -1089,32 +1089,85 @@ class Utf8MarcRecordClass {
     }
   };
 
-  struct FieldEntry {
-    // Every member has its initializer; a constructor of our own keeps a
-    // new entry from being zeroed whole first, once per field loaded.
-    FieldEntry() {}
-    std::string tag;
-    std::string ind;  // "" for a control field
+  // The scalar state of a field entry, apart so that an entry kept for
+  // reuse is set back to a new one's in one assignment.
+  struct FieldState {
     bool control = false;
-    std::string order_key;
-    std::string order_key_suffix;
     bool changed = false;
     bool deleted = false;
     bool boolean1 = false;
     bool boolean2 = false;
-    // The directory entry as read (12 octets but in a cut directory);
-    // none for a field added later.
-    std::array<char, 12> directory{};
-    std::uint8_t directory_size = 0;
     // Loaded by the load's own path (see LoadPlainField), so a text that
     // decomposition changes can be split again the same way.
     bool plain_load = false;
+    // The directory entry as read (12 octets but in a cut directory);
+    // none for a field added later.
+    std::uint8_t directory_size = 0;
+    std::array<char, 12> directory{};
     int next = -1;
     int prev = -1;
     int first_sfd = -1;
     int last_sfd = -1;
     int last_used = -1;  // highest slot in use
+  };
+
+  struct FieldEntry : FieldState {
+    // Every member has its initializer; a constructor of our own keeps a
+    // new entry from being zeroed whole first, once per field loaded.
+    FieldEntry() {}
+    std::string tag;
+    std::string ind;  // "" for a control field
+    std::string order_key;
+    std::string order_key_suffix;
     std::vector<SubfieldEntry> subfields;
+
+    // Back to a new entry's values, keeping the strings' buffers and the
+    // subfield slots (none in use).
+    void Reset() {
+      static_cast<FieldState&>(*this) = FieldState{};
+      tag.clear();
+      ind.clear();
+      order_key.clear();
+      order_key_suffix.clear();
+    }
+  };
+
+  // The record's fields, in the order they were added. The entries a load
+  // lets go stay alive for the next record, with their strings' buffers and
+  // subfield slots: records of a file repeat their shapes, so the next
+  // record's fields rarely allocate. Fields are only ever appended, and all
+  // let go at once.
+  class FieldEntries {
+   public:
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    FieldEntry& operator[](std::size_t i) { return entries_[i]; }
+    const FieldEntry& operator[](std::size_t i) const { return entries_[i]; }
+    FieldEntry* data() { return entries_.data(); }
+    const FieldEntry* data() const { return entries_.data(); }
+    FieldEntry* begin() { return entries_.data(); }
+    FieldEntry* end() { return entries_.data() + count_; }
+    const FieldEntry* begin() const { return entries_.data(); }
+    const FieldEntry* end() const { return entries_.data() + count_; }
+    // The entry the next append will give, with the slots of the field
+    // that held its place last, to be filled before it is appended. It
+    // stays valid until the fields change.
+    FieldEntry& Next() {
+      if (count_ == entries_.size()) entries_.emplace_back();
+      return entries_[count_];
+    }
+    // A new entry at the end, keeping the subfield slots Next() showed.
+    FieldEntry& emplace_back() {
+      FieldEntry& f = Next();
+      f.Reset();
+      ++count_;
+      return f;
+    }
+    void clear() { count_ = 0; }
+
+   private:
+    std::vector<FieldEntry> entries_;
+    std::size_t count_ = 0;  // the entries in use, from the first
   };
 
  private:
@@ -1126,7 +1179,7 @@ class Utf8MarcRecordClass {
   void ClearRecord();  // empties fields, head, tail and the 008 index
   // Appends a blank field entry, with the subfield slots of one a load or
   // NewRecord let go.
-  FieldEntry& AppendFieldEntry();
+  FieldEntry& AppendFieldEntry() { return fields_.emplace_back(); }
   // No subfield in use; the slots are kept for reuse.
   void EmptySubfields(FieldEntry& field);
   // Options (record_options.cpp)
@@ -1271,9 +1324,7 @@ class Utf8MarcRecordClass {
   Context* context_;
   std::unique_ptr<Context> owned_context_;
   std::string leader_;
-  std::vector<FieldEntry> fields_;
-  // Subfield slots of earlier records, see AppendFieldEntry.
-  std::vector<std::vector<SubfieldEntry>> spare_subfields_;
+  FieldEntries fields_;
   std::vector<SubfieldEntry> reload_slots_;  // scratch of ReloadPlainField
   std::string decompose_scratch_;            // scratch of DecomposeAfterLoad and LoadPlainField
   std::string joined_scratch_;               // scratch of LoadPlainField

@@ -132,6 +132,45 @@ TEST(RecordLoad, OwnPathGivesWhatTheGeneralPathGives) {
   }
 }
 
+// The entries of one record's fields serve the next record's: whatever
+// the last record was made to hold, a load stores what it would after an
+// unedited one.
+TEST(RecordLoad, ReusedEntriesHoldNothingOfTheLastRecord) {
+  const auto state = [](Utf8MarcRecordClass& r) {
+    std::string out;
+    for (bool f = r.FldMoveFirst(false); f; f = r.FldMoveNext(false))
+      out += r.FldTag() + (r.FldIsControl() ? " c" : " d") + (r.FldChanged() ? "C" : "c") +
+             (r.FldBoolean1() ? "1" : "0") + (r.FldBoolean2() ? "1" : "0") + " " + Show(r.FldDirectory()) + "\n";
+    return out + r.DumpArray("", true) + Everything(r);
+  };
+  for (const LoadCase& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    Utf8MarcRecordClass reused;
+    Utf8MarcRecordClass fresh;
+    for (Utf8MarcRecordClass* r : {&reused, &fresh}) {
+      r->SetDefaultFldOrderBib();
+      r->SetDefaultFldOrderAuth();
+    }
+    // The last record edited every way that leaves marks on its entries.
+    reused.MarcRecordIn(Cases()[0].record);
+    reused.FldMoveFirst();
+    reused.FldBoolean1(true);
+    reused.FldBoolean2(true);
+    reused.FldMoveNext();
+    reused.FldText("\x1f" "6880-01\x1f" "aLinked");
+    reused.FldMoveNext();
+    reused.FldDelete();
+    reused.FldAdd("500", "  ", std::string("\x1f" "6880-01\x1f" "aNote ") + std::string(40, 'x'), false);
+    reused.SfdAdd("b", "More");
+    for (int i = 0; i < 12; ++i) reused.FldAdd("650", " 0", "\x1f" "aTopic" + std::to_string(i), false);
+    reused.FldChangedClearAll();
+    reused.MarcRecordIn(c.record);
+    fresh.MarcRecordIn(Cases()[0].record);
+    fresh.MarcRecordIn(c.record);
+    EXPECT_EQ(state(reused), state(fresh));
+  }
+}
+
 TEST(RecordLoad, OwnPathTakesPlainFields) {
   Utf8MarcRecordClass r;
   r.MarcRecordIn(Cases()[0].record);
