@@ -10,6 +10,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "charset/marc8_substitution.h"
 #include "marc/byte_store.h"
 #include "marc/record_internal.h"
@@ -180,19 +184,34 @@ bool WordHasCensusOctet(uint64_t w) {
 }  // namespace
 
 std::string CharacterSetCensus(std::string_view bytes) {
-  // The octets seen, as a set of 256 bits.
+  // The octets seen, as a set of 256 bits. Only octets below 29 or above
+  // 126 are asked about; others may be seen too.
   std::array<uint64_t, 4> seen{};
   const auto see = [&seen](unsigned char b) { seen[b >> 6] |= uint64_t{1} << (b & 63); };
-  // Records are mostly ASCII text: words without an octet that matters are
-  // passed over whole.
+  // Records are mostly ASCII text: blocks without an octet that matters are
+  // passed over whole, and in the others only such octets are seen (each
+  // field terminator among them).
+  const char* const p = bytes.data();
   size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i below = _mm_set1_epi8(29);
+  const __m128i del = _mm_set1_epi8(0x7F);
+  for (; i + 16 <= bytes.size(); i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    // Compared as signed octets, those of 0x80 and above are below 29 too.
+    auto mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(v, below), _mm_cmpeq_epi8(v, del))));
+    for (; mask != 0; mask &= mask - 1)
+      see(static_cast<unsigned char>(p[i + static_cast<size_t>(__builtin_ctz(mask))]));
+  }
+#endif
   for (; i + 8 <= bytes.size(); i += 8) {
     uint64_t w;
-    std::memcpy(&w, bytes.data() + i, 8);
+    std::memcpy(&w, p + i, 8);
     if (!WordHasCensusOctet(w)) continue;
-    for (size_t j = i; j < i + 8; ++j) see(static_cast<unsigned char>(bytes[j]));
+    for (size_t j = i; j < i + 8; ++j) see(static_cast<unsigned char>(p[j]));
   }
-  for (; i < bytes.size(); ++i) see(static_cast<unsigned char>(bytes[i]));
+  for (; i < bytes.size(); ++i) see(static_cast<unsigned char>(p[i]));
   using Octets = std::array<uint64_t, 4>;
   static constexpr auto kSetOf = [](std::initializer_list<std::pair<int, int>> ranges) {
     Octets set{};

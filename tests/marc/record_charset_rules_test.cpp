@@ -65,7 +65,9 @@ TEST(RecordCharsetRules, CensusNamesTheSetAndListsIllegalBytes) {
       {"\x1B\xAF", "X"},               // escape and a V-only byte
       {"a\x1C", "M Illegal character(s): 28"},
       {std::string_view("\x1C\x05\x00\xFF", 4), "M Illegal character(s): 0 5 28 255"},
-      // Longer texts are looked at eight octets at a time.
+      // Longer texts are looked at sixteen, then eight octets at a time.
+      {"an \xBE with an \x1B in one block", "O"},
+      {"two blocks of sixteen octets, then\x90 word", "V"},
       {"a longer run of plain text\x1C and more of it", "M Illegal character(s): 28"},
       {"a longer run of plain text\x7F and more of it", "M Illegal character(s): 127"},
       {"a longer run of plain text and then \x1D\x1E\x1F~ at last", "M"},
