@@ -146,7 +146,7 @@ inline unsigned PutSimpleRun(Cursor& at, const char* octets, std::size_t count, 
   const auto kept = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), blank)));
   const auto blanks = static_cast<unsigned>(_mm_movemask_epi8(blank));
   const unsigned stop =
-      ~kept | (blanks & (blanks << 1)) | (at.after_blank ? blanks & 1u : 0u) | (~0u << count);
+      ~kept | (blanks & (blanks << 1)) | (blanks & static_cast<unsigned>(at.after_blank)) | (~0u << count);
   const auto length = static_cast<unsigned>(std::countr_zero(stop));
   if (length == 0) return 0;
   _mm_storeu_si128(reinterpret_cast<__m128i*>(at.data + at.used),
