@@ -311,7 +311,7 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
       if (remove_duplicative_035_ && internal::Is(tag, "035") && Mid(data, 4) == text_001) continue;
       if (!LoadPlainField(tag, data)) FldAdd(tag, Mid(data, 0, 2), Mid(data, 2), false);
     } else if (data.find(kDelimiter) == std::string_view::npos) {
-      if (!LoadPlainField(tag, data)) FldAdd(tag, "", data, false);
+      if (!LoadPlainControlField(tag, data)) FldAdd(tag, "", data, false);
       if (internal::Is(tag, "001")) text_001 = std::string(data);
     } else if (!internal::Is(tag, "007")) {
       FldAdd(tag, "", data, false);

@@ -384,29 +384,42 @@ bool Utf8MarcRecordClass::SplitDecomposed(std::string_view tag, std::string_view
   return FldOrderKeyOf(tag, stored_ind, joined, true, built) == key;
 }
 
+// The entry of a field the load's path takes, appended as FldAdd appends
+// it: made current, last in order unless its key places it before a field
+// read earlier. Its subfields are left to the caller.
+[[gnu::always_inline]] inline Utf8MarcRecordClass::FieldEntry& Utf8MarcRecordClass::AppendLoadedField(
+    std::string_view tag, std::string_view key, bool control) {
+  FieldEntry& entry = fields_.emplace_back();
+  const int added = FldCount() - 1;
+  FldPointer(added);  // while the entry is seen to hold no subfield yet
+  // Lengths the compiler sees: numeric tags are three octets.
+  internal::AppendShort(entry.tag, std::string_view(tag.data(), 3));
+  entry.control = control;
+  entry.changed = true;
+  entry.order_key.assign(key);
+  entry.plain_load = !control;
+  if (added == 0) {
+    head_ = tail_ = 0;
+  } else {
+    fields_[static_cast<size_t>(tail_)].next = added;
+    entry.prev = tail_;
+    entry.next = -1;
+    tail_ = added;
+  }
+  return entry;
+}
+
 bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, std::string_view data) {
   if (general_load_only_ || !internal::IsNumericTag(tag) || FldCount() >= kMaxEntries) return false;
   // 880s and $6 linkage are placed by their partners.
   if (internal::Is(tag, "880")) return false;
-  const bool control = tag[0] == '0' && tag[1] == '0';
-  // A second 008 changes the first.
-  const bool is008 = internal::Is(tag, "008");
-  if (is008 && (data.empty() || (fld008_index_ >= 0 && fld008_index_ < FldCount() &&
-                                 !fields_[static_cast<size_t>(fld008_index_)].deleted)))
-    return false;
-  std::string_view ind;
+  if (data.size() < 3 || data[2] != kDelimiter) return false;
+  if (remove_duplicate_oclc_ && internal::Is(tag, "035")) return false;
+  const std::string_view ind = data.substr(0, 2);
+  const std::string_view text = data.substr(2);
   std::array<char, 2> stored_ind{};  // the indicators as the entry keeps them
-  std::string_view text = data;
-  // A control field comes here only without delimiters: the directory's
-  // walk has looked for them already.
-  if (!control) {
-    if (data.size() < 3 || data[2] != kDelimiter) return false;
-    if (remove_duplicate_oclc_ && internal::Is(tag, "035")) return false;
-    ind = data.substr(0, 2);
-    text = data.substr(2);
-    for (size_t i = 0; i < 2; ++i)
-      stored_ind[i] = force_invalid_indicators_ && !internal::IsValidIndicator(ind[i]) ? ' ' : ind[i];
-  }
+  for (size_t i = 0; i < 2; ++i)
+    stored_ind[i] = force_invalid_indicators_ && !internal::IsValidIndicator(ind[i]) ? ' ' : ind[i];
 
   // FldOrderKey also makes the tag's order pattern the active one. The
   // split below refuses a text with the $6 marker, so the key is taken as
@@ -421,59 +434,56 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, std::string_view 
   // A view of a key kept for the tag, not of the one built here, is one
   // the tag alone decides.
   const bool key_of_tag = key.data() != load_order_key_.data();
-  const bool split_decomposed =
-      !control && SplitDecomposed(tag, stored, text, key, key_of_tag, slots, split, decomposition);
-  if (!control && !split_decomposed && !SplitPlainSubfields(tag, text, slots, split)) return false;
+  const bool split_decomposed = SplitDecomposed(tag, stored, text, key, key_of_tag, slots, split, decomposition);
+  if (!split_decomposed && !SplitPlainSubfields(tag, text, slots, split)) return false;
 
-  FieldEntry& entry = fields_.emplace_back();
+  FieldEntry& entry = AppendLoadedField(tag, key, false);
+  internal::AppendShort(entry.ind, std::string_view(stored_ind.data(), 2));
   const int added = FldCount() - 1;
-  FldPointer(added);  // while the entry is seen to hold no subfield yet
-  // Lengths the compiler sees: numeric tags are three octets, indicators two.
-  internal::AppendShort(entry.tag, std::string_view(tag.data(), 3));
-  entry.control = control;
-  entry.changed = true;
-  entry.order_key.assign(key);
-  entry.plain_load = !control;
-  if (!control) internal::AppendShort(entry.ind, std::string_view(stored_ind.data(), 2));
-  if (is008) fld008_index_ = added;
   if (split_decomposed) {
     decomposition.field = added;
     load_decompositions_.push_back(decomposition);
   }
-  if (added == 0) {
-    head_ = tail_ = 0;
-  } else {
-    fields_[static_cast<size_t>(tail_)].next = added;
-    entry.prev = tail_;
-    entry.next = -1;
-    tail_ = added;
-    PlaceNewField(added, false, false);
-  }
+  if (added > 0) PlaceNewField(added, false, false);
+  AttachPlainSubfields(entry, split);
+  return true;
+}
 
-  if (!control) {
-    AttachPlainSubfields(entry, split);
-  } else if (!text.empty()) {
-    // A control field's text is one subfield, stored under code 9.
-    if (entry.subfields.empty()) entry.subfields.emplace_back();
-    SubfieldEntry& e = entry.subfields[0];
-    e.Clear();
-    const SfdOrderPlace place = SfdOrderLookup("9", false, "");
-    SetCode(e, "9");
-    if (is008) {
-      // Cut or padded with blanks to the length of the format's 008.
-      std::string padded(format_code_ == "H" ? 32 : 40, ' ');
-      std::copy_n(text.data(), std::min(text.size(), padded.size()), padded.data());
-      SetText(e, padded);
-    } else {
-      SetText(e, text);
-    }
-    e.order_position = place.position;
-    e.order_class = place.kind;
-    StoreSubfieldForms(entry, e, FormsRecipe::kFirst);
-    entry.first_sfd = entry.last_sfd = entry.last_used = 0;
-    active_pattern_stale_ = false;
-    SfdPointer(0);
+bool Utf8MarcRecordClass::LoadPlainControlField(std::string_view tag, std::string_view data) {
+  if (general_load_only_ || !internal::IsNumericTag(tag) || FldCount() >= kMaxEntries) return false;
+  // A second 008 changes the first.
+  const bool is008 = internal::Is(tag, "008");
+  if (is008 && (data.empty() || (fld008_index_ >= 0 && fld008_index_ < FldCount() &&
+                                 !fields_[static_cast<size_t>(fld008_index_)].deleted)))
+    return false;
+  // FldOrderKey also makes the tag's order pattern the active one.
+  const std::string_view key = FldOrderKeyOf(tag, {}, data, true, load_order_key_);
+  FieldEntry& entry = AppendLoadedField(tag, key, true);
+  const int added = FldCount() - 1;
+  if (is008) fld008_index_ = added;
+  if (added > 0) PlaceNewField(added, false, false);
+  if (data.empty()) return true;
+
+  // The text is one subfield, stored under code 9.
+  if (entry.subfields.empty()) entry.subfields.emplace_back();
+  SubfieldEntry& e = entry.subfields[0];
+  e.Clear();
+  const SfdOrderPlace place = SfdOrderLookup("9", false, "");
+  SetCode(e, "9");
+  if (is008) {
+    // Cut or padded with blanks to the length of the format's 008.
+    std::string padded(format_code_ == "H" ? 32 : 40, ' ');
+    std::copy_n(data.data(), std::min(data.size(), padded.size()), padded.data());
+    SetText(e, padded);
+  } else {
+    SetText(e, data);
   }
+  e.order_position = place.position;
+  e.order_class = place.kind;
+  StoreSubfieldForms(entry, e, FormsRecipe::kFirst);
+  entry.first_sfd = entry.last_sfd = entry.last_used = 0;
+  active_pattern_stale_ = false;
+  SfdPointer(0);
   return true;
 }
 

@@ -1208,8 +1208,11 @@ class Utf8MarcRecordClass {
   // The tests compare the load's own path with the general one.
   friend struct RecordLoadPaths;
   bool general_load_only_ = false;
-  // A control field (tag 00X) is given only when its data holds no delimiter.
+  // A data field, and a control field (tag 00X), given only when its data
+  // holds no delimiter: apart, since records hold both kinds in runs.
   bool LoadPlainField(std::string_view tag, std::string_view data);
+  bool LoadPlainControlField(std::string_view tag, std::string_view data);
+  FieldEntry& AppendLoadedField(std::string_view tag, std::string_view key, bool control);
   struct LoadDecomposition;
   bool SplitDecomposed(std::string_view tag, std::string_view stored_ind, std::string_view text, std::string_view key,
                        bool key_of_tag, std::vector<SubfieldEntry>& slots, PlainSplit& split,
