@@ -365,6 +365,15 @@ void Utf8MarcRecordClass::DecomposeAfterLoad() {
   characters_decomposed_ = false;
   if (DecompositionBypassed()) return;
   const int count = FldCount();
+  // The character cursor each field split from its decomposed text would
+  // have been left on. Only the last such setting shows: it is made once,
+  // before the cursor is used again and at the end.
+  std::array<char, 4> cursor_char{};
+  size_t cursor_char_size = 0;
+  const auto set_cursor = [&] {
+    if (cursor_char_size > 0) char_.Utf8Char(std::string_view(cursor_char.data(), cursor_char_size));
+    cursor_char_size = 0;
+  };
   size_t early = 0;  // the next field the load split from its decomposed text
   for (int i = 0; i < count; ++i) {
     const FieldEntry& f = fields_[static_cast<size_t>(i)];
@@ -374,7 +383,11 @@ void Utf8MarcRecordClass::DecomposeAfterLoad() {
       const LoadDecomposition& done = load_decompositions_[early++];
       if (f.deleted || done.ascii) continue;
       FldPointer(i);
-      if (done.first_multi_size > 0) char_.Utf8Char(std::string_view(done.first_multi.data(), done.first_multi_size));
+      if (done.first_multi_size > 0) {
+        static_assert(std::tuple_size_v<decltype(done.first_multi)> == std::tuple_size_v<decltype(cursor_char)>);
+        cursor_char = done.first_multi;
+        cursor_char_size = done.first_multi_size;
+      }
       if (done.changed) {
         SelectSfdOrderPattern(f.tag);
         active_pattern_stale_ = false;
@@ -383,6 +396,7 @@ void Utf8MarcRecordClass::DecomposeAfterLoad() {
       continue;
     }
     if (f.deleted || internal::InControlTagRange(f.tag) || !HoldsNonAscii(f, texts_)) continue;
+    set_cursor();
     FldPointer(i);
     bool changed = false;
     // FldText, put together in a buffer the object keeps.
@@ -395,6 +409,7 @@ void Utf8MarcRecordClass::DecomposeAfterLoad() {
       characters_decomposed_ = true;
     }
   }
+  set_cursor();
 }
 
 void Utf8MarcRecordClass::MarkModifiedIfReordered() {
