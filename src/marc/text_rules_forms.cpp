@@ -496,23 +496,24 @@ bool MayStraddleComma(std::string_view text, std::size_t comma) {
 
 // Writes the NACO form of a $a with its first comma at `comma` after what
 // `out` holds: the trimmed forms of the parts joined by ", ", in one go.
-// Answers where the first part's form ends.
+// Answers where the first part's form ends; `switches` receives the
+// switches whose octets the parts hold (see WalkUtf8Core).
 template <typename Out>
 std::size_t PutNacoSubfieldA(Out& out, std::string_view text, std::size_t comma, std::size_t naco_variant,
-                             const char* readable_end = nullptr) {
+                             std::size_t& switches, const char* readable_end = nullptr) {
   if (readable_end == nullptr) readable_end = text.data() + text.size();
   const std::size_t start = out.size();
   const std::string_view before = text.substr(0, comma);
   const std::string_view after = text.substr(comma + 1);
   Cursor at = Start(out, text.size() + 1, true);
-  WalkUtf8Core(out, at, before, naco_variant, readable_end);
+  switches = WalkUtf8Core(out, at, before, naco_variant, readable_end);
   if (at.used > start && at.data[at.used - 1] == ' ') --at.used;
   const std::size_t first = at.used;
   Room(out, at, 2 + after.size());
   at.data[at.used++] = ',';
   at.data[at.used++] = ' ';
   at.after_blank = true;  // the second part's leading blanks are trimmed
-  WalkUtf8Core(out, at, after, naco_variant, readable_end);
+  switches |= WalkUtf8Core(out, at, after, naco_variant, readable_end);
   if (at.used > first + 2 && at.data[at.used - 1] == ' ') --at.used;
   out.resize(at.used);
   return first;
@@ -527,9 +528,10 @@ constexpr std::size_t JoinedPartsGap(std::size_t first, std::size_t size) {
 
 // The plain form is the forms of the two parts joined by a blank when the
 // walk over the whole text takes the comma alone, and both modes give the
-// parts the same forms, which they do but for delimiters.
-bool PlainFormJoinsParts(std::string_view text, std::size_t comma) {
-  return !MayStraddleComma(text, comma) && text.find(kDelimiter) == std::string_view::npos;
+// parts the same forms, which they do but for delimiters: the parts' walks
+// (`switches`) read none as a character.
+bool PlainFormJoinsParts(std::string_view text, std::size_t comma, std::size_t switches) {
+  return !MayStraddleComma(text, comma) && (switches & kNacoDelimiter) == 0;
 }
 
 }  // namespace
@@ -537,8 +539,10 @@ bool PlainFormJoinsParts(std::string_view text, std::size_t comma) {
 void Utf8SubfieldAForms(std::string_view text, std::size_t comma, const TextMode& plain_mode,
                         const TextMode& naco_mode, std::string& plain, std::string& naco) {
   naco.clear();
-  const std::size_t first = PutNacoSubfieldA(naco, text, comma, AsciiVariant(false, naco_mode.naco_delimiter));
-  if (!PlainFormJoinsParts(text, comma)) {
+  std::size_t switches = 0;
+  const std::size_t first =
+      PutNacoSubfieldA(naco, text, comma, AsciiVariant(false, naco_mode.naco_delimiter), switches);
+  if (!PlainFormJoinsParts(text, comma, switches)) {
     plain.clear();
     WalkUtf8(plain, text, true, AsciiVariant(false, plain_mode.naco_delimiter));
     return;
@@ -981,10 +985,11 @@ StoredForms StoreStrings(ByteStore& store, const std::string& plain, const std::
       return StoreStrings(store, plain, naco, false);
     }
     const std::size_t naco_at = store.size();
+    std::size_t switches = 0;
     const std::size_t first =
-        PutNacoSubfieldA(store, filing, comma, AsciiVariant(false, naco_mode.naco_delimiter), readable_end);
+        PutNacoSubfieldA(store, filing, comma, AsciiVariant(false, naco_mode.naco_delimiter), switches, readable_end);
     const std::size_t naco_end = store.size();
-    if (!PlainFormJoinsParts(filing, comma)) {
+    if (!PlainFormJoinsParts(filing, comma, switches)) {
       WalkUtf8(store, filing, true, AsciiVariant(false, plain_mode.naco_delimiter));
       return FormsAt(naco_end, store.size(), naco_at, naco_end);
     }
