@@ -360,10 +360,16 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
   // A text in the texts' store, which only forms are added to meanwhile, has
   // the rest of the store after it: the walks may read blocks past its end.
   const std::string_view all_texts = texts_;
-  const auto readable_end = [all_texts](std::string_view text) -> const char* {
+  const char* const texts_end = all_texts.data() + all_texts.size();
+  const auto readable_end = [all_texts, texts_end](std::string_view text) -> const char* {
     const std::less_equal<const char*> not_after;
-    const char* const end = all_texts.data() + all_texts.size();
-    return not_after(all_texts.data(), text.data()) && not_after(text.data() + text.size(), end) ? end : nullptr;
+    return not_after(all_texts.data(), text.data()) && not_after(text.data() + text.size(), texts_end) ? texts_end
+                                                                                                        : nullptr;
+  };
+  // A subfield's own text is one of the store's (a view of no octets at all
+  // stands for a span the store does not hold, which a load never makes).
+  const auto own_readable_end = [texts_end](std::string_view text) -> const char* {
+    return text.data() != nullptr ? texts_end : nullptr;
   };
   for (FieldEntry& field : fields_) {
     const int used = std::min(field.last_used, static_cast<int>(field.subfields.size()) - 1);
@@ -377,14 +383,14 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
         entry.forms_pending = FormsRecipe::kNone;
         const std::string_view text = TextOf(entry);
         text_rules::SubfieldFormsIntoStore(text, code, rules_for(rules, code, field), FormsStoreToAppend(),
-                                           norm_scratch_, naco_scratch_, entry.norm, entry.naco, readable_end(text));
+                                           norm_scratch_, naco_scratch_, entry.norm, entry.naco, own_readable_end(text));
       } else if (recipe == FormsRecipe::kFirst && own_scheme) {
         // The plain form in scheme "V", the NACO form in scheme "P"; a $a
         // loses its nonfiling zone first.
         entry.forms_pending = FormsRecipe::kNone;
         if (is_a) {
           std::string_view filing = TextOf(entry);
-          const char* readable = readable_end(filing);
+          const char* readable = own_readable_end(filing);
           // Most hold no mark of a nonfiling zone and file from their first
           // character: the text is its own filing part then.
           if (MayHoldNonfilingMark(filing, utf8_mode_, readable) ||
@@ -399,7 +405,7 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
         } else {
           const std::string_view text = TextOf(entry);
           text_rules::SubfieldFormsIntoStore(text, code, rules_for(first_rules, code, field), FormsStoreToAppend(),
-                                             norm_scratch_, naco_scratch_, entry.norm, entry.naco, readable_end(text));
+                                             norm_scratch_, naco_scratch_, entry.norm, entry.naco, own_readable_end(text));
         }
       } else {
         MakeSubfieldForms(field, entry, recipe);
