@@ -307,11 +307,14 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
     std::string_view data;
     if (start >= 0) data = Mid(data_area_, static_cast<size_t>(start), static_cast<size_t>(length));
     const int before = FldCount();
+    bool own_path = false;  // which keeps the greatest key read up itself
     if (!tag.starts_with("00")) {
       if (remove_duplicative_035_ && internal::Is(tag, "035") && Mid(data, 4) == text_001) continue;
-      if (!LoadPlainField(tag, data)) FldAdd(tag, Mid(data, 0, 2), Mid(data, 2), false);
+      own_path = LoadPlainField(tag, data);
+      if (!own_path) FldAdd(tag, Mid(data, 0, 2), Mid(data, 2), false);
     } else if (data.find(kDelimiter) == std::string_view::npos) {
-      if (!LoadPlainControlField(tag, data)) FldAdd(tag, "", data, false);
+      own_path = LoadPlainControlField(tag, data);
+      if (!own_path) FldAdd(tag, "", data, false);
       if (internal::Is(tag, "001")) text_001 = std::string(data);
     } else if (!internal::Is(tag, "007")) {
       FldAdd(tag, "", data, false);
@@ -319,8 +322,9 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
       FldAdd(tag, "", Positional007(data), false);
     }
     if (FldCount() > before) {
-      if (load_max_key_field_ < 0 || CompareOrderKeys(fields_[static_cast<size_t>(load_max_key_field_)].order_key,
-                                                      fields_[static_cast<size_t>(before)].order_key) < 0)
+      if (!own_path &&
+          (load_max_key_field_ < 0 || CompareOrderKeys(fields_[static_cast<size_t>(load_max_key_field_)].order_key,
+                                                       fields_[static_cast<size_t>(before)].order_key) < 0))
         load_max_key_field_ = before;
       FieldEntry& added = fields_[static_cast<size_t>(before)];
       added.directory_size = static_cast<std::uint8_t>(std::min(entry.size(), added.directory.size()));

@@ -151,10 +151,13 @@ inline bool HasMarker6(std::string_view text) {
   return false;
 }
 
-// `s` appended to `out` octet by octet: for the few octets of a tag or
-// indicators going into a string that has room for them, this stays inline.
-inline void AppendShort(std::string& out, std::string_view s) {
-  for (const char c : s) out.push_back(c);
+// The `N` octets at `s` appended to `out` one by one: for the few octets of
+// a tag or indicators going into a string that has room for them, this
+// stays inline, and without a loop whose end would have to be foreseen.
+template <std::size_t N>
+[[gnu::always_inline]] inline void AppendShort(std::string& out, const char* s) {
+#pragma GCC unroll 4
+  for (std::size_t i = 0; i < N; ++i) out.push_back(s[i]);
 }
 
 // Runs of blanks made one, in place.

@@ -393,18 +393,30 @@ bool Utf8MarcRecordClass::SplitDecomposed(std::string_view tag, std::string_view
   const int added = FldCount() - 1;
   FldPointer(added);  // while the entry is seen to hold no subfield yet
   // Lengths the compiler sees: numeric tags are three octets.
-  internal::AppendShort(entry.tag, std::string_view(tag.data(), 3));
+  internal::AppendShort<3>(entry.tag, tag.data());
   entry.control = control;
   entry.changed = true;
   entry.order_key.assign(key);
   entry.plain_load = !control;
   if (added == 0) {
     head_ = tail_ = 0;
-  } else {
-    fields_[static_cast<size_t>(tail_)].next = added;
-    entry.prev = tail_;
-    entry.next = -1;
-    tail_ = added;
+    load_max_key_field_ = 0;
+    return entry;
+  }
+  fields_[static_cast<size_t>(tail_)].next = added;
+  entry.prev = tail_;
+  entry.next = -1;
+  tail_ = added;
+  // PlaceNewField's test for a field of a load, with the greatest key read
+  // so far kept up in the same step: a key no greater than that field's
+  // stays last; a greater one is the new greatest; an equal one leaves the
+  // field that holds it.
+  const int compared =
+      CompareOrderKeys(fields_[static_cast<size_t>(load_max_key_field_)].order_key, entry.order_key);
+  if (compared > 0) {
+    PlaceNewFieldByWalk(added, false, false);
+  } else if (compared < 0) {
+    load_max_key_field_ = added;
   }
   return entry;
 }
@@ -438,13 +450,12 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, std::string_view 
   if (!split_decomposed && !SplitPlainSubfields(tag, text, slots, split)) return false;
 
   FieldEntry& entry = AppendLoadedField(tag, key, false);
-  internal::AppendShort(entry.ind, std::string_view(stored_ind.data(), 2));
+  internal::AppendShort<2>(entry.ind, stored_ind.data());
   const int added = FldCount() - 1;
   if (split_decomposed) {
     decomposition.field = added;
     load_decompositions_.push_back(decomposition);
   }
-  if (added > 0) PlaceNewField(added, false, false);
   AttachPlainSubfields(entry, split);
   return true;
 }
@@ -461,7 +472,6 @@ bool Utf8MarcRecordClass::LoadPlainControlField(std::string_view tag, std::strin
   FieldEntry& entry = AppendLoadedField(tag, key, true);
   const int added = FldCount() - 1;
   if (is008) fld008_index_ = added;
-  if (added > 0) PlaceNewField(added, false, false);
   if (data.empty()) return true;
 
   // The text is one subfield, stored under code 9.
