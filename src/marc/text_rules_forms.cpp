@@ -998,8 +998,9 @@ StoredForms StoreStrings(ByteStore& store, const std::string& plain, const std::
     const std::size_t plain_size = (naco_end - naco_at) - skipped;
     store.resize(naco_end + plain_size);
     char* const bytes = store.data();
-    std::memcpy(bytes + naco_end, bytes + naco_at, first - naco_at);
-    std::memcpy(bytes + naco_end + (first - naco_at), bytes + first + skipped, naco_end - first - skipped);
+    // Short pieces, copied in line (the plain form lies after the NACO form).
+    char* const plain_at = CopyOctets(bytes + naco_end, bytes + naco_at, first - naco_at);
+    CopyOctets(plain_at, bytes + first + skipped, naco_end - first - skipped);
     return FormsAt(naco_end, store.size(), naco_at, naco_end);
   }
   if (plain_mode.utf8)
