@@ -391,11 +391,12 @@ template <typename Out>
       at.after_blank = false;
       ++pos;
     } else if (form == ' ') {
+      // Written without a branch on what came before: a blank form is as
+      // often squeezed as not.
       switches |= kSwitchOfOctet[octet];
-      if (!at.after_blank) {
-        at.data[at.used++] = ' ';
-        at.after_blank = true;
-      }
+      at.data[at.used] = ' ';
+      at.used += at.after_blank ? 0 : 1;
+      at.after_blank = true;
       // Blanks after it, as after a comma, are left out here rather than
       // ending a run at once.
       for (++pos; pos < n && text[pos] == ' ';) ++pos;
