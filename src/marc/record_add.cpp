@@ -492,6 +492,8 @@ Utf8MarcRecordClass::StoreSpan Utf8MarcRecordClass::KeepText(std::string_view te
   return AppendToStore(texts_, text);
 }
 
+bool Utf8MarcRecordClass::TextsDueForPacking() const { return MostlyStale(texts_, texts_packed_size_); }
+
 void Utf8MarcRecordClass::PackTexts() {
   ByteStore packed;
   packed.reserve(texts_packed_size_);

@@ -203,7 +203,7 @@ void Utf8MarcRecordClass::FldReplaceCurrent(std::string_view tag_in, std::string
     f->order_key = new_key;
     f->control = tag.starts_with("00");
     f->ind = f->control ? std::string() : (ind + "  ").substr(0, 2);
-    FldLoadSubfields(current, new_text);
+    if (!SplitInPlace(current, new_text)) FldLoadSubfields(current, new_text);
     if (tag == "008") fld008_index_ = current;
   } else {
     const bool was_control = f->control;

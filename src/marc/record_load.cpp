@@ -516,4 +516,23 @@ bool Utf8MarcRecordClass::ReloadPlainField(int field, std::string_view text) {
   return true;
 }
 
+// FldLoadSubfields of a field given a new text in place (FldReplaceCurrent),
+// when the load's split takes the text: the subfields, cursor and reports
+// as the general path leaves them. False leaves the field to that path;
+// so does a store of texts due for packing, which the general path packs.
+bool Utf8MarcRecordClass::SplitInPlace(int field, std::string_view text) {
+  FieldEntry& f = fields_[static_cast<size_t>(field)];
+  if (general_load_only_ || f.control || !internal::IsNumericTag(f.tag) ||
+      (remove_duplicate_oclc_ && internal::Is(f.tag, "035")) || TextsDueForPacking())
+    return false;
+  // The pattern SfdAdd would make active: the tag's.
+  SelectSfdOrderPattern(f.tag);
+  std::vector<SubfieldEntry>& slots = reload_slots_;
+  PlainSplit split;
+  if (!SplitPlainSubfields(f.tag, text, slots, split)) return false;
+  f.subfields.swap(slots);
+  AttachPlainSubfields(f, split);
+  return true;
+}
+
 }  // namespace quillmend::marc

@@ -1218,6 +1218,7 @@ class Utf8MarcRecordClass {
                        bool key_of_tag, std::vector<SubfieldEntry>& slots, PlainSplit& split,
                        LoadDecomposition& decomposition);
   bool ReloadPlainField(int field, std::string_view text);
+  bool SplitInPlace(int field, std::string_view text);
   bool SplitPlainSubfields(std::string_view tag, std::string_view text, std::vector<SubfieldEntry>& slots,
                            PlainSplit& split);
   void AttachPlainSubfields(FieldEntry& field, const PlainSplit& split);
@@ -1250,6 +1251,7 @@ class Utf8MarcRecordClass {
   StoreSpan KeepText(std::string_view text);
   // Drops the codes and texts no entry names any longer.
   void PackTexts();
+  bool TextsDueForPacking() const;
   // A form of the store; nothing for a span the store no longer holds.
   std::string_view FormOf(StoreSpan span) const { return SpanOf(forms_, span); }
   // Puts the forms made in norm_scratch_ and naco_scratch_ into the store

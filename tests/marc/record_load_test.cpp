@@ -171,6 +171,46 @@ TEST(RecordLoad, ReusedEntriesHoldNothingOfTheLastRecord) {
   }
 }
 
+// A field given a new text in place is split as the load splits it, where
+// it can be; what the general path would store in any case.
+TEST(RecordLoad, TextSetInPlaceGivesWhatTheGeneralPathGives) {
+  const std::string record =
+      BuildRecord({"008 " + k008, "010    $a 85012345 ", "035    $a(OCoLC)1", "035    $a(OCoLC)2",
+                   "040    $aX$beng", "245 10 $aTitle", "500    $aNote", "650  0 $aA$xB", "853 00 $81$av."});
+  struct Edit {
+    const char* tag;
+    std::string text;
+  };
+  const std::vector<Edit> edits = {
+      {"040", "\x1f" "aX\x1f" "beng\x1f" "erda\x1f" "cX\x1f" "dY"},  // moved into order
+      {"245", "\x1f" "cby me.\x1f" "aT /\x1f" "b  \x1f" "w(x)1  "},
+      {"245", "\x1f" "aT\x1f" "6880-01"},
+      {"245", "No delimiter"},
+      {"010", "\x1f" "a  85012345  \x1f" "b x "},
+      {"035", "\x1f" "a(OCoLC)0001"},  // a duplicate of the other 035
+      {"853", "\x1f" "81\x1f" "a\x1f" "bno."},
+      {"650", "\x1f" "aA\x1f" "vB\x1f" "xC\x1f" "tD\x1f" "xE"},
+      {"500", "\x1f" "a\xc3\xa9\x1f" "\xc3\xa9x"},
+  };
+  for (const Edit& e : edits) {
+    for (const bool sfd_tests : {true, false}) {
+      SCOPED_TRACE(std::string(e.tag) + " " + Show(e.text) + (sfd_tests ? "" : ", subfield order tests off"));
+      Utf8MarcRecordClass own;
+      Utf8MarcRecordClass general;
+      RecordLoadPaths::GeneralOnly(general);
+      for (Utf8MarcRecordClass* r : {&own, &general}) {
+        r->RemoveDuplicateOclcNumbers(true);
+        r->TestSubfieldOrder(sfd_tests);
+        r->MarcRecordIn(record);
+        ASSERT_TRUE(r->FldFindFirst(e.tag));
+        r->SfdMoveFirst();
+        r->FldText(e.text);
+      }
+      EXPECT_EQ(Everything(own), Everything(general));
+    }
+  }
+}
+
 TEST(RecordLoad, OwnPathTakesPlainFields) {
   Utf8MarcRecordClass r;
   r.MarcRecordIn(Cases()[0].record);
