@@ -151,11 +151,18 @@ inline bool HasMarker6(std::string_view text) {
   return false;
 }
 
-// The `N` octets at `s` appended to `out` one by one: for the few octets of
-// a tag or indicators going into a string that has room for them, this
-// stays inline, and without a loop whose end would have to be foreseen.
+// `out` set to the `N` octets at `s`, in line: for the few octets of a tag
+// or indicators. A string kept for reuse mostly holds as many already (a
+// tag is three octets, indicators two), which are overwritten where they
+// are; else the octets are appended one by one, which for a string with
+// room for them stays inline too.
 template <std::size_t N>
-[[gnu::always_inline]] inline void AppendShort(std::string& out, const char* s) {
+[[gnu::always_inline]] inline void SetShort(std::string& out, const char* s) {
+  if (out.size() == N) [[likely]] {
+    std::memcpy(out.data(), s, N);
+    return;
+  }
+  out.clear();
 #pragma GCC unroll 4
   for (std::size_t i = 0; i < N; ++i) out.push_back(s[i]);
 }

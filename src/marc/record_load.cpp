@@ -386,14 +386,21 @@ bool Utf8MarcRecordClass::SplitDecomposed(std::string_view tag, std::string_view
 
 // The entry of a field the load's path takes, appended as FldAdd appends
 // it: made current, last in order unless its key places it before a field
-// read earlier. Its subfields are left to the caller.
+// read earlier. Its subfields are left to the caller. A control field has
+// no `indicators`.
 [[gnu::always_inline]] inline Utf8MarcRecordClass::FieldEntry& Utf8MarcRecordClass::AppendLoadedField(
-    std::string_view tag, std::string_view key, bool control) {
-  FieldEntry& entry = fields_.emplace_back();
+    std::string_view tag, const char* indicators, std::string_view key) {
+  FieldEntry& entry = fields_.AppendSettingTagAndIndicators();
   const int added = FldCount() - 1;
   FldPointer(added);  // while the entry is seen to hold no subfield yet
-  // Lengths the compiler sees: numeric tags are three octets.
-  internal::AppendShort<3>(entry.tag, tag.data());
+  // Lengths the compiler sees: numeric tags are three octets, indicators two.
+  internal::SetShort<3>(entry.tag, tag.data());
+  const bool control = indicators == nullptr;
+  if (control) {
+    entry.ind.clear();
+  } else {
+    internal::SetShort<2>(entry.ind, indicators);
+  }
   entry.control = control;
   entry.changed = true;
   entry.order_key.assign(key);
@@ -449,8 +456,7 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, std::string_view 
   const bool split_decomposed = SplitDecomposed(tag, stored, text, key, key_of_tag, slots, split, decomposition);
   if (!split_decomposed && !SplitPlainSubfields(tag, text, slots, split)) return false;
 
-  FieldEntry& entry = AppendLoadedField(tag, key, false);
-  internal::AppendShort<2>(entry.ind, stored_ind.data());
+  FieldEntry& entry = AppendLoadedField(tag, stored_ind.data(), key);
   const int added = FldCount() - 1;
   if (split_decomposed) {
     decomposition.field = added;
@@ -469,7 +475,7 @@ bool Utf8MarcRecordClass::LoadPlainControlField(std::string_view tag, std::strin
     return false;
   // FldOrderKey also makes the tag's order pattern the active one.
   const std::string_view key = FldOrderKeyOf(tag, {}, data, true, load_order_key_);
-  FieldEntry& entry = AppendLoadedField(tag, key, true);
+  FieldEntry& entry = AppendLoadedField(tag, nullptr, key);
   const int added = FldCount() - 1;
   if (is008) fld008_index_ = added;
   if (data.empty()) return true;

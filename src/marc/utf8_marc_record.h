@@ -1124,9 +1124,13 @@ class Utf8MarcRecordClass {
     // Back to a new entry's values, keeping the strings' buffers and the
     // subfield slots (none in use).
     void Reset() {
-      static_cast<FieldState&>(*this) = FieldState{};
+      ResetAllButTagAndIndicators();
       tag.clear();
       ind.clear();
+    }
+    // The same for a caller that sets the tag and indicators itself.
+    void ResetAllButTagAndIndicators() {
+      static_cast<FieldState&>(*this) = FieldState{};
       order_key.clear();
       order_key_suffix.clear();
     }
@@ -1153,13 +1157,22 @@ class Utf8MarcRecordClass {
     // that held its place last, to be filled before it is appended. It
     // stays valid until the fields change.
     FieldEntry& Next() {
-      if (count_ == entries_.size()) entries_.emplace_back();
+      // Compared as places: a count of entries divides by their size.
+      if (entries_.begin() + static_cast<std::ptrdiff_t>(count_) == entries_.end()) entries_.emplace_back();
       return entries_[count_];
     }
     // A new entry at the end, keeping the subfield slots Next() showed.
     FieldEntry& emplace_back() {
       FieldEntry& f = Next();
       f.Reset();
+      ++count_;
+      return f;
+    }
+    // The same, with the tag and indicators of the field that held the
+    // place last left for the caller to set.
+    FieldEntry& AppendSettingTagAndIndicators() {
+      FieldEntry& f = Next();
+      f.ResetAllButTagAndIndicators();
       ++count_;
       return f;
     }
@@ -1212,7 +1225,7 @@ class Utf8MarcRecordClass {
   // holds no delimiter: apart, since records hold both kinds in runs.
   bool LoadPlainField(std::string_view tag, std::string_view data);
   bool LoadPlainControlField(std::string_view tag, std::string_view data);
-  FieldEntry& AppendLoadedField(std::string_view tag, std::string_view key, bool control);
+  FieldEntry& AppendLoadedField(std::string_view tag, const char* indicators, std::string_view key);
   struct LoadDecomposition;
   bool SplitDecomposed(std::string_view tag, std::string_view stored_ind, std::string_view text, std::string_view key,
                        bool key_of_tag, std::vector<SubfieldEntry>& slots, PlainSplit& split,
