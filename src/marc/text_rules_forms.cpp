@@ -145,14 +145,17 @@ inline unsigned PutSimpleRun(Cursor& at, const char* octets, std::size_t count, 
   const __m128i blank = _mm_cmpeq_epi8(v, _mm_set1_epi8(' '));
   const auto kept = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), blank)));
   const auto blanks = static_cast<unsigned>(_mm_movemask_epi8(blank));
-  const unsigned stop =
-      ~kept | (blanks & (blanks << 1)) | (blanks & static_cast<unsigned>(at.after_blank)) | (~0u << count);
+  // Bit k: the byte written before octet k is a blank (bit 0: the cursor's).
+  const unsigned blank_before = (blanks << 1) | static_cast<unsigned>(at.after_blank);
+  const unsigned stop = ~kept | (blanks & blank_before) | (~0u << count);
   const auto length = static_cast<unsigned>(std::countr_zero(stop));
-  if (length == 0) return 0;
+  // Without a branch on an empty run, which is about as common as not after
+  // an octet the run stopped at: the block is stored all the same, into the
+  // slack.
   _mm_storeu_si128(reinterpret_cast<__m128i*>(at.data + at.used),
                    _mm_andnot_si128(_mm_and_si128(letter, _mm_set1_epi8(0x20)), v));
   at.used += length;
-  at.after_blank = ((blanks >> (length - 1)) & 1u) != 0;
+  at.after_blank = ((blank_before >> length) & 1u) != 0;
   return length;
 #else
   (void)at;
