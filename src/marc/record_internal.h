@@ -183,7 +183,16 @@ inline size_t FindBlankPair(std::string_view text) {
     if (pairs != 0) return i + static_cast<size_t>(__builtin_ctz(pairs)) - 1;
     before = blanks >> 15;
   }
-  if (i > 0) --i;  // a pair may straddle the last block and the rest
+  if (i > 0) {
+    // The rest, as the text's last block: a pair found in the part searched
+    // already would have ended the search.
+    if (i == text.size()) return std::string_view::npos;
+    const size_t last = text.size() - 16;
+    const auto blanks = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + last)), blank)));
+    const unsigned pairs = blanks & ((blanks << 1) | (text[last - 1] == ' ' ? 1u : 0u));
+    return pairs != 0 ? last + static_cast<size_t>(__builtin_ctz(pairs)) - 1 : std::string_view::npos;
+  }
 #endif
   for (; i + 1 < text.size(); ++i)
     if (text[i] == ' ' && text[i + 1] == ' ') return i;
