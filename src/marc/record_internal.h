@@ -4,6 +4,7 @@
 // the record state structs. A helper used by one .cpp stays in that file.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -110,7 +111,57 @@ inline size_t NextHighOctet(std::string_view text, size_t pos = 0) {
   return pos;
 }
 
-inline bool HasHighOctet(std::string_view text) { return NextHighOctet(text) < text.size(); }
+// Whether `text` holds an octet of 0x80 or above: every field the load
+// takes is asked. The octets are read in whole blocks, those past a
+// multiple of the block read back from the end, and tested once at the
+// end, so that a text of up to 64 octets, as most are, is read without a
+// branch on its length or its octets.
+inline bool HasHighOctet(std::string_view text) {
+  const char* const p = text.data();
+  const size_t n = text.size();
+#if defined(__SSE2__)
+  if (n >= 16) {
+    const auto load = [](const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+    const char* const last = p + n - 16;
+    __m128i high = load(last);
+    size_t i = 0;
+    for (; i + 64 <= n; i += 64)
+      high = _mm_or_si128(_mm_or_si128(high, _mm_or_si128(load(p + i), load(p + i + 16))),
+                          _mm_or_si128(load(p + i + 32), load(p + i + 48)));
+    // Fewer than 64 left, the last 16 read already.
+    high = _mm_or_si128(high, _mm_or_si128(load(std::min(p + i, last)), load(std::min(p + i + 16, last))));
+    high = _mm_or_si128(high, load(std::min(p + i + 32, last)));
+    return _mm_movemask_epi8(high) != 0;
+  }
+#endif
+  constexpr uint64_t kHighBits = 0x8080808080808080ull;
+  if (n >= 8) {
+    // Two words, overlapping in a text of fewer than 16 octets.
+    uint64_t head;
+    uint64_t tail;
+    size_t i = 0;
+    uint64_t high = 0;
+    for (; i + 16 <= n; i += 8) {  // only without SSE2
+      std::memcpy(&head, p + i, 8);
+      high |= head;
+    }
+    std::memcpy(&head, p + i, 8);
+    std::memcpy(&tail, p + n - 8, 8);
+    return ((high | head | tail) & kHighBits) != 0;
+  }
+  if (n >= 4) {
+    uint32_t head;
+    uint32_t tail;
+    std::memcpy(&head, p, 4);
+    std::memcpy(&tail, p + n - 4, 4);
+    return ((head | tail) & static_cast<uint32_t>(kHighBits)) != 0;
+  }
+  if (n == 0) return false;
+  // One to three octets: the first, the middle and the last cover them.
+  return ((static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[n / 2]) |
+           static_cast<unsigned char>(p[n - 1])) &
+          0x80u) != 0;
+}
 
 // The first delimiter in [at, end), or null; `begin` <= `at` starts the text
 // searched, so the last block may be read from before `at`. Pieces between

@@ -339,21 +339,15 @@ void Utf8MarcRecordClass::AttachPlainSubfields(FieldEntry& field, const PlainSpl
 // as read and then, after the whole load, splits the field's decomposed
 // text again in place; decomposing first gives the same subfields, since
 // decomposition leaves delimiters, codes and the blanks around them alone
-// and the blanks it squeezes the split would trim. A field of ASCII text is
-// split as it stands and noted, so that DecomposeAfterLoad need not look at
-// it again. True when the field is split so; false, leaving the split to
-// the caller, for text the forward pass does not take, for a field the
-// general path would not split plainly, and for one whose decomposed text
-// keys otherwise (which the general path would move).
+// and the blanks it squeezes the split would trim. (A field of ASCII text
+// is split as it stands by the caller.) True when the field is split so;
+// false, leaving the split to the caller, for text the forward pass does
+// not take, for a field the general path would not split plainly, and for
+// one whose decomposed text keys otherwise (which the general path would
+// move).
 bool Utf8MarcRecordClass::SplitDecomposed(std::string_view tag, std::string_view stored_ind, std::string_view text,
                                           std::string_view key, bool key_of_tag, std::vector<SubfieldEntry>& slots,
                                           PlainSplit& split, LoadDecomposition& decomposition) {
-  if (!decompose_at_load_) return false;
-  if (!internal::HasHighOctet(text)) {
-    // DecomposeAfterLoad passes the field by once it is told so.
-    decomposition.ascii = true;
-    return SplitPlainSubfields(tag, text, slots, split);
-  }
   std::string& decomposed = decompose_scratch_;
   decomposed.clear();
   bool changed = false;
@@ -453,8 +447,19 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, std::string_view 
   // A view of a key kept for the tag, not of the one built here, is one
   // the tag alone decides.
   const bool key_of_tag = key.data() != load_order_key_.data();
-  const bool split_decomposed = SplitDecomposed(tag, stored, text, key, key_of_tag, slots, split, decomposition);
-  if (!split_decomposed && !SplitPlainSubfields(tag, text, slots, split)) return false;
+  bool split_decomposed;
+  if (decompose_at_load_ && !internal::HasHighOctet(text)) {
+    // Nothing to decompose: split as it stands and noted, so that
+    // DecomposeAfterLoad passes the field by. A split refused here is
+    // refused as read too.
+    decomposition.ascii = true;
+    if (!SplitPlainSubfields(tag, text, slots, split)) return false;
+    split_decomposed = true;
+  } else {
+    split_decomposed =
+        decompose_at_load_ && SplitDecomposed(tag, stored, text, key, key_of_tag, slots, split, decomposition);
+    if (!split_decomposed && !SplitPlainSubfields(tag, text, slots, split)) return false;
+  }
 
   FieldEntry& entry = AppendLoadedField(tag, stored_ind.data(), key);
   const int added = FldCount() - 1;

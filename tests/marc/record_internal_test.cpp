@@ -103,6 +103,7 @@ TEST(RecordInternal, BlockSearchesAgreeWithAPlainSearch) {
     for (size_t at = 0; at <= size; ++at) {
       std::string text(size, 'x');
       if (at < size) text[at] = '\xC3';
+      EXPECT_EQ(HasHighOctet(text), at < size) << size << " " << at;
       for (size_t from = 0; from <= size; ++from) {
         const size_t high = text.find('\xC3', from);
         EXPECT_EQ(NextHighOctet(text, from), high == std::string::npos ? size : high) << size << " " << at << " " << from;
@@ -111,6 +112,20 @@ TEST(RecordInternal, BlockSearchesAgreeWithAPlainSearch) {
         const char* found = FindDelimiter(delimited.data(), delimited.data() + from, delimited.data() + size);
         EXPECT_EQ(found == nullptr ? std::string::npos : static_cast<size_t>(found - delimited.data()), high)
             << size << " " << at << " " << from;
+      }
+    }
+  }
+}
+
+// Texts of several whole reads and a part, the high octet anywhere, the
+// octets around it high or not (0x80 alone, 0xFF alone).
+TEST(RecordInternal, HasHighOctetReadsEveryOctetOfLongTexts) {
+  for (size_t size = 41; size <= 200; ++size) {
+    for (size_t at = 0; at <= size; ++at) {
+      for (const char high : {'\x80', '\xFF'}) {
+        std::string text(size, '\x7F');
+        if (at < size) text[at] = high;
+        EXPECT_EQ(HasHighOctet(text), at < size) << size << " " << at;
       }
     }
   }
