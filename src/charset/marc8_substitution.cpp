@@ -1,6 +1,7 @@
 #include "charset/marc8_substitution.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <iterator>
 #include <span>
@@ -15,6 +16,20 @@ namespace {
 
 using marc8_data::CodePointText;
 
+// The code points of the three tables folded onto 4096 bits: one whose bit
+// is clear is in none of them. Most characters asked about (CJK text, say)
+// are in none, and are answered without a search.
+constexpr std::array<std::uint64_t, 64> kInSomeTable = [] {
+  std::array<std::uint64_t, 64> bits{};
+  const auto add = [&bits](std::span<const CodePointText> table) {
+    for (const CodePointText& e : table) bits[(e.code_point >> 6) & 63] |= std::uint64_t{1} << (e.code_point & 63);
+  };
+  add(marc8_data::kDecompositions);
+  add(marc8_data::kSubstitutions);
+  add(marc8_data::kPrivateUse);
+  return bits;
+}();
+
 const CodePointText* FindIn(std::span<const CodePointText> table, char32_t cp) {
   const auto it =
       std::lower_bound(table.begin(), table.end(), cp,
@@ -23,6 +38,10 @@ const CodePointText* FindIn(std::span<const CodePointText> table, char32_t cp) {
 }
 
 }  // namespace
+
+bool Marc8SubstituteMayApply(char32_t code_point) {
+  return code_point <= 0xFFFF && ((kInSomeTable[(code_point >> 6) & 63] >> (code_point & 63)) & 1) != 0;
+}
 
 bool SubstituteForMarc8(std::string_view in, std::string& out) {
   std::size_t length = 0;
@@ -33,7 +52,7 @@ bool SubstituteForMarc8(std::string_view in, char32_t cp, std::string& out) {
   out.assign(in);
   if (in.size() < 2) return false;
   // Characters above the Basic Multilingual Plane are in no table.
-  if (cp > 0xFFFF) return false;
+  if (!Marc8SubstituteMayApply(cp)) return false;
   const CodePointText* hit = FindIn(marc8_data::kDecompositions, cp);
   if (hit == nullptr) hit = FindIn(marc8_data::kSubstitutions, cp);
   if (hit != nullptr) out.assign(hit->utf8);

@@ -16,6 +16,9 @@ bool SubstituteForMarc8(std::string_view in, std::string& out);
 // The same, with the code point of the first character already known (the
 // character object's own reading of it; above U+FFFF for none).
 bool SubstituteForMarc8(std::string_view in, char32_t code_point, std::string& out);
+// False when SubstituteForMarc8 is false for every character of this code
+// point; a quick test, true for some code points it leaves alone.
+bool Marc8SubstituteMayApply(char32_t code_point);
 
 // The compatibility form of one character (a Unicode 3.0 compatibility
 // decomposition applied once, or a plain form of a special MARC-8 Latin

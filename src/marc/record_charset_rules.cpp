@@ -350,7 +350,7 @@ bool DecomposeWellFormedText(std::string_view in, std::string& out, bool& change
     if (length == 2) {
       const TwoOctetSubstitute& two = two_octet_substitutes[cp];
       if (two.replaced) replacement = &two.text;
-    } else if (charset::SubstituteForMarc8(ch, cp, substitute)) {
+    } else if (charset::Marc8SubstituteMayApply(cp) && charset::SubstituteForMarc8(ch, cp, substitute)) {
       replacement = &substitute;
     }
     if (replacement != nullptr) {

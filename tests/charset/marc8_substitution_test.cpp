@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <span>
 #include <string>
 
 #include "charset/marc8_decomposition_data.h"
@@ -87,6 +88,23 @@ TEST(SubstituteForMarc8, DecomposesAndSubstitutes) {
     EXPECT_EQ(SubstituteForMarc8(c.in, out), c.out != c.in);
     EXPECT_EQ(Hex(out), Hex(c.out));
   }
+}
+
+// The quick test turns away no character that a table holds.
+TEST(SubstituteForMarc8, QuickTestTurnsAwayOnlyWhatNoTableHolds) {
+  for (char32_t cp = 0x80; cp <= 0x10FFFF; cp = cp < 0xFFFF ? cp + 1 : cp + 0x1000) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    if (Marc8SubstituteMayApply(cp)) continue;
+    const std::string in = U({cp});
+    std::string out;
+    ASSERT_FALSE(SubstituteForMarc8(in, cp, out)) << std::hex << static_cast<unsigned>(cp);
+    EXPECT_EQ(out, in);
+  }
+  for (const std::span<const marc8_data::CodePointText> table :
+       {std::span<const marc8_data::CodePointText>(marc8_data::kDecompositions),
+        std::span<const marc8_data::CodePointText>(marc8_data::kSubstitutions),
+        std::span<const marc8_data::CodePointText>(marc8_data::kPrivateUse)})
+    for (const auto& e : table) EXPECT_TRUE(Marc8SubstituteMayApply(e.code_point));
 }
 
 // Every decomposition is a base and marks that MARC-8 can carry.
