@@ -235,12 +235,27 @@ bool NoteRefersToOtherWork(std::string_view note) {
       "abstract of",      "based on",       "issued also",     "originally",   "praeses",
       "respondent",       "revision of",    "submitted to",    "thesis statement",
       "translation of",   "the author's",   "under the title", "under title",  "with title"};
-  // The phrases are in lower case: the note is folded once, and each is
-  // then an exact search.
-  const std::string folded = common::AsciiLower(note);
-  return std::any_of(kPhrases.begin(), kPhrases.end(), [&](std::string_view phrase) {
-    return folded.find(phrase) != std::string::npos;
-  });
+  // The phrases are in lower case and start with a letter: at each octet
+  // that folds to some phrase's first letter, those phrases are compared
+  // without regard to ASCII case, in one pass over the note.
+  // For each octet, the phrases starting with it as bits (none for most).
+  static constexpr std::array<std::uint16_t, 256> kStarting = [] {
+    std::array<std::uint16_t, 256> starting{};
+    for (std::size_t p = 0; p < kPhrases.size(); ++p)
+      starting[static_cast<unsigned char>(kPhrases[p][0])] |= static_cast<std::uint16_t>(1u << p);
+    return starting;
+  }();
+  const auto lower = [](char c) { return static_cast<unsigned char>(common::AsciiLower(c)); };
+  for (std::size_t i = 0; i < note.size(); ++i) {
+    for (unsigned phrases = kStarting[lower(note[i])]; phrases != 0; phrases &= phrases - 1) {
+      const std::string_view phrase = kPhrases[static_cast<std::size_t>(__builtin_ctz(phrases))];
+      if (phrase.size() > note.size() - i) continue;
+      std::size_t k = 1;
+      while (k < phrase.size() && lower(note[i + k]) == static_cast<unsigned char>(phrase[k])) ++k;
+      if (k == phrase.size()) return true;
+    }
+  }
+  return false;
 }
 
 std::string_view ListSubfieldsForNormalization(std::string_view format, std::string_view tag) {

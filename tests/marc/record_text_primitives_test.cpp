@@ -33,6 +33,11 @@ TEST(TextPrimitives, RatFindsLastOccurrenceAndYieldsPerPosition) {
   EXPECT_EQ(Rat("abcabc", "bc", count), 5);
   EXPECT_EQ(yields, 1);
   EXPECT_EQ(Rat("abcabc", "ab", count), 4);
+  EXPECT_EQ(yields, 3);
+  EXPECT_EQ(Rat("abcabc", "x", count), 0);  // every position tried
+  EXPECT_EQ(yields, 9);
+  EXPECT_EQ(Rat("abcabc", "abcabc", count), 1);
+  EXPECT_EQ(yields, 10);
   EXPECT_EQ(Rat("a", "ab"), 0);
   EXPECT_EQ(Rat("abc", ""), 0);
   EXPECT_EQ(Rat("", "a"), 0);
@@ -116,7 +121,12 @@ TEST(ThesisPhrases, NoteRefersToOtherWorkInAnyCase) {
   EXPECT_TRUE(NoteRefersToOtherWork("ABSTRACT OF thesis"));
   EXPECT_TRUE(NoteRefersToOtherWork("Issued also as"));
   EXPECT_TRUE(NoteRefersToOtherWork("x The Author's thesis"));
+  EXPECT_TRUE(NoteRefersToOtherWork("Thesis, UNDER THE TITLE"));
+  EXPECT_TRUE(NoteRefersToOtherWork("Thesis, under the under title"));
   EXPECT_FALSE(NoteRefersToOtherWork("Thesis (Ph. D.)--Pellmoor University, 1990."));
+  EXPECT_FALSE(NoteRefersToOtherWork("Thesis, under the titl"));
+  EXPECT_FALSE(NoteRefersToOtherWork("Thesis, wit\xc3\xa9 title"));
+  EXPECT_FALSE(NoteRefersToOtherWork(""));
 }
 
 TEST(DegreeAbbreviation, ListedFormsAndSpacedCapitals) {
