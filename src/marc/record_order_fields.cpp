@@ -55,23 +55,6 @@ std::string Utf8MarcRecordClass::FldOrderKey(std::string_view tag, std::string_v
   return std::string(FldOrderKeyOf(tag, indicators, text, !internal::HasMarker6(text), built));
 }
 
-std::string_view Utf8MarcRecordClass::FldOrderKeyOf(std::string_view tag, std::string_view indicators,
-                                                    std::string_view text, bool no_linkage, std::string& built) {
-  const FormatFamily family = FamilyOfFormat(format_code_);
-  const int number = NumericTagNumber(tag);
-  SelectSfdOrderPattern(tag);  // inline: the two above are not worked out again
-  // Keys of the other family are left alone: each of them yields.
-  const bool keepable = family != FormatFamily::kOther && no_linkage && number >= 0;
-  if (keepable) {
-    const auto f = static_cast<std::size_t>(family);
-    if (tag_order_keys_version_[f] == fld_order_version_) {
-      const TagOrderKey& known = tag_order_keys_[f][static_cast<std::size_t>(number)];
-      if (known.state == TagOrderKey::kFixed) return known.key;
-    }
-  }
-  return FldOrderKeyByRules(family, keepable ? number : -1, tag, indicators, text, built);
-}
-
 // Out of line, so that the path of a kept key stays short.
 [[gnu::noinline]] std::string_view Utf8MarcRecordClass::FldOrderKeyByRules(FormatFamily family, int number,
                                                                             std::string_view tag,

@@ -1557,4 +1557,24 @@ inline void Utf8MarcRecordClass::SelectSfdOrderPattern(std::string_view tag) {
   SelectSfdOrderPatternFirst(f, tag);
 }
 
+// In line: the load asks every field its key, and mostly the tag alone
+// decides it, by a look-up the caller's own tests of the tag shorten.
+[[gnu::always_inline]] inline std::string_view Utf8MarcRecordClass::FldOrderKeyOf(
+    std::string_view tag, std::string_view indicators,
+    std::string_view text, bool no_linkage, std::string& built) {
+  const FormatFamily family = FamilyOfFormat(format_code_);
+  const int number = NumericTagNumber(tag);
+  SelectSfdOrderPattern(tag);  // inline: the two above are not worked out again
+  // Keys of the other family are left alone: each of them yields.
+  const bool keepable = family != FormatFamily::kOther && no_linkage && number >= 0;
+  if (keepable) {
+    const auto f = static_cast<std::size_t>(family);
+    if (tag_order_keys_version_[f] == fld_order_version_) {
+      const TagOrderKey& known = tag_order_keys_[f][static_cast<std::size_t>(number)];
+      if (known.state == TagOrderKey::kFixed) return known.key;
+    }
+  }
+  return FldOrderKeyByRules(family, keepable ? number : -1, tag, indicators, text, built);
+}
+
 }  // namespace quillmend::marc
