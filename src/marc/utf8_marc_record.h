@@ -1059,8 +1059,10 @@ class Utf8MarcRecordClass {
   using StoreSpan = marc::StoreSpan;
   // The bytes a span names; nothing for one the store no longer holds.
   static std::string_view SpanOf(std::string_view store, StoreSpan span) {
-    return span.offset + std::size_t{span.size} <= store.size() ? store.substr(span.offset, span.size)
-                                                                : std::string_view();
+    // The bounds are tested once here: substr would test them again.
+    return span.offset + std::size_t{span.size} <= store.size()
+               ? std::string_view(store.data() + span.offset, span.size)
+               : std::string_view();
   }
 
   struct SubfieldEntry {
