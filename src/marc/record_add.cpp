@@ -373,6 +373,9 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
   };
   for (FieldEntry& field : fields_) {
     const int used = std::min(field.last_used, static_cast<int>(field.subfields.size()) - 1);
+    // Whether the store is due for packing is asked once a field: a field's
+    // forms add little to it.
+    ByteStore& forms = FormsStoreToAppend();
     for (int s = 0; s <= used; ++s) {
       SubfieldEntry& entry = field.subfields[static_cast<size_t>(s)];
       const FormsRecipe recipe = entry.forms_pending;
@@ -382,7 +385,7 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
       if (recipe == FormsRecipe::kInsertedAfter && !is_a) {
         entry.forms_pending = FormsRecipe::kNone;
         const std::string_view text = TextOf(entry);
-        text_rules::SubfieldFormsIntoStore(text, code, rules_for(rules, code, field), FormsStoreToAppend(),
+        text_rules::SubfieldFormsIntoStore(text, code, rules_for(rules, code, field), forms,
                                            norm_scratch_, naco_scratch_, entry.norm, entry.naco, own_readable_end(text));
       } else if (recipe == FormsRecipe::kFirst && own_scheme) {
         // The plain form in scheme "V", the NACO form in scheme "P"; a $a
@@ -400,11 +403,11 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
                                                             utf8_mode_, scratch, reset);
             readable = readable_end(filing);
           }
-          text_rules::FirstSubfieldAFormsIntoStore(filing, v_mode, p_mode, FormsStoreToAppend(), norm_scratch_,
+          text_rules::FirstSubfieldAFormsIntoStore(filing, v_mode, p_mode, forms, norm_scratch_,
                                                    naco_scratch_, entry.norm, entry.naco, readable);
         } else {
           const std::string_view text = TextOf(entry);
-          text_rules::SubfieldFormsIntoStore(text, code, rules_for(first_rules, code, field), FormsStoreToAppend(),
+          text_rules::SubfieldFormsIntoStore(text, code, rules_for(first_rules, code, field), forms,
                                              norm_scratch_, naco_scratch_, entry.norm, entry.naco, own_readable_end(text));
         }
       } else {
