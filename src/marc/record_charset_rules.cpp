@@ -303,23 +303,79 @@ char32_t CodePointOf(std::string_view ch) {
 
 // What the substitution makes of each two-octet character (U+0080 to
 // U+07FF), found once: Latin letters with diacritics and the combining marks
-// are most of the non-ASCII text in records.
+// are most of the non-ASCII text in records. A replacement is held in the
+// entry itself, and copied as a whole word whatever its length.
 struct TwoOctetSubstitute {
-  bool replaced = false;
-  std::string text;
+  enum Kind : std::uint8_t {
+    kKept,      // the character stands
+    kReplaced,  // by the `size` octets of `text`
+    kLong,      // by a text too long to hold here: asked again
+    kRefused,   // a double-width mark, which the forward pass does not take
+  };
+  Kind kind = kKept;
+  std::uint8_t size = 0;
+  std::array<char, 6> text{};
 };
+static_assert(sizeof(TwoOctetSubstitute) == 8);
 
 const std::array<TwoOctetSubstitute, 0x800>& TwoOctetSubstitutes() {
   static const auto kTable = [] {
     auto table = std::make_unique<std::array<TwoOctetSubstitute, 0x800>>();
+    std::string text;
     for (char32_t c = 0x80; c < 0x800; ++c) {
       const char ch[] = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
       TwoOctetSubstitute& entry = (*table)[c];
-      entry.replaced = charset::SubstituteForMarc8(std::string_view(ch, 2), c, entry.text);
+      if (std::string_view(ch, 2) == kDoubleWidthTilde || std::string_view(ch, 2) == kDoubleWidthLigature) {
+        entry.kind = TwoOctetSubstitute::kRefused;
+      } else if (charset::SubstituteForMarc8(std::string_view(ch, 2), c, text)) {
+        entry.kind = text.size() <= entry.text.size() ? TwoOctetSubstitute::kReplaced : TwoOctetSubstitute::kLong;
+        entry.size = static_cast<std::uint8_t>(std::min(text.size(), entry.text.size()));
+        std::copy_n(text.begin(), entry.size, entry.text.begin());
+      }
     }
     return table;
   }();
   return *kTable;
+}
+
+// The octets of 0x80 and above among the 64 from `at` of a text of `n`
+// octets at `p` (n >= 16), as bits from the lowest; none past the end. A
+// block past the end is read from the end of the text, so the search runs
+// without a branch on what is left, and a field's text, mostly shorter than
+// 64 octets, is mostly read once.
+[[gnu::always_inline]] inline uint64_t HighOctetsFrom(const char* p, size_t n, size_t at) {
+  uint64_t bits = 0;
+#pragma GCC unroll 4
+  for (size_t block = 0; block < 4; ++block) {
+    const size_t wanted = at + 16 * block;
+    const size_t from = std::min(wanted, n - 16);
+#if defined(__SSE2__)
+    const auto found = static_cast<uint64_t>(
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from)))));
+#else
+    uint64_t found = 0;
+    for (unsigned i = 0; i < 16; ++i) found |= static_cast<uint64_t>(static_cast<unsigned char>(p[from + i]) >> 7) << i;
+#endif
+    // Sixteen places or more past the block read: none of its octets.
+    bits |= (found >> std::min<size_t>(wanted - from, 16)) << (16 * block);
+  }
+  return bits;
+}
+
+// Copies the `n` octets at `from` to `to`, which has room for 31 octets
+// more, 32 at a time: the ASCII runs between replaced characters are of
+// every length, and a copy that branches on it is mispredicted. All the
+// octets read lie before `from_end`; where that end is nearer, the copy is
+// exact.
+char* CopyRun(char* to, const char* from, size_t n, const char* from_end) {
+  if (static_cast<size_t>(from_end - from) < n + 32) return CopyOctets(to, from, n);
+  char* const end = to + n;
+  do {
+    std::memcpy(to, from, 32);
+    to += 32;
+    from += 32;
+  } while (to < end);
+  return end;
 }
 
 // The common text: well-formed UTF-8 without double-width marks, where
@@ -330,42 +386,85 @@ const std::array<TwoOctetSubstitute, 0x800>& TwoOctetSubstitutes() {
 bool DecomposeWellFormedText(std::string_view in, std::string& out, bool& changed, std::string_view& first_multi) {
   first_multi = {};
   std::string substitute;
-  size_t copied = 0;
-  // The end of what is written into `out`, which is given room ahead of
-  // it: most texts replace several characters, each a run of octets too
-  // short for a library call to pay.
-  size_t written = out.size();
-  const auto& two_octet_substitutes = TwoOctetSubstitutes();
-  for (size_t pos = internal::NextHighOctet(in, 0); pos < in.size(); pos = internal::NextHighOctet(in, pos)) {
-    const size_t length = WellFormedLength(in, pos);
-    if (length == 0) return false;
-    const std::string_view ch = in.substr(pos, length);
-    // The double-width marks, U+0360 and U+0361: two octets each.
-    if (length == 2 && ch[0] == kDoubleWidthTilde[0] &&
-        (ch[1] == kDoubleWidthTilde[1] || ch[1] == kDoubleWidthLigature[1]))
-      return false;
-    if (first_multi.empty()) first_multi = ch;
-    const char32_t cp = CodePointOf(ch);
-    const std::string* replacement = nullptr;
-    if (length == 2) {
-      const TwoOctetSubstitute& two = two_octet_substitutes[cp];
-      if (two.replaced) replacement = &two.text;
-    } else if (charset::Marc8SubstituteMayApply(cp) && charset::SubstituteForMarc8(ch, cp, substitute)) {
-      replacement = &substitute;
-    }
-    if (replacement != nullptr) {
-      const size_t kept = pos - copied;
-      const size_t needed = written + kept + replacement->size();
-      // Room for the rest of the text as well, unless replacements grow it.
-      if (out.size() < needed) out.resize(needed + (in.size() - pos) + 16);
-      char* at = CopyOctets(out.data() + written, in.data() + copied, kept);
-      at = CopyOctets(at, replacement->data(), replacement->size());
-      written = static_cast<size_t>(at - out.data());
-      copied = pos + length;
-      changed = true;
-    }
-    pos += length;
+  const size_t n = in.size();
+  // A text shorter than a block is searched in a copy padded with ASCII.
+  std::array<char, 16> padded{};
+  const char* scanned = in.data();
+  size_t scanned_size = n;
+  if (n < 16) {
+    CopyOctets(padded.data(), in.data(), n);
+    scanned = padded.data();
+    scanned_size = padded.size();
   }
+  size_t copied = 0;
+  // The end of what is written into `out`, which is kept with room past
+  // it for a copy 32 octets at a time and a replacement held whole.
+  size_t written = out.size();
+  constexpr size_t kSlack = 32 + sizeof(TwoOctetSubstitute::text);
+  const auto& two_octet_substitutes = TwoOctetSubstitutes();
+  size_t at = 0;    // the next octet not looked at
+  size_t window = 0;  // where the octets `high` tells of start
+  uint64_t high = HighOctetsFrom(scanned, scanned_size, window);
+  size_t first_at = 0;
+  size_t first_size = 0;
+  for (;;) {
+    if (high == 0) {
+      window = std::max(window + 64, at);
+      if (window >= n) break;
+      high = HighOctetsFrom(scanned, scanned_size, window);
+      continue;
+    }
+    const size_t pos = window + static_cast<size_t>(__builtin_ctzll(high));
+    const auto lead = static_cast<unsigned char>(in[pos]);
+    const char* replacement = nullptr;
+    size_t replacement_size = 0;
+    size_t length = 2;
+    const TwoOctetSubstitute* two = nullptr;
+    if (lead >= 0xC2 && lead <= 0xDF && pos + 1 < n && (static_cast<unsigned char>(in[pos + 1]) & 0xC0u) == 0x80u) {
+      two = &two_octet_substitutes[(lead & 0x1Fu) << 6 | (static_cast<unsigned char>(in[pos + 1]) & 0x3Fu)];
+      if (two->kind == TwoOctetSubstitute::kRefused) return false;
+    } else {
+      length = WellFormedLength(in, pos);
+      if (length == 0) return false;
+    }
+    // The first character is kept without a branch of its own.
+    const bool first = first_size == 0;
+    first_at = first ? pos : first_at;
+    first_size = first ? length : first_size;
+    if (two != nullptr && two->kind != TwoOctetSubstitute::kLong) {
+      if (two->kind == TwoOctetSubstitute::kReplaced) {
+        replacement = two->text.data();
+        replacement_size = two->size;
+      }
+    } else {
+      const std::string_view ch = in.substr(pos, length);
+      const char32_t cp = CodePointOf(ch);
+      if (charset::Marc8SubstituteMayApply(cp) && charset::SubstituteForMarc8(ch, cp, substitute)) {
+        replacement = substitute.data();
+        replacement_size = substitute.size();
+      }
+    }
+    at = pos + length;
+    // The octets of the character are passed by (a character ending past
+    // the window leaves none).
+    const size_t passed = at - window;
+    high = passed < 64 ? high & (~uint64_t{0} << passed) : 0;
+    if (replacement == nullptr) continue;
+    const size_t kept = pos - copied;
+    const size_t needed = written + kept + replacement_size + kSlack;
+    // Room for the rest of the text as well, unless replacements grow it.
+    if (out.size() < needed) out.resize(needed + (n - pos));
+    char* const to = CopyRun(out.data() + written, in.data() + copied, kept, in.data() + n);
+    if (two != nullptr && two->kind == TwoOctetSubstitute::kReplaced) {
+      std::memcpy(to, replacement, sizeof(two->text));  // what follows it is written over
+    } else {
+      std::memcpy(to, replacement, replacement_size);
+    }
+    written += kept + replacement_size;
+    copied = at;
+    changed = true;
+  }
+  first_multi = in.substr(first_at, first_size);
   if (!changed) return true;  // `out` is left as it came: the text stands
   out.resize(written);
   out.append(in, copied, std::string_view::npos);

@@ -193,6 +193,31 @@ TEST_F(Decomposition, SplitsDoubleWidthMarksAroundTheNextCharacter) {
   }
 }
 
+// The text is searched and copied in blocks: a character is found and
+// replaced at every place relative to their ends, between ASCII runs of
+// every length, and one that stays is passed by whole.
+TEST_F(Decomposition, ReplacesCharactersAtEveryPlaceInTexts) {
+  const std::string e_acute = "\xC3\xA9";
+  const std::string zhe = "\xD0\xB6";  // stays as it is
+  for (size_t before = 0; before < 140; before += 1) {
+    for (size_t gap : {size_t{0}, size_t{1}, size_t{15}, size_t{31}, size_t{32}, size_t{33}, size_t{63}, size_t{64}, size_t{90}}) {
+      for (size_t after : {size_t{0}, size_t{1}, size_t{14}, size_t{40}}) {
+        const std::string a(before, 'a');
+        const std::string b(gap, 'b');
+        const std::string c(after, 'c');
+        const std::string in = a + e_acute + b + zhe + b + e_acute + c;
+        const std::string want = a + "e" + kAcute + b + zhe + b + "e" + kAcute + c;
+        bool changed = false;
+        const std::string got = Decompose(in, changed);
+        if (got != want || !changed) {
+          ADD_FAILURE() << "before " << before << " gap " << gap << " after " << after << ": " << Show(got);
+          return;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(Decomposition, PrecomposedLettersBecomeLetterAndMarks) {
   bool changed = false;
   EXPECT_EQ(Show(Decompose("Caf\xC3\xA9 \xC3\xBC.", changed)),
