@@ -4,6 +4,7 @@
 #include "marc/utf8_marc_file.h"
 
 #include <cstddef>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -229,6 +230,25 @@ bool Utf8MarcFileClass::ReadNextRecord(std::string& sRecord, bool /*bDebug*/) {
 bool Utf8MarcFileClass::ReadExchangeRecord(std::string& record) {
   bool stray_reported = false;
   for (;;) {
+    // Most records lie whole in the buffer, their length in digits and
+    // their only record terminator at their end: such a record is taken
+    // with one copy, as the steps below would take it.
+    if (const std::string_view ahead = source_.Buffered(); ahead.size() >= kLengthWidth) {
+      bool digits = true;
+      std::size_t stated = 0;
+      for (std::size_t i = 0; i < kLengthWidth; ++i) {
+        const auto c = static_cast<unsigned char>(ahead[i]);
+        digits &= IsAsciiDigit(c);
+        stated = stated * 10 + (c - unsigned{'0'});
+      }
+      if (digits && stated > kLengthWidth && stated <= ahead.size() && ahead[stated - 1] == kEndOfRecord &&
+          std::memchr(ahead.data(), kEndOfRecord, stated - 1) == nullptr) {
+        record_offset_ = source_.Offset();
+        record.assign(ahead.data(), stated);
+        source_.Skip(stated);
+        return true;
+      }
+    }
     // Anything before a record's length (line ends, a byte-order mark,
     // padding) is passed over.
     unsigned char c;

@@ -50,6 +50,14 @@ class MarcFileSource {
   // Requires: `text` is exactly what the last reads handed out, in order.
   void PushBack(std::string_view text);
 
+  // The bytes buffered from the current position on, when no pushed-back
+  // text comes first (else none); valid until the next read.
+  std::string_view Buffered() const {
+    if (carry_pos_ < carry_.size()) return {};
+    return {reinterpret_cast<const char*>(buf_.data() + buf_pos_), buf_len_ - buf_pos_};
+  }
+  // Passes over the first `n` bytes of Buffered().
+  void Skip(std::size_t n) { buf_pos_ += n; }
   // File offset (from 0) of the next byte to be read.
   uint64_t Offset() const {
     if (carry_pos_ < carry_.size()) return carry_offset_ + carry_pos_;
