@@ -977,12 +977,28 @@ StoredForms StoreStrings(ByteStore& store, const std::string& plain, const std::
   return StoreStrings(store, plain, naco, same);
 }
 
+// The first comma of `text`, npos when none; with `readable_end`, the octets
+// up to it may be read past the text's end. Most headings are shorter than a
+// block, and lie in a store with more octets after them: one read and a mask
+// find the comma, where a library search costs a call and its own branches.
+inline std::size_t FirstComma(std::string_view text, const char* readable_end) {
+#if defined(__SSE2__)
+  if (text.size() <= kRunBlock && readable_end != nullptr && readable_end - text.data() >= 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
+    const unsigned commas = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(','))));
+    const unsigned own = commas & ((1u << text.size()) - 1);
+    return own != 0 ? static_cast<std::size_t>(std::countr_zero(own)) : std::string_view::npos;
+  }
+#endif
+  return text.find(',');
+}
+
 [[gnu::always_inline]] inline StoredForms FirstSubfieldAFormsInStore(std::string_view filing,
                                                                      const TextMode& plain_mode,
                                                                      const TextMode& naco_mode, ByteStore& store,
                                                                      std::string& plain, std::string& naco,
                                                                      const char* readable_end) {
-  const std::size_t comma = filing.find(',');
+  const std::size_t comma = FirstComma(filing, readable_end);
   if (comma != std::string_view::npos && comma + 1 < filing.size()) {
     if (!plain_mode.utf8 || !naco_mode.utf8) {
       NormStringAndNacoSubfieldA(filing, plain_mode, naco_mode, plain, naco);
