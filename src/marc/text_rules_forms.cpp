@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -599,20 +600,24 @@ FieldFormRules FieldFormRulesOf(std::string_view scheme, std::string_view format
   rules.naco_d = rules.naco;
   rules.plain_variant = static_cast<std::uint8_t>(VariantOf(rules.plain));
   rules.naco_variant = static_cast<std::uint8_t>(VariantOf(rules.naco));
+  // Only a name's $a and $d have rules of their own, under scheme "P": a
+  // name is an authority 1XX, 4XX or 5XX, a bibliographic 1XX, 2XX, 4XX or
+  // 6XX-8XX.
+  const auto digits = [](std::initializer_list<unsigned> firsts) {
+    std::uint16_t bits = 0;
+    for (const unsigned d : firsts) bits = static_cast<std::uint16_t>(bits | 1u << d);
+    return bits;
+  };
+  if (IsChar(scheme, 'P') && IsChar(format, 'A')) rules.name_tag_digits = digits({1, 4, 5});
+  if (IsChar(scheme, 'P') && IsChar(format, 'B')) rules.name_tag_digits = digits({1, 2, 4, 6, 7, 8});
   RetagFieldFormRules(rules, tag);
   return rules;
 }
 
 void RetagFieldFormRules(FieldFormRules& rules, std::string_view tag) {
   rules.tag = tag;
-  // Only a name's $a and $d have rules of their own, under scheme "P": a
-  // name is an authority 1XX, 4XX or 5XX, a bibliographic 1XX, 2XX, 4XX or
-  // 6XX-8XX.
-  const char first = tag.empty() ? '\0' : tag[0];
-  const bool name_tag =
-      IsChar(rules.scheme, 'P') &&
-      ((IsChar(rules.format, 'A') && (first == '1' || first == '4' || first == '5')) ||
-       (IsChar(rules.format, 'B') && (first == '1' || first == '2' || first == '4' || (first >= '6' && first <= '8'))));
+  const unsigned first = tag.empty() ? 10u : static_cast<unsigned>(U(tag[0])) - unsigned{'0'};
+  const bool name_tag = first < 10 && ((rules.name_tag_digits >> first) & 1u) != 0;
   rules.comma_rule_a = name_tag;
   rules.hyphen_rule_d = name_tag && tag.size() >= 3 && tag[1] == '0' && tag[2] == '0';
   rules.naco_a.keep_first_comma = rules.comma_rule_a;

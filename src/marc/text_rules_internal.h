@@ -209,6 +209,9 @@ struct FieldFormRules {
   bool hyphen_rule_d = false;  // a personal name's closed dates lose their hyphens
   // The four UTF-8 rules above as the walk's map variants.
   std::uint8_t plain_variant = 0, naco_variant = 0, naco_a_variant = 0, naco_d_variant = 0;
+  // Bit d: a tag whose first octet is the digit d names a name under the
+  // scheme and format; told once, for every retag.
+  std::uint16_t name_tag_digits = 0;
 };
 FieldFormRules FieldFormRulesOf(std::string_view scheme, std::string_view format, std::string_view tag,
                                 const TextMode& plain_mode, const TextMode& naco_mode);
