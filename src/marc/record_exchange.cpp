@@ -380,25 +380,42 @@ void Utf8MarcRecordClass::DecomposeAfterLoad() {
   };
   size_t early = 0;  // the next field the load split from its decomposed text
   for (int i = 0; i < count; ++i) {
-    const FieldEntry& f = fields_[static_cast<size_t>(i)];
-    if (early < load_decompositions_.size() && load_decompositions_[early].field == i) {
-      // What is left of the walk below for a field split from its
-      // decomposed text: the cursors it moves.
-      const LoadDecomposition& done = load_decompositions_[early++];
-      if (f.deleted || done.ascii) continue;
-      FldPointer(i);
-      if (done.first_multi_size > 0) {
+    // What is left of the walk below for the fields split from their
+    // decomposed text, which mostly follow one another: the cursors they
+    // move. Of such a run only the last field to move each shows, so the
+    // run is looked through without a branch on each field, and those
+    // settings made once.
+    // Each is written at [1] by a field that moves it, and at [0], never
+    // read, by one that does not: which fields are ASCII follows no
+    // pattern, and a store to either place is no branch.
+    std::array<int, 2> touched{-1, -1};        // the last field the walk would make current
+    std::array<int, 2> last_changed{-1, -1};   // the last of them whose text was changed
+    std::array<size_t, 2> cursor_from{0, 0};   // 1 + the entry of the last to move the character cursor
+    for (; early < load_decompositions_.size() && load_decompositions_[early].field == i; ++early, ++i) {
+      const LoadDecomposition& done = load_decompositions_[early];
+      const bool moved = !(fields_[static_cast<size_t>(i)].deleted | done.ascii);
+      touched[moved] = i;
+      last_changed[moved & done.changed] = i;
+      cursor_from[moved & (done.first_multi_size > 0)] = early + 1;
+    }
+    if (touched[1] >= 0) {
+      if (cursor_from[1] > 0) {
+        const LoadDecomposition& done = load_decompositions_[cursor_from[1] - 1];
         static_assert(std::tuple_size_v<decltype(done.first_multi)> == std::tuple_size_v<decltype(cursor_char)>);
         cursor_char = done.first_multi;
         cursor_char_size = done.first_multi_size;
       }
-      if (done.changed) {
-        SelectSfdOrderPattern(f.tag);
-        active_pattern_stale_ = false;
+      // The pattern of the last field changed stays active; only where
+      // that field is the one made current last is it known fresh.
+      if (last_changed[1] >= 0) {
+        SelectSfdOrderPattern(fields_[static_cast<size_t>(last_changed[1])].tag);
         characters_decomposed_ = true;
       }
-      continue;
+      FldPointer(touched[1]);
+      if (last_changed[1] == touched[1]) active_pattern_stale_ = false;
     }
+    if (i >= count) break;
+    const FieldEntry& f = fields_[static_cast<size_t>(i)];
     if (f.deleted || internal::InControlTagRange(f.tag) || !HoldsNonAscii(f, texts_)) continue;
     set_cursor();
     FldPointer(i);
