@@ -179,9 +179,17 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
   const char* rest = skip_blanks(begin + 2);
 
   // The delimiters of the 64 octets from `window` on; a piece ends at the
-  // first at or after its start. The blanks trimmed off the end hold none.
+  // first at or after its start. The blanks trimmed off the end hold none,
+  // and the end itself counts as one: the last piece ends there too, so
+  // that whether a piece is the last is told once, by where it ends, not
+  // also by a search that comes up empty.
   size_t window = 0;
-  std::uint64_t bits = DelimiterBits(text, 0);
+  const auto size = static_cast<size_t>(end - begin);
+  const auto window_bits = [&]() __attribute__((always_inline)) {
+    const size_t to_end = size - window;
+    return DelimiterBits(text, window) | (to_end < 64 ? std::uint64_t{1} << (to_end & 63) : 0);
+  };
+  std::uint64_t bits = window_bits();
   const auto next_delimiter = [&](const char* from) __attribute__((always_inline)) -> const char* {
     size_t at = static_cast<size_t>(from - begin);
     for (;;) {
@@ -190,38 +198,24 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
         const std::uint64_t ahead = bits & (~std::uint64_t{0} << offset);
         if (ahead != 0) return begin + window + static_cast<size_t>(__builtin_ctzll(ahead));
       }
+      // The window that holds the end holds its bit; one that would start
+      // at the end is not read.
       window = std::max(window + 64, at);
-      if (window >= static_cast<size_t>(end - begin)) return nullptr;
+      if (window >= size) return end;
       at = window;
-      bits = DelimiterBits(text, window);
+      bits = window_bits();
     }
   };
 
-  // The piece at `rest`, and the code after it with where it stands; false
-  // at a $6 marker. Every delimiter of the text is met here: one before a 6
-  // is the marker, even after the last piece.
+  // The piece from `from` to the next delimiter or the end, trimmed at its
+  // end.
   std::string_view piece;
-  int next = -1;  // -1: none
-  const char* next_at = begin + 1;
-  const auto take_piece = [&]() __attribute__((always_inline)) {
-    const char* const d = next_delimiter(rest);
-    const char* const piece_begin = rest;
-    const char* piece_end = end;
-    next = -1;
-    if (d != nullptr) {
-      piece_end = d;
-      next_at = d + 1;
-      if (d + 1 < end) next = static_cast<unsigned char>(d[1]);
-      if (next == '6') return false;
-      rest = d + 2 < end ? skip_blanks(d + 2) : end;
-    } else {
-      rest = end;
-    }
+  const auto take_piece = [&](const char* from, const char* to) __attribute__((always_inline)) {
+    const char* piece_end = to;
     if (trim)
-      while (piece_end > piece_begin && piece_end[-1] == ' ') --piece_end;
-    piece = std::string_view(piece_begin, static_cast<size_t>(piece_end - piece_begin));
+      while (piece_end > from && piece_end[-1] == ' ') --piece_end;
+    piece = std::string_view(from, static_cast<size_t>(piece_end - from));
     ++split.adds;
-    return true;
   };
   // The text is put in the store whole once split; the places of the code
   // and the piece in it are known now.
@@ -238,10 +232,13 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
   };
 
   // The first piece is stored even when empty, and no order test looks at it.
-  const char* code_at = next_at;
-  int code = static_cast<unsigned char>(text[1]);
-  if (!take_piece() || !IsPlainCode(code)) return false;
-  auto prev = static_cast<unsigned char>(code);
+  // Every delimiter of the text is met below: one before a 6 is the $6
+  // marker, even after the last piece.
+  const char* code_at = begin + 1;
+  const char* d = next_delimiter(rest);
+  take_piece(rest, d);
+  if (!IsPlainCode(static_cast<unsigned char>(text[1]))) return false;
+  auto prev = static_cast<unsigned char>(text[1]);
   // Without order tests every subfield takes the lead place, a place's default.
   store(0, code_at, ignore_sfd_order_ ? SfdOrderPlace{} : LookupSfdOrder(pattern, index, prev, false)).forms_pending =
       FormsRecipe::kFirst;
@@ -252,11 +249,18 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
     return static_cast<unsigned char>(begin[slots[static_cast<size_t>(s)].code.offset - base]);
   };
 
-  while (rest < end) {
-    code_at = next_at;
-    code = next;
-    if (!take_piece() || !IsPlainCode(code)) return false;
-    const auto c = static_cast<unsigned char>(code);
+  while (d != end) {
+    // A code with nothing after it but blanks the trim takes, or none at
+    // all, is not met as a piece.
+    code_at = d + 1;
+    if (code_at >= end) break;
+    const auto c = static_cast<unsigned char>(*code_at);
+    if (c == '6') return false;
+    rest = skip_blanks(code_at + 1);
+    if (rest >= end) break;
+    d = next_delimiter(rest);
+    take_piece(rest, d);
+    if (!IsPlainCode(c)) return false;
     // SfdInsert drops an empty piece, but an 853 keeps an empty $a.
     if (piece.empty()) {
       if (keeps_empty_a && c == 'a') return false;
