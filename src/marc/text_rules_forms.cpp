@@ -248,21 +248,25 @@ struct ShortForm {
 
 using TwoOctetTable = std::array<ShortForm, 32 * 64>;
 
-const TwoOctetTable& TwoOctetForms() {
-  static const auto kForms = [] {
-    TwoOctetTable forms{};
-    for (std::size_t i = 0; i < forms.size(); ++i) {
-      const char octets[2] = {static_cast<char>(0xC0 | (i >> 6)), static_cast<char>(0x80 | (i & 0x3F))};
-      const std::string_view ch(octets, 2);
-      const std::uint64_t key = CharKey(ch);
-      const std::string form = charset::ComparisonForm(ch, key, charset::CategoryOfKey(key), false, false);
-      if (form.size() > forms[i].text.size() || form.find('\0') != std::string::npos) continue;
-      forms[i].tabulated = true;
-      forms[i].size = static_cast<std::uint8_t>(form.size());
-      for (std::size_t k = 0; k < form.size(); ++k) forms[i].text[k] = form[k];
-    }
-    return forms;
-  }();
+[[gnu::noinline]] TwoOctetTable MakeTwoOctetForms() {
+  TwoOctetTable forms{};
+  for (std::size_t i = 0; i < forms.size(); ++i) {
+    const char octets[2] = {static_cast<char>(0xC0 | (i >> 6)), static_cast<char>(0x80 | (i & 0x3F))};
+    const std::string_view ch(octets, 2);
+    const std::uint64_t key = CharKey(ch);
+    const std::string form = charset::ComparisonForm(ch, key, charset::CategoryOfKey(key), false, false);
+    if (form.size() > forms[i].text.size() || form.find('\0') != std::string::npos) continue;
+    forms[i].tabulated = true;
+    forms[i].size = static_cast<std::uint8_t>(form.size());
+    for (std::size_t k = 0; k < form.size(); ++k) forms[i].text[k] = form[k];
+  }
+  return forms;
+}
+
+// Inline, so that a walk asks for the table at the cost of the test that it
+// is made, without a call.
+inline const TwoOctetTable& TwoOctetForms() {
+  static const TwoOctetTable kForms = MakeTwoOctetForms();
   return kForms;
 }
 
