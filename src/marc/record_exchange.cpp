@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <functional>
 
@@ -273,9 +274,21 @@ bool EntryNumbers(std::string_view entry, int64_t& length, int64_t& start) {
   if (((word - kOnes * '0') | (word + kOnes * (0x7F - '9'))) & kHigh || (word & kHigh) != 0) return false;
   const auto last = static_cast<unsigned char>(entry[11]);
   if (!internal::IsAsciiDigit(last)) return false;
-  const auto digit = [&entry](size_t i) { return static_cast<int64_t>(entry[i] - '0'); };
-  length = digit(3) * 1000 + digit(4) * 100 + digit(5) * 10 + digit(6);
-  start = digit(7) * 10000 + digit(8) * 1000 + digit(9) * 100 + digit(10) * 10 + (last - '0');
+  if constexpr (std::endian::native == std::endian::little) {
+    // The eight digits' values, octet 3 lowest, joined in place: each
+    // octet with the next into pairs, each pair with the next into the
+    // numbers of octets 3-6 (the length) and 7-10, none carrying into its
+    // neighbour.
+    uint64_t v = word - kOnes * '0';
+    v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
+    v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFull;
+    length = static_cast<int64_t>(v & 0xFFFF);
+    start = static_cast<int64_t>(v >> 32) * 10 + (last - '0');
+  } else {
+    const auto digit = [&entry](size_t i) { return static_cast<int64_t>(entry[i] - '0'); };
+    length = digit(3) * 1000 + digit(4) * 100 + digit(5) * 10 + digit(6);
+    start = digit(7) * 10000 + digit(8) * 1000 + digit(9) * 100 + digit(10) * 10 + (last - '0');
+  }
   return true;
 }
 
