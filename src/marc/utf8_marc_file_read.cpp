@@ -233,15 +233,10 @@ bool Utf8MarcFileClass::ReadExchangeRecord(std::string& record) {
     // Most records lie whole in the buffer, their length in digits and
     // their only record terminator at their end: such a record is taken
     // with one copy, as the steps below would take it.
-    if (const std::string_view ahead = source_.Buffered(); ahead.size() >= kLengthWidth) {
-      bool digits = true;
-      std::size_t stated = 0;
-      for (std::size_t i = 0; i < kLengthWidth; ++i) {
-        const auto c = static_cast<unsigned char>(ahead[i]);
-        digits &= IsAsciiDigit(c);
-        stated = stated * 10 + (c - unsigned{'0'});
-      }
-      if (digits && stated > kLengthWidth && stated <= ahead.size() && ahead[stated - 1] == kEndOfRecord &&
+    if (const std::string_view ahead = source_.Buffered();
+        ahead.size() >= kLengthWidth && AllDigits(ahead.substr(0, kLengthWidth))) {
+      const std::size_t stated = DigitValue(ahead.substr(0, kLengthWidth));
+      if (stated > kLengthWidth && stated <= ahead.size() && ahead[stated - 1] == kEndOfRecord &&
           std::memchr(ahead.data(), kEndOfRecord, stated - 1) == nullptr) {
         record_offset_ = source_.Offset();
         record.assign(ahead.data(), stated);
