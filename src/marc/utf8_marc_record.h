@@ -1345,7 +1345,7 @@ class Utf8MarcRecordClass {
   std::unique_ptr<Context> owned_context_;
   std::string leader_;
   FieldEntries fields_;
-  std::vector<SubfieldEntry> reload_slots_;  // scratch of ReloadPlainField
+  std::vector<SubfieldEntry> reload_slots_;  // scratch of ReloadPlainField and SplitInPlace
   std::string decompose_scratch_;            // scratch of DecomposeAfterLoad and LoadPlainField
   std::string joined_scratch_;               // scratch of LoadPlainField
   std::string load_order_key_;               // likewise: a key made for the field
