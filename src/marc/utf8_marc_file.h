@@ -89,12 +89,19 @@ class Utf8MarcFileClass {
   // file answers false with `sRecord` "", EndOfFile true and the file
   // closed. Without an open file answers false at once. `bDebug` is not read.
   bool ReadNextRecord(std::string& sRecord, bool bDebug = false);
+  // As ReadNextRecord, with the record as a view that lasts until the next
+  // read or the file is closed: a record that lies whole in the read buffer,
+  // as nearly every one does, is handed over without a copy. `record` is ""
+  // at the end of the file.
+  bool ReadNextRecordView(std::string_view& record);
 
  private:
   explicit Utf8MarcFileClass(std::unique_ptr<Context> owned);
 
   // Each answers true with a record in `out`, false at the end of the file.
-  bool ReadExchangeRecord(std::string& out);
+  // An exchange-format record is a view of the read buffer or of
+  // `held_record_`.
+  bool ReadExchangeRecord(std::string_view& out);
   bool ReadSegmentedRecord(std::string& out);
   bool ReadXmlRecord(std::string& out);
 
@@ -114,6 +121,9 @@ class Utf8MarcFileClass {
   bool segmented_ = false;
   bool marc_xml_ = false;
   std::string read_error_text_;
+  // The record the readers put together (all but exchange-format records
+  // that lie whole in the buffer); its room serves record after record.
+  std::string held_record_;
 };
 
 }  // namespace quillmend::marc

@@ -203,20 +203,29 @@ bool IsRecordName(std::string_view name) {
 }  // namespace
 
 bool Utf8MarcFileClass::ReadNextRecord(std::string& sRecord, bool /*bDebug*/) {
-  sRecord.clear();
+  std::string_view record;
+  const bool got = ReadNextRecordView(record);
+  sRecord.assign(record);
+  return got;
+}
+
+bool Utf8MarcFileClass::ReadNextRecordView(std::string_view& record) {
+  record = {};
   end_of_file_ = true;
   read_error_text_.clear();
   if (!source_.IsOpen()) return false;
   bool got;
   if (marc_xml_) {
-    got = ReadXmlRecord(sRecord);
+    got = ReadXmlRecord(held_record_);
+    record = held_record_;
   } else if (segmented_) {
-    got = ReadSegmentedRecord(sRecord);
+    got = ReadSegmentedRecord(held_record_);
+    record = held_record_;
   } else {
-    got = ReadExchangeRecord(sRecord);
+    got = ReadExchangeRecord(record);
   }
   if (!got) {
-    sRecord.clear();
+    record = {};
     CloseFile();
     return false;
   }
@@ -225,21 +234,23 @@ bool Utf8MarcFileClass::ReadNextRecord(std::string& sRecord, bool /*bDebug*/) {
   return true;
 }
 
-// The record is read straight into the caller's string, whose room serves
-// record after record.
-bool Utf8MarcFileClass::ReadExchangeRecord(std::string& record) {
+// A record that lies whole in the buffer is handed out as a view of it;
+// any other is read into `held_record_`, whose room serves record after
+// record.
+bool Utf8MarcFileClass::ReadExchangeRecord(std::string_view& out) {
+  std::string& record = held_record_;
   bool stray_reported = false;
   for (;;) {
     // Most records lie whole in the buffer, their length in digits and
     // their only record terminator at their end: such a record is taken
-    // with one copy, as the steps below would take it.
+    // where it lies, as the steps below would take it.
     if (const std::string_view ahead = source_.Buffered();
         ahead.size() >= kLengthWidth && AllDigits(ahead.substr(0, kLengthWidth))) {
       const std::size_t stated = DigitValue(ahead.substr(0, kLengthWidth));
       if (stated > kLengthWidth && stated <= ahead.size() && ahead[stated - 1] == kEndOfRecord &&
           std::memchr(ahead.data(), kEndOfRecord, stated - 1) == nullptr) {
         record_offset_ = source_.Offset();
-        record.assign(ahead.data(), stated);
+        out = ahead.substr(0, stated);
         source_.Skip(stated);
         return true;
       }
@@ -281,6 +292,7 @@ bool Utf8MarcFileClass::ReadExchangeRecord(std::string& record) {
       Report(start, "record terminator before the stated length " + Num(stated) +
                         "; record length set to " + Num(record.size()));
       record_offset_ = start;
+      out = record;
       return true;
     }
     if (record.size() < stated) {
@@ -290,6 +302,7 @@ bool Utf8MarcFileClass::ReadExchangeRecord(std::string& record) {
     }
     if (record.back() == kEndOfRecord) {
       record_offset_ = start;
+      out = record;
       return true;
     }
     // No terminator where the length says: the length is short (often one
@@ -308,6 +321,7 @@ bool Utf8MarcFileClass::ReadExchangeRecord(std::string& record) {
                         "; delivered as the length states");
     }
     record_offset_ = start;
+    out = record;
     return true;
   }
 }

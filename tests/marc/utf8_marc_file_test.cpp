@@ -297,6 +297,44 @@ TEST(MarcFileExchange, EveryCutKeepsTheWholeRecordsBeforeIt) {
   }
 }
 
+// The view reader hands out what the copying one does, with the same
+// offsets and reports: records inside the read buffer, across its end (the
+// file is larger than the buffer), and mended ones, which are put together.
+TEST(MarcFileExchange, ViewsGiveWhatTheCopiesGive) {
+  Scratch dir;
+  std::string bytes;
+  for (int i = 0; i < 1500; ++i) {
+    const std::string a = Rec("Record " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 37), 'x'));
+    if (i % 250 == 7) {
+      bytes += WithLength(a, a.size() + 30);  // an early terminator
+    } else if (i % 250 == 11) {
+      bytes += WithLength(a, a.size() - 3) + "\r\n7";  // a short length, then a stray digit
+    } else {
+      bytes += a;
+    }
+  }
+  const std::string path = dir.File("mixed.mrc", bytes);
+  Utf8MarcFileClass copying;
+  Utf8MarcFileClass viewing;
+  copying.OpenFile(path);
+  viewing.OpenFile(path);
+  std::string copy;
+  std::string_view view = "stale";
+  int records = 0;
+  for (;;) {
+    const bool got = copying.ReadNextRecord(copy);
+    ASSERT_EQ(viewing.ReadNextRecordView(view), got) << records;
+    EXPECT_EQ(view, copy) << records;
+    EXPECT_EQ(viewing.RecordOffset(), copying.RecordOffset()) << records;
+    EXPECT_EQ(viewing.ReadErrorText(), copying.ReadErrorText()) << records;
+    if (!got) break;
+    ++records;
+  }
+  EXPECT_EQ(records, 1500);
+  EXPECT_EQ(view, "");
+  EXPECT_TRUE(viewing.EndOfFile());
+}
+
 // --- Segmented files ---
 
 TEST(MarcFileSegmented, SegmentsAreJoinedAndCutToTheRecordLength) {

@@ -139,7 +139,8 @@ int main(int argc, char** argv) {
   }
 
   size_t rejected = 0;
-  std::string raw;
+  // Each record as it lies in the reader's buffer, until the next read.
+  std::string_view raw;
   const auto report = [&](std::string_view what) {
     std::cerr << "record " << file.RecordIndex() << " at byte " << file.RecordOffset() << ": " << what << "\n";
     ++rejected;
@@ -149,7 +150,7 @@ int main(int argc, char** argv) {
     if (!file.ReadErrorText().empty()) std::cerr << file.ReadErrorText() << "\n";
   };
   std::string held_set;
-  while (file.ReadNextRecord(raw)) {
+  while (file.ReadNextRecordView(raw)) {
     reader_trouble();
     // The record's own set is the output set, so nothing is translated.
     const std::string census = record.CharacterizeCharacterSet(raw);
