@@ -65,11 +65,13 @@ std::string DecomposeUnicodeCharacters(std::string_view text, bool utf8_mode,
                                        charset::Utf8CharClass& cursor, bool& changed);
 
 // The pass DecomposeUnicodeCharacters makes over well-formed UTF-8 without
-// double-width marks, into `out` (empty on entry), leaving the cursor
-// alone: `first_multi` is the first character of more than one octet, the
-// one the pass leaves the cursor on. A text the pass leaves as it is
-// (`changed` false) is not copied: `out` stays empty. False, with nothing
-// done, for other text.
-bool DecomposeWellFormedText(std::string_view in, std::string& out, bool& changed, std::string_view& first_multi);
+// double-width marks, leaving the cursor alone. `decomposed` is the text
+// after the pass: `in` itself when the pass leaves it as it is (`changed`
+// false), else a view of `room`, a scratch string that serves call after
+// call (what it holds does not matter; it only grows). `first_multi` is the
+// first character of more than one octet, the one the pass leaves the
+// cursor on. False, with nothing done, for other text.
+bool DecomposeWellFormedText(std::string_view in, std::string& room, std::string_view& decomposed, bool& changed,
+                             std::string_view& first_multi);
 
 }  // namespace quillmend::marc::internal

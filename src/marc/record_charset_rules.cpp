@@ -338,42 +338,42 @@ const std::array<TwoOctetSubstitute, 0x800>& TwoOctetSubstitutes() {
   return *kTable;
 }
 
-// The octets of 0x80 and above among the 64 from `at` of a text of `n`
-// octets at `p` (n >= 16), as bits from the lowest; none past the end. A
-// block past the end is read from the end of the text, so the search runs
-// without a branch on what is left, and a field's text, mostly shorter than
-// 64 octets, is mostly read once.
-[[gnu::always_inline]] inline uint64_t HighOctetsFrom(const char* p, size_t n, size_t at) {
-  uint64_t bits = 0;
-#pragma GCC unroll 4
-  for (size_t block = 0; block < 4; ++block) {
-    const size_t wanted = at + 16 * block;
-    const size_t from = std::min(wanted, n - 16);
+// The room a pass works in: the text copied, then kTextPad zero octets
+// (ASCII, so never taken for part of a character), then what the pass
+// writes. The pad lets every read of the text run a whole block at a time,
+// past its end, with no branch on what is left: the search for octets of
+// 0x80 and above reads 64 octets from any place in the text, a run is
+// copied 64 at a time from any place in it.
+constexpr size_t kTextPad = 64;
+// Room past what is written: a run copied 64 at a time writes up to 63
+// octets past its end, a replacement held whole up to its full size.
+constexpr size_t kWriteSlack = 64 + sizeof(TwoOctetSubstitute::text);
+
+// The octets of 0x80 and above among the 64 at `p`, as bits from the lowest.
+[[gnu::always_inline]] inline uint64_t HighOctets(const char* p) {
 #if defined(__SSE2__)
-    const auto found = static_cast<uint64_t>(
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from)))));
+  const auto block = [p](size_t i) {
+    return static_cast<uint64_t>(
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i)))));
+  };
+  return block(0) | block(1) << 16 | block(2) << 32 | block(3) << 48;
 #else
-    uint64_t found = 0;
-    for (unsigned i = 0; i < 16; ++i) found |= static_cast<uint64_t>(static_cast<unsigned char>(p[from + i]) >> 7) << i;
-#endif
-    // Sixteen places or more past the block read: none of its octets.
-    bits |= (found >> std::min<size_t>(wanted - from, 16)) << (16 * block);
-  }
+  uint64_t bits = 0;
+  for (unsigned i = 0; i < 64; ++i) bits |= static_cast<uint64_t>(static_cast<unsigned char>(p[i]) >> 7) << i;
   return bits;
+#endif
 }
 
-// Copies the `n` octets at `from` to `to`, which has room for 31 octets
-// more, 32 at a time: the ASCII runs between replaced characters are of
-// every length, and a copy that branches on it is mispredicted. All the
-// octets read lie before `from_end`; where that end is nearer, the copy is
-// exact.
-char* CopyRun(char* to, const char* from, size_t n, const char* from_end) {
-  if (static_cast<size_t>(from_end - from) < n + 32) return CopyOctets(to, from, n);
+// Copies the `n` octets at `from` to `to`, 64 at a time: the ASCII runs
+// between replaced characters are of every length, and a copy that
+// branches on it is mispredicted. Reads and writes up to 63 octets past
+// the run, which the room allows for.
+char* CopyRun(char* to, const char* from, size_t n) {
   char* const end = to + n;
   do {
-    std::memcpy(to, from, 32);
-    to += 32;
-    from += 32;
+    std::memcpy(to, from, 64);
+    to += 64;
+    from += 64;
   } while (to < end);
   return end;
 }
@@ -383,54 +383,60 @@ char* CopyRun(char* to, const char* from, size_t n, const char* from_end) {
 // backward walk below does. False (and nothing done) for any other text.
 }  // namespace
 
-bool DecomposeWellFormedText(std::string_view in, std::string& out, bool& changed, std::string_view& first_multi) {
+bool DecomposeWellFormedText(std::string_view in, std::string& room, std::string_view& decomposed, bool& changed,
+                             std::string_view& first_multi) {
+  changed = false;
   first_multi = {};
   std::string substitute;
   const size_t n = in.size();
-  // A text shorter than a block is searched in a copy padded with ASCII.
-  std::array<char, 16> padded{};
-  const char* scanned = in.data();
-  size_t scanned_size = n;
-  if (n < 16) {
-    CopyOctets(padded.data(), in.data(), n);
-    scanned = padded.data();
-    scanned_size = padded.size();
+  // Room for the text, its pad and an output as long again as the text
+  // plus the slack: replacements of two-octet characters, the common
+  // ones, take at most three times their octets, so only a text with
+  // nearly every character replaced grows the room again below.
+  const size_t out_start = n + kTextPad;
+  if (room.size() < out_start + 2 * n + kWriteSlack) room.resize(out_start + 2 * n + kWriteSlack);
+  char* text = room.data();
+  // Copied in line, as sixteen octets at a time and the last sixteen: a
+  // call of the library's copy branches on the length, which varies from
+  // one text to the next.
+  if (n >= 16) {
+    for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(text + i, in.data() + i, 16);
+    std::memcpy(text + n - 16, in.data() + n - 16, 16);
+  } else {
+    CopyOctets(text, in.data(), n);
   }
-  size_t copied = 0;
-  // The end of what is written into `out`, which is kept with room past
-  // it for a copy 32 octets at a time and a replacement held whole.
-  size_t written = out.size();
-  constexpr size_t kSlack = 32 + sizeof(TwoOctetSubstitute::text);
+  std::memset(text + n, 0, kTextPad);
+  size_t copied = 0;   // the text before it is accounted for in the output
+  size_t written = 0;  // the end of the output
   const auto& two_octet_substitutes = TwoOctetSubstitutes();
-  size_t at = 0;    // the next octet not looked at
+  size_t at = 0;      // the next octet not looked at
   size_t window = 0;  // where the octets `high` tells of start
-  uint64_t high = HighOctetsFrom(scanned, scanned_size, window);
-  size_t first_at = 0;
-  size_t first_size = 0;
+  uint64_t high = HighOctets(text);
+  size_t first_at = std::string_view::npos;
   for (;;) {
     if (high == 0) {
       window = std::max(window + 64, at);
       if (window >= n) break;
-      high = HighOctetsFrom(scanned, scanned_size, window);
+      high = HighOctets(text + window);
       continue;
     }
     const size_t pos = window + static_cast<size_t>(__builtin_ctzll(high));
-    const auto lead = static_cast<unsigned char>(in[pos]);
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    const auto second = static_cast<unsigned char>(text[pos + 1]);  // a pad octet past the end
     const char* replacement = nullptr;
     size_t replacement_size = 0;
     size_t length = 2;
     const TwoOctetSubstitute* two = nullptr;
-    if (lead >= 0xC2 && lead <= 0xDF && pos + 1 < n && (static_cast<unsigned char>(in[pos + 1]) & 0xC0u) == 0x80u) {
-      two = &two_octet_substitutes[(lead & 0x1Fu) << 6 | (static_cast<unsigned char>(in[pos + 1]) & 0x3Fu)];
+    if (lead >= 0xC2 && lead <= 0xDF && (second & 0xC0u) == 0x80u) {
+      two = &two_octet_substitutes[(lead & 0x1Fu) << 6 | (second & 0x3Fu)];
       if (two->kind == TwoOctetSubstitute::kRefused) return false;
     } else {
       length = WellFormedLength(in, pos);
       if (length == 0) return false;
     }
-    // The first character is kept without a branch of its own.
-    const bool first = first_size == 0;
-    first_at = first ? pos : first_at;
-    first_size = first ? length : first_size;
+    // The characters come in order: the first is the least place seen,
+    // kept without a branch.
+    first_at = std::min(first_at, pos);
     if (two != nullptr && two->kind != TwoOctetSubstitute::kLong) {
       if (two->kind == TwoOctetSubstitute::kReplaced) {
         replacement = two->text.data();
@@ -451,10 +457,13 @@ bool DecomposeWellFormedText(std::string_view in, std::string& out, bool& change
     high = passed < 64 ? high & (~uint64_t{0} << passed) : 0;
     if (replacement == nullptr) continue;
     const size_t kept = pos - copied;
-    const size_t needed = written + kept + replacement_size + kSlack;
     // Room for the rest of the text as well, unless replacements grow it.
-    if (out.size() < needed) out.resize(needed + (n - pos));
-    char* const to = CopyRun(out.data() + written, in.data() + copied, kept, in.data() + n);
+    const size_t needed = out_start + written + kept + replacement_size + (n - at) + kWriteSlack;
+    if (room.size() < needed) {
+      room.resize(needed + n);
+      text = room.data();
+    }
+    char* const to = CopyRun(text + out_start + written, text + copied, kept);
     if (two != nullptr && two->kind == TwoOctetSubstitute::kReplaced) {
       std::memcpy(to, replacement, sizeof(two->text));  // what follows it is written over
     } else {
@@ -464,20 +473,29 @@ bool DecomposeWellFormedText(std::string_view in, std::string& out, bool& change
     copied = at;
     changed = true;
   }
-  first_multi = in.substr(first_at, first_size);
-  if (!changed) return true;  // `out` is left as it came: the text stands
-  out.resize(written);
-  out.append(in, copied, std::string_view::npos);
-  internal::SqueezeBlankRuns(out);
+  if (first_at != std::string_view::npos) {
+    // A well-formed character's length, from its lead octet.
+    const auto lead = static_cast<unsigned char>(in[first_at]);
+    first_multi = in.substr(first_at, 2 + (lead >= 0xE0 ? 1 : 0) + (lead >= 0xF0 ? 1 : 0));
+  }
+  if (!changed) {
+    decomposed = in;  // the text stands
+    return true;
+  }
+  char* const out = text + out_start;
+  written = static_cast<size_t>(CopyRun(out + written, text + copied, n - copied) - out);
+  decomposed = std::string_view(out, internal::SqueezeBlankRuns(out, written));
   return true;
 }
 
 namespace {
 
 bool DecomposeWellFormed(std::string_view in, charset::Utf8CharClass& cursor, std::string& out, bool& changed) {
+  std::string room;
+  std::string_view decomposed;
   std::string_view first_multi;  // the walk ends with the cursor on it
-  if (!DecomposeWellFormedText(in, out, changed, first_multi)) return false;
-  if (!changed) out.assign(in);
+  if (!DecomposeWellFormedText(in, room, decomposed, changed, first_multi)) return false;
+  out.assign(decomposed);
   if (!first_multi.empty()) cursor.Utf8Char(first_multi);
   return true;
 }

@@ -434,7 +434,7 @@ void Utf8MarcRecordClass::DecomposeAfterLoad() {
     FldPointer(i);
     bool changed = false;
     // FldText, put together in a buffer the object keeps.
-    std::string& joined = decompose_scratch_;
+    std::string& joined = joined_scratch_;
     joined.clear();
     internal::AppendFieldText(f, texts_, joined);
     const std::string text = DecomposeUnicodeCharactersInString(joined, changed);

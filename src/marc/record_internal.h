@@ -250,16 +250,21 @@ inline size_t FindBlankPair(std::string_view text) {
   return std::string_view::npos;
 }
 
-inline void SqueezeBlankRuns(std::string& text) {
-  const size_t first_run = FindBlankPair(text);
-  if (first_run == std::string_view::npos) return;
+// The `size` octets at `text` with runs of blanks squeezed to one, in
+// place; returns their new size.
+inline size_t SqueezeBlankRuns(char* text, size_t size) {
+  const size_t first_run = FindBlankPair(std::string_view(text, size));
+  if (first_run == std::string_view::npos) return size;
   size_t kept = first_run + 1;
-  for (const char c : std::string_view(text).substr(first_run + 1)) {
+  for (size_t i = first_run + 1; i < size; ++i) {
+    const char c = text[i];
     if (c == ' ' && text[kept - 1] == ' ') continue;
     text[kept++] = c;
   }
-  text.resize(kept);
+  return kept;
 }
+
+inline void SqueezeBlankRuns(std::string& text) { text.resize(SqueezeBlankRuns(text.data(), text.size())); }
 
 // `text` from 0-based `pos` for `len` octets, clamped to what is there.
 inline std::string_view Mid(std::string_view text, size_t pos, size_t len = std::string_view::npos) {

@@ -352,11 +352,10 @@ void Utf8MarcRecordClass::AttachPlainSubfields(FieldEntry& field, const PlainSpl
 bool Utf8MarcRecordClass::SplitDecomposed(std::string_view tag, std::string_view stored_ind, std::string_view text,
                                           std::string_view key, bool key_of_tag, std::vector<SubfieldEntry>& slots,
                                           PlainSplit& split, LoadDecomposition& decomposition) {
-  std::string& decomposed = decompose_scratch_;
-  decomposed.clear();
+  std::string_view decomposed;
   bool changed = false;
   std::string_view first_multi;
-  if (!internal::DecomposeWellFormedText(text, decomposed, changed, first_multi)) return false;
+  if (!internal::DecomposeWellFormedText(text, decompose_scratch_, decomposed, changed, first_multi)) return false;
   decomposition.changed = changed;
   decomposition.first_multi_size = static_cast<std::uint8_t>(std::min(first_multi.size(), decomposition.first_multi.size()));
   std::copy_n(first_multi.begin(), decomposition.first_multi_size, decomposition.first_multi.begin());
