@@ -152,17 +152,21 @@ void Utf8MarcRecordClass::MarcRecordIn(std::string_view record) {
   std::string input = std::move(input_text_);
   input_text_.clear();
   input.assign(record);
-  leader_.clear();
+  // The leader is cleared or set on every way out below; a reused one
+  // keeps its size, so that it is set in line.
   directory_text_.clear();
   data_area_ = std::string_view("");
   ClearRecord();
   is_authority_ = false;
   characters_decomposed_ = false;
-  encoding_scheme_ = " ";
+  // The short strings every load sets are set in line (SetShort): a
+  // library assignment is a call, and a copy call, for an octet or two.
+  internal::SetShort<1>(encoding_scheme_, " ");
   flds_with_sfds_out_of_order_.clear();
   flds_out_of_order_ = subfields_out_of_order_ = marc_record_modified_ = false;
   made_by_new_record_ = fld_order_changed_ = sfd_order_changed_ = false;
   if (record.empty()) {
+    leader_.clear();
     FldPointer(-1);
     return;
   }
@@ -176,7 +180,7 @@ void Utf8MarcRecordClass::MarcRecordIn(std::string_view record) {
   find_tag_list_.clear();
   charset_in_ = charset_in_setting_;
   if (RepairLeader(input)) RepairLeader(input);
-  leader_.assign(input, 0, 24);
+  internal::SetShort<24>(leader_, input.data());  // IsMarc saw at least 50 octets
   is_authority_ = leader_[6] == 'z';
   format_code_ = SetFormatCode(leader_);
 
@@ -187,9 +191,9 @@ void Utf8MarcRecordClass::MarcRecordIn(std::string_view record) {
   }
   PrepareSfdOrder(family);
 
-  encoding_scheme_ = std::string(1, leader_[9]);
+  internal::SetShort<1>(encoding_scheme_, &leader_[9]);
   if (leader_[9] == 'a') {
-    charset_in_ = "U";
+    internal::SetShort<1>(charset_in_, "U");
   } else if (charset_in_ == "U") {
     const std::string census = CharacterizeCharacterSet(input);
     const char letter = census.empty() ? 'M' : census[0];
