@@ -389,12 +389,15 @@ bool DecomposeWellFormedText(std::string_view in, std::string& room, std::string
   first_multi = {};
   std::string substitute;
   const size_t n = in.size();
-  // Room for the text, its pad and an output as long again as the text
-  // plus the slack: replacements of two-octet characters, the common
-  // ones, take at most three times their octets, so only a text with
-  // nearly every character replaced grows the room again below.
+  // Room for the text, its pad and an output three times as long as the
+  // text, and the slack. A replacement of a two-octet character, the
+  // common kind, is at most three times as long as the character, so
+  // these cannot outgrow the room: only a longer replacement asks for
+  // more. (The room past `out_start` stays at least `written`, three times
+  // the text after `copied`, and the slack.)
   const size_t out_start = n + kTextPad;
-  if (room.size() < out_start + 2 * n + kWriteSlack) room.resize(out_start + 2 * n + kWriteSlack);
+  if (room.size() < out_start + 3 * n + kWriteSlack) room.resize(out_start + 3 * n + kWriteSlack);
+  static_assert(sizeof(TwoOctetSubstitute::text) <= 3 * 2);
   char* text = room.data();
   // Copied in line, as sixteen octets at a time and the last sixteen: a
   // call of the library's copy branches on the length, which varies from
@@ -448,6 +451,12 @@ bool DecomposeWellFormedText(std::string_view in, std::string& room, std::string
       if (charset::Marc8SubstituteMayApply(cp) && charset::SubstituteForMarc8(ch, cp, substitute)) {
         replacement = substitute.data();
         replacement_size = substitute.size();
+        const size_t needed =
+            out_start + written + (pos - copied) + replacement_size + 3 * (n - pos - length) + kWriteSlack;
+        if (room.size() < needed) {
+          room.resize(needed);
+          text = room.data();
+        }
       }
     }
     at = pos + length;
@@ -457,12 +466,6 @@ bool DecomposeWellFormedText(std::string_view in, std::string& room, std::string
     high = passed < 64 ? high & (~uint64_t{0} << passed) : 0;
     if (replacement == nullptr) continue;
     const size_t kept = pos - copied;
-    // Room for the rest of the text as well, unless replacements grow it.
-    const size_t needed = out_start + written + kept + replacement_size + (n - at) + kWriteSlack;
-    if (room.size() < needed) {
-      room.resize(needed + n);
-      text = room.data();
-    }
     char* const to = CopyRun(text + out_start + written, text + copied, kept);
     if (two != nullptr && two->kind == TwoOctetSubstitute::kReplaced) {
       std::memcpy(to, replacement, sizeof(two->text));  // what follows it is written over

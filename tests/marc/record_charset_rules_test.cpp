@@ -1,5 +1,6 @@
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -214,6 +215,43 @@ TEST_F(Decomposition, ReplacesCharactersAtEveryPlaceInTexts) {
           return;
         }
       }
+    }
+  }
+}
+
+// Each character is replaced on its own: a text of one character over
+// and over decomposes as that character does, repeated (with its blank
+// runs squeezed). Every two-octet character is tried, and the letters of
+// U+1E00-U+1EFF: among them are the replacements that lengthen a text
+// most, which the room the pass writes in must hold.
+TEST_F(Decomposition, RepeatedCharacterDecomposesAsOneDoes) {
+  const auto squeezed = [](std::string s) {
+    std::string out;
+    for (const char c : s)
+      if (c != ' ' || out.empty() || out.back() != ' ') out.push_back(c);
+    return out;
+  };
+  std::vector<char32_t> tried;
+  for (char32_t c = 0x80; c < 0x800; ++c)
+    if (c != 0x360 && c != 0x361) tried.push_back(c);  // the double-width marks pair with the next character
+  for (char32_t c = 0x1E00; c < 0x1F00; ++c) tried.push_back(c);
+  for (const char32_t c : tried) {
+    std::string one;
+    charset::AppendUtf8(c, one);
+    bool changed = false;
+    const std::string alone = Decompose(one, changed);
+    std::string text;
+    std::string want;
+    for (int i = 0; i < 150; ++i) {
+      text += one;
+      want += alone;
+    }
+    if (changed) want = squeezed(want);
+    bool repeated_changed = !changed;
+    const std::string got = Decompose(text, repeated_changed);
+    if (got != want || repeated_changed != changed) {
+      ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c) << ": " << Show(got.substr(0, 40));
+      return;
     }
   }
 }
