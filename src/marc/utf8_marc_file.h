@@ -90,9 +90,9 @@ class Utf8MarcFileClass {
   // closed. Without an open file answers false at once. `bDebug` is not read.
   bool ReadNextRecord(std::string& sRecord, bool bDebug = false);
   // As ReadNextRecord, with the record as a view that lasts until the next
-  // read or the file is closed: a record that lies whole in the read buffer,
-  // as nearly every one does, is handed over without a copy. `record` is ""
-  // at the end of the file.
+  // read (CharacterizeCharacterSet reads the file too), an open or a close:
+  // a record that lies whole in the read buffer, as nearly every one does,
+  // is handed over without a copy. `record` is "" at the end of the file.
   bool ReadNextRecordView(std::string_view& record);
 
  private:
