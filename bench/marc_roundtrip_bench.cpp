@@ -46,12 +46,12 @@ const std::vector<std::string>& Sample(std::int64_t& bytes) {
 }
 
 // The record's own set, so that loading it translates nothing.
-std::string OwnSet(Utf8MarcRecordClass& r, const std::string& raw) {
+std::string OwnSet(Utf8MarcRecordClass& r, std::string_view raw) {
   const std::string set = r.CharacterizeCharacterSet(raw).substr(0, 1);
   return set == "X" ? "V" : set == "Y" ? "M" : set;
 }
 
-void LoadInOwnSet(Utf8MarcRecordClass& r, const std::string& raw, std::string& held) {
+void LoadInOwnSet(Utf8MarcRecordClass& r, std::string_view raw, std::string& held) {
   const std::string own = OwnSet(r, raw);
   if (own != held) {
     r.MarcRecordIn("");
@@ -138,11 +138,11 @@ void BM_ReadLoadWriteFile(benchmark::State& state) {
   }
   Utf8MarcRecordClass r;
   Utf8MarcFileClass file;
-  std::string raw;
+  std::string_view raw;  // as the round-trip tool takes each record
   std::string held;
   for (auto _ : state) {
     file.OpenFile(SamplePath());
-    while (file.ReadNextRecord(raw)) {
+    while (file.ReadNextRecordView(raw)) {
       LoadInOwnSet(r, raw, held);
       const std::string out = r.MarcRecordOut();
       benchmark::DoNotOptimize(out.data());
