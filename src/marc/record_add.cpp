@@ -503,6 +503,7 @@ void Utf8MarcRecordClass::PackTexts() {
   // Every slot, in use or not: an entry being filled in may not count as
   // in use yet.
   for (FieldEntry& field : fields_) {
+    field.subfields_run = {};  // codes and texts are stored apart now
     for (SubfieldEntry& e : field.subfields) {
       e.code = AppendToStore(packed, CodeOf(e));
       e.text = AppendToStore(packed, TextOf(e));

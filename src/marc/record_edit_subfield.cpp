@@ -23,6 +23,7 @@ void Utf8MarcRecordClass::SwapSubfieldWithPrev(FieldEntry& f, int c) {
   SubfieldEntry& cur = f.subfields[static_cast<size_t>(c)];
   const int p = cur.prev;
   if (p < 0) return;
+  f.subfields_run = {};
   SubfieldEntry& prev = f.subfields[static_cast<size_t>(p)];
   const int before = prev.prev;
   const int after = cur.next;
@@ -105,6 +106,7 @@ void Utf8MarcRecordClass::SfdInsert(std::string_view code, std::string_view text
   int current = internal::CurrentSubfieldOf(fields_, fld_pointer_, sfd_pointer_) ? sfd_pointer_ : -1;
   if (current < 0 && f->last_used >= 0) current = after ? f->last_sfd : f->first_sfd;
   f->changed = true;
+  f->subfields_run = {};
 
   EnsureActivePattern();
   // Whether a $t comes before the new subfield matters only for a code the
@@ -201,6 +203,7 @@ void Utf8MarcRecordClass::SfdChange(std::string_view sSubfieldCode, std::string_
       internal::CurrentSubfieldOf(fields_, fld_pointer_, sfd_pointer_) == nullptr)
     return;
   SubfieldEntry& e = f->subfields[static_cast<size_t>(sfd_pointer_)];
+  f->subfields_run = {};
   SetCode(e, sSubfieldCode);
   const bool untrimmed = f->tag == "010" && (format_code_ != "A" || sSubfieldCode == "0");
   SetText(e, untrimmed ? sSubfieldText : std::string_view(internal::Trim(sSubfieldText)));
@@ -243,6 +246,7 @@ void Utf8MarcRecordClass::SfdDelete(bool bConsider245HPunctuation) {
   }
   e.deleted = true;
   f->changed = true;
+  f->subfields_run = {};
   if (!h_rule) return;
   const int h_slot = sfd_pointer_;
   if (punctuation.empty()) {
@@ -266,6 +270,7 @@ void Utf8MarcRecordClass::SfdUndelete() {
   if (f == nullptr || internal::CurrentSubfieldOf(fields_, fld_pointer_, sfd_pointer_) == nullptr)
     return;
   f->subfields[static_cast<size_t>(sfd_pointer_)].deleted = false;
+  f->subfields_run = {};
 }
 
 std::string Utf8MarcRecordClass::SfdDelim(std::string_view sSubfieldCode) const {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstring>
 #include <functional>
 
@@ -538,6 +539,25 @@ inline void WriteFieldText(const FieldEntry& f, TextStore texts, std::string& st
     const std::string_view text = texts.Span(span);
     if (!out.Fits(text.size() + kMove)) out = Grow(storage, out, text.size() + kMove);
     out.at = CopyOctets(out.at, text.data(), text.size());
+    return;
+  }
+  // A field as its load split it is copied whole, in moves of fixed size:
+  // two take most fields, and the last may run past the field.
+  const Utf8MarcRecordClass::StoreSpan run = f.subfields_run;
+  if ((run.size != 0) & (size_t{run.offset} + run.size <= texts.size)) {
+    const size_t n = run.size;
+    const char* const from = texts.data + run.offset;
+    assert(std::string_view(from, n) == internal::FieldText(f, std::string_view(texts.data, texts.size)));
+    if (!out.Fits(n + 3 * kMove)) out = Grow(storage, out, n + 3 * kMove);
+    char* const to = out.at;
+    if (run.offset + n + 2 * kMove <= texts.size) {
+      std::memcpy(to, from, kMove);
+      std::memcpy(to + kMove, from + kMove, kMove);
+      for (size_t done = 2 * kMove; done < n; done += kMove) std::memcpy(to + done, from + done, kMove);
+    } else {
+      CopyOctets(to, from, n);
+    }
+    out.at = to + n;
     return;
   }
   // A slot index is in range when, taken as unsigned, it is below the

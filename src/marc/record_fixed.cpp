@@ -78,6 +78,7 @@ void Utf8MarcRecordClass::Change008Value(int iStartingPosition, std::string_view
   if (f->last_used >= 0) {
     internal::SubfieldEntry& e = f->subfields[static_cast<size_t>(f->first_sfd >= 0 ? f->first_sfd : 0)];
     SetText(e, SafeStuff(TextOf(e), iStartingPosition + 1, n, sNew008Value));
+    f->subfields_run = {};
   } else {
     // A 008 added without text gets its first subfield entry now.
     const int saved_field = fld_pointer_;
@@ -121,6 +122,7 @@ void Utf8MarcRecordClass::ChangeFixedField(int iMarcStartingPosition, int iLengt
     text = SafeStuff(text, iMarcStartingPosition + 1, iLength, sNewValue);
   if (f->last_used >= 0) {
     SetText(f->subfields[static_cast<size_t>(f->first_sfd >= 0 ? f->first_sfd : 0)], text);
+    f->subfields_run = {};
   } else {
     const int saved_subfield = sfd_pointer_;
     const bool changed = f->changed;

@@ -219,6 +219,7 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
   };
   // The text is put in the store whole once split; the places of the code
   // and the piece in it are known now.
+  size_t text_octets = 0;  // of the subfields stored
   const auto store = [&](int at, const char* code_at,
                          SfdOrderPlace place) __attribute__((always_inline)) -> SubfieldEntry& {
     if (static_cast<int>(slots.size()) <= at) slots.emplace_back();
@@ -228,6 +229,7 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
     e.text = {base + static_cast<std::uint32_t>(piece.data() - begin), static_cast<std::uint32_t>(piece.size())};
     e.order_position = place.position;
     e.order_class = place.kind;
+    text_octets += piece.size();
     return e;
   };
 
@@ -302,6 +304,13 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
     ++stored;
   }
   split.stored = stored;
+  // Subfields in the order of the text, none trimmed or dropped before the
+  // last, fill it as written up to the last one's end.
+  if (!split.moved) {
+    const SubfieldEntry& last = slots[static_cast<size_t>(stored - 1)];
+    const size_t run_size = last.text.offset + size_t{last.text.size} - base;
+    if (run_size == 2 * static_cast<size_t>(stored) + text_octets) split.run = {base, static_cast<std::uint32_t>(run_size)};
+  }
   texts_.Append(text);
   return true;
 }
@@ -311,6 +320,7 @@ void Utf8MarcRecordClass::AttachPlainSubfields(FieldEntry& field, const PlainSpl
   field.first_sfd = split.first;
   field.last_sfd = split.last;
   field.last_used = n - 1;
+  field.subfields_run = split.run;
   if (split.moves_reported) {
     sfd_order_changed_ = true;
     RecordTagWithSfdsOutOfOrder(field.tag);

@@ -56,6 +56,7 @@ void Utf8MarcRecordClass::EmptySubfields(FieldEntry& field) {
   // The slots stay, with their strings' buffers, for the subfields to come;
   // nothing reads a slot above the last used one.
   field.first_sfd = field.last_sfd = field.last_used = -1;
+  field.subfields_run = {};
 }
 
 }  // namespace quillmend::marc

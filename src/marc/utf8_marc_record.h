@@ -1106,6 +1106,11 @@ class Utf8MarcRecordClass {
     // none for a field added later.
     std::uint8_t directory_size = 0;
     std::array<char, 12> directory{};
+    // The subfields as the write gives them (each delimiter, code and
+    // text), one run of texts_ just as a load's split left them; none for a
+    // field split otherwise, or once anything changes its subfields or
+    // moves the store's texts.
+    StoreSpan subfields_run;
     int next = -1;
     int prev = -1;
     int first_sfd = -1;
@@ -1216,6 +1221,7 @@ class Utf8MarcRecordClass {
     int yields = 0;  // yields the order tests of the general path make
     int first = 0;   // the slots of the first and last subfield in order
     int last = 0;
+    StoreSpan run;                  // see FieldState::subfields_run
     bool moved = false;             // a subfield was moved into its place
     bool moves_reported = false;    // ... one other than a $w
     bool disorder_reported = false; // a subfield out of place was left there

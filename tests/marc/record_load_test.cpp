@@ -2,6 +2,7 @@
 // holds, the result must be the one the general path (FldAdd, SfdAdd, the
 // re-split after decomposition) gives: the same subfields and forms, field
 // order, flags, reports and cursor.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ struct RecordLoadPaths {
 namespace {
 
 using testing::BuildRecord;
+using testing::SameBytes;
 using testing::Show;
 
 constexpr std::string_view kAuthorityLeader = "00000nz  a2200000n  4500";
@@ -208,6 +210,55 @@ TEST(RecordLoad, TextSetInPlaceGivesWhatTheGeneralPathGives) {
       }
       EXPECT_EQ(Everything(own), Everything(general));
     }
+  }
+}
+
+// A field the load split as its text stood is written as one run of the
+// stored texts; an edit of its subfields, or a packing of the store, must
+// make the write take the field from its subfields again.
+TEST(RecordLoad, EditsAfterTheLoadReachTheWrittenRecord) {
+  const std::string record = BuildRecord({"008 " + k008, "245 10 $aTitle :$bsubtitle /$cby me.",
+                                          "500    $aOne$bTwo$cThree", "650  0 $aCats$vFiction."});
+  struct Edit {
+    const char* name;
+    std::function<void(Utf8MarcRecordClass&)> apply;
+  };
+  const auto at = [](Utf8MarcRecordClass& r, const char* tag, const char* code) {
+    ASSERT_TRUE(r.FldFindFirst(tag));
+    ASSERT_TRUE(r.SfdFindFirst(code));
+  };
+  const std::vector<Edit> edits = {
+      {"text", [&](Utf8MarcRecordClass& r) { at(r, "245", "b"); r.SfdText("other /"); }},
+      {"code", [&](Utf8MarcRecordClass& r) { at(r, "500", "b"); r.SfdCode("x"); }},
+      {"delete", [&](Utf8MarcRecordClass& r) { at(r, "245", "b"); r.SfdDelete(false); }},
+      {"delete the last", [&](Utf8MarcRecordClass& r) { at(r, "500", "c"); r.SfdDelete(false); }},
+      {"insert after", [&](Utf8MarcRecordClass& r) { at(r, "500", "a"); r.SfdInsertAfter("x", "In"); }},
+      {"insert before", [&](Utf8MarcRecordClass& r) { at(r, "500", "a"); r.SfdInsertBefore("x", "In"); }},
+      {"add", [&](Utf8MarcRecordClass& r) { at(r, "650", "a"); r.SfdAdd("x", "History."); }},
+      {"shift", [&](Utf8MarcRecordClass& r) { at(r, "500", "c"); r.SfdShiftLeft(); }},
+      {"field text", [&](Utf8MarcRecordClass& r) { at(r, "650", "a"); r.FldText("\x1f" "aDogs\x1f" "vFiction."); }},
+      // A text the load's split refuses (a blank code) goes through SfdAdd.
+      {"field text split otherwise", [&](Utf8MarcRecordClass& r) { at(r, "650", "a"); r.FldText("\x1f" " Dogs."); }},
+      // Enough texts set on one field that the store is packed: the fields
+      // not edited are written from their subfields' new places.
+      {"store packed", [&](Utf8MarcRecordClass& r) {
+         at(r, "245", "c");
+         for (int i = 0; i < 40; ++i) r.SfdText(std::string(4000, static_cast<char>('a' + i % 26)));
+         r.SfdText("by you.");
+       }},
+  };
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.name);
+    Utf8MarcRecordClass own;
+    Utf8MarcRecordClass general;
+    RecordLoadPaths::GeneralOnly(general);
+    for (Utf8MarcRecordClass* r : {&own, &general}) {
+      r->MarcRecordIn(record);
+      e.apply(*r);
+    }
+    const std::string written = own.MarcRecordOut();
+    EXPECT_NE(written, record) << "the edit shows";
+    EXPECT_TRUE(SameBytes(written, general.MarcRecordOut()));
   }
 }
 
