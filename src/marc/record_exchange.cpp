@@ -459,7 +459,8 @@ void Utf8MarcRecordClass::MarkModifiedIfReordered() {
       marc_record_modified_ = true;
       return;
     }
-    const int slots = std::min(f.last_used, static_cast<int>(f.subfields.size()));
+    // A field kept as one run has its subfields in the order of its slots.
+    const int slots = f.subfields_run.size != 0 ? 0 : std::min(f.last_used, static_cast<int>(f.subfields.size()));
     for (int s = 0; s < slots; ++s) {
       const int next = f.subfields[static_cast<size_t>(s)].next;
       if (next != s + 1 && next != -1) {
