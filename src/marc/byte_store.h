@@ -52,6 +52,8 @@ class ByteStore {
   ByteStore& operator=(const ByteStore&) = delete;
 
   std::size_t size() const { return size_; }
+  // The octets from data() on that may be read, the stored ones first.
+  std::size_t capacity() const { return capacity_; }
   char* data() { return bytes_.get(); }
   // As a string's resize, but the octets it adds are left as they are: the
   // caller is about to write them.

@@ -498,6 +498,8 @@ struct DataPlace {
 }
 
 // The record's store of subfield texts, its size read once for the write.
+// The write keeps room for two moves (see kMove) past the stored octets, so
+// that moves from a place the store holds read memory of the store's own.
 struct TextStore {
   const char* data;
   size_t size;
@@ -511,16 +513,15 @@ struct TextStore {
 };
 
 // The octets one move of fixed size copies. Most subfield texts, and most
-// control fields, are no longer: a text that short, with a move's worth of
-// the store readable from its start, is copied in one move, with no test of
-// its length to mispredict. What the move puts past the text lies where the
+// control fields, are no longer: a text that short is copied in one move,
+// with no test of its length to mispredict. What the move puts past the text lies where the
 // writer goes on, and is written over or left past the record's end; the
 // writer keeps this much room past what it writes.
 constexpr size_t kMove = 32;
 
 // Whether one move copies the text `span` names out of the store.
 inline bool MovesWhole(Utf8MarcRecordClass::StoreSpan span, TextStore texts) {
-  return (span.size <= kMove) & (span.offset + kMove <= texts.size);
+  return (span.size <= kMove) & (span.offset + size_t{span.size} <= texts.size);
 }
 
 // Appends the field's text as AppendFieldText gives it, with room for a
@@ -551,13 +552,9 @@ inline void WriteFieldText(const FieldEntry& f, TextStore texts, std::string& st
     assert(std::string_view(from, n) == internal::FieldText(f, std::string_view(texts.data, texts.size)));
     if (!out.Fits(n + 3 * kMove)) out = Grow(storage, out, n + 3 * kMove);
     char* const to = out.at;
-    if (run.offset + n + 2 * kMove <= texts.size) {
-      std::memcpy(to, from, kMove);
-      std::memcpy(to + kMove, from + kMove, kMove);
-      for (size_t done = 2 * kMove; done < n; done += kMove) std::memcpy(to + done, from + done, kMove);
-    } else {
-      CopyOctets(to, from, n);
-    }
+    std::memcpy(to, from, kMove);
+    std::memcpy(to + kMove, from + kMove, kMove);
+    for (size_t done = 2 * kMove; done < n; done += kMove) std::memcpy(to + done, from + done, kMove);
     out.at = to + n;
     return;
   }
@@ -745,6 +742,7 @@ std::string_view Utf8MarcRecordClass::MarcRecordOutView() {
   const size_t head_room = 24 + directory_room;
   if (out_data_.size() < head_room) out_data_.resize(head_room);
   char* const data_begin = out_data_.data() + head_room;
+  if (texts_.capacity() - texts_.size() < 2 * kMove) texts_.reserve(texts_.size() + 2 * kMove);
   const std::string_view texts = texts_;
   DataPlace data{data_begin, data_begin, out_data_.data() + out_data_.size()};
   const FieldsWritten written =
