@@ -543,21 +543,6 @@ inline void WriteFieldText(const FieldEntry& f, TextStore texts, std::string& st
     out.at = CopyOctets(out.at, text.data(), text.size());
     return;
   }
-  // A field as its load split it is copied whole, in moves of fixed size:
-  // two take most fields, and the last may run past the field.
-  const Utf8MarcRecordClass::StoreSpan run = f.subfields_run;
-  if ((run.size != 0) & (size_t{run.offset} + run.size <= texts.size)) {
-    const size_t n = run.size;
-    const char* const from = texts.data + run.offset;
-    assert(std::string_view(from, n) == internal::FieldText(f, std::string_view(texts.data, texts.size)));
-    if (!out.Fits(n + 3 * kMove)) out = Grow(storage, out, n + 3 * kMove);
-    char* const to = out.at;
-    std::memcpy(to, from, kMove);
-    std::memcpy(to + kMove, from + kMove, kMove);
-    for (size_t done = 2 * kMove; done < n; done += kMove) std::memcpy(to + done, from + done, kMove);
-    out.at = to + n;
-    return;
-  }
   // A slot index is in range when, taken as unsigned, it is below the
   // count: one test for both ends.
   int guard = count;
@@ -679,23 +664,42 @@ FieldsWritten WriteFields(const FieldEntry* fields, int head, TextStore texts, s
     // The field is put together at the end of the data area and taken back
     // when it has no text.
     const size_t start = data.Size();
-    if (!f.control) {
-      const size_t ind_size = f.ind.size();
-      if (!data.Fits(ind_size)) data = Grow(storage, data, ind_size);
-      if (ind_size == 2) {
-        std::memcpy(data.at, f.ind.data(), 2);
-        data.at += 2;
-      } else {
-        data.at = CopyOctets(data.at, f.ind.data(), ind_size);
+    const Utf8MarcRecordClass::StoreSpan run = f.subfields_run;
+    if (!f.control & (run.size != 0) & (size_t{run.offset} + run.size <= texts.size) & (f.ind.size() == 2)) {
+      // A field as its load split it: its indicators, and its subfields
+      // copied whole in moves of fixed size (two take most fields, and the
+      // last may run past the field). Whether it ends with a terminator is
+      // read from the store, not from what was just written.
+      const size_t n = run.size;
+      const char* const from = texts.data + run.offset;
+      assert(std::string_view(from, n) == internal::FieldText(f, std::string_view(texts.data, texts.size)));
+      if (!data.Fits(n + 3 * kMove)) data = Grow(storage, data, n + 3 * kMove);
+      char* const to = data.at;
+      std::memcpy(to, f.ind.data(), 2);
+      std::memcpy(to + 2, from, kMove);
+      std::memcpy(to + 2 + kMove, from + kMove, kMove);
+      for (size_t done = 2 * kMove; done < n; done += kMove) std::memcpy(to + 2 + done, from + done, kMove);
+      to[2 + n] = kEndOfField;
+      data.at = to + 2 + n + (from[n - 1] != kEndOfField);
+    } else {
+      if (!f.control) {
+        const size_t ind_size = f.ind.size();
+        if (!data.Fits(ind_size)) data = Grow(storage, data, ind_size);
+        if (ind_size == 2) {
+          std::memcpy(data.at, f.ind.data(), 2);
+          data.at += 2;
+        } else {
+          data.at = CopyOctets(data.at, f.ind.data(), ind_size);
+        }
       }
+      const size_t text_start = data.Size();
+      WriteFieldText(f, texts, storage, data);
+      if (data.Size() == text_start) {
+        data.at = data.begin + start;
+        continue;
+      }
+      if (data.at[-1] != kEndOfField) *data.at++ = kEndOfField;
     }
-    const size_t text_start = data.Size();
-    WriteFieldText(f, texts, storage, data);
-    if (data.Size() == text_start) {
-      data.at = data.begin + start;
-      continue;
-    }
-    if (data.at[-1] != kEndOfField) *data.at++ = kEndOfField;
     // Field terminators inside fields are looked for afterwards, once for
     // the whole data area.
     const size_t field_size = data.Size() - start;
