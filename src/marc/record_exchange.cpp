@@ -665,11 +665,13 @@ FieldsWritten WriteFields(const FieldEntry* fields, int head, TextStore texts, s
     // when it has no text.
     const size_t start = data.Size();
     const Utf8MarcRecordClass::StoreSpan run = f.subfields_run;
-    if (!f.control & (run.size != 0) & (size_t{run.offset} + run.size <= texts.size) & (f.ind.size() == 2)) {
+    // Only a data field is kept as one run.
+    if (run.size != 0 && size_t{run.offset} + run.size <= texts.size && f.ind.size() == 2) {
       // A field as its load split it: its indicators, and its subfields
       // copied whole in moves of fixed size (two take most fields, and the
       // last may run past the field). Whether it ends with a terminator is
       // read from the store, not from what was just written.
+      assert(!f.control);
       const size_t n = run.size;
       const char* const from = texts.data + run.offset;
       assert(std::string_view(from, n) == internal::FieldText(f, std::string_view(texts.data, texts.size)));
