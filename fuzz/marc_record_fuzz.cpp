@@ -2,7 +2,9 @@
 // byte picks the declared input and output sets and whether field order is
 // on; the rest is the record. Whatever loads must write either "" with a
 // reason or a record whose structure the load accepts again, and the load's
-// own path for plain fields must leave what the general path leaves.
+// own path for plain fields must leave what the general path leaves, also
+// after the same edits of subfields on both (the first byte's top bits tell
+// how many; octets spread over the record pick each).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -66,6 +68,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     general.MarcRecordIn(record);
   } catch (const quillmend::ComponentError&) {
     __builtin_trap();  // the first load went through
+  }
+  if (Everything(r) != Everything(general)) __builtin_trap();
+  // A field the own path kept as one run is written from its subfields
+  // once they are edited.
+  try {
+    for (size_t k = 0; k < static_cast<size_t>(data[0] >> 5) && !record.empty(); ++k) {
+      const auto b = static_cast<uint8_t>(record[k * 97 % record.size()]);
+      for (quillmend::marc::Utf8MarcRecordClass* each : {&r, &general}) {
+        bool at = each->FldMoveFirst(true);
+        for (int skip = b >> 4; at && skip > 0; --skip) at = each->FldMoveNext(true);
+        if (!at || !each->SfdMoveFirst(true)) continue;
+        if ((b & 8) != 0) each->SfdMoveNext(true);
+        switch (b & 7) {
+          case 0: each->SfdText("edited"); break;
+          case 1: each->SfdDelete(false); break;
+          case 2: each->SfdInsertAfter("x", "inserted"); break;
+          case 3: each->SfdInsertBefore("x", "inserted"); break;
+          case 4: each->SfdShiftLeft(); break;
+          case 5: each->SfdShiftRight(); break;
+          case 6: each->SfdCode("y"); break;
+          default: each->SfdAdd("z", "added"); break;
+        }
+      }
+    }
+  } catch (const quillmend::ComponentError&) {
+    return 0;
   }
   if (Everything(r) != Everything(general)) __builtin_trap();
   // Walk every field and subfield through the cursor.

@@ -309,7 +309,8 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
   if (!split.moved) {
     const SubfieldEntry& last = slots[static_cast<size_t>(stored - 1)];
     const size_t run_size = last.text.offset + size_t{last.text.size} - base;
-    if (run_size == 2 * static_cast<size_t>(stored) + text_octets) split.run = {base, static_cast<std::uint32_t>(run_size)};
+    if (run_size == 2 * static_cast<size_t>(stored) + text_octets)
+      split.run = {base, static_cast<std::uint32_t>(run_size)};
   }
   texts_.Append(text);
   return true;
