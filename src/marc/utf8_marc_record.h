@@ -1109,7 +1109,7 @@ class Utf8MarcRecordClass {
     // The subfields as the write gives them (each delimiter, code and
     // text), one run of texts_ just as a load's split left them; none for a
     // field split otherwise, or once anything changes its subfields or
-    // moves the store's texts.
+    // moves the store's texts (whose octets are never rewritten in place).
     StoreSpan subfields_run;
     int next = -1;
     int prev = -1;
