@@ -498,7 +498,7 @@ struct DataPlace {
 }
 
 // The record's store of subfield texts, its size read once for the write.
-// The write keeps room for two moves (see kMove) past the stored octets, so
+// The write keeps room for four moves (see kMove) past the stored octets, so
 // that moves from a place the store holds read memory of the store's own.
 struct TextStore {
   const char* data;
@@ -668,19 +668,21 @@ FieldsWritten WriteFields(const FieldEntry* fields, int head, TextStore texts, s
     // Only a data field is kept as one run.
     if (run.size != 0 && size_t{run.offset} + run.size <= texts.size && f.ind.size() == 2) {
       // A field as its load split it: its indicators, and its subfields
-      // copied whole in moves of fixed size (two take most fields, and the
-      // last may run past the field). Whether it ends with a terminator is
-      // read from the store, not from what was just written.
+      // copied whole in moves of fixed size (four take nearly all fields,
+      // and the last may run past the field). Whether it ends with a
+      // terminator is read from the store, not from what was just written.
       assert(!f.control);
       const size_t n = run.size;
       const char* const from = texts.data + run.offset;
       assert(std::string_view(from, n) == internal::FieldText(f, std::string_view(texts.data, texts.size)));
-      if (!data.Fits(n + 3 * kMove)) data = Grow(storage, data, n + 3 * kMove);
+      if (!data.Fits(n + 5 * kMove)) data = Grow(storage, data, n + 5 * kMove);
       char* const to = data.at;
       std::memcpy(to, f.ind.data(), 2);
       std::memcpy(to + 2, from, kMove);
       std::memcpy(to + 2 + kMove, from + kMove, kMove);
-      for (size_t done = 2 * kMove; done < n; done += kMove) std::memcpy(to + 2 + done, from + done, kMove);
+      std::memcpy(to + 2 + 2 * kMove, from + 2 * kMove, kMove);
+      std::memcpy(to + 2 + 3 * kMove, from + 3 * kMove, kMove);
+      for (size_t done = 4 * kMove; done < n; done += kMove) std::memcpy(to + 2 + done, from + done, kMove);
       to[2 + n] = kEndOfField;
       data.at = to + 2 + n + (from[n - 1] != kEndOfField);
     } else {
@@ -748,7 +750,7 @@ std::string_view Utf8MarcRecordClass::MarcRecordOutView() {
   const size_t head_room = 24 + directory_room;
   if (out_data_.size() < head_room) out_data_.resize(head_room);
   char* const data_begin = out_data_.data() + head_room;
-  if (texts_.capacity() - texts_.size() < 2 * kMove) texts_.reserve(texts_.size() + 2 * kMove);
+  if (texts_.capacity() - texts_.size() < 4 * kMove) texts_.reserve(texts_.size() + 4 * kMove);
   const std::string_view texts = texts_;
   DataPlace data{data_begin, data_begin, out_data_.data() + out_data_.size()};
   const FieldsWritten written =
