@@ -57,14 +57,21 @@ constexpr std::size_t kSlack = kRunBlock;
 constexpr std::size_t kShortestRun = 4;  // fewer octets are cheaper one by one
 static_assert(kShortestRun >= 4 && kRunBlock == 16);
 
-inline void PutByte(Cursor& at, char c) {
+// Writes `c` at `next` and moves past it; a blank after a blank is dropped.
+inline void PutByte(char*& next, bool& after_blank, char c) {
   if (c == ' ') {
-    if (at.after_blank) return;
-    at.after_blank = true;
+    if (after_blank) return;
+    after_blank = true;
   } else {
-    at.after_blank = false;
+    after_blank = false;
   }
-  at.data[at.used++] = c;
+  *next++ = c;
+}
+
+inline void PutByte(Cursor& at, char c) {
+  char* next = at.data + at.used;
+  PutByte(next, at.after_blank, c);
+  at.used = static_cast<std::size_t>(next - at.data);
 }
 
 inline void PutBytes(Cursor& at, std::string_view s) {
@@ -89,10 +96,12 @@ inline Cursor Start(Out& out, std::size_t room, bool trim) {
 }
 
 // Ends the form begun at `start`. With `trim` no form begins with a blank,
-// so a blank at its end is its own.
+// so a blank at its end is its own. Whether the last byte is a blank is the
+// cursor's to tell (`after_blank`, once a byte is written): reading the byte
+// back would wait for the block just stored over it.
 template <typename Out>
 inline void Finish(Out& out, Cursor at, std::size_t start, bool trim) {
-  if (trim && at.used > start && at.data[at.used - 1] == ' ') --at.used;
+  if (trim && at.used > start && at.after_blank) --at.used;
   out.resize(at.used);
 }
 
@@ -127,8 +136,10 @@ inline __m128i LoadOctets(const char* octets, std::size_t count) {
 // readable; with `block_readable`, 1 to kRunBlock of them, and a whole block
 // readable from `octets`) and returns its length: the octets from the first
 // on that are letters, digits or blanks, a blank only after a byte written,
-// so that the run needs no squeezing. Requires: room for kSlack bytes.
-inline unsigned PutSimpleRun(Cursor& at, const char* octets, std::size_t count, bool block_readable = false) {
+// so that the run needs no squeezing; writes it at `next` and moves past it.
+// Requires: room for kSlack bytes.
+inline unsigned PutSimpleRun(char*& next, bool& after_blank, const char* octets, std::size_t count,
+                             bool block_readable = false) {
 #if defined(__SSE2__)
   // Most texts a load walks lie in a store with more octets after them: one
   // read takes the block, whatever its length.
@@ -147,24 +158,31 @@ inline unsigned PutSimpleRun(Cursor& at, const char* octets, std::size_t count, 
   const auto kept = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), blank)));
   const auto blanks = static_cast<unsigned>(_mm_movemask_epi8(blank));
   // Bit k: the byte written before octet k is a blank (bit 0: the cursor's).
-  const unsigned blank_before = (blanks << 1) | static_cast<unsigned>(at.after_blank);
+  const unsigned blank_before = (blanks << 1) | static_cast<unsigned>(after_blank);
   const unsigned stop = ~kept | (blanks & blank_before) | (~0u << count);
   const auto length = static_cast<unsigned>(std::countr_zero(stop));
   // Without a branch on an empty run, which is about as common as not after
   // an octet the run stopped at: the block is stored all the same, into the
   // slack.
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(at.data + at.used),
-                   _mm_andnot_si128(_mm_and_si128(letter, _mm_set1_epi8(0x20)), v));
-  at.used += length;
-  at.after_blank = ((blank_before >> length) & 1u) != 0;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(next), _mm_andnot_si128(_mm_and_si128(letter, _mm_set1_epi8(0x20)), v));
+  next += length;
+  after_blank = ((blank_before >> length) & 1u) != 0;
   return length;
 #else
-  (void)at;
+  (void)next;
+  (void)after_blank;
   (void)octets;
   (void)count;
   (void)block_readable;
   return 0;
 #endif
+}
+
+inline unsigned PutSimpleRun(Cursor& at, const char* octets, std::size_t count, bool block_readable = false) {
+  char* next = at.data + at.used;
+  const unsigned length = PutSimpleRun(next, at.after_blank, octets, count, block_readable);
+  at.used = static_cast<std::size_t>(next - at.data);
+  return length;
 }
 
 // --- ASCII ------------------------------------------------------------------------
@@ -379,64 +397,86 @@ template <typename Out>
                                                        std::size_t variant, const char* readable_end) {
   std::size_t switches = 0;
   const OctetMap* map = &kOctetMaps[variant];
-  const TwoOctetTable* two_octets = nullptr;  // looked up at the first non-ASCII character
-  const std::size_t n = text.size();
-  // How far from the text's start a whole block is readable.
-  const std::size_t readable = readable_end != nullptr ? static_cast<std::size_t>(readable_end - text.data()) : n;
-  for (std::size_t pos = 0; pos < n;) {
-    const bool block_readable = pos + kRunBlock <= readable;
-    if (const std::size_t count = std::min(n - pos, kRunBlock); block_readable || count >= kShortestRun) {
-      const unsigned run = PutSimpleRun(at, text.data() + pos, count, block_readable);
-      pos += run;
-      if (run == count) continue;  // otherwise the octet at `pos` is none of a run's
+  // The walk goes by pointers, into the text and into the output: fewer
+  // values to hold in registers than positions and the bases they count
+  // from.
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  // The last octet from which a whole block is readable, as a number (below
+  // the text when there is none: no buffer lies at the lowest addresses).
+  const std::uintptr_t last_block =
+      reinterpret_cast<std::uintptr_t>(p) +
+      (readable_end != nullptr ? static_cast<std::size_t>(readable_end - p) : text.size()) - kRunBlock;
+  char* next = at.data + at.used;
+  bool after_blank = at.after_blank;
+  while (p != end) {
+    const bool block_readable = reinterpret_cast<std::uintptr_t>(p) <= last_block;
+    if (const std::size_t count = std::min(static_cast<std::size_t>(end - p), kRunBlock);
+        block_readable || count >= kShortestRun) {
+      const unsigned run = PutSimpleRun(next, after_blank, p, count, block_readable);
+      // A whole run moves on by `count`, known before the run's length is:
+      // where a long text's next block is read then waits for no test of
+      // this one, as long as the branch is foretold.
+      if (run == count) {
+        p += count;
+        continue;
+      }
+      p += run;  // the octet at `p` is none of a run's
     }
-    const unsigned char octet = U(text[pos]);
+    const unsigned char octet = U(*p);
     const unsigned char form = (*map)[octet];
     // Letters and digits above all; then blanks, which squeeze. No octet of
     // a switch has its form in the first branch, nor is it non-ASCII.
     if (static_cast<unsigned char>(form - 0x21) < 0x7F - 0x21) [[likely]] {
-      at.data[at.used++] = static_cast<char>(form);
-      at.after_blank = false;
-      ++pos;
+      *next++ = static_cast<char>(form);
+      after_blank = false;
+      ++p;
     } else if (form == ' ') {
       // Written without a branch on what came before: a blank form is as
       // often squeezed as not.
       switches |= kSwitchOfOctet[octet];
-      at.data[at.used] = ' ';
-      at.used += at.after_blank ? 0 : 1;
-      at.after_blank = true;
+      *next = ' ';
+      next += after_blank ? 0 : 1;
+      after_blank = true;
       // Blanks after it, as after a comma, are left out here rather than
       // ending a run at once.
-      for (++pos; pos < n && text[pos] == ' ';) ++pos;
+      for (++p; p != end && *p == ' ';) ++p;
     } else if (form == kNonAscii) {
       // A two-octet character, most often a letter with a diacritic or a
       // combining mark, from its table without leaving the loop.
-      if (pos + 1 < n && (U(text[pos]) & 0xE0) == 0xC0 && (U(text[pos + 1]) & 0xC0) == 0x80) {
-        if (two_octets == nullptr) two_octets = &TwoOctetForms();
-        const ShortForm& two = (*two_octets)[(U(text[pos]) & 0x1Fu) << 6 | (U(text[pos + 1]) & 0x3Fu)];
+      if (end - p > 1 && (U(p[0]) & 0xE0) == 0xC0 && (U(p[1]) & 0xC0) == 0x80) {
+        // The table is asked for each time: a test that it is made is
+        // always passed, where one of a pointer kept by the walk is not.
+        const ShortForm& two = TwoOctetForms()[(U(p[0]) & 0x1Fu) << 6 | (U(p[1]) & 0x3Fu)];
         if (two.tabulated) {
           // No more than its two octets: the room left still covers the rest.
-          for (std::uint8_t k = 0; k < two.size; ++k) PutByte(at, two.text[k]);
-          pos += 2;
+          for (std::uint8_t k = 0; k < two.size; ++k) PutByte(next, after_blank, two.text[k]);
+          p += 2;
           continue;
         }
       }
-      std::size_t next = pos;
-      at = PutNonAscii(out, at, text, next, variant);
-      pos = next;
+      at.used = static_cast<std::size_t>(next - at.data);
+      at.after_blank = after_blank;
+      std::size_t pos = static_cast<std::size_t>(p - text.data());
+      at = PutNonAscii(out, at, text, pos, variant);
+      p = text.data() + pos;
+      next = at.data + at.used;
+      after_blank = at.after_blank;
     } else {
       switches |= kSwitchOfOctet[octet];
       if (form == kKeptComma) {
-        PutByte(at, ',');
+        PutByte(next, after_blank, ',');
         map = &kOctetMaps[variant & ~kKeepFirstComma];
       } else if (form == kKeptSwitched) {
-        PutByte(at, static_cast<char>(octet));
+        PutByte(next, after_blank, static_cast<char>(octet));
       } else if (form != kNoByte) {
-        PutByte(at, static_cast<char>(form));  // a kept delimiter
+        PutByte(next, after_blank, static_cast<char>(form));  // a kept delimiter
       }
-      ++pos;
+      ++p;
     }
   }
+  at.used = static_cast<std::size_t>(next - at.data);
+  at.after_blank = after_blank;
   return switches;
 }
 
@@ -516,14 +556,14 @@ std::size_t PutNacoSubfieldA(Out& out, std::string_view text, std::size_t comma,
   const std::string_view after = text.substr(comma + 1);
   Cursor at = Start(out, text.size() + 1, true);
   switches = WalkUtf8Core(out, at, before, naco_variant, readable_end);
-  if (at.used > start && at.data[at.used - 1] == ' ') --at.used;
+  if (at.used > start && at.after_blank) --at.used;  // as Finish
   const std::size_t first = at.used;
   Room(out, at, 2 + after.size());
   at.data[at.used++] = ',';
   at.data[at.used++] = ' ';
   at.after_blank = true;  // the second part's leading blanks are trimmed
   switches |= WalkUtf8Core(out, at, after, naco_variant, readable_end);
-  if (at.used > first + 2 && at.data[at.used - 1] == ' ') --at.used;
+  if (at.used > first + 2 && at.after_blank) --at.used;
   out.resize(at.used);
   return first;
 }
