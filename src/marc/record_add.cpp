@@ -395,9 +395,15 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
           std::string_view filing = TextOf(entry);
           const char* readable = own_readable_end(filing);
           // Most hold no mark of a nonfiling zone and file from their first
-          // character: the text is its own filing part then.
-          if (MayHoldNonfilingMark(filing, utf8_mode_, readable) ||
-              text_rules::SkipsNonfilingCharacters(record_type, field.tag, field.ind)) [[unlikely]] {
+          // character: the text is its own filing part then. In UTF-8 the
+          // walks that make the forms tell a mark, with no search first.
+          const bool skips = text_rules::SkipsNonfilingCharacters(record_type, field.tag, field.ind);
+          if (!skips && utf8_mode_ &&
+              text_rules::FirstSubfieldAFormsUnlessMarked(filing, v_mode, p_mode, forms, norm_scratch_, naco_scratch_,
+                                                          entry.norm, entry.naco, readable)) [[likely]] {
+            continue;
+          }
+          if (skips || MayHoldNonfilingMark(filing, utf8_mode_, readable)) [[unlikely]] {
             std::size_t reset = 0;  // the indicators are a copy's in this use: left alone
             filing = text_rules::NonfilingCharactersRemoved(record_type, field.tag, field.ind, filing, true,
                                                             utf8_mode_, scratch, reset);

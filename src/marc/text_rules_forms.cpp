@@ -369,12 +369,20 @@ constexpr std::array<std::uint8_t, 256> kSwitchOfOctet = [] {
   return bits;
 }();
 
+// Not a switch, but told with them: the walk read an octet 0xC2, the lead of
+// both UTF-8 marks of a nonfiling zone, so that a text need not be searched
+// for the marks before it is walked (FirstSubfieldAFormsUnlessMarked).
+constexpr std::size_t kMarkLead = 16;
+constexpr unsigned char kMarkLeadOctet = 0xC2;
+static_assert(kMarkLead > (kNacoAt | kNacoDelimiter | kKeepHyphens | kKeepFirstComma));
+
 // Appends the form of `text` under the rules of map variant `variant`
 // (trimmed with `trim`) to `out` and returns the switches whose octets the
-// text holds (kSwitchOfOctet). Those octets are none of a run's, so the
-// byte-by-byte branch sees every one the walk reads as a character; one
-// taken into a malformed character's octets has the same form under any
-// rules. Inlined where most subfields' forms are made (see WalkUtf8).
+// text holds (kSwitchOfOctet), and kMarkLead for an octet 0xC2 anywhere in
+// it. Those octets are none of a run's, so the byte-by-byte branch sees
+// every one the walk reads as a character; one taken into a malformed
+// character's octets has the same form under any rules. Inlined where most
+// subfields' forms are made (see WalkUtf8).
 template <typename Out>
 [[gnu::always_inline]] inline std::size_t WalkUtf8Core(Out& out, Cursor& at, std::string_view text,
                                                        std::size_t variant, const char* readable_end = nullptr);
@@ -442,6 +450,7 @@ template <typename Out>
       // ending a run at once.
       for (++p; p != end && *p == ' ';) ++p;
     } else if (form == kNonAscii) {
+      switches |= octet == kMarkLeadOctet ? kMarkLead : 0;
       // A two-octet character, most often a letter with a diacritic or a
       // combining mark, from its table without leaving the loop.
       if (end - p > 1 && (U(p[0]) & 0xE0) == 0xC0 && (U(p[1]) & 0xC0) == 0x80) {
@@ -455,6 +464,9 @@ template <typename Out>
           continue;
         }
       }
+      // A longer character may take an octet 0xC2 into its own.
+      for (const char c : FirstChar(std::string_view(p, static_cast<std::size_t>(end - p))))
+        switches |= U(c) == kMarkLeadOctet ? kMarkLead : 0;
       at.used = static_cast<std::size_t>(next - at.data);
       at.after_blank = after_blank;
       std::size_t pos = static_cast<std::size_t>(p - text.data());
@@ -977,12 +989,13 @@ StoredForms StoreStrings(ByteStore& store, const std::string& plain, const std::
   return FormsAt(plain_at, plain_at + plain.size(), naco_at, naco_at + naco.size());
 }
 
-// Two forms of `text`, trimmed, as TwoForms makes them, into the store.
+// Two forms of `text`, trimmed, as TwoForms makes them, into the store;
+// `switches` receives what the first walk tells (WalkUtf8Core).
 [[gnu::always_inline]] inline StoredForms TwoFormsIntoStore(ByteStore& store, std::string_view text,
                                                             std::size_t first_variant, std::size_t second_variant,
-                                                            const char* readable_end) {
+                                                            const char* readable_end, std::size_t& switches) {
   const std::size_t first_at = store.size();
-  const std::size_t switches = WalkUtf8Inline(store, text, true, first_variant, readable_end);
+  switches = WalkUtf8Inline(store, text, true, first_variant, readable_end);
   const std::size_t first_end = store.size();
   if (((first_variant ^ second_variant) & switches) == 0) [[likely]]
     return FormsAt(first_at, first_end, first_at, first_end);
@@ -994,14 +1007,15 @@ StoredForms StoreStrings(ByteStore& store, const std::string& plain, const std::
                                                          const FieldFormRules& rules, ByteStore& store,
                                                          std::string& plain, std::string& naco,
                                                          const char* readable_end) {
+  std::size_t switches = 0;
   if (rules.plain_mode.utf8 && rules.naco_mode.utf8) [[likely]] {
     if (!FormsDependOnTag(code)) [[likely]]
-      return TwoFormsIntoStore(store, text, rules.plain_variant, rules.naco_variant, readable_end);
+      return TwoFormsIntoStore(store, text, rules.plain_variant, rules.naco_variant, readable_end, switches);
     // A name's $a and $d: their own NACO rules, and a last step for them.
     const bool a = code[0] == 'a';
     StoredForms forms =
         TwoFormsIntoStore(store, text, rules.plain_variant, a ? rules.naco_a_variant : rules.naco_d_variant,
-                          readable_end);
+                          readable_end, switches);
     if (a ? rules.comma_rule_a : rules.hyphen_rule_d) {
       // The step works in place: a NACO form that shares the plain form's
       // octets gets its own first.
@@ -1042,11 +1056,15 @@ inline std::size_t FirstComma(std::string_view text, const char* readable_end) {
   return text.find(',');
 }
 
+// `switches` receives what the walks tell (WalkUtf8Core), kMarkLead too
+// where no walk tells.
 [[gnu::always_inline]] inline StoredForms FirstSubfieldAFormsInStore(std::string_view filing,
                                                                      const TextMode& plain_mode,
                                                                      const TextMode& naco_mode, ByteStore& store,
                                                                      std::string& plain, std::string& naco,
-                                                                     const char* readable_end) {
+                                                                     const char* readable_end,
+                                                                     std::size_t& switches) {
+  switches = kMarkLead;
   const std::size_t comma = FirstComma(filing, readable_end);
   if (comma != std::string_view::npos && comma + 1 < filing.size()) {
     if (!plain_mode.utf8 || !naco_mode.utf8) {
@@ -1054,7 +1072,6 @@ inline std::size_t FirstComma(std::string_view text, const char* readable_end) {
       return StoreStrings(store, plain, naco, false);
     }
     const std::size_t naco_at = store.size();
-    std::size_t switches = 0;
     const std::size_t first =
         PutNacoSubfieldA(store, filing, comma, AsciiVariant(false, naco_mode.naco_delimiter), switches, readable_end);
     const std::size_t naco_end = store.size();
@@ -1074,7 +1091,7 @@ inline std::size_t FirstComma(std::string_view text, const char* readable_end) {
   }
   if (plain_mode.utf8)
     return TwoFormsIntoStore(store, filing, AsciiVariant(false, plain_mode.naco_delimiter),
-                             AsciiVariant(false, naco_mode.naco_delimiter), readable_end);
+                             AsciiVariant(false, naco_mode.naco_delimiter), readable_end, switches);
   // Outside UTF-8 the scheme changes nothing.
   const std::size_t at = store.size();
   PutBytesSqueezed(store, filing, plain_mode.charset, true, readable_end);
@@ -1102,8 +1119,27 @@ void SubfieldFormsIntoStore(std::string_view text, std::string_view code, const 
 void FirstSubfieldAFormsIntoStore(std::string_view filing, const TextMode& plain_mode, const TextMode& naco_mode,
                                   ByteStore& store, std::string& plain, std::string& naco, StoreSpan& plain_form,
                                   StoreSpan& naco_form, const char* readable_end) {
-  PlaceSpans(FirstSubfieldAFormsInStore(filing, plain_mode, naco_mode, store, plain, naco, readable_end), plain_form,
-             naco_form);
+  std::size_t switches = 0;
+  PlaceSpans(FirstSubfieldAFormsInStore(filing, plain_mode, naco_mode, store, plain, naco, readable_end, switches),
+             plain_form, naco_form);
+}
+
+bool FirstSubfieldAFormsUnlessMarked(std::string_view text, const TextMode& plain_mode, const TextMode& naco_mode,
+                                     ByteStore& store, std::string& plain, std::string& naco, StoreSpan& plain_form,
+                                     StoreSpan& naco_form, const char* readable_end) {
+  if (!plain_mode.utf8 || !naco_mode.utf8) return false;
+  // The forms are made first: the walks read every octet and tell one that
+  // may begin a mark, which few texts hold.
+  const std::size_t held = store.size();
+  std::size_t switches = 0;
+  const StoredForms forms =
+      FirstSubfieldAFormsInStore(text, plain_mode, naco_mode, store, plain, naco, readable_end, switches);
+  if ((switches & kMarkLead) != 0) [[unlikely]] {
+    store.resize(held);
+    return false;
+  }
+  PlaceSpans(forms, plain_form, naco_form);
+  return true;
 }
 
 }  // namespace quillmend::marc::text_rules

@@ -246,6 +246,12 @@ void SubfieldFormsIntoStore(std::string_view text, std::string_view code, const 
 void FirstSubfieldAFormsIntoStore(std::string_view filing, const TextMode& plain_mode, const TextMode& naco_mode,
                                   ByteStore& store, std::string& plain, std::string& naco, StoreSpan& plain_form,
                                   StoreSpan& naco_form, const char* readable_end = nullptr);
+// FirstSubfieldAFormsIntoStore with `text` taken as its own filing part,
+// when both modes are UTF-8 and the text holds no octet 0xC2 (the lead of
+// the marks of a nonfiling zone); false otherwise, with the store as it was.
+bool FirstSubfieldAFormsUnlessMarked(std::string_view text, const TextMode& plain_mode, const TextMode& naco_mode,
+                                     ByteStore& store, std::string& plain, std::string& naco, StoreSpan& plain_form,
+                                     StoreSpan& naco_form, const char* readable_end = nullptr);
 std::string GenerateNacoFormFromRaw(std::string_view tag, std::string_view field, const TextMode& mode);
 // Removes marked nonfiling zones; true when one was removed.
 bool RemoveNonfilingZone(std::string& text, bool utf8);

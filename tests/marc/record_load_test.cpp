@@ -297,7 +297,8 @@ TEST(RecordLoad, FieldOrderChangesReachTheNextLoad) {
 
 // A field's first $a files from after its nonfiling zone or the characters
 // its indicator counts; the load looks for the zone's marks block by block,
-// so marks lie in a short text, across a block's end and near a long one's.
+// or as its walks read the text, so marks lie in a short text, across a
+// block's end, near a long one's and inside a malformed character.
 TEST(RecordLoad, FirstSubfieldAFilesAfterItsNonfilingPart) {
   const std::string x20(20, 'x');
   const std::string upper20(20, 'X');
@@ -311,6 +312,7 @@ TEST(RecordLoad, FirstSubfieldAFilesAfterItsNonfilingPart) {
       {"245 10 $a" + x20 + "xxxxxxxxxx \xC2\x98" "the \xC2\x9C", upper20 + "XXXXXXXXXX"},
       {"245 14 $aThe cat \xC2\xA9", "CAT"},
       {"245 10 $aThe cat \xC2\xA9", "THE CAT"},
+      {"245 10 $aabc \xE4\xC2\x98" "def", "ABC"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Show(c.line));
