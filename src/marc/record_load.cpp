@@ -138,6 +138,13 @@ template <typename CodeOf>
   return false;
 }
 
+// The index of a pattern without elements: what the split takes when
+// order tests are off.
+const SfdOrderIndex& UnorderedIndex() {
+  static const SfdOrderIndex unordered = IndexSfdOrderPattern(SfdOrderPattern{});
+  return unordered;
+}
+
 }  // namespace
 
 // Splits `text` as FldLoadSubfields does into `slots`, each piece as SfdAdd
@@ -153,15 +160,19 @@ template <typename CodeOf>
 // order pattern to be the active one.
 bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_view text,
                                               std::vector<SubfieldEntry>& slots, PlainSplit& split) {
-  split = {};
   if (active_index_ == nullptr || text.size() < 2 || text[0] != kDelimiter) return false;
   const SfdOrderPattern& pattern = *active_pattern_;
-  const SfdOrderIndex& index = *active_index_;
-  // Blanks of an LC control number in 010 stay; other pieces are trimmed,
-  // which also leaves nothing for SfdInsert's own trim to take. Tags here
-  // are numeric.
-  const bool trim = (tag[0] != '0' || tag[1] != '0') && !internal::Is(tag, "010");
-  const bool keeps_empty_a = internal::Is(tag, "853");
+  // Without order tests every subfield takes the lead place, a place's
+  // default, and none is out of place: the answers of a pattern without
+  // elements, whose index holds no ambiguous code either.
+  const SfdOrderIndex& index = ignore_sfd_order_ ? UnorderedIndex() : *active_index_;
+  // Blanks of an LC control number in 010 stay, and of control tags 00X;
+  // other pieces are trimmed, which also leaves nothing for SfdInsert's own
+  // trim to take. Tags here are numeric: told by the tag's number, without
+  // a branch on each digit.
+  const int number = (tag[0] - '0') * 100 + (tag[1] - '0') * 10 + (tag[2] - '0');
+  const bool trim = number > 10;
+  const bool keeps_empty_a = number == 853;
 
   // The walk of FldLoadSubfields over the text after the first code, with
   // the trims it makes: the end is trimmed once, each piece and what
@@ -208,110 +219,125 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
   };
 
   // The piece from `from` to the next delimiter or the end, trimmed at its
-  // end.
-  std::string_view piece;
+  // end. Each is one handed to SfdAdd.
+  int adds = 0;
   const auto take_piece = [&](const char* from, const char* to) __attribute__((always_inline)) {
-    const char* piece_end = to;
     if (trim)
-      while (piece_end > from && piece_end[-1] == ' ') --piece_end;
-    piece = std::string_view(from, static_cast<size_t>(piece_end - from));
-    ++split.adds;
+      while (to > from && to[-1] == ' ') --to;
+    ++adds;
+    return std::string_view(from, static_cast<size_t>(to - from));
   };
+
+  // The slots are filled in place, through a pointer and a count of them
+  // kept here: a new one is added only when all are taken, as a record
+  // mostly reuses the slots the field before it in its place had. No field
+  // holds more than kMaxEntries, so the count never passes that.
+  SubfieldEntry* slot = slots.data();
+  int room = static_cast<int>(std::min<size_t>(slots.size(), kMaxEntries));
   // The text is put in the store whole once split; the places of the code
-  // and the piece in it are known now.
-  size_t text_octets = 0;  // of the subfields stored
-  const auto store = [&](int at, const char* code_at,
-                         SfdOrderPlace place) __attribute__((always_inline)) -> SubfieldEntry& {
-    if (static_cast<int>(slots.size()) <= at) slots.emplace_back();
-    SubfieldEntry& e = slots[static_cast<size_t>(at)];
-    e.Clear();
+  // and the piece in it are known now. A slot is written whole, as a new
+  // one's values but for these.
+  const auto store = [&](int at, const char* code_at, std::string_view piece, int prev, int code,
+                         FormsRecipe recipe) __attribute__((always_inline)) {
+    if (at >= room) [[unlikely]] {
+      if (at >= kMaxEntries) return false;
+      slots.emplace_back();
+      slot = slots.data();
+      room = static_cast<int>(std::min<size_t>(slots.size(), kMaxEntries));
+    }
+    SubfieldEntry& e = slot[at];
     e.code = {base + static_cast<std::uint32_t>(code_at - begin), 1};
     e.text = {base + static_cast<std::uint32_t>(piece.data() - begin), static_cast<std::uint32_t>(piece.size())};
-    e.order_position = place.position;
-    e.order_class = place.kind;
-    text_octets += piece.size();
-    return e;
+    e.norm = e.naco = {};
+    e.next = -1;
+    e.prev = prev;
+    // The place LookupSfdOrder gives a code without a $t before it.
+    const std::int16_t element = index.first[code];
+    e.order_position = element >= 0 ? element : SfdOrderPlace{}.position;
+    e.order_class = element >= 0 ? index.first_kind[code] : SfdOrderPlace{}.kind;
+    e.forms_pending = recipe;
+    e.deleted = e.boolean1 = e.boolean2 = false;
+    return true;
   };
 
   // The first piece is stored even when empty, and no order test looks at it.
   // Every delimiter of the text is met below: one before a 6 is the $6
   // marker, even after the last piece.
-  const char* code_at = begin + 1;
   const char* d = next_delimiter(rest);
-  take_piece(rest, d);
-  if (!IsPlainCode(static_cast<unsigned char>(text[1]))) return false;
+  const std::string_view first_piece = take_piece(rest, d);
   auto prev = static_cast<unsigned char>(text[1]);
-  // Without order tests every subfield takes the lead place, a place's default.
-  store(0, code_at, ignore_sfd_order_ ? SfdOrderPlace{} : LookupSfdOrder(pattern, index, prev, false)).forms_pending =
-      FormsRecipe::kFirst;
+  if (!IsPlainCode(prev)) return false;
+  store(0, begin + 1, first_piece, -1, prev, FormsRecipe::kFirst);
   int first_t = prev == 't' ? 0 : -1;  // the first stored $t, if any
   int stored = 1;
-  const bool fixing = TestSubfieldOrder() && !make_no_change_;
-  const auto code_of = [begin, base, &slots](int s) {
-    return static_cast<unsigned char>(begin[slots[static_cast<size_t>(s)].code.offset - base]);
+  int first = 0;
+  int last = 0;
+  int yields = 0;
+  bool moved = false;
+  bool moves_reported = false;
+  bool disorder_reported = false;
+  const auto code_of = [begin, base, &slot](int s) {
+    return static_cast<unsigned char>(begin[slot[s].code.offset - base]);
   };
 
   while (d != end) {
     // A code with nothing after it but blanks the trim takes, or none at
     // all, is not met as a piece.
-    code_at = d + 1;
+    const char* const code_at = d + 1;
     if (code_at >= end) break;
     const auto c = static_cast<unsigned char>(*code_at);
     if (c == '6') return false;
     rest = skip_blanks(code_at + 1);
     if (rest >= end) break;
     d = next_delimiter(rest);
-    take_piece(rest, d);
+    const std::string_view piece = take_piece(rest, d);
     if (!IsPlainCode(c)) return false;
     // SfdInsert drops an empty piece, but an 853 keeps an empty $a.
     if (piece.empty()) {
       if (keeps_empty_a && c == 'a') return false;
       continue;
     }
-    if (stored >= kMaxEntries) return false;
-    SfdOrderPlace place;
-    bool out_of_place = false;
-    if (!ignore_sfd_order_) {
-      const bool ambiguous = index.ambiguous[c];
+    // The order test of the subfield just appended, against the one before.
+    bool out_of_place = index.rank[prev] > index.rank[c];
+    const bool ambiguous = index.ambiguous[c];
+    if (!store(stored, code_at, piece, last, c, FormsRecipe::kInsertedAfter)) return false;
+    if (ambiguous) [[unlikely]] {
       // After a move the slots' order is no longer the subfields'.
-      if (ambiguous && split.moved) return false;
-      const bool t_before = ambiguous && first_t >= 0;
-      place = LookupSfdOrder(pattern, index, c, t_before);
-      // The order test of the subfield just appended: its walk for a $t
-      // yields at each subfield it passes.
-      if (ambiguous) split.yields += first_t >= 0 ? first_t + 1 : stored;
-      out_of_place = marc::SfdOrderTest(pattern, index, c, &prev, nullptr, t_before) == -1;
+      if (moved) return false;
+      // The test's walk for a $t yields at each subfield it passes; a $t
+      // found places the code otherwise.
+      yields += first_t >= 0 ? first_t + 1 : stored;
+      if (first_t >= 0) {
+        const SfdOrderPlace place = LookupSfdOrder(pattern, index, c, true);
+        slot[stored].order_position = place.position;
+        slot[stored].order_class = place.kind;
+        out_of_place = marc::SfdOrderTest(pattern, index, c, &prev, nullptr, true) == -1;
+      }
     }
-    SubfieldEntry& e = store(stored, code_at, place);
-    e.forms_pending = FormsRecipe::kInsertedAfter;
-    e.prev = split.last;
-    slots[static_cast<size_t>(split.last)].next = stored;
-    split.last = stored;
-    if (c == 't' && first_t < 0) first_t = stored;
+    slot[last].next = stored;
+    last = stored;
+    if (first_t < 0 && c == 't') first_t = stored;
     prev = c;
-    if (out_of_place) {
-      if (!fixing) {
-        split.disorder_reported |= c != 'w';
+    if (out_of_place) [[unlikely]] {
+      if (!TestSubfieldOrder() || make_no_change_) {
+        disorder_reported |= c != 'w';
       } else {
-        if (index.ambiguous[c] ||
-            !MoveIntoPlace(slots.data(), stored, split.first, split.last, pattern, index, code_of))
-          return false;
-        split.moved = true;
-        split.moves_reported |= c != 'w';
-        prev = code_of(split.last);
+        if (ambiguous || !MoveIntoPlace(slot, stored, first, last, pattern, index, code_of)) return false;
+        moved = true;
+        moves_reported |= c != 'w';
+        prev = code_of(last);
       }
     }
     ++stored;
   }
+  split.adds = adds;
   split.stored = stored;
-  // Subfields in the order of the text, none trimmed or dropped before the
-  // last, fill it as written up to the last one's end.
-  if (!split.moved) {
-    const SubfieldEntry& last = slots[static_cast<size_t>(stored - 1)];
-    const size_t run_size = last.text.offset + size_t{last.text.size} - base;
-    if (run_size == 2 * static_cast<size_t>(stored) + text_octets)
-      split.run = {base, static_cast<std::uint32_t>(run_size)};
-  }
+  split.yields = yields;
+  split.first = first;
+  split.last = last;
+  split.moved = moved;
+  split.moves_reported = moves_reported;
+  split.disorder_reported = disorder_reported;
   texts_.Append(text);
   return true;
 }

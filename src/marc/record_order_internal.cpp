@@ -694,7 +694,64 @@ SfdOrderIndex IndexSfdOrderPattern(const SfdOrderPattern& pattern) {
       }
     }
   }
+  // The ranks, from the elements SfdOrderTestAfterT would find without a
+  // $t to weigh. A pattern without elements orders nothing: every rank 0.
+  index.rank.fill(0);
+  if (!pattern.elements.empty()) {
+    const auto last = static_cast<std::int16_t>(pattern.elements.size() - 1);
+    for (std::size_t c = 0; c < index.rank.size(); ++c) {
+      const std::int16_t e = index.first[c];
+      const std::int16_t k = e < 0 || e > last ? last : e;
+      const SfdOrderElement& el = pattern.elements[static_cast<std::size_t>(k)];
+      const char code = static_cast<char>(c);
+      std::uint32_t within = 0;
+      if (k > 0 && el.kind == sfd_kind::kOrdered) {
+        within = static_cast<std::uint32_t>(InStr(el.codes, std::string_view(&code, 1)));
+      } else if (k > 0 && el.kind == sfd_kind::kLead) {
+        within = !el.codes.empty() && el.codes[0] == code ? 0 : 1;
+      }
+      index.rank[c] = static_cast<std::uint32_t>(k) << 9 | within;
+    }
+  }
   return index;
+}
+
+std::int16_t SfdOrderTestAfterT(const SfdOrderPattern& pattern, const SfdOrderIndex& index, unsigned char code,
+                                const unsigned char* prev, const unsigned char* next) {
+  const auto& els = pattern.elements;
+  if (els.empty()) return 0;  // a pattern without elements orders nothing
+  const auto last = static_cast<std::int16_t>(els.size() - 1);
+  const auto position_of = [&](unsigned char x) {
+    const std::int16_t e = index.ambiguous[x] ? index.first_t[x] : index.first[x];
+    return e < 0 || e > last ? last : e;
+  };
+  const auto as_text = [](const unsigned char& c) {
+    return std::string_view(reinterpret_cast<const char*>(&c), 1);
+  };
+  const std::int16_t k = position_of(code);
+  const SfdOrderElement& el = els[static_cast<std::size_t>(k)];
+  const auto leads = [&el](unsigned char c) {
+    return !el.codes.empty() && static_cast<unsigned char>(el.codes[0]) == c;
+  };
+
+  if (prev != nullptr) {
+    const std::int16_t j = position_of(*prev);
+    if (j > k) return -1;
+    if (j == k && k > 0) {
+      if (el.kind == sfd_kind::kOrdered && InStr(el.codes, as_text(code)) < InStr(el.codes, as_text(*prev)))
+        return -1;
+      if (el.kind == sfd_kind::kLead && code != *prev && leads(code)) return -1;
+    }
+  }
+  if (next == nullptr) return 0;
+  const std::int16_t i = position_of(*next);
+  if (k < i) return 0;
+  if (k > i) return 1;
+  if (k > 0) {
+    if (el.kind == sfd_kind::kOrdered && InStr(el.codes, as_text(code)) > InStr(el.codes, as_text(*next))) return 1;
+    if (el.kind == sfd_kind::kLead && *next != code && leads(*next)) return 1;
+  }
+  return 0;
 }
 
 

@@ -246,6 +246,14 @@ struct SfdOrderIndex {
   std::array<std::int16_t, 256> first_t_kind;
   std::array<std::int16_t, 256> last_not_t_kind;
   std::array<bool, 256> ambiguous;
+  // The order test's answer between two codes when no $t before weighs,
+  // as one comparison: a code belongs before a neighbour of greater rank.
+  // A rank is the code's element (position_of below), then its place in
+  // that element: its listed place in an ordered group, 0 for the lead of
+  // a "{!...}" group and 1 for the rest; none in the first element or in
+  // groups of any order. The listed place is the code's first, so at most
+  // 256, and nine bits hold it.
+  std::array<std::uint32_t, 256> rank;
 };
 
 SfdOrderIndex IndexSfdOrderPattern(const SfdOrderPattern& pattern);
@@ -276,50 +284,23 @@ inline SfdOrderPlace LookupSfdOrder(const SfdOrderPattern& pattern, const SfdOrd
   }
   return place;
 }
-// Inlined at every call: a load asks it for nearly every subfield.
+// The order test when a $t before an ambiguous code decides where it falls:
+// each code's element is then worked out afresh.
+std::int16_t SfdOrderTestAfterT(const SfdOrderPattern& pattern, const SfdOrderIndex& index, unsigned char code,
+                                const unsigned char* prev, const unsigned char* next);
+// Inlined at every call: a load asks it for nearly every subfield, and
+// mostly by two look-ups of ranks.
 [[gnu::always_inline]] inline std::int16_t SfdOrderTest(const SfdOrderPattern& pattern,
                                                         const SfdOrderIndex& index, unsigned char code,
                                                         const unsigned char* prev, const unsigned char* next,
                                                         bool t_before) {
   if (prev == nullptr && next == nullptr) return 0;
-  const auto& els = pattern.elements;
-  if (els.empty()) return 0;  // a pattern without elements orders nothing
-  const auto last = static_cast<std::int16_t>(els.size() - 1);
-  const bool t_flag = t_before && index.ambiguous[code];
-  const auto position_of = [&](unsigned char x) {
-    const std::int16_t e = t_flag && index.ambiguous[x] ? index.first_t[x] : index.first[x];
-    return e < 0 || e > last ? last : e;
-  };
-  const auto as_text = [](const unsigned char& c) {
-    return std::string_view(reinterpret_cast<const char*>(&c), 1);
-  };
-  const std::int16_t k = position_of(code);
-  const SfdOrderElement& el = els[static_cast<std::size_t>(k)];
-  const auto leads = [&el](unsigned char c) {
-    return !el.codes.empty() && static_cast<unsigned char>(el.codes[0]) == c;
-  };
-
-  if (prev != nullptr) {
-    const std::int16_t j = position_of(*prev);
-    if (j > k) return -1;
-    if (j == k && k > 0) {
-      if (el.kind == sfd_kind::kOrdered && common::InStr(el.codes, as_text(code)) < common::InStr(el.codes, as_text(*prev)))
-        return -1;
-      if (el.kind == sfd_kind::kLead && code != *prev && leads(code)) return -1;
-    }
-  }
-  if (next == nullptr) return 0;
-  const std::int16_t i = position_of(*next);
-  if (k < i) return 0;
-  if (k > i) return 1;
-  if (k > 0) {
-    if (el.kind == sfd_kind::kOrdered && common::InStr(el.codes, as_text(code)) > common::InStr(el.codes, as_text(*next)))
-      return 1;
-    if (el.kind == sfd_kind::kLead && *next != code && leads(*next)) return 1;
-  }
+  if (t_before && index.ambiguous[code]) [[unlikely]]
+    return SfdOrderTestAfterT(pattern, index, code, prev, next);
+  if (prev != nullptr && index.rank[*prev] > index.rank[code]) return -1;
+  if (next != nullptr && index.rank[code] > index.rank[*next]) return 1;
   return 0;
 }
-
 // Upper bound on the single steps one insert or shift may take towards a
 // subfield's pattern place in a field of `slots` subfield slots. A pattern
 // under which a code's place depends on a preceding $t can otherwise move a

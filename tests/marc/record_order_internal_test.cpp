@@ -288,6 +288,9 @@ TEST(SubfieldOrderIndex, AnswersAsThePatternItselfDoes) {
   ParseSfdOrderPattern(own, "130", "6a{!tdf}{kbt}{#bcdgkn}{eu4}k{@kt}");
   ParseSfdOrderPattern(own, "240", "a{#bdn}{!tdn}{#cx}t");  // $d, $n first without a $t
   ParseSfdOrderPattern(own, "245", "");
+  // Codes of one group each, in lead, ordered and free groups, a code
+  // listed twice among them: ordered within their group by rank alone.
+  ParseSfdOrderPattern(own, "250", "a{!pvx}{zebz}0{#58}");
   tables.push_back(own);
   for (const SfdOrderTable& table : tables) {
     for (const SfdOrderPattern& p : table) {
