@@ -83,6 +83,19 @@ class ByteStore {
     size_ += bytes.size();
     return static_cast<std::uint32_t>(at);
   }
+  // As Append, with at least `room` octets of the store's own left after
+  // the bytes appended, which a reader of the bytes may then read in whole
+  // blocks that pass their end (what lies there is of no use).
+  [[gnu::always_inline]] std::uint32_t AppendLeavingRoom(std::string_view bytes, std::size_t room) {
+    const std::size_t at = size_;
+    if (capacity_ - size_ < bytes.size() + room) [[unlikely]] {
+      Regrow(std::max(2 * capacity_, size_ + bytes.size() + room + 256), bytes);
+    } else {
+      CopyOctets(bytes_.get() + size_, bytes.data(), bytes.size());
+    }
+    size_ += bytes.size();
+    return static_cast<std::uint32_t>(at);
+  }
 
  private:
   // New room of `capacity` octets holding what is stored and then

@@ -23,33 +23,24 @@ using internal::SubfieldEntry;
 
 namespace {
 
-// The delimiters among the 64 octets of `text` from `from` on (fewer at its
-// end), as bits: bit i for text[from + i]. Most fields fit one such word, so
-// each piece's end is found by a mask and a count rather than by a search
-// of its own, whose length the branches cannot foresee. A text of a block
-// or more is read in four blocks whatever its length, each that would run
-// past the end read as the text's last block and shifted.
-inline std::uint64_t DelimiterBits(std::string_view text, size_t from) {
+// The delimiters among the 64 octets from `at` on, as bits: bit i for
+// at[i]. Most fields fit one such word, so each piece's end is found by a
+// mask and a count rather than by a search of its own, whose length the
+// branches cannot foresee. All 64 are read, however few belong to the text:
+// the caller has them readable, and masks off the bits past the text.
+inline std::uint64_t DelimiterBits(const char* at) {
   std::uint64_t bits = 0;
 #if defined(__SSE2__)
-  if (text.size() >= 16) {
-    const __m128i delimiter = _mm_set1_epi8(kDelimiter);
-    const size_t last = text.size() - 16;
+  const __m128i delimiter = _mm_set1_epi8(kDelimiter);
 #pragma GCC unroll 4
-    for (size_t k = 0; k < 64; k += 16) {
-      const size_t start = from + k;
-      const size_t read = std::min(start, last);
-      const auto hits = static_cast<unsigned>(_mm_movemask_epi8(
-          _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + read)), delimiter)));
-      // A block read from before `start` loses its first octets; one
-      // wholly past the end, all of them.
-      bits |= (std::uint64_t{hits} >> (start - read)) << k;
-    }
-    return bits;
+  for (size_t k = 0; k < 64; k += 16) {
+    const auto hits = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + k)), delimiter)));
+    bits |= std::uint64_t{hits} << k;
   }
+#else
+  for (size_t i = 0; i < 64; ++i) bits |= std::uint64_t{at[i] == kDelimiter} << i;
 #endif
-  const size_t count = std::min<size_t>(64, text.size() - from);
-  for (size_t i = 0; i < count; ++i) bits |= std::uint64_t{text[from + i] == kDelimiter} << i;
   return bits;
 }
 
@@ -145,6 +136,10 @@ const SfdOrderIndex& UnorderedIndex() {
   return unordered;
 }
 
+// The octets a split reads past a text it stores: whole blocks of
+// DelimiterBits from anywhere in the text.
+constexpr size_t kBlockRoom = 64;
+
 }  // namespace
 
 // Splits `text` as FldLoadSubfields does into `slots`, each piece as SfdAdd
@@ -174,11 +169,24 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
   const bool trim = number > 10;
   const bool keeps_empty_a = number == 853;
 
+  // The text is put in the store whole first, and split there: the
+  // subfields name their pieces in it, and the room the store leaves after
+  // it lets the split read it in whole blocks, without a test of how much
+  // of it is left. A text refused is taken out again.
+  const std::uint32_t base = texts_.AppendLeavingRoom(text, kBlockRoom);
+  struct Unstore {
+    ByteStore& store;
+    std::uint32_t base;
+    bool kept = false;
+    ~Unstore() {
+      if (!kept) store.resize(base);
+    }
+  } unstore{texts_, base};
+
   // The walk of FldLoadSubfields over the text after the first code, with
   // the trims it makes: the end is trimmed once, each piece and what
   // follows a code at their starts, each piece at its end.
-  const char* const begin = text.data();
-  const auto base = static_cast<std::uint32_t>(texts_.size());  // where the text will be stored
+  const char* const begin = texts_.data() + base;
   const char* end = begin + text.size();
   const auto skip_blanks = [trim, &end](const char* at) {
     if (trim)
@@ -197,8 +205,11 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
   size_t window = 0;
   const auto size = static_cast<size_t>(end - begin);
   const auto window_bits = [&]() __attribute__((always_inline)) {
+    // The end's bit, and none past it; none at all while the end lies
+    // beyond the window.
     const size_t to_end = size - window;
-    return DelimiterBits(text, window) | (to_end < 64 ? std::uint64_t{1} << (to_end & 63) : 0);
+    const std::uint64_t end_bit = std::uint64_t{to_end < 64} << (to_end & 63);
+    return (DelimiterBits(begin + window) & (end_bit - 1)) | end_bit;
   };
   std::uint64_t bits = window_bits();
   const auto next_delimiter = [&](const char* from) __attribute__((always_inline)) -> const char* {
@@ -234,9 +245,8 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
   // holds more than kMaxEntries, so the count never passes that.
   SubfieldEntry* slot = slots.data();
   int room = static_cast<int>(std::min<size_t>(slots.size(), kMaxEntries));
-  // The text is put in the store whole once split; the places of the code
-  // and the piece in it are known now. A slot is written whole, as a new
-  // one's values but for these.
+  // A slot is written whole, as a new one's values but for the places of
+  // its code and piece and its place in the order.
   const auto store = [&](int at, const char* code_at, std::string_view piece, int prev, int code,
                          FormsRecipe recipe) __attribute__((always_inline)) {
     if (at >= room) [[unlikely]] {
@@ -265,7 +275,7 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
   // marker, even after the last piece.
   const char* d = next_delimiter(rest);
   const std::string_view first_piece = take_piece(rest, d);
-  auto prev = static_cast<unsigned char>(text[1]);
+  auto prev = static_cast<unsigned char>(begin[1]);
   if (!IsPlainCode(prev)) return false;
   store(0, begin + 1, first_piece, -1, prev, FormsRecipe::kFirst);
   int first_t = prev == 't' ? 0 : -1;  // the first stored $t, if any
@@ -338,7 +348,7 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
   split.moved = moved;
   split.moves_reported = moves_reported;
   split.disorder_reported = disorder_reported;
-  texts_.Append(text);
+  unstore.kept = true;
   return true;
 }
 
