@@ -314,6 +314,16 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
   for (size_t at = 0; at < dir.size(); at += 12) {
     const std::string_view entry = Mid(dir, at, 12);
     const std::string_view tag = Mid(entry, 0, 3);
+    // The tag's number, -1 for a tag not of three digits: the tests of the
+    // tag here and on the load's own path are of it, each one comparison.
+    int number = -1;
+    if (tag.size() == 3) {
+      const auto digit = [&tag](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(tag[i])) - '0'; };
+      const unsigned d0 = digit(0);
+      const unsigned d1 = digit(1);
+      const unsigned d2 = digit(2);
+      if ((d0 <= 9) & (d1 <= 9) & (d2 <= 9)) number = static_cast<int>(d0 * 100 + d1 * 10 + d2);
+    }
     int64_t length = 0;
     int64_t start = 0;
     if (!EntryNumbers(entry, length, start)) {
@@ -327,14 +337,14 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
     const int before = FldCount();
     bool own_path = false;  // which keeps the greatest key read up itself
     if (!tag.starts_with("00")) {
-      if (remove_duplicative_035_ && internal::Is(tag, "035") && Mid(data, 4) == text_001) continue;
-      own_path = LoadPlainField(tag, data);
+      if (remove_duplicative_035_ && number == 35 && Mid(data, 4) == text_001) continue;
+      own_path = LoadPlainField(tag, number, data);
       if (!own_path) FldAdd(tag, Mid(data, 0, 2), Mid(data, 2), false);
     } else if (data.find(kDelimiter) == std::string_view::npos) {
-      own_path = LoadPlainControlField(tag, data);
+      own_path = LoadPlainControlField(tag, number, data);
       if (!own_path) FldAdd(tag, "", data, false);
-      if (internal::Is(tag, "001")) text_001 = std::string(data);
-    } else if (!internal::Is(tag, "007")) {
+      if (number == 1) text_001 = std::string(data);
+    } else if (number != 7) {
       FldAdd(tag, "", data, false);
     } else {
       FldAdd(tag, "", Positional007(data), false);
@@ -351,7 +361,7 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
       } else {
         std::copy_n(entry.data(), added.directory_size, added.directory.data());
       }
-      if (internal::Is(tag, "008")) fld008_length_ = static_cast<int>(data.size());
+      if (number == 8) fld008_length_ = static_cast<int>(data.size());
     }
   }
 }

@@ -352,7 +352,8 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
   return true;
 }
 
-void Utf8MarcRecordClass::AttachPlainSubfields(FieldEntry& field, const PlainSplit& split) {
+// In line: the load attaches the slots of nearly every field it takes.
+[[gnu::always_inline]] inline void Utf8MarcRecordClass::AttachPlainSubfields(FieldEntry& field, const PlainSplit& split) {
   const int n = split.stored;
   field.first_sfd = split.first;
   field.last_sfd = split.last;
@@ -472,17 +473,22 @@ bool Utf8MarcRecordClass::SplitDecomposed(std::string_view tag, std::string_view
   return entry;
 }
 
-bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, std::string_view data) {
-  if (general_load_only_ || !internal::IsNumericTag(tag) || FldCount() >= kMaxEntries) return false;
+bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, int number, std::string_view data) {
+  if (general_load_only_ || number < 0 || FldCount() >= kMaxEntries) return false;
   // 880s and $6 linkage are placed by their partners.
-  if (internal::Is(tag, "880")) return false;
+  if (number == 880) return false;
   if (data.size() < 3 || data[2] != kDelimiter) return false;
-  if (remove_duplicate_oclc_ && internal::Is(tag, "035")) return false;
+  if (remove_duplicate_oclc_ && number == 35) return false;
   const std::string_view ind = data.substr(0, 2);
   const std::string_view text = data.substr(2);
-  std::array<char, 2> stored_ind{};  // the indicators as the entry keeps them
-  for (size_t i = 0; i < 2; ++i)
-    stored_ind[i] = force_invalid_indicators_ && !internal::IsValidIndicator(ind[i]) ? ' ' : ind[i];
+  // The indicators as the entry keeps them. An indicator that is not a
+  // digit is made a blank, which a blank already is: one test, which a
+  // conditional move takes, as which indicators are digits follows no
+  // pattern.
+  std::array<char, 2> stored_ind{ind[0], ind[1]};
+  if (force_invalid_indicators_) {
+    for (char& c : stored_ind) c = internal::IsAsciiDigit(static_cast<unsigned char>(c)) ? c : ' ';
+  }
 
   // FldOrderKey also makes the tag's order pattern the active one. The
   // split below refuses a text with the $6 marker, so the key is taken as
@@ -521,10 +527,10 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, std::string_view 
   return true;
 }
 
-bool Utf8MarcRecordClass::LoadPlainControlField(std::string_view tag, std::string_view data) {
-  if (general_load_only_ || !internal::IsNumericTag(tag) || FldCount() >= kMaxEntries) return false;
+bool Utf8MarcRecordClass::LoadPlainControlField(std::string_view tag, int number, std::string_view data) {
+  if (general_load_only_ || number < 0 || FldCount() >= kMaxEntries) return false;
   // A second 008 changes the first.
-  const bool is008 = internal::Is(tag, "008");
+  const bool is008 = number == 8;
   if (is008 && (data.empty() || (fld008_index_ >= 0 && fld008_index_ < FldCount() &&
                                  !fields_[static_cast<size_t>(fld008_index_)].deleted)))
     return false;

@@ -1230,9 +1230,10 @@ class Utf8MarcRecordClass {
   friend struct RecordLoadPaths;
   bool general_load_only_ = false;
   // A data field, and a control field (tag 00X), given only when its data
-  // holds no delimiter: apart, since records hold both kinds in runs.
-  bool LoadPlainField(std::string_view tag, std::string_view data);
-  bool LoadPlainControlField(std::string_view tag, std::string_view data);
+  // holds no delimiter: apart, since records hold both kinds in runs. The
+  // tag's `number` is -1 for a tag not of three digits.
+  bool LoadPlainField(std::string_view tag, int number, std::string_view data);
+  bool LoadPlainControlField(std::string_view tag, int number, std::string_view data);
   FieldEntry& AppendLoadedField(std::string_view tag, const char* indicators, std::string_view key);
   struct LoadDecomposition;
   bool SplitDecomposed(std::string_view tag, std::string_view stored_ind, std::string_view text, std::string_view key,
