@@ -336,7 +336,8 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
     if (start >= 0) data = Mid(data_area_, static_cast<size_t>(start), static_cast<size_t>(length));
     const int before = FldCount();
     bool own_path = false;  // which keeps the greatest key read up itself
-    if (!tag.starts_with("00")) {
+    // A tag of three digits is a control tag below 10.
+    if (number >= 0 ? number >= 10 : !tag.starts_with("00")) {
       if (remove_duplicative_035_ && number == 35 && Mid(data, 4) == text_001) continue;
       own_path = LoadPlainField(tag, number, data);
       if (!own_path) FldAdd(tag, Mid(data, 0, 2), Mid(data, 2), false);

@@ -230,12 +230,12 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
   };
 
   // The piece from `from` to the next delimiter or the end, trimmed at its
-  // end. Each is one handed to SfdAdd.
-  int adds = 0;
+  // end. Each is one handed to SfdAdd: more than one when a second is
+  // stored or dropped.
+  bool dropped = false;
   const auto take_piece = [&](const char* from, const char* to) __attribute__((always_inline)) {
     if (trim)
       while (to > from && to[-1] == ' ') --to;
-    ++adds;
     return std::string_view(from, static_cast<size_t>(to - from));
   };
 
@@ -305,6 +305,7 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
     // SfdInsert drops an empty piece, but an 853 keeps an empty $a.
     if (piece.empty()) {
       if (keeps_empty_a && c == 'a') return false;
+      dropped = true;
       continue;
     }
     // The order test of the subfield just appended, against the one before.
@@ -340,7 +341,7 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
     }
     ++stored;
   }
-  split.adds = adds;
+  split.one_add = stored == 1 && !dropped;
   split.stored = stored;
   split.yields = yields;
   split.first = first;
@@ -380,7 +381,7 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
   // current, each piece after the first preceded by SfdMoveLast, the last
   // stored subfield current.
   active_pattern_stale_ = false;
-  const bool one_add = split.adds < 2;  // without a branch: fields of one subfield and of more come mixed
+  const bool one_add = split.one_add;  // without a branch: fields of one subfield and of more come mixed
   sfd_top_pending_ = sfd_top_pending_ && one_add;
   sfd_bottom_pending_ = sfd_bottom_pending_ && one_add;
   SfdPointer(n - 1);
@@ -437,7 +438,13 @@ bool Utf8MarcRecordClass::SplitDecomposed(std::string_view tag, std::string_view
     std::string_view tag, const char* indicators, std::string_view key) {
   FieldEntry& entry = fields_.AppendSettingTagAndIndicators();
   const int added = FldCount() - 1;
-  FldPointer(added);  // while the entry is seen to hold no subfield yet
+  // The cursor as FldPointer(added) leaves it, the entry holding no
+  // subfield yet (its first is none): the field found, no subfield.
+  fld_pointer_ = added;
+  fld_was_found_ = true;
+  active_pattern_stale_ = true;
+  sfd_pointer_ = -1;
+  sfd_was_found_ = false;
   // Lengths the compiler sees: numeric tags are three octets, indicators two.
   internal::SetShort<3>(entry.tag, tag.data());
   const bool control = indicators == nullptr;
@@ -548,9 +555,12 @@ bool Utf8MarcRecordClass::LoadPlainControlField(std::string_view tag, int number
   const SfdOrderPlace place = SfdOrderLookup("9", false, "");
   SetCode(e, "9");
   if (is008) {
-    // Cut or padded with blanks to the length of the format's 008.
-    std::string padded(format_code_ == "H" ? 32 : 40, ' ');
-    std::copy_n(data.data(), std::min(data.size(), padded.size()), padded.data());
+    // Cut or padded with blanks to the length of the format's 008, made
+    // where no allocation is asked for.
+    std::array<char, 40> room;
+    const std::string_view padded(room.data(), format_code_ == "H" ? 32 : 40);
+    room.fill(' ');
+    std::copy_n(data.data(), std::min(data.size(), padded.size()), room.data());
     SetText(e, padded);
   } else {
     SetText(e, data);

@@ -1216,7 +1216,6 @@ class Utf8MarcRecordClass {
   // The load's own path (record_load.cpp)
   // How a plain field's text splits, see SplitPlainSubfields.
   struct PlainSplit {
-    int adds = 0;    // pieces handed to SfdAdd, stored or not
     int stored = 0;  // subfields stored
     int yields = 0;  // yields the order tests of the general path make
     int first = 0;   // the slots of the first and last subfield in order
@@ -1225,6 +1224,7 @@ class Utf8MarcRecordClass {
     bool moved = false;             // a subfield was moved into its place
     bool moves_reported = false;    // ... one other than a $w
     bool disorder_reported = false; // a subfield out of place was left there
+    bool one_add = true;            // one piece handed to SfdAdd: none after the first stored or dropped
   };
   // The tests compare the load's own path with the general one.
   friend struct RecordLoadPaths;
