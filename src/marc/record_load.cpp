@@ -186,15 +186,17 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
   // The walk of FldLoadSubfields over the text after the first code, with
   // the trims it makes: the end is trimmed once, each piece and what
   // follows a code at their starts, each piece at its end.
+  // The octet trimmed: a blank, or for an untrimmed text a value no octet
+  // has, so that the trims take no branch of their own on whether to trim.
+  const unsigned blank = trim ? ' ' : 0x100;
+  const auto is_blank = [blank](const char* at) { return static_cast<unsigned char>(*at) == blank; };
   const char* const begin = texts_.data() + base;
   const char* end = begin + text.size();
-  const auto skip_blanks = [trim, &end](const char* at) {
-    if (trim)
-      while (at < end && *at == ' ') ++at;
+  const auto skip_blanks = [&is_blank, &end](const char* at) {
+    while (at < end && is_blank(at)) ++at;
     return at;
   };
-  if (trim)
-    while (end > begin + 2 && end[-1] == ' ') --end;
+  while (end > begin + 2 && is_blank(end - 1)) --end;
   const char* rest = skip_blanks(begin + 2);
 
   // The delimiters of the 64 octets from `window` on; a piece ends at the
@@ -234,8 +236,7 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
   // stored or dropped.
   bool dropped = false;
   const auto take_piece = [&](const char* from, const char* to) __attribute__((always_inline)) {
-    if (trim)
-      while (to > from && to[-1] == ' ') --to;
+    while (to > from && is_blank(to - 1)) --to;
     return std::string_view(from, static_cast<size_t>(to - from));
   };
 
@@ -247,7 +248,7 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
   int room = static_cast<int>(std::min<size_t>(slots.size(), kMaxEntries));
   // A slot is written whole, as a new one's values but for the places of
   // its code and piece and its place in the order.
-  const auto store = [&](int at, const char* code_at, std::string_view piece, int prev, int code,
+  const auto store = [&](int at, const char* code_at, std::string_view piece, int prev, std::uint64_t answer,
                          FormsRecipe recipe) __attribute__((always_inline)) {
     if (at >= room) [[unlikely]] {
       if (at >= kMaxEntries) return false;
@@ -261,10 +262,9 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
     e.norm = e.naco = {};
     e.next = -1;
     e.prev = prev;
-    // The place LookupSfdOrder gives a code without a $t before it.
-    const std::int16_t element = index.first[code];
-    e.order_position = element >= 0 ? element : SfdOrderPlace{}.position;
-    e.order_class = element >= 0 ? index.first_kind[code] : SfdOrderPlace{}.kind;
+    // The place LookupSfdOrder gives the code without a $t before it.
+    e.order_position = static_cast<std::int16_t>(answer >> 32);
+    e.order_class = static_cast<std::int16_t>((answer >> 48) & 0x7FFF);
     e.forms_pending = recipe;
     e.deleted = e.boolean1 = e.boolean2 = false;
     return true;
@@ -277,69 +277,133 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
   const std::string_view first_piece = take_piece(rest, d);
   auto prev = static_cast<unsigned char>(begin[1]);
   if (!IsPlainCode(prev)) return false;
-  store(0, begin + 1, first_piece, -1, prev, FormsRecipe::kFirst);
-  int first_t = prev == 't' ? 0 : -1;  // the first stored $t, if any
+  store(0, begin + 1, first_piece, -1, index.load_answer[prev], FormsRecipe::kFirst);
   int stored = 1;
+
+  // The next piece after the delimiter at `d`: its code and text, and
+  // where it ends. A code with nothing after it but blanks the trim takes,
+  // or none at all, is not met as a piece.
+  enum class Met { kEnd, kRefused, kDropped, kPiece };
+  struct Piece {
+    const char* code_at;
+    unsigned char code;
+    std::string_view text;
+    const char* end;
+  };
+  const auto meet = [&](Piece& p) __attribute__((always_inline)) {
+    p.code_at = d + 1;
+    if (p.code_at >= end) return Met::kEnd;
+    p.code = static_cast<unsigned char>(*p.code_at);
+    if (p.code == '6') return Met::kRefused;
+    rest = skip_blanks(p.code_at + 1);
+    if (rest >= end) return Met::kEnd;
+    p.end = next_delimiter(rest);
+    p.text = take_piece(rest, p.end);
+    if (!IsPlainCode(p.code)) return Met::kRefused;
+    // SfdInsert drops an empty piece, but an 853 keeps an empty $a.
+    if (p.text.empty()) return keeps_empty_a && p.code == 'a' ? Met::kRefused : Met::kDropped;
+    return Met::kPiece;
+  };
+
+  // Most pieces are of codes that fall in one group each, in their place
+  // after the code before, with a slot ready for them. This loop stores
+  // those, and keeps only what they need: with nothing moved, each
+  // follows the last stored, and the rank of the code before is all its
+  // order test reads. It makes no call, so what it keeps can stay in
+  // registers. It leaves any other piece, and those after it, to the
+  // steps after it.
+  std::uint32_t prev_rank = index.rank[prev];
+  Piece p;
+  bool common = true;
+  while (d != end) {
+    const Met met = meet(p);
+    if (met == Met::kEnd) break;
+    if (met == Met::kRefused) return false;
+    if (met == Met::kDropped) {
+      dropped = true;
+      d = p.end;
+      continue;
+    }
+    const std::uint64_t answer = index.load_answer[p.code];
+    const auto rank = static_cast<std::uint32_t>(answer);
+    d = p.end;
+    if ((answer >> 63) | (prev_rank > rank) | (stored >= room)) {
+      common = false;
+      break;
+    }
+    store(stored, p.code_at, p.text, stored - 1, answer, FormsRecipe::kInsertedAfter);
+    slot[stored - 1].next = stored;
+    prev_rank = rank;
+    ++stored;
+  }
+
+  const auto code_of = [begin, base, &slot](int s) {
+    return static_cast<unsigned char>(begin[slot[s].code.offset - base]);
+  };
   int first = 0;
-  int last = 0;
+  int last = stored - 1;
   int yields = 0;
   bool moved = false;
   bool moves_reported = false;
   bool disorder_reported = false;
-  const auto code_of = [begin, base, &slot](int s) {
-    return static_cast<unsigned char>(begin[slot[s].code.offset - base]);
-  };
-
-  while (d != end) {
-    // A code with nothing after it but blanks the trim takes, or none at
-    // all, is not met as a piece.
-    const char* const code_at = d + 1;
-    if (code_at >= end) break;
-    const auto c = static_cast<unsigned char>(*code_at);
-    if (c == '6') return false;
-    rest = skip_blanks(code_at + 1);
-    if (rest >= end) break;
-    d = next_delimiter(rest);
-    const std::string_view piece = take_piece(rest, d);
-    if (!IsPlainCode(c)) return false;
-    // SfdInsert drops an empty piece, but an 853 keeps an empty $a.
-    if (piece.empty()) {
-      if (keeps_empty_a && c == 'a') return false;
-      dropped = true;
-      continue;
-    }
-    // The order test of the subfield just appended, against the one before.
-    bool out_of_place = index.rank[prev] > index.rank[c];
-    const bool ambiguous = index.ambiguous[c];
-    if (!store(stored, code_at, piece, last, c, FormsRecipe::kInsertedAfter)) return false;
-    if (ambiguous) [[unlikely]] {
-      // After a move the slots' order is no longer the subfields'.
-      if (moved) return false;
-      // The test's walk for a $t yields at each subfield it passes; a $t
-      // found places the code otherwise.
-      yields += first_t >= 0 ? first_t + 1 : stored;
-      if (first_t >= 0) {
-        const SfdOrderPlace place = LookupSfdOrder(pattern, index, c, true);
-        slot[stored].order_position = place.position;
-        slot[stored].order_class = place.kind;
-        out_of_place = marc::SfdOrderTest(pattern, index, c, &prev, nullptr, true) == -1;
+  if (!common) {
+    prev = code_of(last);
+    int first_t = -1;  // the first stored $t, if any
+    for (int s = 0; s < stored && first_t < 0; ++s)
+      if (code_of(s) == 't') first_t = s;
+    // The piece the loop above left, then the rest, each stored as SfdAdd
+    // and SfdInsert would.
+    for (bool met_already = true;; met_already = false) {
+      if (!met_already) {
+        if (d == end) break;
+        const Met met = meet(p);
+        if (met == Met::kEnd) break;
+        if (met == Met::kRefused) return false;
+        d = p.end;
+        if (met == Met::kDropped) {
+          dropped = true;
+          continue;
+        }
       }
-    }
-    slot[last].next = stored;
-    last = stored;
-    if (first_t < 0 && c == 't') first_t = stored;
-    prev = c;
-    if (out_of_place) [[unlikely]] {
-      if (!TestSubfieldOrder() || make_no_change_) {
-        disorder_reported |= c != 'w';
-      } else {
-        if (ambiguous || !MoveIntoPlace(slot, stored, first, last, pattern, index, code_of)) return false;
-        moved = true;
-        moves_reported |= c != 'w';
-        prev = code_of(last);
+      const unsigned char c = p.code;
+      // The order test of the subfield just appended, against the one
+      // before.
+      const std::uint64_t answer = index.load_answer[c];
+      const auto rank = static_cast<std::uint32_t>(answer);
+      bool out_of_place = prev_rank > rank;
+      const bool ambiguous = (answer >> 63) != 0;
+      if (!store(stored, p.code_at, p.text, last, answer, FormsRecipe::kInsertedAfter)) return false;
+      if (ambiguous) {
+        // After a move the slots' order is no longer the subfields'.
+        if (moved) return false;
+        // The test's walk for a $t yields at each subfield it passes; a
+        // $t found places the code otherwise.
+        yields += first_t >= 0 ? first_t + 1 : stored;
+        if (first_t >= 0) {
+          const SfdOrderPlace place = LookupSfdOrder(pattern, index, c, true);
+          slot[stored].order_position = place.position;
+          slot[stored].order_class = place.kind;
+          out_of_place = marc::SfdOrderTest(pattern, index, c, &prev, nullptr, true) == -1;
+        }
       }
+      slot[last].next = stored;
+      last = stored;
+      if (first_t < 0 && c == 't') first_t = stored;
+      prev = c;
+      prev_rank = rank;
+      if (out_of_place) {
+        if (!TestSubfieldOrder() || make_no_change_) {
+          disorder_reported |= c != 'w';
+        } else {
+          if (ambiguous || !MoveIntoPlace(slot, stored, first, last, pattern, index, code_of)) return false;
+          moved = true;
+          moves_reported |= c != 'w';
+          prev = code_of(last);
+          prev_rank = index.rank[prev];
+        }
+      }
+      ++stored;
     }
-    ++stored;
   }
   split.one_add = stored == 1 && !dropped;
   split.stored = stored;

@@ -713,6 +713,12 @@ SfdOrderIndex IndexSfdOrderPattern(const SfdOrderPattern& pattern) {
       index.rank[c] = static_cast<std::uint32_t>(k) << 9 | within;
     }
   }
+  for (std::size_t c = 0; c < index.load_answer.size(); ++c) {
+    const SfdOrderPlace place = LookupSfdOrder(pattern, index, static_cast<unsigned char>(c), false);
+    index.load_answer[c] = std::uint64_t{index.rank[c]} | std::uint64_t{static_cast<std::uint16_t>(place.position)} << 32 |
+                           std::uint64_t{static_cast<std::uint16_t>(place.kind) & 0x7FFFu} << 48 |
+                           std::uint64_t{index.ambiguous[c]} << 63;
+  }
   return index;
 }
 

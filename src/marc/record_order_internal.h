@@ -254,6 +254,11 @@ struct SfdOrderIndex {
   // groups of any order. The listed place is the code's first, so at most
   // 256, and nine bits hold it.
   std::array<std::uint32_t, 256> rank;
+  // What a load's split asks of each code, in one word that one look-up
+  // reads: the rank (bits 0-31); the place LookupSfdOrder gives the code
+  // without a $t before it, its position (bits 32-47) and kind (48-62);
+  // whether the code is ambiguous (bit 63).
+  std::array<std::uint64_t, 256> load_answer;
 };
 
 SfdOrderIndex IndexSfdOrderPattern(const SfdOrderPattern& pattern);
