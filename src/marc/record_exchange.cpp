@@ -9,6 +9,7 @@
 #include <cassert>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -240,8 +241,10 @@ void Utf8MarcRecordClass::MarcRecordIn(std::string_view record) {
   }
 
   if (wanted != (ulc_flag_ ? "ULC" : charset_out_)) {
+    load_in_sequence_ = false;  // the fields are set again
     CharacterSetOut(wanted);
   } else if (utf8_mode_ && AnyFieldMayHoldDoubleOrHalfMarks()) {
+    load_in_sequence_ = false;
     // The double-width pass only reads UTF-8; MARC-8 and variant octets
     // stay as they came. Without a field it could change, its walk is left
     // out: FldChangedClearAll below leaves the cursor as that walk would.
@@ -299,6 +302,12 @@ bool EntryNumbers(std::string_view entry, int64_t& length, int64_t& start) {
 
 }  // namespace
 
+// A field of a load the general path takes, which may link it anywhere.
+void Utf8MarcRecordClass::AddLoadedField(std::string_view tag, std::string_view indicators, std::string_view data) {
+  load_in_sequence_ = false;
+  FldAdd(tag, indicators, data, false);
+}
+
 void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
   ClearRecord();
   struct LoadingFields {
@@ -310,6 +319,7 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
     ~LoadingFields() { record.loading_fields_ = false; }
   } loading{*this};
   std::string text_001;
+  load_in_sequence_ = true;
   const std::string_view dir = directory_text_;
   for (size_t at = 0; at < dir.size(); at += 12) {
     const std::string_view entry = Mid(dir, at, 12);
@@ -340,15 +350,15 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
     if (number >= 0 ? number >= 10 : !tag.starts_with("00")) {
       if (remove_duplicative_035_ && number == 35 && Mid(data, 4) == text_001) continue;
       own_path = LoadPlainField(tag, number, data);
-      if (!own_path) FldAdd(tag, Mid(data, 0, 2), Mid(data, 2), false);
+      if (!own_path) AddLoadedField(tag, Mid(data, 0, 2), Mid(data, 2));
     } else if (data.find(kDelimiter) == std::string_view::npos) {
       own_path = LoadPlainControlField(tag, number, data);
-      if (!own_path) FldAdd(tag, "", data, false);
+      if (!own_path) AddLoadedField(tag, "", data);
       if (number == 1) text_001 = std::string(data);
     } else if (number != 7) {
-      FldAdd(tag, "", data, false);
+      AddLoadedField(tag, "", data);
     } else {
-      FldAdd(tag, "", Positional007(data), false);
+      AddLoadedField(tag, "", Positional007(data));
     }
     if (FldCount() > before) {
       if (!own_path &&
@@ -455,6 +465,7 @@ void Utf8MarcRecordClass::DecomposeAfterLoad() {
     internal::AppendFieldText(f, texts_, joined);
     const std::string text = DecomposeUnicodeCharactersInString(joined, changed);
     if (changed) {
+      load_in_sequence_ = false;  // the field is split again
       if (!f.plain_load || !ReloadPlainField(i, text)) FldText(text);
       characters_decomposed_ = true;
     }
@@ -463,6 +474,9 @@ void Utf8MarcRecordClass::DecomposeAfterLoad() {
 }
 
 void Utf8MarcRecordClass::MarkModifiedIfReordered() {
+  // A load that kept every field and subfield in sequence leaves the walk
+  // below nothing to find.
+  if (std::exchange(load_in_sequence_, false)) return;
   const int count = FldCount();
   for (int i = 0; i < count; ++i) {
     const FieldEntry& f = fields_[static_cast<size_t>(i)];

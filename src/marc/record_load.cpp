@@ -537,6 +537,7 @@ bool Utf8MarcRecordClass::SplitDecomposed(std::string_view tag, std::string_view
   const int compared =
       CompareOrderKeys(fields_[static_cast<size_t>(load_max_key_field_)].order_key, entry.order_key);
   if (compared > 0) {
+    load_in_sequence_ = false;
     PlaceNewFieldByWalk(added, false, false);
   } else if (compared < 0) {
     load_max_key_field_ = added;
@@ -594,6 +595,7 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, int number, std::
     decomposition.field = added;
     load_decompositions_.push_back(decomposition);
   }
+  load_in_sequence_ = load_in_sequence_ && !split.moved;
   AttachPlainSubfields(entry, split);
   return true;
 }

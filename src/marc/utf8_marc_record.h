@@ -1213,6 +1213,7 @@ class Utf8MarcRecordClass {
   // the record just loaded (its data area is the one the fields came from).
   bool AnyFieldMayHoldDoubleOrHalfMarks() const;
   void MarkModifiedIfReordered();
+  void AddLoadedField(std::string_view tag, std::string_view indicators, std::string_view data);
   // The load's own path (record_load.cpp)
   // How a plain field's text splits, see SplitPlainSubfields.
   struct PlainSplit {
@@ -1445,6 +1446,12 @@ class Utf8MarcRecordClass {
   // twice, so the forms are made once, at the end, from the final text.
   bool defer_forms_ = false;
   int load_max_key_field_ = -1;
+  // Set by a load while every field it took is linked after the one read
+  // before it and holds its subfields in the order of their slots, as the
+  // load's own path leaves them unless it moves one; anything else the
+  // load does clears it. MarkModifiedIfReordered takes it, and has then
+  // nothing to walk.
+  bool load_in_sequence_ = false;
   bool active_pattern_stale_ = false;  // set by FldPointer, see EnsureActivePattern
   FldOrderTables fld_order_;
   // The callbacks FldOrderKey hands the key rules, made once: the object
