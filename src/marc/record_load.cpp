@@ -312,7 +312,7 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
   // order test reads. It makes no call, so what it keeps can stay in
   // registers. It leaves any other piece, and those after it, to the
   // steps after it.
-  std::uint32_t prev_rank = index.rank[prev];
+  std::uint32_t prev_rank = index.rank[prev] + 1;  // as the index's words hold ranks
   Piece p;
   bool common = true;
   while (d != end) {
@@ -327,7 +327,8 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
     const std::uint64_t answer = index.load_answer[p.code];
     const auto rank = static_cast<std::uint32_t>(answer);
     d = p.end;
-    if ((answer >> 63) | (prev_rank > rank) | (stored >= room)) {
+    // An ambiguous code's 0 is below every rank.
+    if (prev_rank > rank || stored >= room) {
       common = false;
       break;
     }
@@ -369,7 +370,7 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
       // The order test of the subfield just appended, against the one
       // before.
       const std::uint64_t answer = index.load_answer[c];
-      const auto rank = static_cast<std::uint32_t>(answer);
+      const std::uint32_t rank = index.rank[c] + 1;
       bool out_of_place = prev_rank > rank;
       const bool ambiguous = (answer >> 63) != 0;
       if (!store(stored, p.code_at, p.text, last, answer, FormsRecipe::kInsertedAfter)) return false;
@@ -399,7 +400,7 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
           moved = true;
           moves_reported |= c != 'w';
           prev = code_of(last);
-          prev_rank = index.rank[prev];
+          prev_rank = index.rank[prev] + 1;
         }
       }
       ++stored;

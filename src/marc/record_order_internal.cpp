@@ -715,7 +715,8 @@ SfdOrderIndex IndexSfdOrderPattern(const SfdOrderPattern& pattern) {
   }
   for (std::size_t c = 0; c < index.load_answer.size(); ++c) {
     const SfdOrderPlace place = LookupSfdOrder(pattern, index, static_cast<unsigned char>(c), false);
-    index.load_answer[c] = std::uint64_t{index.rank[c]} | std::uint64_t{static_cast<std::uint16_t>(place.position)} << 32 |
+    const std::uint32_t rank = index.ambiguous[c] ? 0 : index.rank[c] + 1;
+    index.load_answer[c] = std::uint64_t{rank} | std::uint64_t{static_cast<std::uint16_t>(place.position)} << 32 |
                            std::uint64_t{static_cast<std::uint16_t>(place.kind) & 0x7FFFu} << 48 |
                            std::uint64_t{index.ambiguous[c]} << 63;
   }

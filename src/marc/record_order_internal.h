@@ -255,9 +255,12 @@ struct SfdOrderIndex {
   // 256, and nine bits hold it.
   std::array<std::uint32_t, 256> rank;
   // What a load's split asks of each code, in one word that one look-up
-  // reads: the rank (bits 0-31); the place LookupSfdOrder gives the code
-  // without a $t before it, its position (bits 32-47) and kind (48-62);
-  // whether the code is ambiguous (bit 63).
+  // reads: the rank plus one, or 0 for an ambiguous code, whose place a
+  // $t before it may change (bits 0-31), so that one comparison with the
+  // rank plus one of the code before tells a code in its place from every
+  // other; the place LookupSfdOrder gives the code without a $t before it,
+  // its position (bits 32-47) and kind (48-62); whether the code is
+  // ambiguous (bit 63).
   std::array<std::uint64_t, 256> load_answer;
 };
 
