@@ -566,7 +566,7 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, int number, std::
   // FldOrderKey also makes the tag's order pattern the active one. The
   // split below refuses a text with the $6 marker, so the key is taken as
   // of a text without one.
-  const std::string_view key = FldOrderKeyOf(tag, ind, text, true, load_order_key_);
+  const std::string_view key = FldOrderKeyOf(tag, number, ind, text, true, load_order_key_);
   // The slots of the entry the field will take, filled before it is
   // appended; left as scratch when the field goes to the general path.
   std::vector<SubfieldEntry>& slots = fields_.Next().subfields;
@@ -609,7 +609,7 @@ bool Utf8MarcRecordClass::LoadPlainControlField(std::string_view tag, int number
                                  !fields_[static_cast<size_t>(fld008_index_)].deleted)))
     return false;
   // FldOrderKey also makes the tag's order pattern the active one.
-  const std::string_view key = FldOrderKeyOf(tag, {}, data, true, load_order_key_);
+  const std::string_view key = FldOrderKeyOf(tag, number, {}, data, true, load_order_key_);
   FieldEntry& entry = AppendLoadedField(tag, nullptr, key);
   const int added = FldCount() - 1;
   if (is008) fld008_index_ = added;

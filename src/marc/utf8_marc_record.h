@@ -1328,6 +1328,9 @@ class Utf8MarcRecordClass {
   // `built` change.
   std::string_view FldOrderKeyOf(std::string_view tag, std::string_view indicators, std::string_view text,
                                  bool no_linkage, std::string& built);
+  // The same for a caller that has read the tag's number (NumericTagNumber).
+  std::string_view FldOrderKeyOf(std::string_view tag, int number, std::string_view indicators,
+                                 std::string_view text, bool no_linkage, std::string& built);
   // The rest of FldOrderKeyOf: the key of the tag numbered `number` worked
   // out and kept when the tag alone decides it (-1: a key not to keep),
   // else the key made by the rules into `built`.
@@ -1337,6 +1340,7 @@ class Utf8MarcRecordClass {
   void PrepareSfdOrder(FormatFamily family);
   // Makes the tag's subfield-order pattern the active one.
   void SelectSfdOrderPattern(std::string_view tag);
+  void SelectSfdOrderPattern(std::string_view tag, int number);  // its NumericTagNumber read
   // The look-up SelectSfdOrderPattern makes when the tag's pattern is not
   // known yet, or cannot be kept.
   void SelectSfdOrderPatternFirst(std::size_t family, std::string_view tag);
@@ -1559,9 +1563,12 @@ inline void Utf8MarcRecordClass::SfdPointer(int vNewValue) {
 // numeric tag's is looked up once and kept until the table changes
 // (DetachActivePattern runs before every change).
 inline void Utf8MarcRecordClass::SelectSfdOrderPattern(std::string_view tag) {
+  SelectSfdOrderPattern(tag, NumericTagNumber(tag));
+}
+
+inline void Utf8MarcRecordClass::SelectSfdOrderPattern(std::string_view tag, int number) {
   const auto f = static_cast<std::size_t>(FamilyOfFormat(format_code_));
   const std::vector<TagSfdOrder>& known = sfd_tag_orders_[f];
-  const int number = NumericTagNumber(tag);
   if (!known.empty() && number >= 0) {
     const TagSfdOrder& order = known[static_cast<std::size_t>(number)];
     if (order.pattern != nullptr) {
@@ -1578,9 +1585,14 @@ inline void Utf8MarcRecordClass::SelectSfdOrderPattern(std::string_view tag) {
 [[gnu::always_inline]] inline std::string_view Utf8MarcRecordClass::FldOrderKeyOf(
     std::string_view tag, std::string_view indicators,
     std::string_view text, bool no_linkage, std::string& built) {
+  return FldOrderKeyOf(tag, NumericTagNumber(tag), indicators, text, no_linkage, built);
+}
+
+[[gnu::always_inline]] inline std::string_view Utf8MarcRecordClass::FldOrderKeyOf(
+    std::string_view tag, int number, std::string_view indicators,
+    std::string_view text, bool no_linkage, std::string& built) {
   const FormatFamily family = FamilyOfFormat(format_code_);
-  const int number = NumericTagNumber(tag);
-  SelectSfdOrderPattern(tag);  // inline: the two above are not worked out again
+  SelectSfdOrderPattern(tag, number);  // inline: the family is not worked out again
   // Keys of the other family are left alone: each of them yields.
   const bool keepable = family != FormatFamily::kOther && no_linkage && number >= 0;
   if (keepable) {
