@@ -153,8 +153,8 @@ constexpr size_t kBlockRoom = 64;
 // which could hide one. The slots are scratch until the caller attaches
 // them to a field; on false they hold nothing of use. Requires the tag's
 // order pattern to be the active one.
-bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_view text,
-                                              std::vector<SubfieldEntry>& slots, PlainSplit& split) {
+bool Utf8MarcRecordClass::SplitPlainSubfields(int number, std::string_view text, std::vector<SubfieldEntry>& slots,
+                                              PlainSplit& split) {
   if (active_index_ == nullptr || text.size() < 2 || text[0] != kDelimiter) return false;
   const SfdOrderPattern& pattern = *active_pattern_;
   // Without order tests every subfield takes the lead place, a place's
@@ -163,9 +163,7 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
   const SfdOrderIndex& index = ignore_sfd_order_ ? UnorderedIndex() : *active_index_;
   // Blanks of an LC control number in 010 stay, and of control tags 00X;
   // other pieces are trimmed, which also leaves nothing for SfdInsert's own
-  // trim to take. Tags here are numeric: told by the tag's number, without
-  // a branch on each digit.
-  const int number = (tag[0] - '0') * 100 + (tag[1] - '0') * 10 + (tag[2] - '0');
+  // trim to take.
   const bool trim = number > 10;
   const bool keeps_empty_a = number == 853;
 
@@ -419,7 +417,8 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
 }
 
 // In line: the load attaches the slots of nearly every field it takes.
-[[gnu::always_inline]] inline void Utf8MarcRecordClass::AttachPlainSubfields(FieldEntry& field, const PlainSplit& split) {
+[[gnu::always_inline]] inline void Utf8MarcRecordClass::AttachPlainSubfields(FieldEntry& field,
+                                                                             const PlainSplit& split) {
   const int n = split.stored;
   field.first_sfd = split.first;
   field.last_sfd = split.last;
@@ -463,9 +462,10 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(std::string_view tag, std::string_
 // not take, for a field the general path would not split plainly, and for
 // one whose decomposed text keys otherwise (which the general path would
 // move).
-bool Utf8MarcRecordClass::SplitDecomposed(std::string_view tag, std::string_view stored_ind, std::string_view text,
-                                          std::string_view key, bool key_of_tag, std::vector<SubfieldEntry>& slots,
-                                          PlainSplit& split, LoadDecomposition& decomposition) {
+bool Utf8MarcRecordClass::SplitDecomposed(std::string_view tag, int number, std::string_view stored_ind,
+                                          std::string_view text, std::string_view key, bool key_of_tag,
+                                          std::vector<SubfieldEntry>& slots, PlainSplit& split,
+                                          LoadDecomposition& decomposition) {
   std::string_view decomposed;
   bool changed = false;
   std::string_view first_multi;
@@ -473,11 +473,11 @@ bool Utf8MarcRecordClass::SplitDecomposed(std::string_view tag, std::string_view
   decomposition.changed = changed;
   decomposition.first_multi_size = static_cast<std::uint8_t>(std::min(first_multi.size(), decomposition.first_multi.size()));
   std::copy_n(first_multi.begin(), decomposition.first_multi_size, decomposition.first_multi.begin());
-  if (!changed) return SplitPlainSubfields(tag, text, slots, split);
+  if (!changed) return SplitPlainSubfields(number, text, slots, split);
   // The general path moves subfields into place in the text as read, and
   // splits the text they then make, in order, again: a field whose
   // decomposed text has subfields to move is split as read.
-  if (!SplitPlainSubfields(tag, decomposed, slots, split) || split.moved) return false;
+  if (!SplitPlainSubfields(number, decomposed, slots, split) || split.moved) return false;
   split.yields *= 2;  // both splits of the general path test the order
   // A key the tag alone decides is the one DecomposeAfterLoad would give.
   if (key_of_tag) return true;
@@ -582,12 +582,12 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, int number, std::
     // DecomposeAfterLoad passes the field by. A split refused here is
     // refused as read too.
     decomposition.ascii = true;
-    if (!SplitPlainSubfields(tag, text, slots, split)) return false;
+    if (!SplitPlainSubfields(number, text, slots, split)) return false;
     split_decomposed = true;
   } else {
     split_decomposed =
-        decompose_at_load_ && SplitDecomposed(tag, stored, text, key, key_of_tag, slots, split, decomposition);
-    if (!split_decomposed && !SplitPlainSubfields(tag, text, slots, split)) return false;
+        decompose_at_load_ && SplitDecomposed(tag, number, stored, text, key, key_of_tag, slots, split, decomposition);
+    if (!split_decomposed && !SplitPlainSubfields(number, text, slots, split)) return false;
   }
 
   FieldEntry& entry = AppendLoadedField(tag, stored_ind.data(), key);
@@ -651,7 +651,7 @@ bool Utf8MarcRecordClass::ReloadPlainField(int field, std::string_view text) {
   // Split into spare slots, so that a refusal leaves the field whole.
   std::vector<SubfieldEntry>& slots = reload_slots_;
   PlainSplit split;
-  if (!SplitPlainSubfields(f.tag, text, slots, split)) return false;
+  if (!SplitPlainSubfields(NumericTagNumber(f.tag), text, slots, split)) return false;
   const int saved_subfield = sfd_pointer_;
   f.changed = true;
   f.subfields.swap(slots);
@@ -673,7 +673,7 @@ bool Utf8MarcRecordClass::SplitInPlace(int field, std::string_view text) {
   SelectSfdOrderPattern(f.tag);
   std::vector<SubfieldEntry>& slots = reload_slots_;
   PlainSplit split;
-  if (!SplitPlainSubfields(f.tag, text, slots, split)) return false;
+  if (!SplitPlainSubfields(NumericTagNumber(f.tag), text, slots, split)) return false;
   f.subfields.swap(slots);
   AttachPlainSubfields(f, split);
   return true;

@@ -1237,12 +1237,13 @@ class Utf8MarcRecordClass {
   bool LoadPlainControlField(std::string_view tag, int number, std::string_view data);
   FieldEntry& AppendLoadedField(std::string_view tag, const char* indicators, std::string_view key);
   struct LoadDecomposition;
-  bool SplitDecomposed(std::string_view tag, std::string_view stored_ind, std::string_view text, std::string_view key,
-                       bool key_of_tag, std::vector<SubfieldEntry>& slots, PlainSplit& split,
+  bool SplitDecomposed(std::string_view tag, int number, std::string_view stored_ind, std::string_view text,
+                       std::string_view key, bool key_of_tag, std::vector<SubfieldEntry>& slots, PlainSplit& split,
                        LoadDecomposition& decomposition);
   bool ReloadPlainField(int field, std::string_view text);
   bool SplitInPlace(int field, std::string_view text);
-  bool SplitPlainSubfields(std::string_view tag, std::string_view text, std::vector<SubfieldEntry>& slots,
+  // `number`: the tag's number (NumericTagNumber), of a numeric tag.
+  bool SplitPlainSubfields(int number, std::string_view text, std::vector<SubfieldEntry>& slots,
                            PlainSplit& split);
   void AttachPlainSubfields(FieldEntry& field, const PlainSplit& split);
   // Adding (record_add.cpp)
