@@ -417,8 +417,11 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(int number, std::string_view text,
 }
 
 // In line: the load attaches the slots of nearly every field it takes.
+// `current`: the field is the current one, as the load makes the field it
+// appends.
 [[gnu::always_inline]] inline void Utf8MarcRecordClass::AttachPlainSubfields(FieldEntry& field,
-                                                                             const PlainSplit& split) {
+                                                                             const PlainSplit& split,
+                                                                             bool current) {
   const int n = split.stored;
   field.first_sfd = split.first;
   field.last_sfd = split.last;
@@ -448,7 +451,14 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(int number, std::string_view text,
   const bool one_add = split.one_add;  // without a branch: fields of one subfield and of more come mixed
   sfd_top_pending_ = sfd_top_pending_ && one_add;
   sfd_bottom_pending_ = sfd_bottom_pending_ && one_add;
-  SfdPointer(n - 1);
+  if (current && split.yields == 0) {
+    // The field current, with no yield since that could have moved the
+    // cursor, and its last slot in use: as SfdPointer leaves the cursor.
+    sfd_pointer_ = n - 1;
+    sfd_was_found_ = true;
+  } else {
+    SfdPointer(n - 1);
+  }
 }
 
 // While the load decomposes: the text of a plain data field decomposed as
@@ -597,7 +607,7 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, int number, std::
     load_decompositions_.push_back(decomposition);
   }
   load_in_sequence_ = load_in_sequence_ && !split.moved;
-  AttachPlainSubfields(entry, split);
+  AttachPlainSubfields(entry, split, true);
   return true;
 }
 
@@ -655,7 +665,7 @@ bool Utf8MarcRecordClass::ReloadPlainField(int field, std::string_view text) {
   const int saved_subfield = sfd_pointer_;
   f.changed = true;
   f.subfields.swap(slots);
-  AttachPlainSubfields(f, split);
+  AttachPlainSubfields(f, split, false);
   SfdPointer(saved_subfield);
   return true;
 }
@@ -675,7 +685,7 @@ bool Utf8MarcRecordClass::SplitInPlace(int field, std::string_view text) {
   PlainSplit split;
   if (!SplitPlainSubfields(NumericTagNumber(f.tag), text, slots, split)) return false;
   f.subfields.swap(slots);
-  AttachPlainSubfields(f, split);
+  AttachPlainSubfields(f, split, false);
   return true;
 }
 

@@ -1245,7 +1245,7 @@ class Utf8MarcRecordClass {
   // `number`: the tag's number (NumericTagNumber), of a numeric tag.
   bool SplitPlainSubfields(int number, std::string_view text, std::vector<SubfieldEntry>& slots,
                            PlainSplit& split);
-  void AttachPlainSubfields(FieldEntry& field, const PlainSplit& split);
+  void AttachPlainSubfields(FieldEntry& field, const PlainSplit& split, bool current);
   // Adding (record_add.cpp)
   void FldLoadSubfields(int field, std::string_view text);
   // Where `code` falls in the active subfield-order pattern; position 1,
