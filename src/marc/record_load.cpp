@@ -136,6 +136,11 @@ const SfdOrderIndex& UnorderedIndex() {
   return unordered;
 }
 
+// The place, without a $t before it, that a code's word in a pattern's
+// index holds (SfdOrderIndex::load_answer).
+inline std::int16_t PositionOf(std::uint64_t answer) { return static_cast<std::int16_t>(answer >> 32); }
+inline std::int16_t KindOf(std::uint64_t answer) { return static_cast<std::int16_t>((answer >> 48) & 0x7FFF); }
+
 // The octets a split reads past a text it stores: whole blocks of
 // DelimiterBits from anywhere in the text.
 constexpr size_t kBlockRoom = 64;
@@ -261,8 +266,8 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(int number, std::string_view text,
     e.next = -1;
     e.prev = prev;
     // The place LookupSfdOrder gives the code without a $t before it.
-    e.order_position = static_cast<std::int16_t>(answer >> 32);
-    e.order_class = static_cast<std::int16_t>((answer >> 48) & 0x7FFF);
+    e.order_position = PositionOf(answer);
+    e.order_class = KindOf(answer);
     e.forms_pending = recipe;
     e.deleted = e.boolean1 = e.boolean2 = false;
     return true;
@@ -629,7 +634,15 @@ bool Utf8MarcRecordClass::LoadPlainControlField(std::string_view tag, int number
   if (entry.subfields.empty()) entry.subfields.emplace_back();
   SubfieldEntry& e = entry.subfields[0];
   e.Clear();
-  const SfdOrderPlace place = SfdOrderLookup("9", false, "");
+  // The place SfdOrderLookup gives the code, read from the pattern's index
+  // where there is one.
+  SfdOrderPlace place;
+  if (ignore_sfd_order_ || active_index_ == nullptr) {
+    place = SfdOrderLookup("9", false, "");
+  } else {
+    place.position = PositionOf(active_index_->load_answer['9']);
+    place.kind = KindOf(active_index_->load_answer['9']);
+  }
   SetCode(e, "9");
   if (is008) {
     // Cut or padded with blanks to the length of the format's 008, made
