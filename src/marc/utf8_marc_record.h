@@ -1213,6 +1213,7 @@ class Utf8MarcRecordClass {
   // the record just loaded (its data area is the one the fields came from).
   bool AnyFieldMayHoldDoubleOrHalfMarks() const;
   void MarkModifiedIfReordered();
+  // FldAdd of a field the load's own path leaves to the general one.
   void AddLoadedField(std::string_view tag, std::string_view indicators, std::string_view data);
   // The load's own path (record_load.cpp)
   // How a plain field's text splits, see SplitPlainSubfields.
