@@ -513,10 +513,11 @@ bool Utf8MarcRecordClass::SplitDecomposed(std::string_view tag, int number, std:
 // The entry of a field the load's path takes, appended as FldAdd appends
 // it: made current, last in order unless its key places it before a field
 // read earlier. Its subfields are left to the caller. A control field has
-// no `indicators`.
+// no `indicators`. `next` is the entry fields_.Next() gave, the fields
+// unchanged since.
 [[gnu::always_inline]] inline Utf8MarcRecordClass::FieldEntry& Utf8MarcRecordClass::AppendLoadedField(
-    std::string_view tag, const char* indicators, std::string_view key) {
-  FieldEntry& entry = fields_.AppendSettingTagAndIndicators();
+    FieldEntry& next, std::string_view tag, const char* indicators, std::string_view key) {
+  FieldEntry& entry = fields_.AppendSettingTagAndIndicators(next);
   const int added = FldCount() - 1;
   // The cursor as FldPointer(added) leaves it, the entry holding no
   // subfield yet (its first is none): the field found, no subfield.
@@ -584,7 +585,8 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, int number, std::
   const std::string_view key = FldOrderKeyOf(tag, number, ind, text, true, load_order_key_);
   // The slots of the entry the field will take, filled before it is
   // appended; left as scratch when the field goes to the general path.
-  std::vector<SubfieldEntry>& slots = fields_.Next().subfields;
+  FieldEntry& next = fields_.Next();
+  std::vector<SubfieldEntry>& slots = next.subfields;
   PlainSplit split;
   LoadDecomposition decomposition{};
   const std::string_view stored(stored_ind.data(), stored_ind.size());
@@ -605,7 +607,7 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, int number, std::
     if (!split_decomposed && !SplitPlainSubfields(number, text, slots, split)) return false;
   }
 
-  FieldEntry& entry = AppendLoadedField(tag, stored_ind.data(), key);
+  FieldEntry& entry = AppendLoadedField(next, tag, stored_ind.data(), key);
   const int added = FldCount() - 1;
   if (split_decomposed) {
     decomposition.field = added;
@@ -625,7 +627,7 @@ bool Utf8MarcRecordClass::LoadPlainControlField(std::string_view tag, int number
     return false;
   // FldOrderKey also makes the tag's order pattern the active one.
   const std::string_view key = FldOrderKeyOf(tag, number, {}, data, true, load_order_key_);
-  FieldEntry& entry = AppendLoadedField(tag, nullptr, key);
+  FieldEntry& entry = AppendLoadedField(fields_.Next(), tag, nullptr, key);
   const int added = FldCount() - 1;
   if (is008) fld008_index_ = added;
   if (data.empty()) return true;

@@ -248,12 +248,11 @@ struct SfdOrderIndex {
   std::array<bool, 256> ambiguous;
   // The order test's answer between two codes when no $t before weighs,
   // as one comparison: a code belongs before a neighbour of greater rank.
-  // A rank is the code's element (the first holding it; the last element
-  // for a code none before it holds), then its place in that element: its
-  // listed place in an ordered group, 0 for the lead of a "{!...}" group
-  // and 1 for the rest; none in the first element or in groups of any
-  // order. The listed place is the code's first, so at most 256, and nine
-  // bits hold it.
+  // A rank is the code's element (the first holding it; the last for a
+  // code none holds), then its place in that element: its listed place in
+  // an ordered group, 0 for the lead of a "{!...}" group and 1 for the
+  // rest; none in the first element or in groups of any order. The listed
+  // place is the code's first, so at most 256, and nine bits hold it.
   std::array<std::uint32_t, 256> rank;
   // What a load's split asks of each code, in one word that one look-up
   // reads: the rank plus one, or 0 for an ambiguous code, whose place a

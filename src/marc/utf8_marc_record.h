@@ -1176,12 +1176,12 @@ class Utf8MarcRecordClass {
       return f;
     }
     // The same, with the tag and indicators of the field that held the
-    // place last left for the caller to set.
-    FieldEntry& AppendSettingTagAndIndicators() {
-      FieldEntry& f = Next();
-      f.ResetAllButTagAndIndicators();
+    // place last left for the caller to set, for the entry `next` that
+    // Next() gave, the fields unchanged since.
+    FieldEntry& AppendSettingTagAndIndicators(FieldEntry& next) {
+      next.ResetAllButTagAndIndicators();
       ++count_;
-      return f;
+      return next;
     }
     void clear() { count_ = 0; }
 
@@ -1236,7 +1236,7 @@ class Utf8MarcRecordClass {
   // tag's `number` is -1 for a tag not of three digits.
   bool LoadPlainField(std::string_view tag, int number, std::string_view data);
   bool LoadPlainControlField(std::string_view tag, int number, std::string_view data);
-  FieldEntry& AppendLoadedField(std::string_view tag, const char* indicators, std::string_view key);
+  FieldEntry& AppendLoadedField(FieldEntry& next, std::string_view tag, const char* indicators, std::string_view key);
   struct LoadDecomposition;
   bool SplitDecomposed(std::string_view tag, int number, std::string_view stored_ind, std::string_view text,
                        std::string_view key, bool key_of_tag, std::vector<SubfieldEntry>& slots, PlainSplit& split,
