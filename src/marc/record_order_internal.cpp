@@ -698,26 +698,35 @@ SfdOrderIndex IndexSfdOrderPattern(const SfdOrderPattern& pattern) {
   // $t to weigh. A pattern without elements orders nothing: every rank 0.
   index.rank.fill(0);
   if (!pattern.elements.empty()) {
-    const auto last = static_cast<std::int16_t>(pattern.elements.size() - 1);
-    for (std::size_t c = 0; c < index.rank.size(); ++c) {
-      const std::int16_t e = index.first[c];
-      const std::int16_t k = e < 0 || e > last ? last : e;
-      const SfdOrderElement& el = pattern.elements[static_cast<std::size_t>(k)];
-      const char code = static_cast<char>(c);
-      std::uint32_t within = 0;
-      if (k > 0 && el.kind == sfd_kind::kOrdered) {
-        within = static_cast<std::uint32_t>(InStr(el.codes, std::string_view(&code, 1)));
-      } else if (k > 0 && el.kind == sfd_kind::kLead) {
-        within = !el.codes.empty() && el.codes[0] == code ? 0 : 1;
+    // A code no element holds falls in the last, where it is listed
+    // nowhere and leads nothing.
+    const std::size_t last = pattern.elements.size() - 1;
+    const std::uint32_t unheld = last > 0 && pattern.elements[last].kind == sfd_kind::kLead ? 1 : 0;
+    index.rank.fill(static_cast<std::uint32_t>(last) << 9 | unheld);
+    // Walking backwards, the first element holding a code has the last
+    // word, and within it the code's first listing.
+    for (std::size_t i = pattern.elements.size(); i-- > 0;) {
+      const SfdOrderElement& el = pattern.elements[i];
+      for (std::size_t j = el.codes.size(); j-- > 0;) {
+        const auto c = static_cast<unsigned char>(el.codes[j]);
+        std::uint32_t within = 0;
+        if (i > 0 && el.kind == sfd_kind::kOrdered) {
+          within = static_cast<std::uint32_t>(j + 1);
+        } else if (i > 0 && el.kind == sfd_kind::kLead) {
+          within = c == static_cast<unsigned char>(el.codes[0]) ? 0 : 1;
+        }
+        index.rank[c] = static_cast<std::uint32_t>(i) << 9 | within;
       }
-      index.rank[c] = static_cast<std::uint32_t>(k) << 9 | within;
     }
   }
   for (std::size_t c = 0; c < index.load_answer.size(); ++c) {
-    const SfdOrderPlace place = LookupSfdOrder(pattern, index, static_cast<unsigned char>(c), false);
+    // The place LookupSfdOrder gives the code without a $t before it.
+    const std::int16_t at = index.first[c];
+    const std::int16_t position = at >= 0 ? at : SfdOrderPlace{}.position;
+    const std::int16_t kind = at >= 0 ? index.first_kind[c] : SfdOrderPlace{}.kind;
     const std::uint32_t rank = index.ambiguous[c] ? 0 : index.rank[c] + 1;
-    index.load_answer[c] = std::uint64_t{rank} | std::uint64_t{static_cast<std::uint16_t>(place.position)} << 32 |
-                           std::uint64_t{static_cast<std::uint16_t>(place.kind) & 0x7FFFu} << 48 |
+    index.load_answer[c] = std::uint64_t{rank} | std::uint64_t{static_cast<std::uint16_t>(position)} << 32 |
+                           std::uint64_t{static_cast<std::uint16_t>(kind) & 0x7FFFu} << 48 |
                            std::uint64_t{index.ambiguous[c]} << 63;
   }
   return index;
