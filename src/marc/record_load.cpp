@@ -249,6 +249,7 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(int number, std::string_view text,
   // holds more than kMaxEntries, so the count never passes that.
   SubfieldEntry* slot = slots.data();
   int room = static_cast<int>(std::min<size_t>(slots.size(), kMaxEntries));
+  size_t text_octets = 0;  // of the subfields stored
   // A slot is written whole, as a new one's values but for the places of
   // its code and piece and its place in the order.
   const auto store = [&](int at, const char* code_at, std::string_view piece, int prev, std::uint64_t answer,
@@ -270,6 +271,7 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(int number, std::string_view text,
     e.order_class = KindOf(answer);
     e.forms_pending = recipe;
     e.deleted = e.boolean1 = e.boolean2 = false;
+    text_octets += piece.size();
     return true;
   };
 
@@ -417,6 +419,16 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(int number, std::string_view text,
   split.moved = moved;
   split.moves_reported = moves_reported;
   split.disorder_reported = disorder_reported;
+  // Subfields in the order of the text, none trimmed or dropped before the
+  // last, fill it as written up to the last one's end. A split after one
+  // that was given up (SplitDecomposed) must not keep that one's run.
+  split.run = {};
+  if (!moved) {
+    const SubfieldEntry& tail = slot[last];
+    const size_t run_size = tail.text.offset + size_t{tail.text.size} - base;
+    if (run_size == 2 * static_cast<size_t>(stored) + text_octets)
+      split.run = {base, static_cast<std::uint32_t>(run_size)};
+  }
   unstore.kept = true;
   return true;
 }
