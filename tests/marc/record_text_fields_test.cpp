@@ -83,6 +83,34 @@ TEST(ThesisRecast, DeletedNotesAndRecordsWithoutNotesAreLeftAlone) {
   EXPECT_EQ(empty.FldPointer(), -1);
 }
 
+// A host's hook runs as often with its record's notes as the parser's
+// searches and the walk over deleted fields let it; without a note the
+// write lets it run no more than the rest of the write does.
+TEST(ThesisRecast, TheHostsHookRunsAsOftenAsTheRecastLetsIt) {
+  Context context;
+  int yields = 0;
+  context.yield_hook = [&yields] { ++yields; };
+  Utf8MarcRecordClass record(context);
+  record.MarcRecordIn(BuildRecord({k008, "245 10 $aTitle.", "500    $aGone.",
+                                   "502    $aThesis (Ph. D.)--Pellmoor University, June 15, 1990.",
+                                   "502    $aThesis (M.A.) - Pellmoor University, 1980.",
+                                   "504    $aGone too.", "502    $aThesis (Ph. D.)"}));
+  for (const char* tag : {"500", "504"}) {
+    ASSERT_TRUE(record.FldFindFirst(tag));
+    record.FldDelete();
+  }
+  yields = 0;
+  ASSERT_FALSE(record.MarcRecordOut().empty()) << record.MarcRecordOutErrorText();
+  EXPECT_EQ(yields, 156);
+
+  record.MarcRecordIn(BuildRecord({k008, "245 10 $aTitle.", "500    $aGone."}));
+  ASSERT_TRUE(record.FldFindFirst("500"));
+  record.FldDelete();
+  yields = 0;
+  ASSERT_FALSE(record.MarcRecordOut().empty()) << record.MarcRecordOutErrorText();
+  EXPECT_EQ(yields, 0);
+}
+
 TEST(ThesisRecast, HomeInstitutionIsARecordOption) {
   Utf8MarcRecordClass record;
   EXPECT_EQ(record.HomeInstitutionName(), "Pellmoor");

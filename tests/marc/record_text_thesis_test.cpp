@@ -141,6 +141,38 @@ TEST(ThesisNote, ReadsUtf8Notes) {
         rules);
 }
 
+// The backward searches let the host's pending work run once for each
+// place they try, from the end to the match (or the start): a hook can
+// count them, so the count is part of the parser's behaviour.
+TEST(ThesisNote, YieldsOnceForEachPlaceTheBackwardSearchesTry) {
+  const struct {
+    std::string_view note;
+    int yields;
+  } cases[] = {
+      {"‡aThesis (Ph. D.)--Yale University, 1990.", 23},
+      {"‡aThesis (M.A.)--University of Wisconsin--Madison, 1975.", 15},
+      {"‡aThesis (Ph. D.)--Pellmoor University, June 15, 1990.", 59},
+      {"‡aThesis (M.A.)--Some College, Summer 1980.", 27},
+      {"‡aDissertation (Dr. phil.) - Universitat Wien, Jan. 1990", 81},
+      {"‡aThesis (M.A.), Pellmoor University, 1980.", 40},
+      {"‡aThesis (M.A.) - Pellmoor University, 1980.", 68},
+      {"‡aThesis (M.A.)- Pellmoor University, 1980.", 106},
+      {"‡aThesis (MBA), PELLMOOR UNIVERSITY, 1999", 112},
+      {"‡aThesis (Ph. D.)--Yale, jUNE 1990.", 17},
+      {"Thesis (Ph. D.)", 27},
+      {"‡aThesis (Ph. D.)‡bPh. D.", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.note));
+    ThesisNoteRules rules = ByteRules();
+    int yields = 0;
+    rules.yield = [&yields] { ++yields; };
+    ThesisNoteParts parts;
+    ParseThesisNote(D(c.note), "1962", false, rules, parts);
+    EXPECT_EQ(yields, c.yields);
+  }
+}
+
 TEST(ThesisNote, UppercasesTheDegreeOnRequest) {
   ThesisNoteParts parts;
   EXPECT_EQ(ParseThesisNote(D("‡aThesis (doctoral)--Yale, 1990."), "", true, ByteRules(), parts), 1);
