@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "marc/record_internal.h"
 #include "marc/utf8_marc_record.h"
 
 namespace quillmend::marc {
@@ -68,10 +69,10 @@ void Utf8MarcRecordClass::ReCast502FieldsOnOutput() {
 void Utf8MarcRecordClass::ReCast502Field() {
   std::string degree, institution, date, misc;
   if (ParseThesisNote(FldText(), Get008Value(7, 4), degree, institution, date, misc, false) != 1) return;
-  const std::string delimiter = MarcDelimiter();
   std::string text;
-  for (const auto& [code, part] : {std::pair{"b", &degree}, {"g", &misc}, {"c", &institution}, {"d", &date}})
-    if (!part->empty()) text += delimiter + code + *part;
+  text.reserve(8 + degree.size() + misc.size() + institution.size() + date.size());
+  for (const auto& [code, part] : {std::pair{'b', &degree}, {'g', &misc}, {'c', &institution}, {'d', &date}})
+    if (!part->empty()) text.append({internal::kDelimiter, code}).append(*part);
   FldText(text);
 }
 

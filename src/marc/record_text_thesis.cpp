@@ -3,8 +3,11 @@
 // institution, date and other-information subfields. Notes the parser cannot
 // read with confidence are left exactly as they were.
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/ascii.h"
 #include "marc/text_rules_internal.h"
@@ -58,6 +61,16 @@ bool Listed(const std::string_view (&list)[N], std::string_view word) {
 }
 
 std::string_view MonthNameOf(std::string_view word) {
+  // Most words asked about (an institution's last word, a date's first)
+  // start with a letter no month or season starts with.
+  constexpr std::uint32_t kFirstLetters = [] {
+    std::uint32_t letters = 0;
+    for (const auto& m : kMonthNames) letters |= 1u << (m.word[0] - 'A');
+    return letters;
+  }();
+  if (word.empty() || !common::IsAsciiUpper(static_cast<unsigned char>(word[0])) ||
+      (kFirstLetters >> (word[0] - 'A') & 1u) == 0)
+    return {};
   for (const auto& m : kMonthNames)
     if (m.word == word) return m.name;
   return {};
@@ -80,15 +93,53 @@ bool IsYear(std::string_view s) {
   return s.size() == 4 && (s[0] == '1' || s[0] == '2') && AllDigits(s.substr(1));
 }
 
-// 1-based position of the last occurrence of `needle` without regard to
-// ASCII case; 0 when none. Yields between attempts.
-std::size_t RatNoCase(std::string_view hay, std::string_view needle, const std::function<void()>& yield) {
-  if (needle.empty() || hay.empty() || needle.size() > hay.size()) return 0;
-  for (std::size_t p = hay.size() - needle.size() + 1; p >= 1; --p) {
-    if (yield) yield();
-    if (FindNoCase(hay.substr(p - 1, needle.size()), needle) == 1) return p;
+// The searches below try each place from the last one back and let the
+// host's pending work run before each try. The text searched is the
+// parser's own copy, which no hook can reach, so the search is made first
+// and the hook then runs once for each place tried: as often, and in the
+// same order with the parser's other steps.
+void YieldForPlacesTried(std::size_t hay_size, std::size_t needle_size, std::size_t found,
+                         const std::function<void()>& yield) {
+  if (!yield) return;
+  const std::size_t last = hay_size - needle_size + 1;
+  for (std::size_t tries = found > 0 ? last - found + 1 : last; tries > 0; --tries) yield();
+}
+
+// 1-based position of the last occurrence of `needle` in the parser's
+// text; 0 when none (Rat).
+std::size_t RatInText(const std::string& text, std::string_view needle, const std::function<void()>& yield) {
+  if (needle.empty() || text.empty() || needle.size() > text.size()) return 0;
+  // Each place is found by its first octet, looked for from the end in one
+  // move; only there is the rest compared.
+  std::size_t found = 0;
+  for (std::size_t room = text.size() - needle.size() + 1; room > 0;) {
+    const void* at = memrchr(text.data(), static_cast<unsigned char>(needle[0]), room);
+    if (at == nullptr) break;
+    const std::size_t p = static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
+    if (text.compare(p, needle.size(), needle) == 0) {
+      found = p + 1;
+      break;
+    }
+    room = p;
   }
-  return 0;
+  YieldForPlacesTried(text.size(), needle.size(), found, yield);
+  return found;
+}
+
+// The same without regard to ASCII case.
+std::size_t RatNoCase(const std::string& hay, std::string_view needle, const std::function<void()>& yield) {
+  if (needle.empty() || hay.empty() || needle.size() > hay.size()) return 0;
+  std::size_t found = 0;
+  for (std::size_t p = hay.size() - needle.size() + 1; p >= 1; --p) {
+    std::size_t j = 0;
+    while (j < needle.size() && common::AsciiUpper(hay[p - 1 + j]) == common::AsciiUpper(needle[j])) ++j;
+    if (j == needle.size()) {
+      found = p;
+      break;
+    }
+  }
+  YieldForPlacesTried(hay.size(), needle.size(), found, yield);
+  return found;
 }
 
 std::string StripOneTrailing(std::string_view s, char c) {
@@ -124,13 +175,12 @@ bool DatePasses(std::string_view date, const ThesisNoteRules& rules) {
 long ParseThesisNote(std::string_view note, std::string_view date_from_008, bool uppercase_degree,
                      const ThesisNoteRules& rules, ThesisNoteParts& parts) {
   parts = ThesisNoteParts{};
-  const std::string_view delimiter(&kDelimiter, 1);
   const std::string home(rules.home_institution);
 
   // 1. Working text.
   std::string text(Trim(note));
   if (!text.empty() && text.back() == ',') text = StripOneTrailing(text, ',');
-  text = ReplaceCharacters(text, "---", "--", false);
+  if (text.find("---") != std::string::npos) text = ReplaceCharacters(text, "---", "--", false);
 
   // 2. A bracketed year joins the text after a comma; brackets become blanks.
   if (text.find('[') != std::string::npos) {
@@ -146,8 +196,8 @@ long ParseThesisNote(std::string_view note, std::string_view date_from_008, bool
   }
 
   // 3.-5. Notes already re-cast, foreign subfields, other works.
-  for (char code : {'d', 'c', 'b'})
-    if (text.find(std::string(delimiter) + code) != std::string::npos) return 99;
+  for (std::size_t at = text.find(kDelimiter); at != std::string::npos; at = text.find(kDelimiter, at + 1))
+    if (at + 1 < text.size() && (text[at + 1] == 'd' || text[at + 1] == 'c' || text[at + 1] == 'b')) return 99;
   const bool home_note = ContainsNoCase(text, home + " Univ");
   if (!text.empty() && text[0] == kDelimiter) {
     if (text.size() < 2 || text[1] != 'a') return -2;
@@ -159,7 +209,7 @@ long ParseThesisNote(std::string_view note, std::string_view date_from_008, bool
   if (NoteRefersToOtherWork(text)) return -4;
 
   // 6. The separator between degree and institution.
-  std::size_t k = static_cast<std::size_t>(Rat(text, "--", rules.yield));
+  std::size_t k = static_cast<std::size_t>(RatInText(text, "--", rules.yield));
   if (k > 0) {
     const std::size_t first = InStr(text, "--");
     if (first < k) {
@@ -172,12 +222,12 @@ long ParseThesisNote(std::string_view note, std::string_view date_from_008, bool
       if (k == 0) return -5;
     }
   } else if (!home_note) {
-    k = static_cast<std::size_t>(Rat(text, " - ", rules.yield));
+    k = static_cast<std::size_t>(RatInText(text, " - ", rules.yield));
     if (k == 0) return -1;
   } else if (const std::size_t at = InStr(text, "), " + home); at > 0) {
     k = at + 1;
-  } else if ((k = static_cast<std::size_t>(Rat(text, " - ", rules.yield))) > 0) {
-  } else if (const std::size_t paren = static_cast<std::size_t>(Rat(text, ")- ", rules.yield)); paren > 0) {
+  } else if ((k = static_cast<std::size_t>(RatInText(text, " - ", rules.yield))) > 0) {
+  } else if (const std::size_t paren = static_cast<std::size_t>(RatInText(text, ")- ", rules.yield)); paren > 0) {
     text.insert(paren, 1, ' ');
     k = paren + 1;
   } else if (constexpr std::string_view kMba = "Thesis (MBA), ";
@@ -378,8 +428,10 @@ int32_t Utf8MarcRecordClass::ParseThesisNote(std::string_view sIncomingWhole502F
   rules.normalize = [this](std::string_view s) { return NormString(s, true, "V"); };
   rules.ucase_first_word = [this](std::string_view s) { return UCaseFirstWord(s, false); };
   rules.home_institution = home_institution_;
+  // Without a hook a yield does nothing, and nothing the parser runs can
+  // set one: the searches then have none to call.
   const Context& context = *context_;
-  rules.yield = [&context] { context.Yield(); };
+  if (context.yield_hook) rules.yield = [&context] { context.Yield(); };
 
   text_rules::ThesisNoteParts parts;
   const long result = text_rules::ParseThesisNote(sIncomingWhole502Field, sDateFrom008_07, bUppercaseDegreeType,
@@ -387,11 +439,11 @@ int32_t Utf8MarcRecordClass::ParseThesisNote(std::string_view sIncomingWhole502F
   sReturnedDegreeType.clear();
   sReturnedInstitution.clear();
   sReturnedDate.clear();
-  sReturnedMiscellaneous = parts.miscellaneous;
+  sReturnedMiscellaneous = std::move(parts.miscellaneous);
   if (result == 1) {
-    sReturnedDegreeType = parts.degree;
-    sReturnedInstitution = parts.institution;
-    sReturnedDate = parts.date;
+    sReturnedDegreeType = std::move(parts.degree);
+    sReturnedInstitution = std::move(parts.institution);
+    sReturnedDate = std::move(parts.date);
   }
   return static_cast<int32_t>(result);
 }

@@ -36,11 +36,17 @@ int CharDigitValue(std::string_view ch) {
 std::size_t FindNoCase(std::string_view hay, std::string_view needle, std::size_t start) {
   if (start < 1) start = 1;
   if (needle.empty() || needle.size() > hay.size()) return 0;
+  // Most places fail at the first octet: it alone is compared there, its
+  // case folded for an ASCII letter (one of two octets) and not otherwise.
+  const char first = needle[0];
+  const bool letter = common::IsAsciiLetter(static_cast<unsigned char>(first));
+  const char folded = letter ? static_cast<char>(first | 0x20) : first;
+  const char fold = letter ? 0x20 : 0;
   for (std::size_t i = start - 1; i + needle.size() <= hay.size(); ++i) {
-    bool same = true;
-    for (std::size_t j = 0; j < needle.size() && same; ++j)
-      same = AsciiUpper(hay[i + j]) == AsciiUpper(needle[j]);
-    if (same) return i + 1;
+    if (static_cast<char>(hay[i] | fold) != folded) continue;
+    std::size_t j = 1;
+    while (j < needle.size() && AsciiUpper(hay[i + j]) == AsciiUpper(needle[j])) ++j;
+    if (j == needle.size()) return i + 1;
   }
   return 0;
 }
@@ -235,22 +241,29 @@ bool NoteRefersToOtherWork(std::string_view note) {
       "abstract of",      "based on",       "issued also",     "originally",   "praeses",
       "respondent",       "revision of",    "submitted to",    "thesis statement",
       "translation of",   "the author's",   "under the title", "under title",  "with title"};
-  // The phrases are in lower case and start with a letter: at each octet
-  // that folds to some phrase's first letter, those phrases are compared
-  // without regard to ASCII case, in one pass over the note.
-  // For each octet, the phrases starting with it as bits (none for most).
-  static constexpr std::array<std::uint16_t, 256> kStarting = [] {
-    std::array<std::uint16_t, 256> starting{};
+  // The phrases are in lower case and start with two letters: at each pair
+  // of octets that could be some phrase's first two letters, those phrases
+  // are compared without regard to ASCII case, in one pass over the note.
+  // A pair is looked up by the low five bits of each octet, which an ASCII
+  // letter keeps in both cases; other octets that share them only bring a
+  // compare that fails. For each pair, the phrases that may start there as
+  // bits (none for most).
+  constexpr auto pair_of = [](char a, char b) {
+    return static_cast<std::size_t>(static_cast<unsigned char>(a) & 0x1Fu) << 5 |
+           (static_cast<unsigned char>(b) & 0x1Fu);
+  };
+  static constexpr std::array<std::uint16_t, 1024> kStarting = [pair_of] {
+    std::array<std::uint16_t, 1024> starting{};
     for (std::size_t p = 0; p < kPhrases.size(); ++p)
-      starting[static_cast<unsigned char>(kPhrases[p][0])] |= static_cast<std::uint16_t>(1u << p);
+      starting[pair_of(kPhrases[p][0], kPhrases[p][1])] |= static_cast<std::uint16_t>(1u << p);
     return starting;
   }();
   const auto lower = [](char c) { return static_cast<unsigned char>(common::AsciiLower(c)); };
-  for (std::size_t i = 0; i < note.size(); ++i) {
-    for (unsigned phrases = kStarting[lower(note[i])]; phrases != 0; phrases &= phrases - 1) {
+  for (std::size_t i = 0; i + 1 < note.size(); ++i) {
+    for (unsigned phrases = kStarting[pair_of(note[i], note[i + 1])]; phrases != 0; phrases &= phrases - 1) {
       const std::string_view phrase = kPhrases[static_cast<std::size_t>(__builtin_ctz(phrases))];
       if (phrase.size() > note.size() - i) continue;
-      std::size_t k = 1;
+      std::size_t k = 0;
       while (k < phrase.size() && lower(note[i + k]) == static_cast<unsigned char>(phrase[k])) ++k;
       if (k == phrase.size()) return true;
     }
