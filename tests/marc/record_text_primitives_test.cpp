@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/ascii.h"
 #include "marc/text_rules_internal.h"
 #include "record_text_test_util.h"
 
@@ -127,6 +128,29 @@ TEST(ThesisPhrases, NoteRefersToOtherWorkInAnyCase) {
   EXPECT_FALSE(NoteRefersToOtherWork("Thesis, under the titl"));
   EXPECT_FALSE(NoteRefersToOtherWork("Thesis, wit\xc3\xa9 title"));
   EXPECT_FALSE(NoteRefersToOtherWork(""));
+}
+
+// Places are passed by their first two octets: every phrase is found
+// wherever it stands in a longer note, in either case, and one letter short
+// or changed it is found nowhere.
+TEST(ThesisPhrases, NoteRefersToOtherWorkWhereverThePhraseStands) {
+  const std::string filler = "Thesis (Ph. D.)--University of Wisconsin, 1990; rebound ";
+  for (const std::string_view phrase :
+       {"abstract of", "based on", "issued also", "originally", "praeses", "respondent", "revision of",
+        "submitted to", "thesis statement", "translation of", "the author's", "under the title", "under title",
+        "with title"}) {
+    std::string changed(phrase);
+    changed.back() = '#';
+    const std::string_view cut = phrase.substr(0, phrase.size() - 1);
+    for (std::size_t at = 0; at <= 40; ++at) {
+      SCOPED_TRACE(std::string(phrase) + " at " + std::to_string(at));
+      const std::string before = filler.substr(0, at);
+      EXPECT_TRUE(NoteRefersToOtherWork(before + std::string(phrase) + filler));
+      EXPECT_TRUE(NoteRefersToOtherWork(before + common::AsciiUpper(phrase)));
+      EXPECT_FALSE(NoteRefersToOtherWork(before + changed + filler));
+      EXPECT_FALSE(NoteRefersToOtherWork(before + std::string(cut)));
+    }
+  }
 }
 
 TEST(DegreeAbbreviation, ListedFormsAndSpacedCapitals) {
