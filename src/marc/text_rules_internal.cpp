@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "charset/char_tables.h"
 #include "common/ascii.h"
@@ -36,17 +37,35 @@ int CharDigitValue(std::string_view ch) {
 std::size_t FindNoCase(std::string_view hay, std::string_view needle, std::size_t start) {
   if (start < 1) start = 1;
   if (needle.empty() || needle.size() > hay.size()) return 0;
-  // Most places fail at the first octet: it alone is compared there, its
-  // case folded for an ASCII letter (one of two octets) and not otherwise.
+  const std::size_t last = hay.size() - needle.size();  // the last place a match can start
+  if (start - 1 > last) return 0;
+  const auto rest_matches = [&](std::size_t at) {
+    std::size_t j = 1;
+    while (j < needle.size() && AsciiUpper(hay[at + j]) == AsciiUpper(needle[j])) ++j;
+    return j == needle.size();
+  };
+  // The places are those of the first octet, in either case for an ASCII
+  // letter, each found in one move.
+  const auto next_of = [&](char c, std::size_t from) {
+    if (from > last) return std::string_view::npos;
+    const void* at = std::memchr(hay.data() + from, static_cast<unsigned char>(c), last + 1 - from);
+    return at == nullptr ? std::string_view::npos
+                         : static_cast<std::size_t>(static_cast<const char*>(at) - hay.data());
+  };
   const char first = needle[0];
   const bool letter = common::IsAsciiLetter(static_cast<unsigned char>(first));
-  const char folded = letter ? static_cast<char>(first | 0x20) : first;
-  const char fold = letter ? 0x20 : 0;
-  for (std::size_t i = start - 1; i + needle.size() <= hay.size(); ++i) {
-    if (static_cast<char>(hay[i] | fold) != folded) continue;
-    std::size_t j = 1;
-    while (j < needle.size() && AsciiUpper(hay[i + j]) == AsciiUpper(needle[j])) ++j;
-    if (j == needle.size()) return i + 1;
+  const char lower = letter ? static_cast<char>(first | 0x20) : first;
+  const char upper = letter ? static_cast<char>(first & ~0x20) : first;
+  std::size_t next_lower = next_of(lower, start - 1);
+  std::size_t next_upper = letter ? next_of(upper, start - 1) : std::string_view::npos;
+  while (next_lower != std::string_view::npos || next_upper != std::string_view::npos) {
+    const std::size_t at = std::min(next_lower, next_upper);
+    if (rest_matches(at)) return at + 1;
+    if (at == next_lower) {
+      next_lower = next_of(lower, at + 1);
+    } else {
+      next_upper = next_of(upper, at + 1);
+    }
   }
   return 0;
 }

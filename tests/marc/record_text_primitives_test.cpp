@@ -45,6 +45,30 @@ TEST(TextPrimitives, RatFindsLastOccurrenceAndYieldsPerPosition) {
   EXPECT_EQ(Rat("abc", "x"), 0);
 }
 
+TEST(TextPrimitives, FindNoCaseGivesFirstPlaceFromStart) {
+  const struct {
+    std::string_view hay, needle;
+    std::size_t start, found;
+  } cases[] = {
+      {"Thesis (Ph. D.)--Pellmoor University", "pellmoor univ", 1, 18},
+      {"pPpPELLMOOR UNIV", "Pellmoor Univ", 1, 4},
+      {"ab ab AB", "aB", 2, 4},
+      {"ab ab AB", "aB", 5, 7},
+      {"ab ab AB", "aB", 8, 0},
+      {"ab ab AB", "aB", 0, 1},
+      {"x), Pellmoor", "), pellmoor", 1, 2},
+      {"x)) ), Pellmoor", "), pellmoor", 1, 5},
+      {"ends at it", "IT", 1, 9},
+      {"short", "longer than it", 1, 0},
+      {"no match here", "--university", 1, 0},
+      {"\xC1" "b \xE1" "B", "\xE1" "b", 1, 4},  // only ASCII letters fold
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.hay) + " / " + std::string(c.needle));
+    EXPECT_EQ(FindNoCase(c.hay, c.needle, c.start), c.found);
+  }
+}
+
 TEST(TextPrimitives, ClclGivesFirstDifference) {
   EXPECT_EQ(CLCL("abc", "abd", false), 3);
   EXPECT_EQ(CLCL("ab", "abc", false), 0);
