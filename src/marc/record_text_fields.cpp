@@ -73,7 +73,10 @@ void Utf8MarcRecordClass::ReCast502Field() {
   text.reserve(8 + degree.size() + misc.size() + institution.size() + date.size());
   for (const auto& [code, part] : {std::pair{'b', &degree}, {'g', &misc}, {'c', &institution}, {'d', &date}})
     if (!part->empty()) text.append({internal::kDelimiter, code}).append(*part);
-  FldText(text);
+  // What FldText(text) does with a text that starts with a delimiter; the
+  // note read was the current field's, so there is one.
+  const FieldEntry& f = fields_[static_cast<size_t>(fld_pointer_)];
+  FldReplaceCurrent(f.tag, f.ind, text);
 }
 
 }  // namespace quillmend::marc

@@ -241,7 +241,8 @@ long ParseThesisNote(std::string_view note, std::string_view date_from_008, bool
 
   // 7. Degree part and rest.
   std::string degree(Trim(std::string_view(text).substr(0, k - 1)));
-  std::string rest(Trim(std::string_view(text).substr(std::min(text.size(), k + 1))));
+  // The text is not changed after this: the rest is a view of it.
+  std::string_view rest = Trim(std::string_view(text).substr(std::min(text.size(), k + 1)));
   if (rest.empty()) return -6;
 
   // 8.-10. The word before the parentheses decides the degree.
@@ -258,7 +259,7 @@ long ParseThesisNote(std::string_view note, std::string_view date_from_008, bool
       if (at == 0) return -7;
       retaken = true;
       degree = text.substr(0, at);
-      rest = text.substr(std::min(text.size(), at + 1));
+      rest = std::string_view(text).substr(std::min(text.size(), at + 1));
       continue;
     }
     if (f <= e + 1) return -7;
@@ -331,11 +332,11 @@ long ParseThesisNote(std::string_view note, std::string_view date_from_008, bool
   // 12. Institution and date.
   std::string institution;
   std::string date;
-  if (const std::size_t comma = rest.rfind(','); comma != std::string::npos) {
-    institution = std::string(Trim(std::string_view(rest).substr(0, comma)));
-    date = std::string(Trim(std::string_view(rest).substr(comma + 1)));
+  if (const std::size_t comma = rest.rfind(','); comma != std::string_view::npos) {
+    institution = std::string(Trim(rest.substr(0, comma)));
+    date = std::string(Trim(rest.substr(comma + 1)));
     if (!HasDigit(date)) {
-      institution = rest;
+      institution = std::string(rest);
       date = std::string(date_from_008);
     }
   } else {
