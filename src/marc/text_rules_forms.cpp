@@ -933,31 +933,126 @@ std::string NormStringBytesSqueezed(std::string_view text, char charset, bool tr
 
 namespace {
 
+// Writes a form of other than one byte (a letter pair such as "TH"; none
+// for a dropped byte) and returns the cursor, which goes by value, so that
+// the walk's copy never leaves its registers. `rest` octets of the text
+// follow: a longer form asks for their room as well.
+template <typename Out>
+[[gnu::noinline]] Cursor PutLongerByteForm(Out& out, Cursor at, const ByteForm& form, std::size_t rest) {
+  if (form.size == 0) return at;
+  Room(out, at, form.size + rest);
+  PutBytes(at, form.View());
+  return at;
+}
+
+// The squeezed byte walk (as WalkBytes reads the text) from the cursor on:
+// `out` has room for the text's octets and the slack after the cursor, the
+// octets up to `readable_end` (when given) may be read past the text's end.
+// Returns true when the text holds an escape or a delimiter, which the walk
+// reads with the octets after them. Both maps take letters, digits and
+// blanks as the UTF-8 forms do, so the runs are the UTF-8 walk's.
+template <typename Out>
+[[gnu::always_inline]] inline bool WalkBytesCore(Out& out, Cursor& at, std::string_view text, const ByteTable& table,
+                                                 const char* readable_end = nullptr) {
+  bool escapes = false;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  // The last octet from which a whole block is readable, as a number (below
+  // the text when there is none: no buffer lies at the lowest addresses).
+  const std::uintptr_t last_block =
+      reinterpret_cast<std::uintptr_t>(p) +
+      (readable_end != nullptr ? static_cast<std::size_t>(readable_end - p) : text.size()) - kRunBlock;
+  char* next = at.data + at.used;
+  bool after_blank = at.after_blank;
+  // An escape or a delimiter takes the octet after it, when there is one.
+  const auto past_pair = [&end](const char* at) { return at + (end - at > 1 ? 2 : 1); };
+  while (p != end) {
+    const bool block_readable = reinterpret_cast<std::uintptr_t>(p) <= last_block;
+    if (const std::size_t count = std::min(static_cast<std::size_t>(end - p), kRunBlock);
+        block_readable || count >= kShortestRun) {
+      const unsigned run = PutSimpleRun(next, after_blank, p, count, block_readable);
+      if (run == count) {
+        p += count;
+        continue;
+      }
+      p += run;  // the octet at `p` is none of a run's
+    }
+    const auto b = U(*p);
+    const ByteForm& form = table[b];
+    if (form.size == 1) [[likely]] {
+      const char c = form.bytes[0];
+      if (c != ' ') [[likely]] {
+        *next++ = c;
+        after_blank = false;
+        ++p;
+      } else {
+        // Written without a branch on what came before: a blank form is as
+        // often squeezed as not. Blanks after it are left out here.
+        *next = ' ';
+        next += after_blank ? 0 : 1;
+        after_blank = true;
+        for (++p; p != end && *p == ' ';) ++p;
+      }
+      continue;
+    }
+    if (b == U(kEscape)) {
+      escapes = true;
+      if (end - p > 1 && p[1] == 'g') {
+        // Greek symbols: alpha, beta and gamma are kept until the run ends
+        // at the next escape (dropped with its next byte), a delimiter or the end.
+        for (p += 2; p != end && *p != kEscape && *p != kDelimiter; ++p) {
+          if (*p >= 'a' && *p <= 'c') {
+            *next++ = kGreekForms[U(*p) - 'a'].bytes[0];
+            after_blank = false;
+          }
+        }
+        if (p != end && *p == kEscape) p = past_pair(p);
+      } else {
+        p = past_pair(p);  // a longer designation loses only its first byte
+      }
+      continue;
+    }
+    if (b == U(kDelimiter)) {
+      escapes = true;
+      *next = ' ';
+      next += after_blank ? 0 : 1;
+      after_blank = true;
+      p = past_pair(p);
+      continue;
+    }
+    ++p;
+    at.used = static_cast<std::size_t>(next - at.data);
+    at.after_blank = after_blank;
+    at = PutLongerByteForm(out, at, form, static_cast<std::size_t>(end - p));
+    next = at.data + at.used;
+    after_blank = at.after_blank;
+  }
+  at.used = static_cast<std::size_t>(next - at.data);
+  at.after_blank = after_blank;
+  return escapes;
+}
+
+// The Greek forms and the delimiter's are one byte, not a blank but for the
+// delimiter's, as the walk writes them.
+static_assert(kGreekForms[0].size == 1 && kGreekForms[1].size == 1 && kGreekForms[2].size == 1 &&
+              kGreekForms[0].bytes[0] != ' ' && kGreekForms[1].bytes[0] != ' ' && kGreekForms[2].bytes[0] != ' ' &&
+              kBlankForm.size == 1 && kBlankForm.bytes[0] == ' ');
+
 // With `readable_end`, the octets up to it may be read past the text's end.
+template <typename Out>
+[[gnu::always_inline]] inline void PutBytesSqueezed(Out& out, std::string_view text, const ByteTable& table,
+                                                    bool trim, const char* readable_end = nullptr) {
+  const std::size_t start = out.size();
+  Cursor at = Start(out, text.size(), trim);
+  WalkBytesCore(out, at, text, table, readable_end);
+  Finish(out, at, start, trim);
+}
+
 template <typename Out>
 void PutBytesSqueezed(Out& out, std::string_view text, char charset, bool trim, const char* readable_end = nullptr) {
   const ByteTable* table = TableOfSet(charset);
   if (table == nullptr) return;
-  const std::size_t start = out.size();
-  Cursor at = Start(out, text.size(), trim);
-  // A form of one byte takes no more room than the byte it comes from; a
-  // longer one asks for the room of the rest of the text as well.
-  // Both maps take letters, digits and blanks as the UTF-8 forms do.
-  WalkBytes(
-      text, *table,
-      [&](const ByteForm& form, std::size_t next) {
-        if (form.size == 1) [[likely]] {
-          PutByte(at, form.bytes[0]);
-        } else if (form.size > 1) {
-          Room(out, at, form.size + (next < text.size() ? text.size() - next : 0));
-          PutBytes(at, form.View());
-        }
-      },
-      [&](std::size_t i, std::size_t count, bool block_readable) {
-        return PutSimpleRun(at, text.data() + i, count, block_readable);
-      },
-      readable_end != nullptr ? static_cast<std::size_t>(readable_end - text.data()) : text.size());
-  Finish(out, at, start, trim);
+  PutBytesSqueezed(out, text, *table, trim, readable_end);
 }
 
 }  // namespace
@@ -1041,19 +1136,84 @@ StoredForms StoreStrings(ByteStore& store, const std::string& plain, const std::
 }
 
 // The first comma of `text`, npos when none; with `readable_end`, the octets
-// up to it may be read past the text's end. Most headings are shorter than a
-// block, and lie in a store with more octets after them: one read and a mask
-// find the comma, where a library search costs a call and its own branches.
+// up to it may be read past the text's end. Headings are short, and most lie
+// in a store with more octets after them: a block or two read whole and a
+// mask find the comma, where a library search costs a call and branches of
+// its own on the length.
 inline std::size_t FirstComma(std::string_view text, const char* readable_end) {
 #if defined(__SSE2__)
-  if (text.size() <= kRunBlock && readable_end != nullptr && readable_end - text.data() >= 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
-    const unsigned commas = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(','))));
-    const unsigned own = commas & ((1u << text.size()) - 1);
-    return own != 0 ? static_cast<std::size_t>(std::countr_zero(own)) : std::string_view::npos;
+  const char* const p = text.data();
+  const std::size_t n = text.size();
+  const std::size_t readable = readable_end != nullptr ? static_cast<std::size_t>(readable_end - p) : n;
+  const __m128i comma = _mm_set1_epi8(',');
+  const auto commas = [&](std::size_t i) {
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), comma)));
+  };
+  std::size_t i = 0;
+  if (readable >= 2 * kRunBlock) [[likely]] {
+    // The first two blocks at once: most headings end in them, and whether
+    // one does is no branch of its own before its comma is looked for.
+    const std::uint64_t own = (std::uint64_t{1} << std::min(n, 2 * kRunBlock)) - 1;
+    const auto found = static_cast<unsigned>((commas(0) | commas(kRunBlock) << 16) & own);
+    if (found != 0) return static_cast<std::size_t>(std::countr_zero(found));
+    if (n <= 2 * kRunBlock) return std::string_view::npos;
+    i = 2 * kRunBlock;
+  }
+  for (; i + kRunBlock <= readable; i += kRunBlock) {
+    unsigned found = commas(i);
+    if (n - i <= kRunBlock) {
+      found &= (1u << (n - i)) - 1;
+      return found != 0 ? i + static_cast<std::size_t>(std::countr_zero(found)) : std::string_view::npos;
+    }
+    if (found != 0) return i + static_cast<std::size_t>(std::countr_zero(found));
+  }
+  if (i >= n) return std::string_view::npos;
+  if (n >= kRunBlock) {
+    // The last block of the text, read whole; its octets before `i` are
+    // already searched.
+    const unsigned found = commas(n - kRunBlock) >> (kRunBlock - (n - i));
+    return found != 0 ? i + static_cast<std::size_t>(std::countr_zero(found)) : std::string_view::npos;
   }
 #endif
   return text.find(',');
+}
+
+// The two forms of a $a with its first comma at `comma` in a byte set
+// (NormStringAndNacoSubfieldA, with one set for both forms), into the store:
+// the NACO form is the trimmed forms of the parts joined by ", ". The plain
+// form is those joined by a blank, unless the text holds an escape or a
+// delimiter, which the walk over the whole text reads with the octet after
+// it, across the comma too: then it is walked again whole.
+StoredForms BytesSubfieldAFormsInStore(ByteStore& store, std::string_view text, std::size_t comma,
+                                       const ByteTable& table, const char* readable_end) {
+  if (readable_end == nullptr) readable_end = text.data() + text.size();
+  const std::size_t naco_at = store.size();
+  // The parts' forms take no more room than their octets, and ", " one
+  // octet more than the comma.
+  Cursor at = Start(store, text.size() + 1, true);
+  bool escapes = WalkBytesCore(store, at, text.substr(0, comma), table, readable_end);
+  if (at.used > naco_at && at.after_blank) --at.used;  // as Finish
+  const std::size_t first = at.used;
+  Room(store, at, 2 + (text.size() - comma - 1));
+  at.data[at.used++] = ',';
+  at.data[at.used++] = ' ';
+  at.after_blank = true;  // the second part's leading blanks are trimmed
+  escapes |= WalkBytesCore(store, at, text.substr(comma + 1), table, readable_end);
+  if (at.used > first + 2 && at.after_blank) --at.used;
+  store.resize(at.used);
+  const std::size_t naco_end = at.used;
+  if (escapes) [[unlikely]] {
+    PutBytesSqueezed(store, text, table, true, readable_end);
+    return FormsAt(naco_end, store.size(), naco_at, naco_end);
+  }
+  const std::size_t skipped = JoinedPartsGap(first - naco_at, naco_end - naco_at);
+  const std::size_t plain_size = (naco_end - naco_at) - skipped;
+  store.resize(naco_end + plain_size);
+  char* const bytes = store.data();
+  char* const plain_at = CopyOctets(bytes + naco_end, bytes + naco_at, first - naco_at);
+  CopyOctets(plain_at, bytes + first + skipped, naco_end - first - skipped);
+  return FormsAt(naco_end, store.size(), naco_at, naco_end);
 }
 
 // `switches` receives what the walks tell (WalkUtf8Core), kMarkLead too
@@ -1068,6 +1228,10 @@ inline std::size_t FirstComma(std::string_view text, const char* readable_end) {
   const std::size_t comma = FirstComma(filing, readable_end);
   if (comma != std::string_view::npos && comma + 1 < filing.size()) {
     if (!plain_mode.utf8 || !naco_mode.utf8) {
+      if (!plain_mode.utf8 && !naco_mode.utf8 && plain_mode.charset == naco_mode.charset) {
+        if (const ByteTable* table = TableOfSet(plain_mode.charset)) [[likely]]
+          return BytesSubfieldAFormsInStore(store, filing, comma, *table, readable_end);
+      }
       NormStringAndNacoSubfieldA(filing, plain_mode, naco_mode, plain, naco);
       return StoreStrings(store, plain, naco, false);
     }
