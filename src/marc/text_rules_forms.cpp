@@ -375,6 +375,10 @@ constexpr std::array<std::uint8_t, 256> kSwitchOfOctet = [] {
 constexpr std::size_t kMarkLead = 16;
 constexpr unsigned char kMarkLeadOctet = 0xC2;
 static_assert(kMarkLead > (kNacoAt | kNacoDelimiter | kKeepHyphens | kKeepFirstComma));
+// The switch of a comma is told for every comma of the text, one taken into
+// a malformed character's octets too: a walk that does not tell it read a
+// text without a comma.
+constexpr std::size_t kCommaSeen = kKeepFirstComma;
 
 // Appends the form of `text` under the rules of map variant `variant`
 // (trimmed with `trim`) to `out` and returns the switches whose octets the
@@ -464,9 +468,10 @@ template <typename Out>
           continue;
         }
       }
-      // A longer character may take an octet 0xC2 into its own.
+      // A longer character may take an octet 0xC2 into its own, or a comma,
+      // which is told all the same (see kCommaSeen).
       for (const char c : FirstChar(std::string_view(p, static_cast<std::size_t>(end - p))))
-        switches |= U(c) == kMarkLeadOctet ? kMarkLead : 0;
+        switches |= (U(c) == kMarkLeadOctet ? kMarkLead : 0) | (c == ',' ? kKeepFirstComma : 0);
       at.used = static_cast<std::size_t>(next - at.data);
       at.after_blank = after_blank;
       std::size_t pos = static_cast<std::size_t>(p - text.data());
@@ -1224,34 +1229,38 @@ StoredForms BytesSubfieldAFormsInStore(ByteStore& store, std::string_view text, 
                                                                      std::string& plain, std::string& naco,
                                                                      const char* readable_end,
                                                                      std::size_t& switches) {
+  if (plain_mode.utf8 && naco_mode.utf8) [[likely]] {
+    // The plain form is the walk over the whole text, comma or not; the
+    // walk tells whether there is a comma, which few texts hold, and only
+    // then is it looked for.
+    const std::size_t plain_variant = AsciiVariant(false, plain_mode.naco_delimiter);
+    const std::size_t naco_variant = AsciiVariant(false, naco_mode.naco_delimiter);
+    const std::size_t plain_at = store.size();
+    switches = WalkUtf8Inline(store, filing, true, plain_variant, readable_end);
+    const std::size_t plain_end = store.size();
+    if ((switches & kCommaSeen) != 0) [[unlikely]] {
+      const std::size_t comma = FirstComma(filing, readable_end);
+      if (comma != std::string_view::npos && comma + 1 < filing.size()) {
+        std::size_t part_switches = 0;
+        PutNacoSubfieldA(store, filing, comma, naco_variant, part_switches, readable_end);
+        switches |= part_switches;
+        return FormsAt(plain_at, plain_end, plain_end, store.size());
+      }
+    }
+    if (((plain_variant ^ naco_variant) & switches) == 0) [[likely]]
+      return FormsAt(plain_at, plain_end, plain_at, plain_end);
+    WalkUtf8(store, filing, true, naco_variant);
+    return FormsAt(plain_at, plain_end, plain_end, store.size());
+  }
   switches = kMarkLead;
   const std::size_t comma = FirstComma(filing, readable_end);
   if (comma != std::string_view::npos && comma + 1 < filing.size()) {
-    if (!plain_mode.utf8 || !naco_mode.utf8) {
-      if (!plain_mode.utf8 && !naco_mode.utf8 && plain_mode.charset == naco_mode.charset) {
-        if (const ByteTable* table = TableOfSet(plain_mode.charset)) [[likely]]
-          return BytesSubfieldAFormsInStore(store, filing, comma, *table, readable_end);
-      }
-      NormStringAndNacoSubfieldA(filing, plain_mode, naco_mode, plain, naco);
-      return StoreStrings(store, plain, naco, false);
+    if (!plain_mode.utf8 && !naco_mode.utf8 && plain_mode.charset == naco_mode.charset) {
+      if (const ByteTable* table = TableOfSet(plain_mode.charset)) [[likely]]
+        return BytesSubfieldAFormsInStore(store, filing, comma, *table, readable_end);
     }
-    const std::size_t naco_at = store.size();
-    const std::size_t first =
-        PutNacoSubfieldA(store, filing, comma, AsciiVariant(false, naco_mode.naco_delimiter), switches, readable_end);
-    const std::size_t naco_end = store.size();
-    if (!PlainFormJoinsParts(filing, comma, switches)) {
-      WalkUtf8(store, filing, true, AsciiVariant(false, plain_mode.naco_delimiter));
-      return FormsAt(naco_end, store.size(), naco_at, naco_end);
-    }
-    // The NACO form with its comma taken out.
-    const std::size_t skipped = JoinedPartsGap(first - naco_at, naco_end - naco_at);
-    const std::size_t plain_size = (naco_end - naco_at) - skipped;
-    store.resize(naco_end + plain_size);
-    char* const bytes = store.data();
-    // Short pieces, copied in line (the plain form lies after the NACO form).
-    char* const plain_at = CopyOctets(bytes + naco_end, bytes + naco_at, first - naco_at);
-    CopyOctets(plain_at, bytes + first + skipped, naco_end - first - skipped);
-    return FormsAt(naco_end, store.size(), naco_at, naco_end);
+    NormStringAndNacoSubfieldA(filing, plain_mode, naco_mode, plain, naco);
+    return StoreStrings(store, plain, naco, false);
   }
   if (plain_mode.utf8)
     return TwoFormsIntoStore(store, filing, AsciiVariant(false, plain_mode.naco_delimiter),
