@@ -938,13 +938,12 @@ std::string NormStringBytesSqueezed(std::string_view text, char charset, bool tr
 
 namespace {
 
-// Writes a form of other than one byte (a letter pair such as "TH"; none
-// for a dropped byte) and returns the cursor, which goes by value, so that
+// Writes a form of more than one byte (a letter pair such as "TH") and
+// returns the cursor, which goes by value, so that
 // the walk's copy never leaves its registers. `rest` octets of the text
 // follow: a longer form asks for their room as well.
 template <typename Out>
 [[gnu::noinline]] Cursor PutLongerByteForm(Out& out, Cursor at, const ByteForm& form, std::size_t rest) {
-  if (form.size == 0) return at;
   Room(out, at, form.size + rest);
   PutBytes(at, form.View());
   return at;
@@ -992,12 +991,27 @@ template <typename Out>
         ++p;
       } else {
         // Written without a branch on what came before: a blank form is as
-        // often squeezed as not. Blanks after it are left out here.
+        // often squeezed as not. A blank after it, as after a comma, is left
+        // out here, without a branch where a block is readable.
         *next = ' ';
         next += after_blank ? 0 : 1;
         after_blank = true;
-        for (++p; p != end && *p == ' ';) ++p;
+        ++p;
+        if (reinterpret_cast<std::uintptr_t>(p) <= last_block) [[likely]] {
+          p += static_cast<std::size_t>(p != end) & static_cast<std::size_t>(*p == ' ');
+        } else {
+          for (; p != end && *p == ' ';) ++p;
+        }
       }
+      continue;
+    }
+    if (form.size > 1) [[unlikely]] {
+      ++p;
+      at.used = static_cast<std::size_t>(next - at.data);
+      at.after_blank = after_blank;
+      at = PutLongerByteForm(out, at, form, static_cast<std::size_t>(end - p));
+      next = at.data + at.used;
+      after_blank = at.after_blank;
       continue;
     }
     if (b == U(kEscape)) {
@@ -1025,12 +1039,7 @@ template <typename Out>
       p = past_pair(p);
       continue;
     }
-    ++p;
-    at.used = static_cast<std::size_t>(next - at.data);
-    at.after_blank = after_blank;
-    at = PutLongerByteForm(out, at, form, static_cast<std::size_t>(end - p));
-    next = at.data + at.used;
-    after_blank = at.after_blank;
+    ++p;  // a byte with no form
   }
   at.used = static_cast<std::size_t>(next - at.data);
   at.after_blank = after_blank;
@@ -1221,6 +1230,35 @@ StoredForms BytesSubfieldAFormsInStore(ByteStore& store, std::string_view text, 
   return FormsAt(naco_end, store.size(), naco_at, naco_end);
 }
 
+// The forms of a $a in UTF-8 whose plain form (the walk over the whole text)
+// lies from `plain_at` to `plain_end`, its first comma at `comma`, when the
+// walk takes the comma alone and both rules give the parts the same forms:
+// the walk over the whole text then reads the first part as the walk over it
+// does, takes the comma as a blank, squeezed after a blank, and reads the
+// second part as its own walk, its leading blanks squeezed. The NACO form is
+// the first part's walked again, to tell where it ends in the plain form,
+// trimmed, ", ", and the rest of the plain form, which is the second part's
+// trimmed.
+StoredForms NacoFormFromPlain(ByteStore& store, std::string_view text, std::size_t comma, std::size_t naco_variant,
+                              std::size_t plain_at, std::size_t plain_end, const char* readable_end) {
+  const std::size_t naco_at = store.size();
+  const std::size_t plain_size = plain_end - plain_at;
+  // The first part's form is no longer than its octets, the rest no longer
+  // than the plain form.
+  Cursor at = Start(store, comma + 2 + plain_size, true);
+  WalkUtf8Core(store, at, text.substr(0, comma), naco_variant, readable_end);
+  const std::size_t first = at.used - naco_at;
+  // The comma's blank, when the first part's form does not end in one.
+  const std::size_t rest = std::min(first + (at.after_blank ? 0 : 1), plain_size);
+  at.used -= first > 0 && at.after_blank ? 1 : 0;
+  at.data[at.used++] = ',';
+  at.data[at.used++] = ' ';
+  at.used = static_cast<std::size_t>(
+      CopyOctets(at.data + at.used, at.data + plain_at + rest, plain_size - rest) - at.data);
+  store.resize(at.used);
+  return FormsAt(plain_at, plain_end, naco_at, at.used);
+}
+
 // `switches` receives what the walks tell (WalkUtf8Core), kMarkLead too
 // where no walk tells.
 [[gnu::always_inline]] inline StoredForms FirstSubfieldAFormsInStore(std::string_view filing,
@@ -1241,10 +1279,13 @@ StoredForms BytesSubfieldAFormsInStore(ByteStore& store, std::string_view text, 
     if ((switches & kCommaSeen) != 0) [[unlikely]] {
       const std::size_t comma = FirstComma(filing, readable_end);
       if (comma != std::string_view::npos && comma + 1 < filing.size()) {
-        std::size_t part_switches = 0;
-        PutNacoSubfieldA(store, filing, comma, naco_variant, part_switches, readable_end);
-        switches |= part_switches;
-        return FormsAt(plain_at, plain_end, plain_end, store.size());
+        if (((plain_variant ^ naco_variant) & switches) != 0 || MayStraddleComma(filing, comma)) [[unlikely]] {
+          std::size_t part_switches = 0;
+          PutNacoSubfieldA(store, filing, comma, naco_variant, part_switches, readable_end);
+          switches |= part_switches;
+          return FormsAt(plain_at, plain_end, plain_end, store.size());
+        }
+        return NacoFormFromPlain(store, filing, comma, naco_variant, plain_at, plain_end, readable_end);
       }
     }
     if (((plain_variant ^ naco_variant) & switches) == 0) [[likely]]
