@@ -952,13 +952,18 @@ template <typename Out>
 // The squeezed byte walk (as WalkBytes reads the text) from the cursor on:
 // `out` has room for the text's octets and the slack after the cursor, the
 // octets up to `readable_end` (when given) may be read past the text's end.
-// Returns true when the text holds an escape or a delimiter, which the walk
-// reads with the octets after them. Both maps take letters, digits and
-// blanks as the UTF-8 forms do, so the runs are the UTF-8 walk's.
+// Returns what the walk read of kByteEscapes and kByteComma. Both maps take
+// letters, digits and blanks as the UTF-8 forms do, so the runs are the
+// UTF-8 walk's.
+constexpr unsigned kByteEscapes = 1;  // an escape or a delimiter, read with the octet after it
+constexpr unsigned kByteComma = 2;    // a comma, read as a character (its form is a blank)
+static_assert(kBytesV[U(',')].size == 1 && kBytesV[U(',')].bytes[0] == ' ' && kBytesMarc8[U(',')].size == 1 &&
+              kBytesMarc8[U(',')].bytes[0] == ' ');
+
 template <typename Out>
-[[gnu::always_inline]] inline bool WalkBytesCore(Out& out, Cursor& at, std::string_view text, const ByteTable& table,
-                                                 const char* readable_end = nullptr) {
-  bool escapes = false;
+[[gnu::always_inline]] inline unsigned WalkBytesCore(Out& out, Cursor& at, std::string_view text,
+                                                     const ByteTable& table, const char* readable_end = nullptr) {
+  unsigned told = 0;
   const char* p = text.data();
   const char* const end = p + text.size();
   // The last octet from which a whole block is readable, as a number (below
@@ -996,6 +1001,7 @@ template <typename Out>
         *next = ' ';
         next += after_blank ? 0 : 1;
         after_blank = true;
+        told |= b == U(',') ? kByteComma : 0;
         ++p;
         if (reinterpret_cast<std::uintptr_t>(p) <= last_block) [[likely]] {
           p += static_cast<std::size_t>(p != end) & static_cast<std::size_t>(*p == ' ');
@@ -1015,7 +1021,7 @@ template <typename Out>
       continue;
     }
     if (b == U(kEscape)) {
-      escapes = true;
+      told |= kByteEscapes;
       if (end - p > 1 && p[1] == 'g') {
         // Greek symbols: alpha, beta and gamma are kept until the run ends
         // at the next escape (dropped with its next byte), a delimiter or the end.
@@ -1032,7 +1038,7 @@ template <typename Out>
       continue;
     }
     if (b == U(kDelimiter)) {
-      escapes = true;
+      told |= kByteEscapes;
       *next = ' ';
       next += after_blank ? 0 : 1;
       after_blank = true;
@@ -1043,7 +1049,7 @@ template <typename Out>
   }
   at.used = static_cast<std::size_t>(next - at.data);
   at.after_blank = after_blank;
-  return escapes;
+  return told;
 }
 
 // The Greek forms and the delimiter's are one byte, not a blank but for the
@@ -1193,60 +1199,25 @@ inline std::size_t FirstComma(std::string_view text, const char* readable_end) {
   return text.find(',');
 }
 
-// The two forms of a $a with its first comma at `comma` in a byte set
-// (NormStringAndNacoSubfieldA, with one set for both forms), into the store:
-// the NACO form is the trimmed forms of the parts joined by ", ". The plain
-// form is those joined by a blank, unless the text holds an escape or a
-// delimiter, which the walk over the whole text reads with the octet after
-// it, across the comma too: then it is walked again whole.
-StoredForms BytesSubfieldAFormsInStore(ByteStore& store, std::string_view text, std::size_t comma,
-                                       const ByteTable& table, const char* readable_end) {
-  if (readable_end == nullptr) readable_end = text.data() + text.size();
-  const std::size_t naco_at = store.size();
-  // The parts' forms take no more room than their octets, and ", " one
-  // octet more than the comma.
-  Cursor at = Start(store, text.size() + 1, true);
-  bool escapes = WalkBytesCore(store, at, text.substr(0, comma), table, readable_end);
-  if (at.used > naco_at && at.after_blank) --at.used;  // as Finish
-  const std::size_t first = at.used;
-  Room(store, at, 2 + (text.size() - comma - 1));
-  at.data[at.used++] = ',';
-  at.data[at.used++] = ' ';
-  at.after_blank = true;  // the second part's leading blanks are trimmed
-  escapes |= WalkBytesCore(store, at, text.substr(comma + 1), table, readable_end);
-  if (at.used > first + 2 && at.after_blank) --at.used;
-  store.resize(at.used);
-  const std::size_t naco_end = at.used;
-  if (escapes) [[unlikely]] {
-    PutBytesSqueezed(store, text, table, true, readable_end);
-    return FormsAt(naco_end, store.size(), naco_at, naco_end);
-  }
-  const std::size_t skipped = JoinedPartsGap(first - naco_at, naco_end - naco_at);
-  const std::size_t plain_size = (naco_end - naco_at) - skipped;
-  store.resize(naco_end + plain_size);
-  char* const bytes = store.data();
-  char* const plain_at = CopyOctets(bytes + naco_end, bytes + naco_at, first - naco_at);
-  CopyOctets(plain_at, bytes + first + skipped, naco_end - first - skipped);
-  return FormsAt(naco_end, store.size(), naco_at, naco_end);
-}
-
-// The forms of a $a in UTF-8 whose plain form (the walk over the whole text)
-// lies from `plain_at` to `plain_end`, its first comma at `comma`, when the
-// walk takes the comma alone and both rules give the parts the same forms:
-// the walk over the whole text then reads the first part as the walk over it
-// does, takes the comma as a blank, squeezed after a blank, and reads the
-// second part as its own walk, its leading blanks squeezed. The NACO form is
-// the first part's walked again, to tell where it ends in the plain form,
-// trimmed, ", ", and the rest of the plain form, which is the second part's
-// trimmed.
-StoredForms NacoFormFromPlain(ByteStore& store, std::string_view text, std::size_t comma, std::size_t naco_variant,
-                              std::size_t plain_at, std::size_t plain_end, const char* readable_end) {
+// The forms of a $a whose plain form (the walk over the whole text) lies from
+// `plain_at` to `plain_end`, its first comma at `comma`, when the walk takes
+// the comma alone and the NACO rules give the parts the same forms: the walk
+// over the whole text then reads the first part as the walk over it does,
+// takes the comma as a blank, squeezed after a blank, and reads the second
+// part as its own walk, its leading blanks squeezed. The NACO form is the
+// first part's walked again (`walk(at, part)`), to tell where it ends in the
+// plain form, trimmed, ", ", and the rest of the plain form, which is the
+// second part's trimmed.
+template <typename Walk>
+[[gnu::always_inline]] inline StoredForms NacoFormFromPlain(ByteStore& store, std::string_view text,
+                                                            std::size_t comma, std::size_t plain_at,
+                                                            std::size_t plain_end, Walk&& walk) {
   const std::size_t naco_at = store.size();
   const std::size_t plain_size = plain_end - plain_at;
   // The first part's form is no longer than its octets, the rest no longer
   // than the plain form.
   Cursor at = Start(store, comma + 2 + plain_size, true);
-  WalkUtf8Core(store, at, text.substr(0, comma), naco_variant, readable_end);
+  walk(at, text.substr(0, comma));
   const std::size_t first = at.used - naco_at;
   // The comma's blank, when the first part's form does not end in one.
   const std::size_t rest = std::min(first + (at.after_blank ? 0 : 1), plain_size);
@@ -1255,6 +1226,48 @@ StoredForms NacoFormFromPlain(ByteStore& store, std::string_view text, std::size
   at.data[at.used++] = ' ';
   at.used = static_cast<std::size_t>(
       CopyOctets(at.data + at.used, at.data + plain_at + rest, plain_size - rest) - at.data);
+  store.resize(at.used);
+  return FormsAt(plain_at, plain_end, naco_at, at.used);
+}
+
+// The forms of a first $a in a byte set, with one set for both forms
+// (NormStringAndNacoSubfieldA): the plain form is the walk over the whole
+// text, which tells a comma, and the NACO form the same unless there is one
+// followed by more text. Then it is the trimmed forms of the parts joined by
+// ", ", made from the plain form unless the text holds an escape or a
+// delimiter, which the walk reads with the octet after it, across the comma
+// too.
+StoredForms BytesFirstSubfieldAFormsInStore(ByteStore& store, std::string_view text, const ByteTable& table,
+                                            const char* readable_end) {
+  const std::size_t plain_at = store.size();
+  Cursor at = Start(store, text.size(), true);
+  const unsigned told = WalkBytesCore(store, at, text, table, readable_end);
+  Finish(store, at, plain_at, true);
+  const std::size_t plain_end = store.size();
+  if (told == 0) [[likely]]
+    return FormsAt(plain_at, plain_end, plain_at, plain_end);
+  // A comma may be read with an escape or a delimiter.
+  const std::size_t comma = FirstComma(text, readable_end);
+  if (comma == std::string_view::npos || comma + 1 >= text.size())
+    return FormsAt(plain_at, plain_end, plain_at, plain_end);
+  if ((told & kByteEscapes) == 0) {
+    return NacoFormFromPlain(store, text, comma, plain_at, plain_end, [&](Cursor& part_at, std::string_view part) {
+      WalkBytesCore(store, part_at, part, table, readable_end);
+    });
+  }
+  const std::size_t naco_at = store.size();
+  // The parts' forms take no more room than their octets, and ", " one
+  // octet more than the comma.
+  at = Start(store, text.size() + 1, true);
+  WalkBytesCore(store, at, text.substr(0, comma), table, readable_end);
+  if (at.used > naco_at && at.after_blank) --at.used;  // as Finish
+  const std::size_t first = at.used;
+  Room(store, at, 2 + (text.size() - comma - 1));
+  at.data[at.used++] = ',';
+  at.data[at.used++] = ' ';
+  at.after_blank = true;  // the second part's leading blanks are trimmed
+  WalkBytesCore(store, at, text.substr(comma + 1), table, readable_end);
+  if (at.used > first + 2 && at.after_blank) --at.used;
   store.resize(at.used);
   return FormsAt(plain_at, plain_end, naco_at, at.used);
 }
@@ -1285,7 +1298,10 @@ StoredForms NacoFormFromPlain(ByteStore& store, std::string_view text, std::size
           switches |= part_switches;
           return FormsAt(plain_at, plain_end, plain_end, store.size());
         }
-        return NacoFormFromPlain(store, filing, comma, naco_variant, plain_at, plain_end, readable_end);
+        return NacoFormFromPlain(store, filing, comma, plain_at, plain_end,
+                                 [&](Cursor& part_at, std::string_view part) {
+                                   WalkUtf8Core(store, part_at, part, naco_variant, readable_end);
+                                 });
       }
     }
     if (((plain_variant ^ naco_variant) & switches) == 0) [[likely]]
@@ -1294,12 +1310,12 @@ StoredForms NacoFormFromPlain(ByteStore& store, std::string_view text, std::size
     return FormsAt(plain_at, plain_end, plain_end, store.size());
   }
   switches = kMarkLead;
+  if (!plain_mode.utf8 && !naco_mode.utf8 && plain_mode.charset == naco_mode.charset) {
+    if (const ByteTable* table = TableOfSet(plain_mode.charset)) [[likely]]
+      return BytesFirstSubfieldAFormsInStore(store, filing, *table, readable_end);
+  }
   const std::size_t comma = FirstComma(filing, readable_end);
   if (comma != std::string_view::npos && comma + 1 < filing.size()) {
-    if (!plain_mode.utf8 && !naco_mode.utf8 && plain_mode.charset == naco_mode.charset) {
-      if (const ByteTable* table = TableOfSet(plain_mode.charset)) [[likely]]
-        return BytesSubfieldAFormsInStore(store, filing, comma, *table, readable_end);
-    }
     NormStringAndNacoSubfieldA(filing, plain_mode, naco_mode, plain, naco);
     return StoreStrings(store, plain, naco, false);
   }
