@@ -178,13 +178,6 @@ inline unsigned PutSimpleRun(char*& next, bool& after_blank, const char* octets,
 #endif
 }
 
-inline unsigned PutSimpleRun(Cursor& at, const char* octets, std::size_t count, bool block_readable = false) {
-  char* next = at.data + at.used;
-  const unsigned length = PutSimpleRun(next, at.after_blank, octets, count, block_readable);
-  at.used = static_cast<std::size_t>(next - at.data);
-  return length;
-}
-
 // --- ASCII ------------------------------------------------------------------------
 
 // The character tables' comparison form of an ASCII character, as one byte
