@@ -1051,13 +1051,26 @@ static_assert(kGreekForms[0].size == 1 && kGreekForms[1].size == 1 && kGreekForm
               kGreekForms[0].bytes[0] != ' ' && kGreekForms[1].bytes[0] != ' ' && kGreekForms[2].bytes[0] != ' ' &&
               kBlankForm.size == 1 && kBlankForm.bytes[0] == ' ');
 
+// The text a trimmed byte walk needs to read: a last octet whose form is a
+// blank adds nothing to a trimmed form, whatever comes before it (an escape
+// or a delimiter just before it has the same form without it), and ends
+// most texts as their punctuation. Without it the walk's last run more
+// often reaches the end.
+inline std::string_view TrimmedWalkText(std::string_view text, const ByteTable& table) {
+  if (text.empty()) return text;
+  const ByteForm& last = table[U(text.back())];
+  return text.substr(0, text.size() - (static_cast<std::size_t>(last.size == 1) &
+                                       static_cast<std::size_t>(last.bytes[0] == ' ')));
+}
+
 // With `readable_end`, the octets up to it may be read past the text's end.
 template <typename Out>
 [[gnu::always_inline]] inline void PutBytesSqueezed(Out& out, std::string_view text, const ByteTable& table,
                                                     bool trim, const char* readable_end = nullptr) {
   const std::size_t start = out.size();
   Cursor at = Start(out, text.size(), trim);
-  WalkBytesCore(out, at, text, table, readable_end);
+  if (readable_end == nullptr) readable_end = text.data() + text.size();
+  WalkBytesCore(out, at, trim ? TrimmedWalkText(text, table) : text, table, readable_end);
   Finish(out, at, start, trim);
 }
 
@@ -1234,7 +1247,9 @@ StoredForms BytesFirstSubfieldAFormsInStore(ByteStore& store, std::string_view t
                                             const char* readable_end) {
   const std::size_t plain_at = store.size();
   Cursor at = Start(store, text.size(), true);
-  const unsigned told = WalkBytesCore(store, at, text, table, readable_end);
+  if (readable_end == nullptr) readable_end = text.data() + text.size();
+  // A comma at the end is none that the forms look for.
+  const unsigned told = WalkBytesCore(store, at, TrimmedWalkText(text, table), table, readable_end);
   Finish(store, at, plain_at, true);
   const std::size_t plain_end = store.size();
   if (told == 0) [[likely]]
