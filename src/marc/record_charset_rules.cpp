@@ -307,14 +307,15 @@ char32_t CodePointOf(std::string_view ch) {
 // entry itself, and copied as a whole word whatever its length.
 struct TwoOctetSubstitute {
   enum Kind : std::uint8_t {
-    kKept,      // the character stands
-    kReplaced,  // by the `size` octets of `text`
-    kLong,      // by a text too long to hold here: asked again
-    kRefused,   // a double-width mark, which the forward pass does not take
+    kKept,          // the character stands
+    kReplaced,      // by the `size` octets of `text`, none of them a blank
+    kReplacedSpan,  // so, but by nothing or by a text with a blank
+    kLong,          // by a text too long to hold here: asked again
+    kRefused,       // a double-width mark, which the forward pass does not take
   };
-  Kind kind = kKept;
+  std::array<char, 6> text{};  // first, so that the entry's word starts with it
   std::uint8_t size = 0;
-  std::array<char, 6> text{};
+  Kind kind = kKept;
 };
 static_assert(sizeof(TwoOctetSubstitute) == 8);
 
@@ -328,7 +329,12 @@ const std::array<TwoOctetSubstitute, 0x800>& TwoOctetSubstitutes() {
       if (std::string_view(ch, 2) == kDoubleWidthTilde || std::string_view(ch, 2) == kDoubleWidthLigature) {
         entry.kind = TwoOctetSubstitute::kRefused;
       } else if (charset::SubstituteForMarc8(std::string_view(ch, 2), c, text)) {
-        entry.kind = text.size() <= entry.text.size() ? TwoOctetSubstitute::kReplaced : TwoOctetSubstitute::kLong;
+        // A replacement that may make two blanks meet is told apart: the
+        // output is then searched for them whole.
+        const bool meets = text.empty() || text.find(' ') != std::string::npos;
+        entry.kind = text.size() > entry.text.size() ? TwoOctetSubstitute::kLong
+                     : meets                         ? TwoOctetSubstitute::kReplacedSpan
+                                                     : TwoOctetSubstitute::kReplaced;
         entry.size = static_cast<std::uint8_t>(std::min(text.size(), entry.text.size()));
         std::copy_n(text.begin(), entry.size, entry.text.begin());
       }
@@ -338,16 +344,15 @@ const std::array<TwoOctetSubstitute, 0x800>& TwoOctetSubstitutes() {
   return *kTable;
 }
 
-// The room a pass works in: the text copied, then kTextPad zero octets
-// (ASCII, so never taken for part of a character), then what the pass
-// writes. The pad lets every read of the text run a whole block at a time,
-// past its end, with no branch on what is left: the search for octets of
-// 0x80 and above reads 64 octets from any place in the text, a run is
-// copied 64 at a time from any place in it.
-constexpr size_t kTextPad = 64;
+// The room a pass works in: the text copied, then 64 zero octets (ASCII,
+// so never taken for part of a character nor for a blank), then what the
+// pass writes. The pad lets every read of the text run a whole block of 64
+// at a time, past its end, with no branch on what is left: the searches
+// for octets of 0x80 and above and for blanks, the copy of a run.
+constexpr size_t kBlock = 64;
 // Room past what is written: a run copied 64 at a time writes up to 63
 // octets past its end, a replacement held whole up to its full size.
-constexpr size_t kWriteSlack = 64 + sizeof(TwoOctetSubstitute::text);
+constexpr size_t kWriteSlack = kBlock + sizeof(TwoOctetSubstitute);
 
 // The octets of 0x80 and above among the 64 at `p`, as bits from the lowest.
 [[gnu::always_inline]] inline uint64_t HighOctets(const char* p) {
@@ -364,18 +369,68 @@ constexpr size_t kWriteSlack = 64 + sizeof(TwoOctetSubstitute::text);
 #endif
 }
 
+// The blanks among the 64 octets at `p`, as bits from the lowest.
+[[gnu::always_inline]] inline uint64_t Blanks(const char* p) {
+#if defined(__SSE2__)
+  const __m128i blank = _mm_set1_epi8(' ');
+  const auto block = [p, blank](size_t i) {
+    return static_cast<uint64_t>(static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i)), blank))));
+  };
+  return block(0) | block(1) << 16 | block(2) << 32 | block(3) << 48;
+#else
+  uint64_t bits = 0;
+  for (unsigned i = 0; i < 64; ++i) bits |= static_cast<uint64_t>(p[i] == ' ') << i;
+  return bits;
+#endif
+}
+
+// The `n` octets at `from` copied to `to`, then 64 zero octets. In line,
+// by moves of 64 (the last one overlapping) or of 16: a call of the
+// library's copy branches on the length, which varies from one text to the
+// next.
+[[gnu::always_inline]] inline void CopyPadded(char* to, const char* from, size_t n) {
+  if (n >= kBlock) {
+    for (size_t i = 0; i + kBlock < n; i += kBlock) std::memcpy(to + i, from + i, kBlock);
+    std::memcpy(to + n - kBlock, from + n - kBlock, kBlock);
+  } else if (n >= 16) {
+    // Four moves of sixteen, overlapping.
+    const size_t last = n - 16;
+    std::memcpy(to, from, 16);
+    std::memcpy(to + std::min(size_t{16}, last), from + std::min(size_t{16}, last), 16);
+    std::memcpy(to + std::min(size_t{32}, last), from + std::min(size_t{32}, last), 16);
+    std::memcpy(to + last, from + last, 16);
+  } else {
+    CopyOctets(to, from, n);
+  }
+  std::memset(to + n, 0, kBlock);
+}
+
 // Copies the `n` octets at `from` to `to`, 64 at a time: the ASCII runs
 // between replaced characters are of every length, and a copy that
 // branches on it is mispredicted. Reads and writes up to 63 octets past
 // the run, which the room allows for.
-char* CopyRun(char* to, const char* from, size_t n) {
+[[gnu::always_inline]] inline char* CopyRun(char* to, const char* from, size_t n) {
   char* const end = to + n;
   do {
-    std::memcpy(to, from, 64);
-    to += 64;
-    from += 64;
+    std::memcpy(to, from, kBlock);
+    to += kBlock;
+    from += kBlock;
   } while (to < end);
   return end;
+}
+
+// The character of more than one octet at `pos` that the table does not
+// take: its length (0 when it is not well formed), and its replacement, if
+// any, in `substitute` (`replaced`).
+[[gnu::noinline]] size_t AskedCharacter(std::string_view in, size_t pos, std::string& substitute, bool& replaced) {
+  replaced = false;
+  const size_t length = WellFormedLength(in, pos);
+  if (length == 0) return 0;
+  const std::string_view ch = in.substr(pos, length);
+  const char32_t cp = CodePointOf(ch);
+  replaced = charset::Marc8SubstituteMayApply(cp) && charset::SubstituteForMarc8(ch, cp, substitute);
+  return length;
 }
 
 // The common text: well-formed UTF-8 without double-width marks, where
@@ -387,107 +442,125 @@ bool DecomposeWellFormedText(std::string_view in, std::string& room, std::string
                              std::string_view& first_multi) {
   changed = false;
   first_multi = {};
-  std::string substitute;
   const size_t n = in.size();
   // Room for the text, its pad and an output three times as long as the
   // text, and the slack. A replacement of a two-octet character, the
   // common kind, is at most three times as long as the character, so
   // these cannot outgrow the room: only a longer replacement asks for
-  // more. (The room past `out_start` stays at least `written`, three times
-  // the text after `copied`, and the slack.)
-  const size_t out_start = n + kTextPad;
-  if (room.size() < out_start + 3 * n + kWriteSlack) room.resize(out_start + 3 * n + kWriteSlack);
+  // more. (The room past the output's end stays at least three times the
+  // text after `copied`, and the slack.)
   static_assert(sizeof(TwoOctetSubstitute::text) <= 3 * 2);
-  char* text = room.data();
-  // Copied in line, as sixteen octets at a time and the last sixteen: a
-  // call of the library's copy branches on the length, which varies from
-  // one text to the next.
-  if (n >= 16) {
-    for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(text + i, in.data() + i, 16);
-    std::memcpy(text + n - 16, in.data() + n - 16, 16);
-  } else {
-    CopyOctets(text, in.data(), n);
+  const size_t out_start = n + kBlock;
+  if (room.size() < out_start + 3 * n + kWriteSlack) room.resize(out_start + 3 * n + kWriteSlack);
+  char* const text = room.data();
+  CopyPadded(text, in.data(), n);
+  size_t window = 0;  // where the block `high` and `blanks` tell of starts
+  const char* block = text;
+  uint64_t high = HighOctets(block);
+  uint64_t blanks = Blanks(block);
+  // Runs of blanks are squeezed in a changed text. Most replacements are
+  // neither empty nor hold a blank, and then two blanks meet in the output
+  // only where they meet in the text; after any other the whole output is
+  // searched. Not zero when it is to be searched.
+  uint64_t squeeze = blanks & (blanks << 1);
+  size_t at = 0;  // the next octet not looked at
+  // The next block, when the characters of this one are all passed by;
+  // false at the end of the text.
+  const auto next_block = [&]() __attribute__((always_inline)) {
+    const size_t next = std::max(window + kBlock, at);
+    if (next >= n) return false;
+    // A blank ending the block before and one starting this one meet
+    // only when the blocks do (a character between them is no blank).
+    const uint64_t carry = next == window + kBlock ? blanks >> 63 : 0;
+    window = next;
+    block = text + window;
+    high = HighOctets(block);
+    blanks = Blanks(block);
+    squeeze |= blanks & ((blanks << 1) | carry);
+    return true;
+  };
+  while (high == 0)
+    if (!next_block()) {
+      decomposed = in;  // nothing to replace
+      return true;
+    }
+  {
+    // The first character, which the walk leaves the cursor on; a
+    // well-formed character's length, from its lead octet.
+    const size_t first_at = window + static_cast<size_t>(__builtin_ctzll(high));
+    const auto lead = static_cast<unsigned char>(in[first_at]);
+    first_multi = std::string_view(in.data() + first_at, 2 + (lead >= 0xE0 ? 1 : 0) + (lead >= 0xF0 ? 1 : 0));
   }
-  std::memset(text + n, 0, kTextPad);
-  size_t copied = 0;   // the text before it is accounted for in the output
-  size_t written = 0;  // the end of the output
   const auto& two_octet_substitutes = TwoOctetSubstitutes();
-  size_t at = 0;      // the next octet not looked at
-  size_t window = 0;  // where the octets `high` tells of start
-  uint64_t high = HighOctets(text);
-  size_t first_at = std::string_view::npos;
+  char* const out = text + out_start;
+  char* to = out;     // the end of the output
+  size_t copied = 0;  // the text before it is accounted for in the output; 0 until a character is replaced
+  std::string substitute;  // of a character the table does not take
   for (;;) {
     if (high == 0) {
-      window = std::max(window + 64, at);
-      if (window >= n) break;
-      high = HighOctets(text + window);
+      if (!next_block()) break;
       continue;
     }
-    const size_t pos = window + static_cast<size_t>(__builtin_ctzll(high));
-    const auto lead = static_cast<unsigned char>(text[pos]);
-    const auto second = static_cast<unsigned char>(text[pos + 1]);  // a pad octet past the end
-    const char* replacement = nullptr;
-    size_t replacement_size = 0;
-    size_t length = 2;
-    const TwoOctetSubstitute* two = nullptr;
-    if (lead >= 0xC2 && lead <= 0xDF && (second & 0xC0u) == 0x80u) {
-      two = &two_octet_substitutes[(lead & 0x1Fu) << 6 | (second & 0x3Fu)];
-      if (two->kind == TwoOctetSubstitute::kRefused) return false;
-    } else {
-      length = WellFormedLength(in, pos);
-      if (length == 0) return false;
+    const size_t offset = static_cast<size_t>(__builtin_ctzll(high));
+    const size_t pos = window + offset;
+    const auto lead = static_cast<unsigned char>(block[offset]);
+    const auto second = static_cast<unsigned char>(block[offset + 1]);  // a zero octet past the end
+    const TwoOctetSubstitute& two = two_octet_substitutes[(lead & 0x1Fu) << 6 | (second & 0x3Fu)];
+    // One test for the common character, of two octets and in the table.
+    const unsigned two_octet = (lead - 0xC2u < 0xDFu - 0xC2u + 1) & ((second & 0xC0u) == 0x80u);
+    if ((two_octet & (two.kind <= TwoOctetSubstitute::kReplacedSpan)) != 0) [[likely]] {
+      at = pos + 2;
+      // Both octets passed by: the second is the next one of 0x80 and
+      // above, or in the next block when the lead ends this one, which
+      // then tells of no other.
+      high &= high - 1;
+      high &= high - 1;
+      if (two.kind == TwoOctetSubstitute::kKept) continue;
+      // The entry whole: what follows its text is written over.
+      to = CopyRun(to, text + copied, pos - copied);
+      std::memcpy(to, &two, sizeof(two));
+      to += two.size;
+      copied = at;
+      squeeze |= two.kind == TwoOctetSubstitute::kReplacedSpan;
+      continue;
     }
-    // The characters come in order: the first is the least place seen,
-    // kept without a branch.
-    first_at = std::min(first_at, pos);
-    if (two != nullptr && two->kind != TwoOctetSubstitute::kLong) {
-      if (two->kind == TwoOctetSubstitute::kReplaced) {
-        replacement = two->text.data();
-        replacement_size = two->size;
-      }
-    } else {
-      const std::string_view ch = in.substr(pos, length);
-      const char32_t cp = CodePointOf(ch);
-      if (charset::Marc8SubstituteMayApply(cp) && charset::SubstituteForMarc8(ch, cp, substitute)) {
-        replacement = substitute.data();
-        replacement_size = substitute.size();
-        const size_t needed =
-            out_start + written + (pos - copied) + replacement_size + 3 * (n - pos - length) + kWriteSlack;
-        if (room.size() < needed) {
-          room.resize(needed);
-          text = room.data();
-        }
-      }
-    }
+    if (two_octet != 0 && two.kind == TwoOctetSubstitute::kRefused) break;
+    bool replaced = false;
+    const size_t length = AskedCharacter(in, pos, substitute, replaced);
+    if (length == 0) break;
     at = pos + length;
     // The octets of the character are passed by (a character ending past
     // the window leaves none).
     const size_t passed = at - window;
     high = passed < 64 ? high & (~uint64_t{0} << passed) : 0;
-    if (replacement == nullptr) continue;
-    const size_t kept = pos - copied;
-    char* const to = CopyRun(text + out_start + written, text + copied, kept);
-    if (two != nullptr && two->kind == TwoOctetSubstitute::kReplaced) {
-      std::memcpy(to, replacement, sizeof(two->text));  // what follows it is written over
-    } else {
-      std::memcpy(to, replacement, replacement_size);
+    if (!replaced) continue;
+    const size_t written = static_cast<size_t>(to - out);
+    const size_t needed = out_start + written + (pos - copied) + substitute.size() + 3 * (n - at) + kWriteSlack;
+    if (room.size() < needed) {
+      // A long replacement, which few characters have: the pass starts
+      // again in room enough for it.
+      room.resize(needed);
+      return DecomposeWellFormedText(in, room, decomposed, changed, first_multi);
     }
-    written += kept + replacement_size;
+    to = CopyRun(to, text + copied, pos - copied);
+    std::memcpy(to, substitute.data(), substitute.size());
+    to += substitute.size();
     copied = at;
-    changed = true;
+    squeeze = 1;
   }
-  if (first_at != std::string_view::npos) {
-    // A well-formed character's length, from its lead octet.
-    const auto lead = static_cast<unsigned char>(in[first_at]);
-    first_multi = in.substr(first_at, 2 + (lead >= 0xE0 ? 1 : 0) + (lead >= 0xF0 ? 1 : 0));
+  if (high != 0) {
+    // Left at a character the pass does not take.
+    first_multi = {};
+    return false;
   }
-  if (!changed) {
+  if (copied == 0) {
     decomposed = in;  // the text stands
     return true;
   }
-  char* const out = text + out_start;
-  written = static_cast<size_t>(CopyRun(out + written, text + copied, n - copied) - out);
-  decomposed = std::string_view(out, internal::SqueezeBlankRuns(out, written));
+  changed = true;
+  size_t written = static_cast<size_t>(CopyRun(to, text + copied, n - copied) - out);
+  if (squeeze != 0) written = internal::SqueezeBlankRuns(out, written);
+  decomposed = std::string_view(out, written);
   return true;
 }
 
