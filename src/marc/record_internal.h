@@ -116,7 +116,7 @@ inline size_t NextHighOctet(std::string_view text, size_t pos = 0) {
 // multiple of the block read back from the end, and tested once at the
 // end, so that a text of up to 64 octets, as most are, is read without a
 // branch on its length or its octets.
-inline bool HasHighOctet(std::string_view text) {
+[[gnu::always_inline]] inline bool HasHighOctet(std::string_view text) {
   const char* const p = text.data();
   const size_t n = text.size();
 #if defined(__SSE2__)
