@@ -469,9 +469,9 @@ bool DecomposeWellFormedText(std::string_view in, std::string& room, std::string
   const auto next_block = [&]() __attribute__((always_inline)) {
     const size_t next = std::max(window + kBlock, at);
     if (next >= n) return false;
-    // A blank ending the block before and one starting this one meet
-    // only when the blocks do (a character between them is no blank).
-    const uint64_t carry = next == window + kBlock ? blanks >> 63 : 0;
+    // A blank ending the block before meets one starting this one. (When
+    // this one starts past the end of that, a character ends that one.)
+    const uint64_t carry = blanks >> 63;
     window = next;
     block = text + window;
     high = HighOctets(block);

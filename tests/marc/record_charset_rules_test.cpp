@@ -219,6 +219,39 @@ TEST_F(Decomposition, ReplacesCharactersAtEveryPlaceInTexts) {
   }
 }
 
+// Two blanks in a row are made one in a changed text, wherever they stand
+// against the blocks the text is searched in and against the character
+// replaced (a character between two blanks keeps them apart); a text left
+// as it is keeps them.
+TEST_F(Decomposition, SqueezesBlankPairsAtEveryPlaceOfAChangedText) {
+  for (const std::string_view ch : {"\xC3\xA9", "\xD0\xB6"}) {  // replaced, kept
+    const bool replaced = ch == "\xC3\xA9";
+    for (size_t pair = 0; pair < 200; ++pair) {
+      for (size_t at : {size_t{0}, size_t{1}, size_t{62}, size_t{63}, size_t{64}, size_t{65}, size_t{126},
+                        size_t{127}, size_t{128}, size_t{129}, pair, pair + 1, pair + 2}) {
+        if (at >= 200) continue;
+        std::string in;
+        std::string want;
+        for (size_t i = 0; i < 200; ++i) {
+          if (i == at) {
+            in += ch;
+            want += replaced ? "e" + kAcute : ch;
+          }
+          const char c = i == pair || i == pair + 1 ? ' ' : 'a';
+          in += c;
+          if (!replaced || c != ' ' || want.back() != ' ') want += c;
+        }
+        bool changed = !replaced;
+        const std::string got = Decompose(in, changed);
+        if (got != want || changed != replaced) {
+          ADD_FAILURE() << Show(ch) << " pair " << pair << " at " << at << ": " << Show(got);
+          return;
+        }
+      }
+    }
+  }
+}
+
 // Each character is replaced on its own: a text of one character over
 // and over decomposes as that character does, repeated (with its blank
 // runs squeezed). Every two-octet character is tried, and the letters of
