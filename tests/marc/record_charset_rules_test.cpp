@@ -239,7 +239,7 @@ TEST_F(Decomposition, SqueezesBlankPairsAtEveryPlaceOfAChangedText) {
           }
           const char c = i == pair || i == pair + 1 ? ' ' : 'a';
           in += c;
-          if (!replaced || c != ' ' || want.back() != ' ') want += c;
+          if (!replaced || c != ' ' || want.empty() || want.back() != ' ') want += c;
         }
         bool changed = !replaced;
         const std::string got = Decompose(in, changed);
