@@ -538,8 +538,9 @@ bool DecomposeWellFormedText(std::string_view in, std::string& room, std::string
     const size_t needed = out_start + written + (pos - copied) + substitute.size() + 3 * (n - at) + kWriteSlack;
     if (room.size() < needed) {
       // A long replacement, which few characters have: the pass starts
-      // again in room enough for it.
-      room.resize(needed);
+      // again in room enough for it, grown at least twofold so that a text
+      // of many such characters starts again only a few times.
+      room.resize(std::max(needed, 2 * room.size()));
       return DecomposeWellFormedText(in, room, decomposed, changed, first_multi);
     }
     to = CopyRun(to, text + copied, pos - copied);
