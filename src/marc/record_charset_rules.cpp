@@ -495,7 +495,6 @@ bool DecomposeWellFormedText(std::string_view in, std::string& room, std::string
   char* const out = text + out_start;
   char* to = out;     // the end of the output
   size_t copied = 0;  // the text before it is accounted for in the output; 0 until a character is replaced
-  std::string substitute;  // of a character the table does not take
   for (;;) {
     if (high == 0) {
       if (!next_block()) break;
@@ -525,6 +524,7 @@ bool DecomposeWellFormedText(std::string_view in, std::string& room, std::string
       continue;
     }
     if (two_octet != 0 && two.kind == TwoOctetSubstitute::kRefused) break;
+    std::string substitute;  // of a character the table does not take
     bool replaced = false;
     const size_t length = AskedCharacter(in, pos, substitute, replaced);
     if (length == 0) break;
