@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -323,6 +324,9 @@ const std::array<TwoOctetSubstitute, 0x800>& TwoOctetSubstitutes() {
   static const auto kTable = [] {
     auto table = std::make_unique<std::array<TwoOctetSubstitute, 0x800>>();
     std::string text;
+    // An overlong form of an ASCII character (a lead octet 0xC0 or 0xC1)
+    // is no character.
+    for (char32_t c = 0; c < 0x80; ++c) (*table)[c].kind = TwoOctetSubstitute::kRefused;
     for (char32_t c = 0x80; c < 0x800; ++c) {
       const char ch[] = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
       TwoOctetSubstitute& entry = (*table)[c];
@@ -502,11 +506,16 @@ bool DecomposeWellFormedText(std::string_view in, std::string& room, std::string
     }
     const size_t offset = static_cast<size_t>(__builtin_ctzll(high));
     const size_t pos = window + offset;
-    const auto lead = static_cast<unsigned char>(block[offset]);
-    const auto second = static_cast<unsigned char>(block[offset + 1]);  // a zero octet past the end
-    const TwoOctetSubstitute& two = two_octet_substitutes[(lead & 0x1Fu) << 6 | (second & 0x3Fu)];
+    // The lead octet and the next (a zero octet past the end), read as
+    // one word, the lead in its low octet.
+    std::uint16_t word;
+    std::memcpy(&word, block + offset, sizeof(word));
+    if constexpr (std::endian::native == std::endian::big) word = static_cast<std::uint16_t>(word << 8 | word >> 8);
+    const TwoOctetSubstitute& two = two_octet_substitutes[(word & 0x1Fu) << 6 | (word >> 8 & 0x3Fu)];
+    // A lead 110xxxxx and a continuation octet 10xxxxxx: a character of
+    // two octets (its entry refuses the overlong ones).
+    const bool two_octet = (word & 0xC0E0u) == 0x80C0u;
     // One test for the common character, of two octets and in the table.
-    const unsigned two_octet = (lead - 0xC2u < 0xDFu - 0xC2u + 1) & ((second & 0xC0u) == 0x80u);
     if ((two_octet & (two.kind <= TwoOctetSubstitute::kReplacedSpan)) != 0) [[likely]] {
       at = pos + 2;
       // Both octets passed by: the second is the next one of 0x80 and
@@ -523,7 +532,7 @@ bool DecomposeWellFormedText(std::string_view in, std::string& room, std::string
       squeeze |= two.kind == TwoOctetSubstitute::kReplacedSpan;
       continue;
     }
-    if (two_octet != 0 && two.kind == TwoOctetSubstitute::kRefused) break;
+    if (two_octet && two.kind == TwoOctetSubstitute::kRefused) break;
     std::string substitute;  // of a character the table does not take
     bool replaced = false;
     const size_t length = AskedCharacter(in, pos, substitute, replaced);
