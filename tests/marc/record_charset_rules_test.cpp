@@ -312,6 +312,25 @@ TEST_F(Decomposition, StrayWindowsByteBecomesItsRecordForm) {
   EXPECT_FALSE(changed);
 }
 
+// An overlong lead (0xC0, 0xC1) with a continuation octet is no character
+// of two octets: the text is left to the backward walk, after a
+// character replaced too.
+TEST_F(Decomposition, OverlongLeadIsNoCharacter) {
+  struct Case { std::string in; std::string want; bool changed; };
+  const Case cases[] = {
+      {"a\xC1\xA9" "b", "a\xC1\xA9" "b", false},
+      {"\xC0\x80xyz", "\xC0\x80xyz", false},
+      {"\xC3\xA9 \xC1\xBF", "e" + kAcute + " \xC1\xBF", true},
+      {"ab  \xC0\xAF  cd \xC3\xA9", "ab \xC0\xAF cd e" + kAcute, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Show(c.in));
+    bool changed = !c.changed;
+    EXPECT_EQ(Show(Decompose(c.in, changed)), Show(c.want));
+    EXPECT_EQ(changed, c.changed);
+  }
+}
+
 TEST_F(Decomposition, UnchangedTextKeepsItsBlanks) {
   bool changed = true;
   EXPECT_EQ(Decompose("plain  ascii", changed), "plain  ascii");
