@@ -308,6 +308,38 @@ TEST(RecordExchange, WriteRefusesWhatTheFormatCannotHold) {
   EXPECT_EQ(trailing.MarcRecordOutErrorText(), "");
 }
 
+TEST(RecordExchange, TerminatorsAnEditPutsAnywhereInTheDataAreaAreFound) {
+  // The data area's field terminators are counted in blocks, the octets
+  // after the last whole block read with a mask: a terminator an edit puts
+  // into a loaded subfield is reported wherever it falls against the
+  // blocks, and a text that ends with one still writes.
+  // Data areas of 10 + n octets: shorter than a block, and either side of
+  // one and two whole blocks.
+  for (const size_t n : {1, 2, 40, 53, 54, 55, 60, 70, 100, 117, 118, 119, 130}) {
+    const std::string text(n, 'x');
+    const std::string in = BuildRecord({"001 ocm1", "500    $a" + text});
+    for (size_t at = 0; at < n; ++at) {
+      SCOPED_TRACE("text of " + std::to_string(n) + ", terminator at " + std::to_string(at));
+      Utf8MarcRecordClass r;
+      r.MarcRecordIn(in);
+      ASSERT_TRUE(r.FldFindFirst("500"));
+      ASSERT_TRUE(r.SfdMoveFirst());
+      std::string edited = text;
+      edited[at] = '\x1e';
+      r.SfdText(edited);
+      const std::string out = r.MarcRecordOut();
+      if (at + 1 == n) {
+        EXPECT_TRUE(SameBytes(out, BuildRecord({"001 ocm1", "500    $a" + text.substr(1)})))
+            << "a terminator at the end is the field's own";
+        EXPECT_EQ(r.MarcRecordOutErrorText(), "");
+      } else {
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(r.MarcRecordOutErrorText(), "Field 500 holds a field terminator before its end");
+      }
+    }
+  }
+}
+
 TEST(RecordExchange, WriteSetsLeaderEndToZeros) {
   Utf8MarcRecordClass r;
   std::string in = SampleRecord();
