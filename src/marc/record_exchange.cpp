@@ -719,7 +719,7 @@ FieldsWritten WriteFields(const FieldEntry* fields, int head, TextStore texts, s
     // Only a data field is kept as one run.
     if (run.size != 0 && size_t{run.offset} + run.size <= texts.size && f.ind.size() == 2) {
       // A field as its load split it: its indicators, and its subfields
-      // copied whole in moves of fixed size (four take nearly all fields,
+      // copied whole in moves of fixed size (three take nine fields in ten,
       // and the last may run past the field). Whether it ends with a
       // terminator is read from the store, not from what was just written.
       assert(!f.control);
@@ -732,8 +732,7 @@ FieldsWritten WriteFields(const FieldEntry* fields, int head, TextStore texts, s
       std::memcpy(to + 2, from, kMove);
       std::memcpy(to + 2 + kMove, from + kMove, kMove);
       std::memcpy(to + 2 + 2 * kMove, from + 2 * kMove, kMove);
-      std::memcpy(to + 2 + 3 * kMove, from + 3 * kMove, kMove);
-      for (size_t done = 4 * kMove; done < n; done += kMove) std::memcpy(to + 2 + done, from + done, kMove);
+      for (size_t done = 3 * kMove; done < n; done += kMove) std::memcpy(to + 2 + done, from + done, kMove);
       to[2 + n] = kEndOfField;
       data.at = to + 2 + n + (from[n - 1] != kEndOfField);
     } else {
