@@ -221,6 +221,14 @@ void Utf8MarcRecordClass::MarcRecordIn(std::string_view record) {
     data_area_ = data_area_mended_;
   }
 
+  // With no hook to yield to, no one sees the fields' changed marks while
+  // the load runs: the own path leaves them off (see load_marks_deferred_),
+  // and they are set as they would be after a step that throws.
+  struct MarksAtEnd {
+    Utf8MarcRecordClass& record;
+    ~MarksAtEnd() { record.SetDeferredLoadMarks(); }
+  } marks_at_end{*this};
+  load_marks_deferred_ = !context_->yield_hook;
   {
     // Forms wait for the fields' final text; they are made even when a
     // step below throws, so no subfield is left without them.
@@ -247,11 +255,12 @@ void Utf8MarcRecordClass::MarcRecordIn(std::string_view record) {
     load_in_sequence_ = false;
     // The double-width pass only reads UTF-8; MARC-8 and variant octets
     // stay as they came. Without a field it could change, its walk is left
-    // out: FldChangedClearAll below leaves the cursor as that walk would.
+    // out: ClearLoadMarks below leaves the cursor as that walk would.
     AdjustDoubleHalfDiacriticsAllFields();
   }
+  const bool in_sequence = load_in_sequence_;
   MarkModifiedIfReordered();
-  FldChangedClearAll();
+  ClearLoadMarks(in_sequence);
 }
 
 namespace {

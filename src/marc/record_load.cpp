@@ -547,7 +547,7 @@ bool Utf8MarcRecordClass::SplitDecomposed(std::string_view tag, int number, std:
     internal::SetShort<2>(entry.ind, indicators);
   }
   entry.control = control;
-  entry.changed = true;
+  entry.changed = !load_marks_deferred_;
   entry.order_key.assign(key);
   entry.plain_load = !control;
   if (added == 0) {

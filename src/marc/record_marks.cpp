@@ -2,6 +2,8 @@
 // marks of fields and subfields, and the diagnostic dump of the field array.
 #include "marc/utf8_marc_record.h"
 
+#include <utility>
+
 #include "marc/record_internal.h"
 
 namespace quillmend::marc {
@@ -46,6 +48,26 @@ void Utf8MarcRecordClass::FldChangedClearAll() {
   }
   if (last >= 0) FldPointer(last);
   FldPointer(-1);
+}
+
+void Utf8MarcRecordClass::SetDeferredLoadMarks() {
+  if (!std::exchange(load_marks_deferred_, false)) return;
+  for (FieldEntry& f : fields_) f.changed = true;
+}
+
+void Utf8MarcRecordClass::ClearLoadMarks(bool in_sequence) {
+  if (load_marks_deferred_ && in_sequence) {
+    // Every field came by the own path, so its mark is off, and none is
+    // deleted; they are linked in the order they were read, so the walk of
+    // FldChangedClearAll would take every mark off and end on the last.
+    load_marks_deferred_ = false;
+    fld_top_pending_ = fld_bottom_pending_ = sfd_top_pending_ = sfd_bottom_pending_ = false;
+    if (!fields_.empty()) FldPointer(FldCount() - 1);
+    FldPointer(-1);
+    return;
+  }
+  SetDeferredLoadMarks();
+  FldChangedClearAll();
 }
 
 bool Utf8MarcRecordClass::FldBoolean1() const {

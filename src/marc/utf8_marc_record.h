@@ -1213,6 +1213,13 @@ class Utf8MarcRecordClass {
   // the record just loaded (its data area is the one the fields came from).
   bool AnyFieldMayHoldDoubleOrHalfMarks() const;
   void MarkModifiedIfReordered();
+  // Every field marked changed, as a load leaves them, when the load left
+  // marks off (load_marks_deferred_).
+  void SetDeferredLoadMarks();
+  // The end of a load: the changed marks cleared, and the cursor left as
+  // FldChangedClearAll leaves it. `in_sequence`: load_in_sequence_ as the
+  // load left it.
+  void ClearLoadMarks(bool in_sequence);
   // FldAdd of a field the load's own path leaves to the general one.
   void AddLoadedField(std::string_view tag, std::string_view indicators, std::string_view data);
   // The load's own path (record_load.cpp)
@@ -1458,6 +1465,14 @@ class Utf8MarcRecordClass {
   // load does clears it. MarkModifiedIfReordered takes it, and has then
   // nothing to walk.
   bool load_in_sequence_ = false;
+  // Set while a load with no yield hook runs. No code but the load's runs
+  // until it ends, and no step of a load reads a field's changed mark or
+  // takes one off: every field it makes is marked, and a step that changes
+  // one marks it again. So every field is marked when the load ends, and
+  // the own path leaves the marks of the fields it appends off meanwhile:
+  // ClearLoadMarks then leaves them as the clear at the end of the load
+  // does, without a walk when the fields are in sequence.
+  bool load_marks_deferred_ = false;
   bool active_pattern_stale_ = false;  // set by FldPointer, see EnsureActivePattern
   FldOrderTables fld_order_;
   // The callbacks FldOrderKey hands the key rules, made once: the object

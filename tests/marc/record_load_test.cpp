@@ -42,7 +42,8 @@ std::string Everything(Utf8MarcRecordClass& r) {
                     (r.CharactersDecomposed() ? "D" : "d") + " [" + r.FldsWithSfdsOutOfOrder() + "] " +
                     std::to_string(r.FldCount()) + " " + Show(RecordLoadPaths::CharacterCursor(r)) + "\n";
   for (bool f = r.FldMoveFirst(false); f; f = r.FldMoveNext(false)) {
-    out += r.FldTag() + " " + r.FldInd() + (r.FldDeleted() ? " deleted" : "") + "\n";
+    out += r.FldTag() + " " + r.FldInd() + (r.FldDeleted() ? " deleted" : "") + (r.FldChanged() ? " changed" : "") +
+           "\n";
     for (bool s = r.SfdMoveFirst(false); s; s = r.SfdMoveNext(false))
       out += "  " + std::to_string(r.SfdPointer()) + " " + Show(r.SfdCode()) + "|" + Show(r.SfdText()) + "|" + Show(r.SfdNorm()) + "|" +
              Show(r.SfdNormNaco()) + "\n";
@@ -132,6 +133,37 @@ TEST(RecordLoad, OwnPathGivesWhatTheGeneralPathGives) {
       }
     }
   }
+}
+
+// A yield hook sees, while a record loads, the changed mark of the field
+// the load stands on as the general path leaves it; and a load with a hook
+// ends as one without.
+TEST(RecordLoad, HookSeesTheMarksTheGeneralPathSets) {
+  bool marked_seen = false;
+  for (const LoadCase& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    std::string seen[2];
+    std::string loaded[2];
+    for (const int general : {0, 1}) {
+      Context context;
+      Utf8MarcRecordClass r(context);
+      if (general == 1) RecordLoadPaths::GeneralOnly(r);
+      r.SetDefaultFldOrderBib();
+      r.SetDefaultFldOrderAuth();
+      context.yield_hook = [&] { seen[general] += std::to_string(r.FldPointer()) + (r.FldChanged() ? "C " : "c "); };
+      r.MarcRecordIn(c.record);
+      context.yield_hook = nullptr;
+      loaded[general] = Everything(r);
+      Utf8MarcRecordClass without_hook;
+      without_hook.SetDefaultFldOrderBib();
+      without_hook.SetDefaultFldOrderAuth();
+      without_hook.MarcRecordIn(c.record);
+      EXPECT_EQ(loaded[general], Everything(without_hook));
+    }
+    marked_seen |= seen[0].find('C') != std::string::npos;
+    EXPECT_EQ(seen[0], seen[1]);
+  }
+  EXPECT_TRUE(marked_seen);
 }
 
 // The entries of one record's fields serve the next record's: whatever
