@@ -329,6 +329,7 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
   } loading{*this};
   std::string text_001;
   load_in_sequence_ = true;
+  load_subfields_moved_ = false;
   const std::string_view dir = directory_text_;
   for (size_t at = 0; at < dir.size(); at += 12) {
     const std::string_view entry = Mid(dir, at, 12);
@@ -485,7 +486,7 @@ void Utf8MarcRecordClass::DecomposeAfterLoad() {
 void Utf8MarcRecordClass::MarkModifiedIfReordered() {
   // A load that kept every field and subfield in sequence leaves the walk
   // below nothing to find.
-  if (std::exchange(load_in_sequence_, false)) return;
+  if (std::exchange(load_in_sequence_, false) && !load_subfields_moved_) return;
   const int count = FldCount();
   for (int i = 0; i < count; ++i) {
     const FieldEntry& f = fields_[static_cast<size_t>(i)];

@@ -634,7 +634,7 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, int number, std::
     LoadDecomposition& note = load_decompositions_.emplace_back(decomposition);
     note.field = added;
   }
-  load_in_sequence_ = load_in_sequence_ && !split.moved;
+  load_subfields_moved_ = load_subfields_moved_ || split.moved;
   AttachPlainSubfields(entry, split, true);
   return true;
 }

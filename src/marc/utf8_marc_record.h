@@ -1459,12 +1459,14 @@ class Utf8MarcRecordClass {
   // twice, so the forms are made once, at the end, from the final text.
   bool defer_forms_ = false;
   int load_max_key_field_ = -1;
-  // Set by a load while every field it took is linked after the one read
-  // before it and holds its subfields in the order of their slots, as the
-  // load's own path leaves them unless it moves one; anything else the
-  // load does clears it. MarkModifiedIfReordered takes it, and has then
-  // nothing to walk.
+  // Set by a load while every field it took came by its own path, linked
+  // after the one read before it, and holds its subfields in the order of
+  // their slots, as the own path leaves them unless it moves one (which it
+  // notes in load_subfields_moved_); anything else the load does clears
+  // it. MarkModifiedIfReordered takes both, and has nothing to walk when
+  // the one is set and the other not.
   bool load_in_sequence_ = false;
+  bool load_subfields_moved_ = false;
   // Set while a load with no yield hook runs. No code but the load's runs
   // until it ends, and no step of a load reads a field's changed mark or
   // takes one off: every field it makes is marked, and a step that changes
