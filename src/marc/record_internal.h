@@ -115,7 +115,8 @@ inline size_t NextHighOctet(std::string_view text, size_t pos = 0) {
 // takes is asked. The octets are read in whole blocks, those past a
 // multiple of the block read back from the end, and tested once at the
 // end, so that a text of up to 64 octets, as most are, is read without a
-// branch on its length or its octets.
+// branch on its length or its octets. In line: a call costs as much
+// again.
 [[gnu::always_inline]] inline bool HasHighOctet(std::string_view text) {
   const char* const p = text.data();
   const size_t n = text.size();

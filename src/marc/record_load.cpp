@@ -606,12 +606,11 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, int number, std::
   // the tag alone decides.
   const bool key_of_tag = key.data() != load_order_key_.data();
   bool split_decomposed;
-  bool ascii = false;
   if (decompose_at_load_ && !internal::HasHighOctet(text)) {
     // Nothing to decompose: split as it stands and noted, so that
     // DecomposeAfterLoad passes the field by. A split refused here is
     // refused as read too.
-    ascii = true;
+    decomposition.ascii = true;
     if (!SplitPlainSubfields(number, text, slots, split)) return false;
     split_decomposed = true;
   } else {
@@ -622,15 +621,11 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, int number, std::
 
   FieldEntry& entry = AppendLoadedField(next, tag, stored_ind.data(), key);
   const int added = FldCount() - 1;
-  // The note is written in its place in the list, and the field's number
-  // last: a note made whole on the stack just before, its members stored
-  // apart, would be copied by wider moves than it was written in, each of
-  // which waits for those stores to finish.
-  if (ascii) {
-    LoadDecomposition& note = load_decompositions_.emplace_back();
-    note.ascii = true;
-    note.field = added;
-  } else if (split_decomposed) {
+  // The note is copied as the split left it, and the field's number set in
+  // its place in the list: set in the note on the stack just before, it
+  // would be copied by a wider move than it was written in, which waits
+  // for that store to finish.
+  if (split_decomposed) {
     LoadDecomposition& note = load_decompositions_.emplace_back(decomposition);
     note.field = added;
   }
