@@ -487,7 +487,9 @@ Utf8MarcRecordClass::StoreSpan AppendToStore(ByteStore& store, std::string_view 
 
 // Edits add to a store without taking anything away: one grown well past
 // its size at the last load or packing is mostly stale.
-bool MostlyStale(const ByteStore& store, std::size_t packed_size) { return store.size() >= 4 * packed_size + 65536; }
+bool MostlyStale(const ByteStore& store, std::size_t packed_size, std::size_t more = 0) {
+  return store.size() + more >= 4 * packed_size + 65536;
+}
 
 }  // namespace
 
@@ -501,7 +503,9 @@ Utf8MarcRecordClass::StoreSpan Utf8MarcRecordClass::KeepText(std::string_view te
   return AppendToStore(texts_, text);
 }
 
-bool Utf8MarcRecordClass::TextsDueForPacking() const { return MostlyStale(texts_, texts_packed_size_); }
+bool Utf8MarcRecordClass::TextsDueForPacking(std::size_t more) const {
+  return MostlyStale(texts_, texts_packed_size_, more);
+}
 
 void Utf8MarcRecordClass::PackTexts() {
   ByteStore packed;

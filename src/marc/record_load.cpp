@@ -661,17 +661,23 @@ bool Utf8MarcRecordClass::LoadPlainControlField(std::string_view tag, int number
     place.position = PositionOf(active_index_->load_answer['9']);
     place.kind = KindOf(active_index_->load_answer['9']);
   }
-  SetCode(e, "9");
+  // Cut or padded with blanks to the length of the format's 008, made
+  // where no allocation is asked for.
+  std::array<char, 40> room;
+  std::string_view text = data;
   if (is008) {
-    // Cut or padded with blanks to the length of the format's 008, made
-    // where no allocation is asked for.
-    std::array<char, 40> room;
-    const std::string_view padded(room.data(), format_code_ == "H" ? 32 : 40);
+    text = std::string_view(room.data(), format_code_ == "H" ? 32 : 40);
     room.fill(' ');
-    std::copy_n(data.data(), std::min(data.size(), padded.size()), room.data());
-    SetText(e, padded);
+    std::copy_n(data.data(), std::min(data.size(), text.size()), room.data());
+  }
+  // The code and the text are appended in line, as SetCode and SetText
+  // would append them when neither finds the store due for packing.
+  if (!TextsDueForPacking(1)) {
+    e.code = {texts_.Append("9"), 1};
+    e.text = {texts_.Append(text), static_cast<std::uint32_t>(text.size())};
   } else {
-    SetText(e, data);
+    SetCode(e, "9");
+    SetText(e, text);
   }
   e.order_position = place.position;
   e.order_class = place.kind;

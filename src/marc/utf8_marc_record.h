@@ -1283,7 +1283,9 @@ class Utf8MarcRecordClass {
   StoreSpan KeepText(std::string_view text);
   // Drops the codes and texts no entry names any longer.
   void PackTexts();
-  bool TextsDueForPacking() const;
+  // Whether the texts are due for packing, as KeepText asks before it
+  // appends; `more`: once that many octets more are appended.
+  bool TextsDueForPacking(std::size_t more = 0) const;
   // A form of the store; nothing for a span the store no longer holds.
   std::string_view FormOf(StoreSpan span) const { return SpanOf(forms_, span); }
   // Puts the forms made in norm_scratch_ and naco_scratch_ into the store
