@@ -178,6 +178,34 @@ inline unsigned PutSimpleRun(char*& next, bool& after_blank, const char* octets,
 #endif
 }
 
+// Where the last whole block of `text` that may be read starts, as a number
+// (below the text when there is none: no buffer lies at the lowest
+// addresses); `readable_end` as for the walks.
+inline std::uintptr_t LastBlockStart(std::string_view text, const char* readable_end) {
+  const char* const p = text.data();
+  return reinterpret_cast<std::uintptr_t>(p) +
+         (readable_end != nullptr ? static_cast<std::size_t>(readable_end - p) : text.size()) - kRunBlock;
+}
+
+// A walk's step over the run at `p` (PutSimpleRun), where one may be read:
+// `p` moves past it. True when the run took every octet it was given. A
+// whole run moves on by that count, known before the run's length is: where
+// a long text's next block is read then waits for no test of this one, as
+// long as the branch is foretold.
+[[gnu::always_inline]] inline bool TakeRun(const char*& p, const char* end, std::uintptr_t last_block, char*& next,
+                                           bool& after_blank) {
+  const bool block_readable = reinterpret_cast<std::uintptr_t>(p) <= last_block;
+  const std::size_t count = std::min(static_cast<std::size_t>(end - p), kRunBlock);
+  if (!block_readable && count < kShortestRun) return false;
+  const unsigned run = PutSimpleRun(next, after_blank, p, count, block_readable);
+  if (run == count) {
+    p += count;
+    return true;
+  }
+  p += run;
+  return false;
+}
+
 // --- ASCII ------------------------------------------------------------------------
 
 // The character tables' comparison form of an ASCII character, as one byte
@@ -407,27 +435,11 @@ template <typename Out>
   // from.
   const char* p = text.data();
   const char* const end = p + text.size();
-  // The last octet from which a whole block is readable, as a number (below
-  // the text when there is none: no buffer lies at the lowest addresses).
-  const std::uintptr_t last_block =
-      reinterpret_cast<std::uintptr_t>(p) +
-      (readable_end != nullptr ? static_cast<std::size_t>(readable_end - p) : text.size()) - kRunBlock;
+  const std::uintptr_t last_block = LastBlockStart(text, readable_end);
   char* next = at.data + at.used;
   bool after_blank = at.after_blank;
   while (p != end) {
-    const bool block_readable = reinterpret_cast<std::uintptr_t>(p) <= last_block;
-    if (const std::size_t count = std::min(static_cast<std::size_t>(end - p), kRunBlock);
-        block_readable || count >= kShortestRun) {
-      const unsigned run = PutSimpleRun(next, after_blank, p, count, block_readable);
-      // A whole run moves on by `count`, known before the run's length is:
-      // where a long text's next block is read then waits for no test of
-      // this one, as long as the branch is foretold.
-      if (run == count) {
-        p += count;
-        continue;
-      }
-      p += run;  // the octet at `p` is none of a run's
-    }
+    if (TakeRun(p, end, last_block, next, after_blank)) continue;  // else the octet at `p` is none of a run's
     const unsigned char octet = U(*p);
     const unsigned char form = (*map)[octet];
     // Letters and digits above all; then blanks, which squeeze. No octet of
@@ -959,26 +971,13 @@ template <typename Out>
   unsigned told = 0;
   const char* p = text.data();
   const char* const end = p + text.size();
-  // The last octet from which a whole block is readable, as a number (below
-  // the text when there is none: no buffer lies at the lowest addresses).
-  const std::uintptr_t last_block =
-      reinterpret_cast<std::uintptr_t>(p) +
-      (readable_end != nullptr ? static_cast<std::size_t>(readable_end - p) : text.size()) - kRunBlock;
+  const std::uintptr_t last_block = LastBlockStart(text, readable_end);
   char* next = at.data + at.used;
   bool after_blank = at.after_blank;
   // An escape or a delimiter takes the octet after it, when there is one.
   const auto past_pair = [&end](const char* at) { return at + (end - at > 1 ? 2 : 1); };
   while (p != end) {
-    const bool block_readable = reinterpret_cast<std::uintptr_t>(p) <= last_block;
-    if (const std::size_t count = std::min(static_cast<std::size_t>(end - p), kRunBlock);
-        block_readable || count >= kShortestRun) {
-      const unsigned run = PutSimpleRun(next, after_blank, p, count, block_readable);
-      if (run == count) {
-        p += count;
-        continue;
-      }
-      p += run;  // the octet at `p` is none of a run's
-    }
+    if (TakeRun(p, end, last_block, next, after_blank)) continue;  // else the octet at `p` is none of a run's
     const auto b = U(*p);
     const ByteForm& form = table[b];
     if (form.size == 1) [[likely]] {
