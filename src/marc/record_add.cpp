@@ -351,49 +351,55 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
   // field's tag is told by where its text is held: one string per field.
   text_rules::FieldFormRules rules = text_rules::FieldFormRulesOf("P", format_code_, {}, mode, mode);
   text_rules::FieldFormRules first_rules = text_rules::FieldFormRulesOf("P", format_code_, {}, v_mode, p_mode);
-  const auto rules_for = [](text_rules::FieldFormRules& rules, std::string_view code,
-                            const FieldEntry& field) -> const text_rules::FieldFormRules& {
-    if (text_rules::FormsDependOnTag(code) && rules.tag.data() != field.tag.data())
-      text_rules::RetagFieldFormRules(rules, field.tag);
-    return rules;
-  };
   // A text in the texts' store, which only forms are added to meanwhile, has
   // the rest of the store after it: the walks may read blocks past its end.
-  const std::string_view all_texts = texts_;
-  const char* const texts_end = all_texts.data() + all_texts.size();
-  const auto readable_end = [all_texts, texts_end](std::string_view text) -> const char* {
+  // The store stays where it is meanwhile, so its place and size are read
+  // once here.
+  const char* const texts_at = texts_.data();
+  const std::size_t texts_size = texts_.size();
+  const char* const texts_end = texts_at + texts_size;
+  const auto readable_end = [texts_at, texts_end](std::string_view text) -> const char* {
     const std::less_equal<const char*> not_after;
-    return not_after(all_texts.data(), text.data()) && not_after(text.data() + text.size(), texts_end) ? texts_end
-                                                                                                        : nullptr;
+    return not_after(texts_at, text.data()) && not_after(text.data() + text.size(), texts_end) ? texts_end
+                                                                                              : nullptr;
   };
-  // A subfield's own text is one of the store's (a view of no octets at all
-  // stands for a span the store does not hold, which a load never makes).
-  const auto own_readable_end = [texts_end](std::string_view text) -> const char* {
-    return text.data() != nullptr ? texts_end : nullptr;
+  // CodeOf and TextOf over the store as read above.
+  const auto view_of = [texts_at, texts_size](StoreSpan span) -> std::string_view {
+    return span.offset + std::size_t{span.size} <= texts_size ? std::string_view(texts_at + span.offset, span.size)
+                                                              : std::string_view();
   };
   for (FieldEntry& field : fields_) {
     const int used = std::min(field.last_used, static_cast<int>(field.subfields.size()) - 1);
     // Whether the store is due for packing is asked once a field: a field's
     // forms add little to it.
     ByteStore& forms = FormsStoreToAppend();
+    SubfieldEntry* const entries = field.subfields.data();
     for (int s = 0; s <= used; ++s) {
-      SubfieldEntry& entry = field.subfields[static_cast<size_t>(s)];
+      SubfieldEntry& entry = entries[s];
       const FormsRecipe recipe = entry.forms_pending;
       if (recipe == FormsRecipe::kNone) continue;
-      const std::string_view code = CodeOf(entry);
-      const bool is_a = code.size() == 1 && code[0] == 'a';
-      if (recipe == FormsRecipe::kInsertedAfter && !is_a) {
+      const std::string_view code = view_of(entry.code);
+      const std::string_view text = view_of(entry.text);
+      // A subfield's own text is one of the store's (a view of no octets at
+      // all stands for a span the store does not hold, which a load never
+      // makes).
+      const char* const own_readable = text.data() != nullptr ? texts_end : nullptr;
+      // The code's one octet, or none (-1) for a code of another length.
+      const int c = code.size() == 1 ? static_cast<unsigned char>(code[0]) : -1;
+      if (recipe == FormsRecipe::kInsertedAfter && c != 'a') [[likely]] {
         entry.forms_pending = FormsRecipe::kNone;
-        const std::string_view text = TextOf(entry);
-        text_rules::SubfieldFormsIntoStore(text, code, rules_for(rules, code, field), forms,
-                                           norm_scratch_, naco_scratch_, entry.norm, entry.naco, own_readable_end(text));
+        // Of the codes other than "a", only "d" makes the tag matter.
+        if (c == 'd' && rules.tag.data() != field.tag.data()) [[unlikely]]
+          text_rules::RetagFieldFormRules(rules, field.tag);
+        text_rules::SubfieldFormsIntoStore(text, code, rules, forms, norm_scratch_, naco_scratch_, entry.norm,
+                                           entry.naco, own_readable);
       } else if (recipe == FormsRecipe::kFirst && own_scheme) {
         // The plain form in scheme "V", the NACO form in scheme "P"; a $a
         // loses its nonfiling zone first.
         entry.forms_pending = FormsRecipe::kNone;
-        if (is_a) {
-          std::string_view filing = TextOf(entry);
-          const char* readable = own_readable_end(filing);
+        if (c == 'a') {
+          std::string_view filing = text;
+          const char* readable = own_readable;
           // Most hold no mark of a nonfiling zone and file from their first
           // character: the text is its own filing part then. In UTF-8 the
           // walks that make the forms tell a mark, with no search first.
@@ -412,9 +418,10 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
           text_rules::FirstSubfieldAFormsIntoStore(filing, v_mode, p_mode, forms, norm_scratch_,
                                                    naco_scratch_, entry.norm, entry.naco, readable);
         } else {
-          const std::string_view text = TextOf(entry);
-          text_rules::SubfieldFormsIntoStore(text, code, rules_for(first_rules, code, field), forms,
-                                             norm_scratch_, naco_scratch_, entry.norm, entry.naco, own_readable_end(text));
+          if (c == 'd' && first_rules.tag.data() != field.tag.data()) [[unlikely]]
+            text_rules::RetagFieldFormRules(first_rules, field.tag);
+          text_rules::SubfieldFormsIntoStore(text, code, first_rules, forms, norm_scratch_, naco_scratch_,
+                                             entry.norm, entry.naco, own_readable);
         }
       } else {
         MakeSubfieldForms(field, entry, recipe);
