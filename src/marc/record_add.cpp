@@ -345,6 +345,7 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
   text_rules::TextMode p_mode = mode;
   p_mode.naco_delimiter = true;
   const std::string_view record_type = leader_.size() > 6 && leader_[6] == 'z' ? "A" : "B";
+  const text_rules::NonfilingTable* const nonfiling_table = text_rules::NonfilingTableOf(record_type);
   std::string scratch;
   // The rules of the subfields after the first, and of a first one; they are
   // made another field's where a subfield's code makes the tag matter. A
@@ -403,7 +404,7 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
           // Most hold no mark of a nonfiling zone and file from their first
           // character: the text is its own filing part then. In UTF-8 the
           // walks that make the forms tell a mark, with no search first.
-          const bool skips = text_rules::SkipsNonfilingCharacters(record_type, field.tag, field.ind);
+          const bool skips = text_rules::SkipsNonfilingCharacters(nonfiling_table, field.tag, field.ind);
           if (!skips && utf8_mode_ &&
               text_rules::FirstSubfieldAFormsUnlessMarked(filing, v_mode, p_mode, forms, norm_scratch_, naco_scratch_,
                                                           entry.norm, entry.naco, readable)) [[likely]] {

@@ -324,10 +324,9 @@ std::string_view NonfilingIndicatorList(std::string_view record_type);
 using NonfilingTable = std::array<std::uint8_t, 1000>;
 extern const std::array<NonfilingTable, 3> kNonfilingTables;
 
-// Index into the indicators of the nonfiling indicator of `tag` in that
-// list; npos when the list leaves the tag out. Inline: every field's first
-// $a asks while its forms are made.
-inline std::size_t NonfilingIndicatorOf(std::string_view record_type, std::string_view tag) {
+// The list of a record type (see NonfilingIndicatorList) as a table by tag
+// number; none for a type with no list.
+inline const NonfilingTable* NonfilingTableOf(std::string_view record_type) {
   // The list by the type's letter, read from a table rather than through a
   // switch: the type is one letter of a few, and a table has no jump to
   // mispredict.
@@ -339,22 +338,42 @@ inline std::size_t NonfilingIndicatorOf(std::string_view record_type, std::strin
     lists['Q'] = 2;
     return lists;
   }();
-  if (record_type.size() != 1 || tag.size() != 3) return std::string_view::npos;
+  if (record_type.size() != 1) return nullptr;
   const std::uint8_t list = kListOfType[static_cast<unsigned char>(record_type[0])];
+  return list < kNonfilingTables.size() ? &kNonfilingTables[list] : nullptr;
+}
+
+// Index into the indicators of the nonfiling indicator of `tag` in the list
+// `table` (NonfilingTableOf); npos when there is no list or it leaves the
+// tag out. Inline: every field's first $a asks while its forms are made.
+inline std::size_t NonfilingIndicatorOf(const NonfilingTable* table, std::string_view tag) {
+  if (table == nullptr || tag.size() != 3) return std::string_view::npos;
   const unsigned hundreds = static_cast<unsigned char>(tag[0]) - unsigned{'0'};
   const unsigned tens = static_cast<unsigned char>(tag[1]) - unsigned{'0'};
   const unsigned units = static_cast<unsigned char>(tag[2]) - unsigned{'0'};
-  if (list >= kNonfilingTables.size() || hundreds > 9 || tens > 9 || units > 9) return std::string_view::npos;
-  const std::uint8_t number = kNonfilingTables[list][hundreds * 100 + tens * 10 + units];
+  if (hundreds > 9 || tens > 9 || units > 9) return std::string_view::npos;
+  const std::uint8_t number = (*table)[hundreds * 100 + tens * 10 + units];
   return number == 0 ? std::string_view::npos : std::size_t{number} - 1;
 }
 
+// The same for the list of a record type.
+inline std::size_t NonfilingIndicatorOf(std::string_view record_type, std::string_view tag) {
+  return NonfilingIndicatorOf(NonfilingTableOf(record_type), tag);
+}
+
 // True when the nonfiling indicator of `tag` among `indicators` counts
-// characters to skip (1 to 9).
+// characters to skip (1 to 9), by the list `table` (NonfilingTableOf): a
+// caller that asks for many fields of one record finds the list once.
+inline bool SkipsNonfilingCharacters(const NonfilingTable* table, std::string_view tag,
+                                     std::string_view indicators) {
+  const std::size_t indicator = NonfilingIndicatorOf(table, tag);
+  return indicator < indicators.size() && indicators[indicator] >= '1' && indicators[indicator] <= '9';
+}
+
+// The same by the record type.
 inline bool SkipsNonfilingCharacters(std::string_view record_type, std::string_view tag,
                                      std::string_view indicators) {
-  const std::size_t indicator = NonfilingIndicatorOf(record_type, tag);
-  return indicator < indicators.size() && indicators[indicator] >= '1' && indicators[indicator] <= '9';
+  return SkipsNonfilingCharacters(NonfilingTableOf(record_type), tag, indicators);
 }
 
 // True for a normalised degree abbreviation: "PH D", "M MUSIC", "D MUSIC",
