@@ -309,6 +309,68 @@ bool EntryNumbers(std::string_view entry, int64_t& length, int64_t& start) {
   return true;
 }
 
+// The tag's number (-1 for a tag not of three digits), the length and
+// the start of a directory entry.
+struct EntryValues {
+  int number;
+  int64_t length;
+  int64_t start;
+};
+
+// An entry that is not twelve digits, read as each of its parts allows.
+// Kept out of the load's loop, which nearly never comes here.
+[[gnu::noinline]] EntryValues LenientEntry(std::string_view entry) {
+  EntryValues values{-1, 0, 0};
+  const std::string_view tag = Mid(entry, 0, 3);
+  if (tag.size() == 3) {
+    const auto digit = [&tag](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(tag[i])) - '0'; };
+    const unsigned d0 = digit(0);
+    const unsigned d1 = digit(1);
+    const unsigned d2 = digit(2);
+    if ((d0 <= 9) & (d1 <= 9) & (d2 <= 9)) values.number = static_cast<int>(d0 * 100 + d1 * 10 + d2);
+  }
+  if (!EntryNumbers(entry, values.length, values.start)) {
+    values.length = EntryNumber(entry, 3, 4);
+    values.start = EntryNumber(entry, 7, 5);
+  }
+  return values;
+}
+
+// The tag's number, the length and the start of an entry of twelve
+// digits, as nearly every one is: each octet tested once, in two words
+// (octets 0-7 and 4-11). False leaves the entry to LenientEntry.
+[[gnu::always_inline]] inline bool AllDigitEntry(std::string_view entry, int& number, int64_t& length,
+                                                 int64_t& start) {
+  if constexpr (std::endian::native != std::endian::little) {
+    return false;
+  } else {
+    if (entry.size() != 12) return false;
+    uint64_t head;
+    uint64_t tail;
+    std::memcpy(&head, entry.data(), 8);
+    std::memcpy(&tail, entry.data() + 4, 8);
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    // As EntryNumbers tests its octets, less the test of the octets' own
+    // high bits: the lowest octet that is not a digit has no borrow or carry
+    // coming in, and below '0' its difference, above '9' up to 0xB9 its sum,
+    // and from 0xBA its difference has the high bit set.
+    const auto non_digits = [](uint64_t word) { return (word - kOnes * '0') | (word + kOnes * (0x7F - '9')); };
+    if ((non_digits(head) | non_digits(tail)) & kHigh) return false;
+    const uint64_t tag = head - kOnes * '0';
+    number = static_cast<int>((tag & 0xFF) * 100 + ((tag >> 8) & 0xFF) * 10 + ((tag >> 16) & 0xFF));
+    // Octets 3-10 joined as EntryNumbers joins them, octet 11 added.
+    uint64_t word;
+    std::memcpy(&word, entry.data() + 3, 8);
+    uint64_t v = word - kOnes * '0';
+    v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
+    v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFull;
+    length = static_cast<int64_t>(v & 0xFFFF);
+    start = static_cast<int64_t>(v >> 32) * 10 + static_cast<int64_t>((tail >> 56) - '0');
+    return true;
+  }
+}
+
 }  // namespace
 
 // A field of a load the general path takes, which may link it anywhere.
@@ -331,34 +393,21 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
   load_in_sequence_ = true;
   load_subfields_moved_ = false;
   const std::string_view dir = directory_text_;
-  for (size_t at = 0; at < dir.size(); at += 12) {
-    const std::string_view entry = Mid(dir, at, 12);
-    const std::string_view tag = Mid(entry, 0, 3);
-    // The tag's number, -1 for a tag not of three digits: the tests of the
-    // tag here and on the load's own path are of it, each one comparison.
-    int number = -1;
-    if (tag.size() == 3) {
-      const auto digit = [&tag](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(tag[i])) - '0'; };
-      const unsigned d0 = digit(0);
-      const unsigned d1 = digit(1);
-      const unsigned d2 = digit(2);
-      if ((d0 <= 9) & (d1 <= 9) & (d2 <= 9)) number = static_cast<int>(d0 * 100 + d1 * 10 + d2);
-    }
-    int64_t length = 0;
-    int64_t start = 0;
-    if (!EntryNumbers(entry, length, start)) {
-      length = EntryNumber(entry, 3, 4);
-      start = EntryNumber(entry, 7, 5);
-    }
+  // One field's load from its entry's parts. It is written out twice
+  // below: for an entry of twelve digits, as nearly every one is, the sizes
+  // of the entry and its tag are known where it is written, and fewer values
+  // are kept aside across the calls.
+  const auto load_entry = [&](std::string_view entry, std::string_view tag, int number, int64_t length,
+                              int64_t start) __attribute__((always_inline)) {
     --length;  // the field terminator
-    if (length < 1) continue;
+    if (length < 1) return;
     std::string_view data;
     if (start >= 0) data = Mid(data_area_, static_cast<size_t>(start), static_cast<size_t>(length));
     const int before = FldCount();
     bool own_path = false;  // which keeps the greatest key read up itself
     // A tag of three digits is a control tag below 10.
     if (number >= 0 ? number >= 10 : !tag.starts_with("00")) {
-      if (remove_duplicative_035_ && number == 35 && Mid(data, 4) == text_001) continue;
+      if (remove_duplicative_035_ && number == 35 && Mid(data, 4) == text_001) return;
       own_path = LoadPlainField(tag, number, data);
       if (!own_path) AddLoadedField(tag, Mid(data, 0, 2), Mid(data, 2));
     } else if (data.find(kDelimiter) == std::string_view::npos) {
@@ -383,6 +432,20 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
         std::copy_n(entry.data(), added.directory_size, added.directory.data());
       }
       if (number == 8) fld008_length_ = static_cast<int>(data.size());
+    }
+  };
+  for (size_t at = 0; at < dir.size(); at += 12) {
+    const std::string_view entry = Mid(dir, at, 12);
+    // The tag's number, -1 for a tag not of three digits: the tests of the
+    // tag here and on the load's own path are of it, each one comparison.
+    int number;
+    int64_t length;
+    int64_t start;
+    if (AllDigitEntry(entry, number, length, start)) {
+      load_entry(std::string_view(entry.data(), 12), std::string_view(entry.data(), 3), number, length, start);
+    } else {
+      const EntryValues values = LenientEntry(entry);
+      load_entry(entry, Mid(entry, 0, 3), values.number, values.length, values.start);
     }
   }
 }
