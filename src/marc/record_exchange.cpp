@@ -357,8 +357,12 @@ struct EntryValues {
     // and from 0xBA its difference has the high bit set.
     const auto non_digits = [](uint64_t word) { return (word - kOnes * '0') | (word + kOnes * (0x7F - '9')); };
     if ((non_digits(head) | non_digits(tail)) & kHigh) return false;
-    const uint64_t tag = head - kOnes * '0';
-    number = static_cast<int>((tag & 0xFF) * 100 + ((tag >> 8) & 0xFF) * 10 + ((tag >> 16) & 0xFF));
+    // The tag's digits t0 t1 t2, t0 lowest: times 1 + 10 * 256 the second
+    // octet is 10 * t0 + t1 and the third 10 * t1 + t2; t0 and that third
+    // octet kept, times 1 + 100 * 65536 the upper half is 100 * t0 + 10 * t1
+    // + t2, with no carry into it or into anything above it that is kept.
+    const auto tag = static_cast<uint32_t>(head - kOnes * '0');
+    number = static_cast<int>((((tag * 0xA01u) & 0xFF00FFu) * 0x640001u) >> 16);
     // Octets 3-10 joined as EntryNumbers joins them, octet 11 added.
     uint64_t word;
     std::memcpy(&word, entry.data() + 3, 8);
