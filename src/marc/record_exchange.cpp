@@ -370,7 +370,9 @@ struct EntryValues {
     v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
     v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFull;
     length = static_cast<int64_t>(v & 0xFFFF);
-    start = static_cast<int64_t>(v >> 32) * 10 + static_cast<int64_t>((tail >> 56) - '0');
+    // The last digit's value as its low four bits: the start is seen to be
+    // no less than 0.
+    start = static_cast<int64_t>(v >> 32) * 10 + static_cast<int64_t>((tail >> 56) & 0xF);
     return true;
   }
 }
