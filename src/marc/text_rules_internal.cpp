@@ -260,34 +260,13 @@ bool NoteRefersToOtherWork(std::string_view note) {
       "abstract of",      "based on",       "issued also",     "originally",   "praeses",
       "respondent",       "revision of",    "submitted to",    "thesis statement",
       "translation of",   "the author's",   "under the title", "under title",  "with title"};
-  // The phrases are in lower case and start with two letters: at each pair
-  // of octets that could be some phrase's first two letters, those phrases
-  // are compared without regard to ASCII case, in one pass over the note.
-  // A pair is looked up by the low five bits of each octet, which an ASCII
-  // letter keeps in both cases; other octets that share them only bring a
-  // compare that fails. For each pair, the phrases that may start there as
-  // bits (none for most).
-  constexpr auto pair_of = [](char a, char b) {
-    return static_cast<std::size_t>(static_cast<unsigned char>(a) & 0x1Fu) << 5 |
-           (static_cast<unsigned char>(b) & 0x1Fu);
-  };
-  static constexpr std::array<std::uint16_t, 1024> kStarting = [pair_of] {
-    std::array<std::uint16_t, 1024> starting{};
-    for (std::size_t p = 0; p < kPhrases.size(); ++p)
-      starting[pair_of(kPhrases[p][0], kPhrases[p][1])] |= static_cast<std::uint16_t>(1u << p);
-    return starting;
-  }();
-  const auto lower = [](char c) { return static_cast<unsigned char>(common::AsciiLower(c)); };
-  for (std::size_t i = 0; i + 1 < note.size(); ++i) {
-    for (unsigned phrases = kStarting[pair_of(note[i], note[i + 1])]; phrases != 0; phrases &= phrases - 1) {
-      const std::string_view phrase = kPhrases[static_cast<std::size_t>(__builtin_ctz(phrases))];
-      if (phrase.size() > note.size() - i) continue;
-      std::size_t k = 0;
-      while (k < phrase.size() && lower(note[i + k]) == static_cast<unsigned char>(phrase[k])) ++k;
-      if (k == phrase.size()) return true;
-    }
-  }
-  return false;
+  // The phrases are in lower case: the note is folded once, and each is
+  // then an exact search. It runs once for each 502 a write meets, where a
+  // faster search would save nothing that counts.
+  const std::string folded = common::AsciiLower(note);
+  return std::any_of(kPhrases.begin(), kPhrases.end(), [&](std::string_view phrase) {
+    return folded.find(phrase) != std::string::npos;
+  });
 }
 
 std::string_view ListSubfieldsForNormalization(std::string_view format, std::string_view tag) {
