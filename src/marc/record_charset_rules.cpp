@@ -424,17 +424,42 @@ constexpr size_t kWriteSlack = kBlock + sizeof(TwoOctetSubstitute);
   return end;
 }
 
-// The character of more than one octet at `pos` that the table does not
-// take: its length (0 when it is not well formed), and its replacement, if
-// any, in `substitute` (`replaced`).
-[[gnu::noinline]] size_t AskedCharacter(std::string_view in, size_t pos, std::string& substitute, bool& replaced) {
-  replaced = false;
+// A step of the pass below over a character of more than one octet that
+// the table does not take. `at`: the octet after it, 0 when it is not well
+// formed. When it is replaced, `to` is the output's end with its
+// replacement written (after the run of the text before it, from
+// `unwritten`), unless the room ending at `room_end` would then hold less
+// than three times the text left and the slack: `grow` is then the room
+// the output asks for past `out`, and nothing is written.
+struct AskedStep {
+  size_t at = 0;
+  char* to = nullptr;
+  bool replaced = false;
+  size_t grow = 0;
+};
+
+// Out of line, with the string its replacement is made in: few characters
+// come this way, and the pass's own loop keeps its values in registers.
+[[gnu::noinline]] AskedStep StepAskedCharacter(std::string_view in, size_t pos, const char* unwritten, size_t run,
+                                               char* out, char* to, const char* room_end, size_t slack) {
+  AskedStep step;
   const size_t length = WellFormedLength(in, pos);
-  if (length == 0) return 0;
+  if (length == 0) return step;
+  step.at = pos + length;
   const std::string_view ch = in.substr(pos, length);
   const char32_t cp = CodePointOf(ch);
-  replaced = charset::Marc8SubstituteMayApply(cp) && charset::SubstituteForMarc8(ch, cp, substitute);
-  return length;
+  std::string substitute;
+  if (!charset::Marc8SubstituteMayApply(cp) || !charset::SubstituteForMarc8(ch, cp, substitute)) return step;
+  step.replaced = true;
+  const size_t needed = static_cast<size_t>(to - out) + run + substitute.size() + 3 * (in.size() - step.at) + slack;
+  if (static_cast<size_t>(room_end - out) < needed) {
+    step.grow = needed;
+    return step;
+  }
+  to = CopyRun(to, unwritten, run);
+  std::memcpy(to, substitute.data(), substitute.size());
+  step.to = to + substitute.size();
+  return step;
 }
 
 // The common text: well-formed UTF-8 without double-width marks, where
@@ -533,28 +558,23 @@ bool DecomposeWellFormedText(std::string_view in, std::string& room, std::string
       continue;
     }
     if (two_octet && two.kind == TwoOctetSubstitute::kRefused) break;
-    std::string substitute;  // of a character the table does not take
-    bool replaced = false;
-    const size_t length = AskedCharacter(in, pos, substitute, replaced);
-    if (length == 0) break;
-    at = pos + length;
+    const AskedStep step =
+        StepAskedCharacter(in, pos, text + copied, pos - copied, out, to, room.data() + room.size(), kWriteSlack);
+    if (step.at == 0) break;
+    if (step.grow != 0) {
+      // A long replacement, which few characters have: the pass starts
+      // again in room enough for it, grown at least twofold so that a text
+      // of many such characters starts again only a few times.
+      room.resize(std::max(out_start + step.grow, 2 * room.size()));
+      return DecomposeWellFormedText(in, room, decomposed, changed, first_multi);
+    }
+    at = step.at;
     // The octets of the character are passed by (a character ending past
     // the window leaves none).
     const size_t passed = at - window;
     high = passed < 64 ? high & (~uint64_t{0} << passed) : 0;
-    if (!replaced) continue;
-    const size_t written = static_cast<size_t>(to - out);
-    const size_t needed = out_start + written + (pos - copied) + substitute.size() + 3 * (n - at) + kWriteSlack;
-    if (room.size() < needed) {
-      // A long replacement, which few characters have: the pass starts
-      // again in room enough for it, grown at least twofold so that a text
-      // of many such characters starts again only a few times.
-      room.resize(std::max(needed, 2 * room.size()));
-      return DecomposeWellFormedText(in, room, decomposed, changed, first_multi);
-    }
-    to = CopyRun(to, text + copied, pos - copied);
-    std::memcpy(to, substitute.data(), substitute.size());
-    to += substitute.size();
+    if (!step.replaced) continue;
+    to = step.to;
     copied = at;
     squeeze = 1;
   }

@@ -488,11 +488,11 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(int number, std::string_view text,
 // false, leaving the split to the caller, for text the forward pass does
 // not take, for a field the general path would not split plainly, and for
 // one whose decomposed text keys otherwise (which the general path would
-// move).
-bool Utf8MarcRecordClass::SplitDecomposed(std::string_view tag, int number, std::string_view stored_ind,
-                                          std::string_view text, std::string_view key, bool key_of_tag,
-                                          std::vector<SubfieldEntry>& slots, PlainSplit& split,
-                                          LoadDecomposition& decomposition) {
+// move). In line: its one caller loads every field with text to decompose
+// through it.
+[[gnu::always_inline]] inline bool Utf8MarcRecordClass::SplitDecomposed(
+    std::string_view tag, int number, std::string_view stored_ind, std::string_view text, std::string_view key,
+    bool key_of_tag, std::vector<SubfieldEntry>& slots, PlainSplit& split, LoadDecomposition& decomposition) {
   std::string_view decomposed;
   bool changed = false;
   std::string_view first_multi;
