@@ -496,41 +496,65 @@ void Utf8MarcRecordClass::DecomposeAfterLoad() {
     if (cursor_char_size > 0) char_.Utf8Char(std::string_view(cursor_char.data(), cursor_char_size));
     cursor_char_size = 0;
   };
+  const std::vector<LoadDecomposition>& notes = load_decompositions_;
   size_t early = 0;  // the next field the load split from its decomposed text
   for (int i = 0; i < count; ++i) {
     // What is left of the walk below for the fields split from their
     // decomposed text, which mostly follow one another: the cursors they
     // move. Of such a run only the last field to move each shows, so the
-    // run is looked through without a branch on each field, and those
-    // settings made once.
-    // Each is written at [1] by a field that moves it, and at [0], never
-    // read, by one that does not: which fields are ASCII follows no
-    // pattern, and a store to either place is no branch.
-    std::array<int, 2> touched{-1, -1};        // the last field the walk would make current
-    std::array<int, 2> last_changed{-1, -1};   // the last of them whose text was changed
-    std::array<size_t, 2> cursor_from{0, 0};   // 1 + the entry of the last to move the character cursor
-    for (; early < load_decompositions_.size() && load_decompositions_[early].field == i; ++early, ++i) {
-      const LoadDecomposition& done = load_decompositions_[early];
-      const bool moved = !(fields_[static_cast<size_t>(i)].deleted | done.ascii);
-      touched[moved] = i;
-      last_changed[moved & done.changed] = i;
-      cursor_from[moved & (done.first_multi_size > 0)] = early + 1;
-    }
-    if (touched[1] >= 0) {
-      if (cursor_from[1] > 0) {
-        const LoadDecomposition& done = load_decompositions_[cursor_from[1] - 1];
-        static_assert(std::tuple_size_v<decltype(done.first_multi)> == std::tuple_size_v<decltype(cursor_char)>);
-        cursor_char = done.first_multi;
-        cursor_char_size = done.first_multi_size;
+    // run is looked through from its end, back to the last field whose
+    // text was changed, and those settings made once.
+    if (early < notes.size() && notes[early].field == i) {
+      // The notes' fields rise, each by one at least: when the last one
+      // is as far from the first as the notes are, they all follow one
+      // another, as in a record the load took whole.
+      const int first = i;
+      size_t run_end = notes.size();
+      if (notes.back().field - first != static_cast<int>(notes.size() - 1 - early)) {
+        run_end = early + 1;
+        while (run_end < notes.size() && notes[run_end].field == first + static_cast<int>(run_end - early)) ++run_end;
       }
-      // The pattern of the last field changed stays active; only where
-      // that field is the one made current last is it known fresh.
-      if (last_changed[1] >= 0) {
-        SelectSfdOrderPattern(fields_[static_cast<size_t>(last_changed[1])].tag);
-        characters_decomposed_ = true;
+      // Each looked for by a search of its own, back from the end of the
+      // run, which ends where it is found: few branches, and each taken
+      // once.
+      const auto field_of = [&](size_t k) { return first + static_cast<int>(k - early); };
+      const auto moves = [&](size_t k) {
+        const bool deleted = fields_[static_cast<size_t>(field_of(k))].deleted;
+        return !(deleted | notes[k].ascii);
+      };
+      // The last field the walk would make current, -1 for none.
+      size_t last = run_end;
+      while (last > early && !moves(last - 1)) --last;
+      const int touched = last > early ? field_of(last - 1) : -1;
+      // 1 + the note of the last to move the character cursor, 0 for none.
+      size_t cursor_from = last;
+      while (cursor_from > early &&
+             (static_cast<int>(moves(cursor_from - 1)) & (notes[cursor_from - 1].first_multi_size > 0)) == 0)
+        --cursor_from;
+      if (cursor_from == early) cursor_from = 0;
+      // The last field whose text was changed, -1 for none.
+      size_t changed_end = last;
+      while (changed_end > early && (static_cast<int>(moves(changed_end - 1)) & notes[changed_end - 1].changed) == 0)
+        --changed_end;
+      const int last_changed = changed_end > early ? field_of(changed_end - 1) : -1;
+      i = first + static_cast<int>(run_end - early);
+      early = run_end;
+      if (touched >= 0) {
+        if (cursor_from > 0) {
+          const LoadDecomposition& done = notes[cursor_from - 1];
+          static_assert(std::tuple_size_v<decltype(done.first_multi)> == std::tuple_size_v<decltype(cursor_char)>);
+          cursor_char = done.first_multi;
+          cursor_char_size = done.first_multi_size;
+        }
+        // The pattern of the last field changed stays active; only where
+        // that field is the one made current last is it known fresh.
+        if (last_changed >= 0) {
+          SelectSfdOrderPattern(fields_[static_cast<size_t>(last_changed)].tag);
+          characters_decomposed_ = true;
+        }
+        FldPointer(touched);
+        if (last_changed == touched) active_pattern_stale_ = false;
       }
-      FldPointer(touched[1]);
-      if (last_changed[1] == touched[1]) active_pattern_stale_ = false;
     }
     if (i >= count) break;
     const FieldEntry& f = fields_[static_cast<size_t>(i)];
