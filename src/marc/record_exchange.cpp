@@ -15,6 +15,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "marc/record_charset_internal.h"
 #include "marc/record_internal.h"
 
 namespace quillmend::marc {
@@ -566,7 +567,18 @@ void Utf8MarcRecordClass::DecomposeAfterLoad() {
     std::string& joined = joined_scratch_;
     joined.clear();
     internal::AppendFieldText(f, texts_, joined);
-    const std::string text = DecomposeUnicodeCharactersInString(joined, changed);
+    // The forward pass over well-formed text, in the room the load's own
+    // pass keeps, as DecomposeUnicodeCharactersInString makes it first;
+    // that takes any other text.
+    std::string_view decomposed;
+    std::string_view first_multi;
+    std::string text;
+    if (internal::DecomposeWellFormedText(joined, decompose_scratch_, decomposed, changed, first_multi)) {
+      if (!first_multi.empty()) char_.Utf8Char(first_multi);
+      if (changed) text.assign(decomposed);
+    } else {
+      text = DecomposeUnicodeCharactersInString(joined, changed);
+    }
     if (changed) {
       load_in_sequence_ = false;  // the field is split again
       if (!f.plain_load || !ReloadPlainField(i, text)) FldText(text);
