@@ -1369,7 +1369,7 @@ class Utf8MarcRecordClass {
   std::string leader_;
   FieldEntries fields_;
   std::vector<SubfieldEntry> reload_slots_;  // scratch of ReloadPlainField and SplitInPlace
-  std::string decompose_scratch_;            // room of LoadPlainField's decomposition, kept at its size
+  std::string decompose_scratch_;            // room of the load's decompositions, kept at its size
   std::string joined_scratch_;               // scratch of LoadPlainField and DecomposeAfterLoad
   std::string load_order_key_;               // likewise: a key made for the field
   // The comparison forms of every subfield, one after another, so that a
