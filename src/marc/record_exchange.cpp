@@ -48,6 +48,13 @@ void ReplaceModifierHalfRing(char* data, size_t size) {
 // Inserts blanks before the last "45" of the leader so that it stands at
 // leader/20-21. True when it inserted.
 bool RepairLeader(std::string& input) {
+  // Nearly every leader ends "4500": a "45" from leader/20 on is the last
+  // one, and it stands where it should.
+  if (input.size() >= 24) {
+    const char* const l = input.data();
+    if ((l[20] == '4' && l[21] == '5') | (l[21] == '4' && l[22] == '5') | (l[22] == '4' && l[23] == '5'))
+      return false;
+  }
   const std::string_view leader = Mid(input, 0, 24);
   const size_t at = leader.rfind("45");
   if (at == std::string_view::npos || at >= 20) return false;
@@ -115,6 +122,21 @@ std::string Positional007(std::string_view data) {
   return out;
 }
 
+// The number of the five octets at `p` when all are digits, as a record's
+// length and base address nearly always are; -1 when one is not.
+inline int64_t FiveDigits(const char* p) {
+  const auto digit = [p](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(p[i])) - '0'; };
+  const uint32_t d0 = digit(0), d1 = digit(1), d2 = digit(2), d3 = digit(3), d4 = digit(4);
+  if ((d0 > 9) | (d1 > 9) | (d2 > 9) | (d3 > 9) | (d4 > 9)) return -1;
+  return static_cast<int64_t>(d0 * 10000 + d1 * 1000 + d2 * 100 + d3 * 10 + d4);
+}
+
+// Val of the five octets at `p`.
+inline int64_t FiveDigitVal(const char* p) {
+  const int64_t v = FiveDigits(p);
+  return v >= 0 ? v : Val(std::string_view(p, 5));
+}
+
 }  // namespace
 
 bool Utf8MarcRecordClass::IsMarc(std::string_view record) {
@@ -124,13 +146,11 @@ bool Utf8MarcRecordClass::IsMarc(std::string_view record) {
     return false;
   };
   if (record.size() < 50) return fail("Too short to be a MARC record");
-  for (size_t i = 0; i < 5; ++i)
-    if (!internal::IsAsciiDigit(static_cast<unsigned char>(record[i])))
-      return fail("First 5 characters not all numeric");
-  const int64_t length = Val(record.substr(0, 5));
+  const int64_t length = FiveDigits(record.data());
+  if (length < 0) return fail("First 5 characters not all numeric");
   if (length > static_cast<int64_t>(record.size()))
     return fail("Record length in leader does not match actual record length");
-  const int64_t base = Val(record.substr(12, 5));
+  const int64_t base = FiveDigitVal(record.data() + 12);
   if (base > length) return fail("Base address of data longer than record length");
   if (base < 1) return fail("Base address of data unacceptable");
   if (record[static_cast<size_t>(base - 1)] != kEndOfField)
@@ -168,7 +188,11 @@ void Utf8MarcRecordClass::MarcRecordIn(std::string_view record) {
   flds_with_sfds_out_of_order_.clear();
   flds_out_of_order_ = subfields_out_of_order_ = marc_record_modified_ = false;
   made_by_new_record_ = fld_order_changed_ = sfd_order_changed_ = false;
+  // On the ways out before the load the text is dropped, but its room is
+  // kept for the next record (a change of set loads an empty record).
   if (record.empty()) {
+    input.clear();
+    input_text_ = std::move(input);
     leader_.clear();
     FldPointer(-1);
     return;
@@ -176,6 +200,8 @@ void Utf8MarcRecordClass::MarcRecordIn(std::string_view record) {
 
   RepairLeader(input);
   if (!IsMarc(input)) {
+    input.clear();
+    input_text_ = std::move(input);
     FldChangedClearAll();
     leader_ = std::string(Mid(record, 0, 24));
     return;
@@ -203,7 +229,7 @@ void Utf8MarcRecordClass::MarcRecordIn(std::string_view record) {
     charset_in_ = letter == 'X' ? "V" : letter == 'Y' ? "M" : std::string(1, letter);
   }
 
-  const int64_t base = Val(Mid(leader_, 12, 5));
+  const int64_t base = FiveDigitVal(leader_.data() + 12);
   const std::string wanted = ulc_flag_ ? "ULC" : charset_out_;
   CharacterSetOut(charset_in_);
 
