@@ -924,7 +924,19 @@ FieldsWritten WriteFields(const FieldEntry* fields, int head, TextStore texts, s
 
 std::string Utf8MarcRecordClass::MarcRecordOut() { return std::string(MarcRecordOutView()); }
 
-std::string_view Utf8MarcRecordClass::MarcRecordOutView() {
+std::string_view Utf8MarcRecordClass::MarcRecordOutView() { return WriteRecord(out_data_, 0); }
+
+std::string_view Utf8MarcRecordClass::MarcRecordOutInto(std::string& buffer, size_t at) {
+  const std::string_view record = WriteRecord(buffer, at);
+  // A record written after a gap (its directory took less than its room)
+  // moves up to start at `at`.
+  char* const to = buffer.data() + at;
+  if (record.empty() || record.data() == to) return record;
+  std::memmove(to, record.data(), record.size());
+  return std::string_view(to, record.size());
+}
+
+std::string_view Utf8MarcRecordClass::WriteRecord(std::string& storage, size_t at) {
   out_error_text_.clear();
   const int remembered = fld_pointer_;
   ReCast502FieldsOnOutput();
@@ -932,20 +944,20 @@ std::string_view Utf8MarcRecordClass::MarcRecordOutView() {
     FldPointer(remembered);
     return {};
   }
-  // The record is put together in a buffer of the object, whose room serves
-  // every write: the data area is written after room for the leader, a
-  // directory entry for each field and the directory's terminator; the
+  // The record is put together in `storage` from `at` on, whose room
+  // serves every write: the data area is written after room for the leader,
+  // a directory entry for each field and the directory's terminator; the
   // entries are written into that room as their fields are, and the leader
   // goes before them when known.
   const size_t directory_room = 12 * fields_.size() + 1;
   const size_t head_room = 24 + directory_room;
-  if (out_data_.size() < head_room) out_data_.resize(head_room);
-  char* const data_begin = out_data_.data() + head_room;
+  if (storage.size() < at + head_room) storage.resize(at + head_room);
+  char* const data_begin = storage.data() + at + head_room;
   if (texts_.capacity() - texts_.size() < 4 * kMove) texts_.reserve(texts_.size() + 4 * kMove);
   const std::string_view texts = texts_;
-  DataPlace data{data_begin, data_begin, out_data_.data() + out_data_.size()};
+  DataPlace data{data_begin, data_begin, storage.data() + storage.size()};
   const FieldsWritten written =
-      WriteFields(fields_.data(), head_, TextStore{texts.data(), texts.size()}, out_data_, data, directory_room);
+      WriteFields(fields_.data(), head_, TextStore{texts.data(), texts.size()}, storage, data, directory_room);
   const char* directory = data.begin - directory_room;
   const FieldEntry* const failed = written.failed;
   size_t failed_start = written.failed_start;
@@ -1007,7 +1019,7 @@ std::string_view Utf8MarcRecordClass::MarcRecordOutView() {
     return {};
   }
   if (!data.Fits(1)) {
-    data = Grow(out_data_, data, 1);
+    data = Grow(storage, data, 1);
     directory = data.begin - directory_room;
   }
   *data.at = kEndOfRecord;

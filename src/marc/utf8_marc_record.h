@@ -87,6 +87,14 @@ class Utf8MarcRecordClass {
   // object's buffer, good until the object is next used. For writers that
   // pass the record straight on.
   std::string_view MarcRecordOutView();
+  // What MarcRecordOutView gives, written into `buffer` from offset `at` on,
+  // for writers that gather records in a buffer of their own and would
+  // otherwise copy each one there. The buffer's size is its room: it is
+  // grown when a record needs more, never made smaller, and its octets from
+  // `at` on may change whether or not a record is written. The view of the
+  // record in `buffer`, starting at `at`; empty when MarcRecordOutView's
+  // would be.
+  std::string_view MarcRecordOutInto(std::string& buffer, size_t at);
   // Why the last MarcRecordOut gave "" for a record with fields; "" after a
   // successful write.
   const std::string& MarcRecordOutErrorText() const { return out_error_text_; }
@@ -677,6 +685,9 @@ class Utf8MarcRecordClass {
   void HomeInstitutionName(std::string_view vNewValue) { home_institution_ = std::string(vNewValue); }
 
  private:
+  // MarcRecordOutView's write, into `storage` from `at` on: the record lies
+  // at or after `at`.
+  std::string_view WriteRecord(std::string& storage, size_t at);
   text_rules::TextMode TextRulesMode() const;  // inline, after the class
   void ReCast502Field();
   std::string home_institution_ = "Pellmoor";

@@ -215,7 +215,15 @@ TEST(RecordExchange, WriteLeavingFieldsOutOrOutgrowingItsBufferGivesTheRecordOfT
   const std::string expected = BuildRecord(kept);
   EXPECT_TRUE(SameBytes(r.MarcRecordOut(), expected));
   EXPECT_TRUE(SameBytes(std::string(r.MarcRecordOutView()), expected)) << "the view gives the same bytes";
+  // Written into a buffer of the caller's, after what it holds: the buffer
+  // grows, and the record moves up to start where it was asked to.
+  std::string buffer = "abc";
+  const std::string_view into = r.MarcRecordOutInto(buffer, 3);
+  EXPECT_EQ(into.data(), buffer.data() + 3);
+  EXPECT_TRUE(SameBytes(std::string(into), expected));
+  EXPECT_EQ(buffer.substr(0, 3), "abc");
   r.FldAdd("500", "  ", Dollars("$aa\x1e" "b"));
+  EXPECT_EQ(r.MarcRecordOutInto(buffer, 3), "");
   EXPECT_EQ(r.MarcRecordOutView(), "");
   EXPECT_EQ(r.MarcRecordOutErrorText(), "Field 500 holds a field terminator before its end");
 }

@@ -33,27 +33,25 @@ int Usage() {
 }
 
 // The written records, gathered in a buffer and handed to the file a
-// buffer at a time. The records come whole and the buffer is passed on
-// without stdio's locking and bookkeeping for each; much larger, and it
-// would only stream through the cache.
+// buffer at a time. The record object writes each one straight into the
+// buffer, and the buffer is passed on without stdio's locking and
+// bookkeeping for each record; much larger, and it would only stream
+// through the cache.
 class Output {
  public:
-  explicit Output(int fd) : fd_(fd), buffer_(new char[kSize]) {}
+  explicit Output(int fd) : fd_(fd), buffer_(2 * kSize, '\0') {}
   ~Output() {
     if (fd_ > STDERR_FILENO) ::close(fd_);
   }
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
-  void Write(std::string_view bytes) {
-    if (bytes.size() > kSize - used_) {
-      Flush();
-      if (bytes.size() >= kSize) {
-        Put(bytes);
-        return;
-      }
-    }
-    std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
-    used_ += bytes.size();
+  // Writes the record into the buffer; false when the record object
+  // writes nothing (MarcRecordOutErrorText says why).
+  bool Write(quillmend::marc::Utf8MarcRecordClass& record) {
+    const size_t written = record.MarcRecordOutInto(buffer_, used_).size();
+    used_ += written;
+    if (used_ >= kSize) Flush();
+    return written != 0;
   }
   // True when every byte reached the file.
   bool Finish() {
@@ -63,7 +61,7 @@ class Output {
 
  private:
   void Flush() {
-    Put(std::string_view(buffer_.get(), used_));
+    Put(std::string_view(buffer_.data(), used_));
     used_ = 0;
   }
   // After a failed write nothing more is tried: the run reports the output
@@ -83,8 +81,10 @@ class Output {
   static constexpr size_t kSize = 64 << 10;
   int fd_;
   bool whole_ = true;
+  // The records written and not yet passed on are its first used_ octets;
+  // its size is the room the record object writes into.
   size_t used_ = 0;
-  std::unique_ptr<char[]> buffer_;
+  std::string buffer_;
 };
 
 }  // namespace
@@ -173,13 +173,10 @@ int main(int argc, char** argv) {
       report(record.IsMarcErrorText().empty() ? "no fields" : record.IsMarcErrorText());
       continue;
     }
-    // Written straight from the record object's buffer.
-    const std::string_view written = record.MarcRecordOutView();
-    if (written.empty()) {
+    if (!out.Write(record)) {
       report("not written: " + record.MarcRecordOutErrorText());
       continue;
     }
-    out.Write(written);
   }
   reader_trouble();  // a truncated tail is reported by the last read
   const bool written_whole = out.Finish();
