@@ -35,6 +35,15 @@ std::size_t DigitValue(std::string_view s) {
   return v;
 }
 
+// The record length of the five octets at `p` when all are digits, as
+// they nearly always are; 0 when one is not.
+std::size_t FiveDigitLength(const char* p) {
+  const auto digit = [p](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(p[i])) - '0'; };
+  const std::size_t d0 = digit(0), d1 = digit(1), d2 = digit(2), d3 = digit(3), d4 = digit(4);
+  if ((d0 > 9) | (d1 > 9) | (d2 > 9) | (d3 > 9) | (d4 > 9)) return 0;
+  return d0 * 10000 + d1 * 1000 + d2 * 100 + d3 * 10 + d4;
+}
+
 // Writes the record's own length into its first five characters.
 void SetLengthField(std::string& record) {
   std::string digits = std::to_string(record.size());
@@ -244,9 +253,8 @@ bool Utf8MarcFileClass::ReadExchangeRecord(std::string_view& out) {
     // Most records lie whole in the buffer, their length in digits and
     // their only record terminator at their end: such a record is taken
     // where it lies, as the steps below would take it.
-    if (const std::string_view ahead = source_.Buffered();
-        ahead.size() >= kLengthWidth && AllDigits(ahead.substr(0, kLengthWidth))) {
-      const std::size_t stated = DigitValue(ahead.substr(0, kLengthWidth));
+    if (const std::string_view ahead = source_.Buffered(); ahead.size() >= kLengthWidth) {
+      const std::size_t stated = FiveDigitLength(ahead.data());
       if (stated > kLengthWidth && stated <= ahead.size() && ahead[stated - 1] == kEndOfRecord &&
           std::memchr(ahead.data(), kEndOfRecord, stated - 1) == nullptr) {
         record_offset_ = source_.Offset();
