@@ -54,14 +54,21 @@ void Utf8MarcRecordClass::CharacterSetOut(std::string_view vNewValue) {
                          "Invalid value for CharacterSetOut property: " + std::string(vNewValue));
   // The write's side effects (502 re-casting, leader/22-23) reach the held
   // record whenever the output set is set.
-  (void)MarcRecordOut();
+  (void)MarcRecordOutView();
+  // With no record held, as on every load, or with the set unchanged there
+  // is nothing to translate: the letter is set in place.
+  if ((input_text_.empty() && !made_by_new_record_) || (charset_out_.size() == 1 && charset_out_[0] == letter)) {
+    if (letter == 'U') ulc_flag_ = vNewValue == "ULC";
+    internal::SetShort<1>(charset_out_, &letter);
+    utf8_mode_ = letter == 'U';
+    return;
+  }
   const std::string new_set(1, letter);
   const std::string old_set = charset_out_;
   const bool old_ulc = ulc_flag_;
   if (letter == 'U') ulc_flag_ = vNewValue == "ULC";
   charset_out_ = new_set;
   utf8_mode_ = letter == 'U';
-  if ((input_text_.empty() && !made_by_new_record_) || new_set == old_set) return;
   // While the pass runs the record reads as being in the set it leaves.
   const std::string saved_in = charset_in_;
   charset_in_ = old_set;
