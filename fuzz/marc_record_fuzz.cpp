@@ -105,6 +105,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string out = r.MarcRecordOut();
   if (out.empty()) return 0;
   if (out.size() >= 50 && !r.IsMarc(out)) __builtin_trap();
+  // Written again, into a buffer that holds something already: the same
+  // record, after what the buffer held.
+  std::string buffer(size % 61, '\x1d');
+  const std::string before = buffer;
+  if (r.MarcRecordOutInto(buffer, before.size()) != out || buffer.compare(0, before.size(), before) != 0)
+    __builtin_trap();
   quillmend::marc::Utf8MarcRecordClass again;
   try {
     again.CharacterSetIn(r.CharacterSetOut());
