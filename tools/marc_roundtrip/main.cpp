@@ -15,9 +15,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <string_view>
 
