@@ -70,7 +70,13 @@ class ByteStore {
     std::swap(bytes_, other.bytes_);
     std::swap(size_, other.size_);
     std::swap(capacity_, other.capacity_);
+    ++swaps_;
+    ++other.swaps_;
   }
+  // How often the store was given other contents by a swap, as a packing
+  // gives it: a place it named before holds what it held only while this
+  // stays. Growing keeps every place.
+  std::uint32_t swaps() const { return swaps_; }
   // Appends `bytes`, which may lie in the store itself; answers where they
   // start. The store never reaches 4 GiB: its owner empties or packs it.
   [[gnu::always_inline]] std::uint32_t Append(std::string_view bytes) {
@@ -112,6 +118,7 @@ class ByteStore {
   std::unique_ptr<char[]> bytes_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
+  std::uint32_t swaps_ = 0;
 };
 
 }  // namespace quillmend::marc

@@ -420,8 +420,25 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
       record.loading_fields_ = true;
       record.load_max_key_field_ = -1;
     }
-    ~LoadingFields() { record.loading_fields_ = false; }
+    ~LoadingFields() {
+      record.loading_fields_ = false;
+      record.load_area_ = {};
+    }
   } loading{*this};
+  // The data area is copied into the store of texts once, whole: the
+  // fields' texts are split where they lie in it (SplitPlainSubfields),
+  // with no copy of each of their own.
+  // Not while a yield hook may run, which could edit the record.
+  if (!context_->yield_hook) {
+    load_area_ = data_area_;
+    load_area_base_ = texts_.AppendLeavingRoom(data_area_, kSplitReadRoom);
+  }
+  // A field the general path takes may pack the store, which moves what it
+  // holds: the copy is given up then.
+  const std::uint32_t area_swaps = texts_.swaps();
+  const auto keep_area = [this, area_swaps] {
+    if (texts_.swaps() != area_swaps) load_area_ = {};
+  };
   std::string text_001;
   load_in_sequence_ = true;
   load_subfields_moved_ = false;
@@ -442,15 +459,24 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
     if (number >= 0 ? number >= 10 : !tag.starts_with("00")) {
       if (remove_duplicative_035_ && number == 35 && Mid(data, 4) == text_001) return;
       own_path = LoadPlainField(tag, number, data);
-      if (!own_path) AddLoadedField(tag, Mid(data, 0, 2), Mid(data, 2));
+      if (!own_path) {
+        AddLoadedField(tag, Mid(data, 0, 2), Mid(data, 2));
+        keep_area();
+      }
     } else if (data.find(kDelimiter) == std::string_view::npos) {
       own_path = LoadPlainControlField(tag, number, data);
-      if (!own_path) AddLoadedField(tag, "", data);
+      if (!own_path) {
+        AddLoadedField(tag, "", data);
+        keep_area();
+      }
       if (number == 1) text_001 = std::string(data);
-    } else if (number != 7) {
-      AddLoadedField(tag, "", data);
     } else {
-      AddLoadedField(tag, "", Positional007(data));
+      if (number != 7) {
+        AddLoadedField(tag, "", data);
+      } else {
+        AddLoadedField(tag, "", Positional007(data));
+      }
+      keep_area();
     }
     if (FldCount() > before) {
       if (!own_path &&

@@ -141,10 +141,6 @@ const SfdOrderIndex& UnorderedIndex() {
 inline std::int16_t PositionOf(std::uint64_t answer) { return static_cast<std::int16_t>(answer >> 32); }
 inline std::int16_t KindOf(std::uint64_t answer) { return static_cast<std::int16_t>((answer >> 48) & 0x7FFF); }
 
-// The octets a split reads past a text it stores: whole blocks of
-// DelimiterBits from anywhere in the text.
-constexpr size_t kBlockRoom = 64;
-
 }  // namespace
 
 // Splits `text` as FldLoadSubfields does into `slots`, each piece as SfdAdd
@@ -172,19 +168,22 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(int number, std::string_view text,
   const bool trim = number > 10;
   const bool keeps_empty_a = number == 853;
 
-  // The text is put in the store whole first, and split there: the
-  // subfields name their pieces in it, and the room the store leaves after
-  // it lets the split read it in whole blocks, without a test of how much
-  // of it is left. A text refused is taken out again.
-  const std::uint32_t base = texts_.AppendLeavingRoom(text, kBlockRoom);
+  // The text is split in the store, whole: the subfields name their pieces
+  // in it, and the room the store leaves after it lets the split read it in
+  // whole blocks, without a test of how much of it is left. A text of the
+  // record being loaded is there already, in the copy of its data area;
+  // any other is put there first, and taken out again when refused.
+  std::uint32_t base;
+  const bool stored_already = InLoadArea(text, base);
+  if (!stored_already) base = texts_.AppendLeavingRoom(text, kSplitReadRoom);
   struct Unstore {
     ByteStore& store;
     std::uint32_t base;
-    bool kept = false;
+    bool kept;
     ~Unstore() {
       if (!kept) store.resize(base);
     }
-  } unstore{texts_, base};
+  } unstore{texts_, base, stored_already};
 
   // The walk of FldLoadSubfields over the text after the first code, with
   // the trims it makes: the end is trimmed once, each piece and what
@@ -671,13 +670,17 @@ bool Utf8MarcRecordClass::LoadPlainControlField(std::string_view tag, int number
     std::copy_n(data.data(), std::min(data.size(), text.size()), room.data());
   }
   // The code and the text are appended in line, as SetCode and SetText
-  // would append them when neither finds the store due for packing.
+  // would append them when neither finds the store due for packing; a text
+  // of the data area is named where the area's copy holds it.
   if (!TextsDueForPacking(1)) {
     e.code = {texts_.Append("9"), 1};
-    e.text = {texts_.Append(text), static_cast<std::uint32_t>(text.size())};
+    std::uint32_t at;
+    if (!InLoadArea(text, at)) at = texts_.Append(text);
+    e.text = {at, static_cast<std::uint32_t>(text.size())};
   } else {
     SetCode(e, "9");
     SetText(e, text);
+    load_area_ = {};  // the store packed, the area's copy moved
   }
   e.order_position = place.position;
   e.order_class = place.kind;

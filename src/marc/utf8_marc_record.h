@@ -1418,6 +1418,23 @@ class Utf8MarcRecordClass {
   // load runs; the next load sets it again first.
   std::string_view data_area_{""};
   std::string data_area_mended_;
+  // While LoadFieldsFromDirectory runs: the data area as copied whole into
+  // texts_, and where the copy starts there, with room for whole blocks
+  // past it (kSplitReadRoom). A field's text that lies in the area is split
+  // where its copy lies, not appended again. Empty when there is no copy,
+  // or one a step of the load may have moved.
+  std::string_view load_area_;
+  std::uint32_t load_area_base_ = 0;
+  // The octets a split reads past a text it stores: whole blocks of
+  // DelimiterBits from anywhere in the text.
+  static constexpr std::size_t kSplitReadRoom = 64;
+  // Whether `text` lies in the copied data area, and where its copy starts.
+  bool InLoadArea(std::string_view text, std::uint32_t& at) const {
+    const auto offset =
+        reinterpret_cast<std::uintptr_t>(text.data()) - reinterpret_cast<std::uintptr_t>(load_area_.data());
+    at = load_area_base_ + static_cast<std::uint32_t>(offset);
+    return offset < load_area_.size() && text.size() <= load_area_.size() - offset;
+  }
   std::string input_text_;
   std::string out_data_;  // MarcRecordOut's working buffer
 

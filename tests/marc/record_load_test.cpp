@@ -104,6 +104,15 @@ std::vector<LoadCase> Cases() {
                     "500    $a" + std::string(62, 'x') + "$6500-01", "500    $a" + std::string(63, ' ') + "$b z ",
                     "500    $a" + std::string(60, 'x') + "$$" + std::string(70, 'v'), "245 10 $aT$b$c",
                     "246 1  $a" + std::string(14, 'x') + "$", "500    $a" + std::string(126, 'x') + "$b"})},
+      // The load splits texts where the store's copy of the data area holds
+      // them: a field of the general path (the 500 without a delimiter)
+      // packs a store this large, and the fields after it are stored anew.
+      {"store packed while the load runs",
+       BuildRecord({"500    $a" + std::string(9000, 'x'), "500    $a" + std::string(9000, 'y'),
+                    "500    $a" + std::string(9000, 'z'), "500    $a" + std::string(9000, 'w'),
+                    "500    $a" + std::string(9000, 'v'), "500    $a" + std::string(9000, 'u'),
+                    "500    $a" + std::string(9000, 't'), "500    $a" + std::string(9000, 's'), "500    abc",
+                    "650  0 $aAfter$xthe packing.", "001 x1", "245 10 $aTitle /$cby me."})},
       {"035 rules",
        BuildRecord({"001 ocm123", "035    $aocm123", "035    $a(OCoLC)123", "035    $a(OCoLC)00123",
                     "035    $a(Other)5", "245 00 $aT"})},
