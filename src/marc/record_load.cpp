@@ -44,6 +44,26 @@ inline std::uint64_t DelimiterBits(const char* at) {
   return bits;
 }
 
+// The delimiters and the blanks among the 64 octets from `at` on, as
+// DelimiterBits gives the first.
+inline void DelimiterAndBlankBits(const char* at, std::uint64_t& delimiters, std::uint64_t& blanks) {
+#if defined(__SSE2__)
+  const __m128i delimiter = _mm_set1_epi8(kDelimiter);
+  const __m128i blank = _mm_set1_epi8(' ');
+#pragma GCC unroll 4
+  for (size_t k = 0; k < 64; k += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + k));
+    delimiters |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, delimiter)))} << k;
+    blanks |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, blank)))} << k;
+  }
+#else
+  for (size_t i = 0; i < 64; ++i) {
+    delimiters |= std::uint64_t{at[i] == kDelimiter} << i;
+    blanks |= std::uint64_t{at[i] == ' '} << i;
+  }
+#endif
+}
+
 // Whether a one-octet code stores as it stands: a missing or blank code
 // becomes 9 and marks the record modified; a $6 links the field; a
 // delimiter as a code could hide one; and decomposition could change a code
@@ -194,6 +214,121 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(int number, std::string_view text,
   const auto is_blank = [blank](const char* at) { return static_cast<unsigned char>(*at) == blank; };
   const char* const begin = texts_.data() + base;
   const char* end = begin + text.size();
+  // The slots are filled in place, through a pointer and a count of them
+  // kept here: a new one is added only when all are taken, as a record
+  // mostly reuses the slots the field before it in its place had. No field
+  // holds more than kMaxEntries, so the count never passes that.
+  SubfieldEntry* slot = slots.data();
+  int room = static_cast<int>(std::min<size_t>(slots.size(), kMaxEntries));
+  size_t text_octets = 0;  // of the subfields stored
+  // A slot is written whole, as a new one's values but for the places of
+  // its code and piece and its place in the order.
+  const auto store = [&](int at, const char* code_at, std::string_view piece, int prev, std::uint64_t answer,
+                         FormsRecipe recipe) __attribute__((always_inline)) {
+    if (at >= room) [[unlikely]] {
+      if (at >= kMaxEntries) return false;
+      slots.emplace_back();
+      slot = slots.data();
+      room = static_cast<int>(std::min<size_t>(slots.size(), kMaxEntries));
+    }
+    SubfieldEntry& e = slot[at];
+    e.code = {base + static_cast<std::uint32_t>(code_at - begin), 1};
+    e.text = {base + static_cast<std::uint32_t>(piece.data() - begin), static_cast<std::uint32_t>(piece.size())};
+    e.norm = e.naco = {};
+    e.next = -1;
+    e.prev = prev;
+    // The place LookupSfdOrder gives the code without a $t before it.
+    e.order_position = PositionOf(answer);
+    e.order_class = KindOf(answer);
+    e.forms_pending = recipe;
+    e.deleted = e.boolean1 = e.boolean2 = false;
+    text_octets += piece.size();
+    return true;
+  };
+
+  // A text of fewer than 64 octets, as most are, whose pieces each have a
+  // code that stores as it stands, a text the trims leave something of,
+  // and their place after the piece before: its delimiters and the octets
+  // the trims keep are read once, as the bits of a word each, and every
+  // piece's bounds are found from them, with no walk over its octets. Any
+  // other text is left to the walk below, which starts over.
+  if (text.size() < 64) {
+    const std::uint64_t in_text = (std::uint64_t{1} << text.size()) - 1;
+    std::uint64_t delimiters = 0;
+    std::uint64_t blanks = 0;
+    DelimiterAndBlankBits(begin, delimiters, blanks);
+    delimiters &= in_text;
+    const std::uint64_t kept = ~(trim ? blanks : 0) & in_text;
+    const auto from_on = [](size_t at) { return ~std::uint64_t{0} << at; };  // the bits at `at` and above
+    // The end as trimmed: after the last octet kept from the third on; the
+    // third when none is. The trimmed blanks hold no delimiter.
+    const auto size = static_cast<size_t>(64 - __builtin_clzll((kept & ~std::uint64_t{3}) | 2));
+    const std::uint64_t end_bit = std::uint64_t{1} << size;
+    // The first octet kept from `at` on, else the end.
+    const auto skip = [&](size_t at) { return static_cast<size_t>(__builtin_ctzll((kept & from_on(at)) | end_bit)); };
+    // The first delimiter from `at` on, else the end.
+    const auto next = [&](size_t at) {
+      return static_cast<size_t>(__builtin_ctzll((delimiters & from_on(at)) | end_bit));
+    };
+    // The piece from `from` (at least 1) to `to`, trimmed at its end: to
+    // after its last octet kept, else to `from`.
+    const auto piece = [&](size_t from, size_t to) {
+      const std::uint64_t held = (kept & from_on(from) & ~from_on(to)) | (std::uint64_t{1} << (from - 1));
+      return std::string_view(begin + from, static_cast<size_t>(64 - __builtin_clzll(held)) - from);
+    };
+    const auto code0 = static_cast<unsigned char>(begin[1]);
+    if (IsPlainCode(code0)) {
+      const size_t rest = skip(2);
+      size_t d = next(rest);
+      store(0, begin + 1, piece(rest, d), -1, index.load_answer[code0], FormsRecipe::kFirst);  // 0 < kMaxEntries
+      int stored = 1;
+      std::uint32_t prev_rank = index.rank[code0] + 1;  // as the index's words hold ranks
+      bool common = true;
+      while (d != size) {
+        const size_t code_at = d + 1;
+        if (code_at >= size) {
+          common = false;
+          break;
+        }
+        const auto code = static_cast<unsigned char>(begin[code_at]);
+        const size_t from = skip(code_at + 1);
+        if (code == '6' || from >= size) {
+          common = false;
+          break;
+        }
+        d = next(from);
+        const std::string_view text_piece = piece(from, d);
+        const std::uint64_t answer = index.load_answer[code];
+        const auto rank = static_cast<std::uint32_t>(answer);
+        // An ambiguous code's 0 is below every rank.
+        if (!IsPlainCode(code) || text_piece.empty() || prev_rank > rank ||
+            !store(stored, begin + code_at, text_piece, stored - 1, answer, FormsRecipe::kInsertedAfter)) {
+          common = false;
+          break;
+        }
+        slot[stored - 1].next = stored;
+        prev_rank = rank;
+        ++stored;
+      }
+      if (common) {
+        split.one_add = stored == 1;
+        split.stored = stored;
+        split.yields = 0;
+        split.first = 0;
+        split.last = stored - 1;
+        split.moved = split.moves_reported = split.disorder_reported = false;
+        const SubfieldEntry& tail = slot[stored - 1];
+        const size_t run_size = tail.text.offset + size_t{tail.text.size} - base;
+        split.run = run_size == 2 * static_cast<size_t>(stored) + text_octets
+                        ? StoreSpan{base, static_cast<std::uint32_t>(run_size)}
+                        : StoreSpan{};
+        unstore.kept = true;
+        return true;
+      }
+    }
+    text_octets = 0;
+  }
+
   const auto skip_blanks = [&is_blank, &end](const char* at) {
     while (at < end && is_blank(at)) ++at;
     return at;
@@ -240,38 +375,6 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(int number, std::string_view text,
   const auto take_piece = [&](const char* from, const char* to) __attribute__((always_inline)) {
     while (to > from && is_blank(to - 1)) --to;
     return std::string_view(from, static_cast<size_t>(to - from));
-  };
-
-  // The slots are filled in place, through a pointer and a count of them
-  // kept here: a new one is added only when all are taken, as a record
-  // mostly reuses the slots the field before it in its place had. No field
-  // holds more than kMaxEntries, so the count never passes that.
-  SubfieldEntry* slot = slots.data();
-  int room = static_cast<int>(std::min<size_t>(slots.size(), kMaxEntries));
-  size_t text_octets = 0;  // of the subfields stored
-  // A slot is written whole, as a new one's values but for the places of
-  // its code and piece and its place in the order.
-  const auto store = [&](int at, const char* code_at, std::string_view piece, int prev, std::uint64_t answer,
-                         FormsRecipe recipe) __attribute__((always_inline)) {
-    if (at >= room) [[unlikely]] {
-      if (at >= kMaxEntries) return false;
-      slots.emplace_back();
-      slot = slots.data();
-      room = static_cast<int>(std::min<size_t>(slots.size(), kMaxEntries));
-    }
-    SubfieldEntry& e = slot[at];
-    e.code = {base + static_cast<std::uint32_t>(code_at - begin), 1};
-    e.text = {base + static_cast<std::uint32_t>(piece.data() - begin), static_cast<std::uint32_t>(piece.size())};
-    e.norm = e.naco = {};
-    e.next = -1;
-    e.prev = prev;
-    // The place LookupSfdOrder gives the code without a $t before it.
-    e.order_position = PositionOf(answer);
-    e.order_class = KindOf(answer);
-    e.forms_pending = recipe;
-    e.deleted = e.boolean1 = e.boolean2 = false;
-    text_octets += piece.size();
-    return true;
   };
 
   // The first piece is stored even when empty, and no order test looks at it.

@@ -103,7 +103,11 @@ std::vector<LoadCase> Cases() {
                     "505 0  $a" + std::string(61, 'x') + "$t" + std::string(64, 'y') + "$gz$t" + std::string(80, 'w'),
                     "500    $a" + std::string(62, 'x') + "$6500-01", "500    $a" + std::string(63, ' ') + "$b z ",
                     "500    $a" + std::string(60, 'x') + "$$" + std::string(70, 'v'), "245 10 $aT$b$c",
-                    "246 1  $a" + std::string(14, 'x') + "$", "500    $a" + std::string(126, 'x') + "$b"})},
+                    "246 1  $a" + std::string(14, 'x') + "$", "500    $a" + std::string(126, 'x') + "$b",
+                    // Texts of fewer than 64 octets are read as one word.
+                    "500    $a" + std::string(58, 'x') + "$b  ", "500    $a" + std::string(57, 'x') + "$b  ",
+                    "500    $a" + std::string(56, 'x') + " $bz ", "500    $a " + std::string(55, ' ') + "$b z ",
+                    "010    $a" + std::string(56, ' ') + "$bz ", "500    $a" + std::string(60, 'x') + "$"})},
       // The load splits texts where the store's copy of the data area holds
       // them: a field of the general path (the 500 without a delimiter)
       // packs a store this large, and the fields after it are stored anew.
