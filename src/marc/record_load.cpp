@@ -163,7 +163,8 @@ inline std::int16_t KindOf(std::uint64_t answer) { return static_cast<std::int16
 
 }  // namespace
 
-// Splits `text` as FldLoadSubfields does into `slots`, each piece as SfdAdd
+// Splits the text of `n` octets stored at `base` in texts_, from a
+// delimiter on, as FldLoadSubfields does into `slots`, each piece as SfdAdd
 // would store it while loading. True when every piece is stored as it
 // stands or dropped for being empty: no code is missing or replaced and no
 // OCLC or empty-$a rule applies. A subfield out of place is moved into it,
@@ -173,37 +174,17 @@ inline std::int16_t KindOf(std::uint64_t answer) { return static_cast<std::int16
 // is; a $6, which links the field to another; and a delimiter as a code,
 // which could hide one. The slots are scratch until the caller attaches
 // them to a field; on false they hold nothing of use. Requires the tag's
-// order pattern to be the active one.
-bool Utf8MarcRecordClass::SplitPlainSubfields(int number, std::string_view text, std::vector<SubfieldEntry>& slots,
-                                              PlainSplit& split) {
-  if (active_index_ == nullptr || text.size() < 2 || text[0] != kDelimiter) return false;
+// order pattern to be the active one, and `index` to be its index or the
+// one of a pattern without elements.
+[[gnu::noinline]] bool Utf8MarcRecordClass::SplitPlainWalk(int number, std::size_t n, std::uint32_t base,
+                                                           const SfdOrderIndex& index,
+                                                           std::vector<SubfieldEntry>& slots, PlainSplit& split) {
   const SfdOrderPattern& pattern = *active_pattern_;
-  // Without order tests every subfield takes the lead place, a place's
-  // default, and none is out of place: the answers of a pattern without
-  // elements, whose index holds no ambiguous code either.
-  const SfdOrderIndex& index = ignore_sfd_order_ ? UnorderedIndex() : *active_index_;
   // Blanks of an LC control number in 010 stay, and of control tags 00X;
   // other pieces are trimmed, which also leaves nothing for SfdInsert's own
   // trim to take.
   const bool trim = number > 10;
   const bool keeps_empty_a = number == 853;
-
-  // The text is split in the store, whole: the subfields name their pieces
-  // in it, and the room the store leaves after it lets the split read it in
-  // whole blocks, without a test of how much of it is left. A text of the
-  // record being loaded is there already, in the copy of its data area;
-  // any other is put there first, and taken out again when refused.
-  std::uint32_t base;
-  const bool stored_already = InLoadArea(text, base);
-  if (!stored_already) base = texts_.AppendLeavingRoom(text, kSplitReadRoom);
-  struct Unstore {
-    ByteStore& store;
-    std::uint32_t base;
-    bool kept;
-    ~Unstore() {
-      if (!kept) store.resize(base);
-    }
-  } unstore{texts_, base, stored_already};
 
   // The walk of FldLoadSubfields over the text after the first code, with
   // the trims it makes: the end is trimmed once, each piece and what
@@ -213,7 +194,7 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(int number, std::string_view text,
   const unsigned blank = trim ? ' ' : 0x100;
   const auto is_blank = [blank](const char* at) { return static_cast<unsigned char>(*at) == blank; };
   const char* const begin = texts_.data() + base;
-  const char* end = begin + text.size();
+  const char* end = begin + n;
   // The slots are filled in place, through a pointer and a count of them
   // kept here: a new one is added only when all are taken, as a record
   // mostly reuses the slots the field before it in its place had. No field
@@ -245,89 +226,6 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(int number, std::string_view text,
     text_octets += piece.size();
     return true;
   };
-
-  // A text of fewer than 64 octets, as most are, whose pieces each have a
-  // code that stores as it stands, a text the trims leave something of,
-  // and their place after the piece before: its delimiters and the octets
-  // the trims keep are read once, as the bits of a word each, and every
-  // piece's bounds are found from them, with no walk over its octets. Any
-  // other text is left to the walk below, which starts over.
-  if (text.size() < 64) {
-    const std::uint64_t in_text = (std::uint64_t{1} << text.size()) - 1;
-    std::uint64_t delimiters = 0;
-    std::uint64_t blanks = 0;
-    DelimiterAndBlankBits(begin, delimiters, blanks);
-    delimiters &= in_text;
-    const std::uint64_t kept = ~(trim ? blanks : 0) & in_text;
-    const auto from_on = [](size_t at) { return ~std::uint64_t{0} << at; };  // the bits at `at` and above
-    // The end as trimmed: after the last octet kept from the third on; the
-    // third when none is. The trimmed blanks hold no delimiter.
-    const auto size = static_cast<size_t>(64 - __builtin_clzll((kept & ~std::uint64_t{3}) | 2));
-    const std::uint64_t end_bit = std::uint64_t{1} << size;
-    // The first octet kept from `at` on, else the end.
-    const auto skip = [&](size_t at) { return static_cast<size_t>(__builtin_ctzll((kept & from_on(at)) | end_bit)); };
-    // The first delimiter from `at` on, else the end.
-    const auto next = [&](size_t at) {
-      return static_cast<size_t>(__builtin_ctzll((delimiters & from_on(at)) | end_bit));
-    };
-    // The piece from `from` (at least 1) to `to`, trimmed at its end: to
-    // after its last octet kept, else to `from`.
-    const auto piece = [&](size_t from, size_t to) {
-      const std::uint64_t held = (kept & from_on(from) & ~from_on(to)) | (std::uint64_t{1} << (from - 1));
-      return std::string_view(begin + from, static_cast<size_t>(64 - __builtin_clzll(held)) - from);
-    };
-    const auto code0 = static_cast<unsigned char>(begin[1]);
-    if (IsPlainCode(code0)) {
-      const size_t rest = skip(2);
-      size_t d = next(rest);
-      store(0, begin + 1, piece(rest, d), -1, index.load_answer[code0], FormsRecipe::kFirst);  // 0 < kMaxEntries
-      int stored = 1;
-      std::uint32_t prev_rank = index.rank[code0] + 1;  // as the index's words hold ranks
-      bool common = true;
-      while (d != size) {
-        const size_t code_at = d + 1;
-        if (code_at >= size) {
-          common = false;
-          break;
-        }
-        const auto code = static_cast<unsigned char>(begin[code_at]);
-        const size_t from = skip(code_at + 1);
-        if (code == '6' || from >= size) {
-          common = false;
-          break;
-        }
-        d = next(from);
-        const std::string_view text_piece = piece(from, d);
-        const std::uint64_t answer = index.load_answer[code];
-        const auto rank = static_cast<std::uint32_t>(answer);
-        // An ambiguous code's 0 is below every rank.
-        if (!IsPlainCode(code) || text_piece.empty() || prev_rank > rank ||
-            !store(stored, begin + code_at, text_piece, stored - 1, answer, FormsRecipe::kInsertedAfter)) {
-          common = false;
-          break;
-        }
-        slot[stored - 1].next = stored;
-        prev_rank = rank;
-        ++stored;
-      }
-      if (common) {
-        split.one_add = stored == 1;
-        split.stored = stored;
-        split.yields = 0;
-        split.first = 0;
-        split.last = stored - 1;
-        split.moved = split.moves_reported = split.disorder_reported = false;
-        const SubfieldEntry& tail = slot[stored - 1];
-        const size_t run_size = tail.text.offset + size_t{tail.text.size} - base;
-        split.run = run_size == 2 * static_cast<size_t>(stored) + text_octets
-                        ? StoreSpan{base, static_cast<std::uint32_t>(run_size)}
-                        : StoreSpan{};
-        unstore.kept = true;
-        return true;
-      }
-    }
-    text_octets = 0;
-  }
 
   const auto skip_blanks = [&is_blank, &end](const char* at) {
     while (at < end && is_blank(at)) ++at;
@@ -531,8 +429,128 @@ bool Utf8MarcRecordClass::SplitPlainSubfields(int number, std::string_view text,
     if (run_size == 2 * static_cast<size_t>(stored) + text_octets)
       split.run = {base, static_cast<std::uint32_t>(run_size)};
   }
-  unstore.kept = true;
   return true;
+}
+
+// The split of a text of fewer than 64 octets, as most are, whose pieces
+// each have a code that stores as it stands, a text the trims leave
+// something of, and their place after the piece before: its delimiters and
+// the octets the trims keep are read once, as the bits of a word each, and
+// every piece's bounds are found from them, with no walk over its octets.
+// False for any other text, which is left to the walk (the slots then hold
+// nothing of use). Apart from the walk, with only what it needs at hand.
+[[gnu::noinline]] bool Utf8MarcRecordClass::SplitShortText(bool trim, const char* begin, std::size_t n,
+                                                           std::uint32_t base, const SfdOrderIndex& index,
+                                                           std::vector<SubfieldEntry>& slots, PlainSplit& split) {
+  SubfieldEntry* slot = slots.data();
+  int room = static_cast<int>(slots.size());  // n < 64 pieces at most, below kMaxEntries
+  size_t text_octets = 0;  // of the subfields stored
+  // A slot is written whole, as the walk writes it.
+  const auto store = [&](int at, const char* code_at, std::string_view piece, int prev, std::uint64_t answer,
+                         FormsRecipe recipe) __attribute__((always_inline)) {
+    if (at >= room) [[unlikely]] {
+      slots.emplace_back();
+      slot = slots.data();
+      room = static_cast<int>(slots.size());
+    }
+    SubfieldEntry& e = slot[at];
+    e.code = {base + static_cast<std::uint32_t>(code_at - begin), 1};
+    e.text = {base + static_cast<std::uint32_t>(piece.data() - begin), static_cast<std::uint32_t>(piece.size())};
+    e.norm = e.naco = {};
+    e.next = -1;
+    e.prev = prev;
+    e.order_position = PositionOf(answer);
+    e.order_class = KindOf(answer);
+    e.forms_pending = recipe;
+    e.deleted = e.boolean1 = e.boolean2 = false;
+    text_octets += piece.size();
+  };
+  const std::uint64_t in_text = (std::uint64_t{1} << n) - 1;
+  std::uint64_t delimiters = 0;
+  std::uint64_t blanks = 0;
+  DelimiterAndBlankBits(begin, delimiters, blanks);
+  delimiters &= in_text;
+  const std::uint64_t kept = ~(trim ? blanks : 0) & in_text;
+  const auto from_on = [](size_t at) { return ~std::uint64_t{0} << at; };  // the bits at `at` and above
+  // The end as trimmed: after the last octet kept from the third on; the
+  // third when none is. The trimmed blanks hold no delimiter.
+  const auto size = static_cast<size_t>(64 - __builtin_clzll((kept & ~std::uint64_t{3}) | 2));
+  const std::uint64_t end_bit = std::uint64_t{1} << size;
+  // The first octet kept from `at` on, else the end.
+  const auto skip = [&](size_t at) { return static_cast<size_t>(__builtin_ctzll((kept & from_on(at)) | end_bit)); };
+  // The first delimiter from `at` on, else the end.
+  const auto next = [&](size_t at) {
+    return static_cast<size_t>(__builtin_ctzll((delimiters & from_on(at)) | end_bit));
+  };
+  // The piece from `from` (at least 1) to `to`, trimmed at its end: to
+  // after its last octet kept, else to `from`.
+  const auto piece = [&](size_t from, size_t to) {
+    const std::uint64_t held = (kept & from_on(from) & ~from_on(to)) | (std::uint64_t{1} << (from - 1));
+    return std::string_view(begin + from, static_cast<size_t>(64 - __builtin_clzll(held)) - from);
+  };
+  const auto code0 = static_cast<unsigned char>(begin[1]);
+  if (!IsPlainCode(code0)) return false;
+  const size_t rest = skip(2);
+  size_t d = next(rest);
+  store(0, begin + 1, piece(rest, d), -1, index.load_answer[code0], FormsRecipe::kFirst);
+  int stored = 1;
+  std::uint32_t prev_rank = index.rank[code0] + 1;  // as the index's words hold ranks
+  while (d != size) {
+    const size_t code_at = d + 1;
+    if (code_at >= size) return false;
+    const auto code = static_cast<unsigned char>(begin[code_at]);
+    const size_t from = skip(code_at + 1);
+    if (code == '6' || from >= size) return false;
+    d = next(from);
+    const std::string_view text_piece = piece(from, d);
+    const std::uint64_t answer = index.load_answer[code];
+    const auto rank = static_cast<std::uint32_t>(answer);
+    // An ambiguous code's 0 is below every rank.
+    if (!IsPlainCode(code) || text_piece.empty() || prev_rank > rank) return false;
+    store(stored, begin + code_at, text_piece, stored - 1, answer, FormsRecipe::kInsertedAfter);
+    slot[stored - 1].next = stored;
+    prev_rank = rank;
+    ++stored;
+  }
+  split.one_add = stored == 1;
+  split.stored = stored;
+  split.yields = 0;
+  split.first = 0;
+  split.last = stored - 1;
+  split.moved = split.moves_reported = split.disorder_reported = false;
+  const SubfieldEntry& tail = slot[stored - 1];
+  const size_t run_size = tail.text.offset + size_t{tail.text.size} - base;
+  split.run = run_size == 2 * static_cast<size_t>(stored) + text_octets
+                  ? StoreSpan{base, static_cast<std::uint32_t>(run_size)}
+                  : StoreSpan{};
+  return true;
+}
+
+// Splits `text` as FldLoadSubfields does into `slots`, each piece as SfdAdd
+// would store it while loading: SplitPlainWalk tells what it takes and
+// what it refuses. The text is split in the store, whole: the subfields
+// name their pieces in it, and the room the store leaves after it lets the
+// split read it in whole blocks, without a test of how much of it is left.
+// A text of the record being loaded is there already, in the copy of its
+// data area; any other is put there first, and taken out again when
+// refused. Requires the tag's order pattern to be the active one. In line:
+// the load splits nearly every field it takes.
+[[gnu::always_inline]] inline bool Utf8MarcRecordClass::SplitPlainSubfields(int number, std::string_view text,
+                                                                           std::vector<SubfieldEntry>& slots,
+                                                                           PlainSplit& split) {
+  if (active_index_ == nullptr || text.size() < 2 || text[0] != kDelimiter) return false;
+  // Without order tests every subfield takes the lead place, a place's
+  // default, and none is out of place: the answers of a pattern without
+  // elements, whose index holds no ambiguous code either.
+  const SfdOrderIndex& index = ignore_sfd_order_ ? UnorderedIndex() : *active_index_;
+  std::uint32_t base;
+  const bool stored_already = InLoadArea(text, base);
+  if (!stored_already) base = texts_.AppendLeavingRoom(text, kSplitReadRoom);
+  if (text.size() < 64 && SplitShortText(number > 10, texts_.data() + base, text.size(), base, index, slots, split))
+    return true;
+  if (SplitPlainWalk(number, text.size(), base, index, slots, split)) return true;
+  if (!stored_already) texts_.resize(base);
+  return false;
 }
 
 // In line: the load attaches the slots of nearly every field it takes.

@@ -1264,6 +1264,10 @@ class Utf8MarcRecordClass {
   // `number`: the tag's number (NumericTagNumber), of a numeric tag.
   bool SplitPlainSubfields(int number, std::string_view text, std::vector<SubfieldEntry>& slots,
                            PlainSplit& split);
+  bool SplitPlainWalk(int number, std::size_t n, std::uint32_t base, const SfdOrderIndex& index,
+                      std::vector<SubfieldEntry>& slots, PlainSplit& split);
+  static bool SplitShortText(bool trim, const char* begin, std::size_t n, std::uint32_t base,
+                             const SfdOrderIndex& index, std::vector<SubfieldEntry>& slots, PlainSplit& split);
   void AttachPlainSubfields(FieldEntry& field, const PlainSplit& split, bool current);
   // Adding (record_add.cpp)
   void FldLoadSubfields(int field, std::string_view text);
