@@ -475,17 +475,19 @@ inline std::int16_t KindOf(std::uint64_t answer) { return static_cast<std::int16
   // The end as trimmed: after the last octet kept from the third on; the
   // third when none is. The trimmed blanks hold no delimiter.
   const auto size = static_cast<size_t>(64 - __builtin_clzll((kept & ~std::uint64_t{3}) | 2));
+  // The end counts as an octet kept and as a delimiter, which nothing
+  // kept or delimiting lies past: the searches below end there.
   const std::uint64_t end_bit = std::uint64_t{1} << size;
+  const std::uint64_t kept_to_end = kept | end_bit;
+  const std::uint64_t delimiters_to_end = delimiters | end_bit;
   // The first octet kept from `at` on, else the end.
-  const auto skip = [&](size_t at) { return static_cast<size_t>(__builtin_ctzll((kept & from_on(at)) | end_bit)); };
+  const auto skip = [&](size_t at) { return static_cast<size_t>(__builtin_ctzll(kept_to_end & from_on(at))); };
   // The first delimiter from `at` on, else the end.
-  const auto next = [&](size_t at) {
-    return static_cast<size_t>(__builtin_ctzll((delimiters & from_on(at)) | end_bit));
-  };
-  // The piece from `from` (at least 1) to `to`, trimmed at its end: to
-  // after its last octet kept, else to `from`.
+  const auto next = [&](size_t at) { return static_cast<size_t>(__builtin_ctzll(delimiters_to_end & from_on(at))); };
+  // The piece from `from` (at least 1) to `to` (at most the end), trimmed at
+  // its end: to after its last octet kept, else to `from`.
   const auto piece = [&](size_t from, size_t to) {
-    const std::uint64_t held = (kept & from_on(from) & ~from_on(to)) | (std::uint64_t{1} << (from - 1));
+    const std::uint64_t held = (kept_to_end & from_on(from) & ~from_on(to)) | (std::uint64_t{1} << (from - 1));
     return std::string_view(begin + from, static_cast<size_t>(64 - __builtin_clzll(held)) - from);
   };
   const auto code0 = static_cast<unsigned char>(begin[1]);
