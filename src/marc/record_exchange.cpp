@@ -425,10 +425,10 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
       record.load_area_ = {};
     }
   } loading{*this};
-  // The data area is copied into the store of texts once, whole: the
+  // The data area is copied into the store of texts once, whole, and the
   // fields' texts are split where they lie in it (SplitPlainSubfields),
-  // with no copy of each of their own.
-  // Not while a yield hook may run, which could edit the record.
+  // with no copy of each of their own; not while a yield hook may run,
+  // which could edit the record.
   if (!context_->yield_hook) {
     load_area_ = data_area_;
     load_area_base_ = texts_.AppendLeavingRoom(data_area_, kSplitReadRoom);
