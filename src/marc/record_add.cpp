@@ -369,6 +369,18 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
     return span.offset + std::size_t{span.size} <= texts_size ? std::string_view(texts_at + span.offset, span.size)
                                                               : std::string_view();
   };
+  // In UTF-8 the forms of a code whose forms do not depend on the tag are
+  // the rules' walks alone (text_rules::Utf8SubfieldFormsIntoStore).
+  const bool walks = mode.utf8;
+  // Where the walks put them is answered in registers, and the spans are
+  // stored from there one by one: both put together in one wide store
+  // would be read back from where they were just stored in halves, which
+  // waits for the stores to drain.
+  const auto keep_walked = [](SubfieldEntry& entry, const text_rules::StoredForms& made) {
+    entry.norm = made.Plain();
+    asm("" : "+m"(entry.norm));
+    entry.naco = made.Naco();
+  };
   for (FieldEntry& field : fields_) {
     const int used = std::min(field.last_used, static_cast<int>(field.subfields.size()) - 1);
     // Whether the store is due for packing is asked once a field: a field's
@@ -379,21 +391,28 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
       SubfieldEntry& entry = entries[s];
       const FormsRecipe recipe = entry.forms_pending;
       if (recipe == FormsRecipe::kNone) continue;
-      const std::string_view code = view_of(entry.code);
       const std::string_view text = view_of(entry.text);
       // A subfield's own text is one of the store's (a view of no octets at
       // all stands for a span the store does not hold, which a load never
       // makes).
       const char* const own_readable = text.data() != nullptr ? texts_end : nullptr;
       // The code's one octet, or none (-1) for a code of another length.
-      const int c = code.size() == 1 ? static_cast<unsigned char>(code[0]) : -1;
+      const int c = entry.code.size == 1 && entry.code.offset < texts_size
+                        ? static_cast<unsigned char>(texts_at[entry.code.offset])
+                        : -1;
       if (recipe == FormsRecipe::kInsertedAfter && c != 'a') [[likely]] {
         entry.forms_pending = FormsRecipe::kNone;
-        // Of the codes other than "a", only "d" makes the tag matter.
+        // Of the codes other than "a", only "d" makes the tag matter; the
+        // others' forms are the rules' walks in UTF-8.
+        if (c != 'd' && walks) [[likely]] {
+          keep_walked(entry, text_rules::Utf8SubfieldFormsIntoStore(text, rules.plain_variant, rules.naco_variant,
+                                                                        forms, own_readable));
+          continue;
+        }
         if (c == 'd' && rules.tag.data() != field.tag.data()) [[unlikely]]
           text_rules::RetagFieldFormRules(rules, field.tag);
-        text_rules::SubfieldFormsIntoStore(text, code, rules, forms, norm_scratch_, naco_scratch_, entry.norm,
-                                           entry.naco, own_readable);
+        text_rules::SubfieldFormsIntoStore(text, view_of(entry.code), rules, forms, norm_scratch_, naco_scratch_,
+                                           entry.norm, entry.naco, own_readable);
       } else if (recipe == FormsRecipe::kFirst && own_scheme) {
         // The plain form in scheme "V", the NACO form in scheme "P"; a $a
         // loses its nonfiling zone first.
@@ -418,11 +437,15 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
           }
           text_rules::FirstSubfieldAFormsIntoStore(filing, v_mode, p_mode, forms, norm_scratch_,
                                                    naco_scratch_, entry.norm, entry.naco, readable);
+        } else if (c != 'd' && walks) {
+          keep_walked(entry, text_rules::Utf8SubfieldFormsIntoStore(text, first_rules.plain_variant,
+                                                                        first_rules.naco_variant, forms,
+                                                                        own_readable));
         } else {
           if (c == 'd' && first_rules.tag.data() != field.tag.data()) [[unlikely]]
             text_rules::RetagFieldFormRules(first_rules, field.tag);
-          text_rules::SubfieldFormsIntoStore(text, code, first_rules, forms, norm_scratch_, naco_scratch_,
-                                             entry.norm, entry.naco, own_readable);
+          text_rules::SubfieldFormsIntoStore(text, view_of(entry.code), first_rules, forms, norm_scratch_,
+                                             naco_scratch_, entry.norm, entry.naco, own_readable);
         }
       } else {
         MakeSubfieldForms(field, entry, recipe);

@@ -1090,12 +1090,6 @@ void AppendNormStringBytesSqueezed(std::string& out, std::string_view text, char
 
 namespace {
 
-// Where a subfield's two forms were put in a store.
-struct StoredForms {
-  std::uint32_t plain_at = 0, plain_size = 0;
-  std::uint32_t naco_at = 0, naco_size = 0;
-};
-
 StoredForms FormsAt(std::size_t plain_at, std::size_t plain_end, std::size_t naco_at, std::size_t naco_end) {
   return {static_cast<std::uint32_t>(plain_at), static_cast<std::uint32_t>(plain_end - plain_at),
           static_cast<std::uint32_t>(naco_at), static_cast<std::uint32_t>(naco_end - naco_at)};
@@ -1351,6 +1345,12 @@ void SubfieldFormsIntoStore(std::string_view text, std::string_view code, const 
                             ByteStore& store, std::string& plain, std::string& naco, StoreSpan& plain_form,
                             StoreSpan& naco_form, const char* readable_end) {
   PlaceSpans(FormsIntoStore(text, code, rules, store, plain, naco, readable_end), plain_form, naco_form);
+}
+
+StoredForms Utf8SubfieldFormsIntoStore(std::string_view text, std::size_t plain_variant, std::size_t naco_variant,
+                                       ByteStore& store, const char* readable_end) {
+  std::size_t switches = 0;
+  return TwoFormsIntoStore(store, text, plain_variant, naco_variant, readable_end, switches);
 }
 
 void FirstSubfieldAFormsIntoStore(std::string_view filing, const TextMode& plain_mode, const TextMode& naco_mode,

@@ -246,6 +246,20 @@ void SubfieldFormsIntoStore(std::string_view text, std::string_view code, const 
 void FirstSubfieldAFormsIntoStore(std::string_view filing, const TextMode& plain_mode, const TextMode& naco_mode,
                                   ByteStore& store, std::string& plain, std::string& naco, StoreSpan& plain_form,
                                   StoreSpan& naco_form, const char* readable_end = nullptr);
+// Where a subfield's two forms lie in a store, as a walk into it answers:
+// in registers, for the caller to keep as two spans.
+struct StoredForms {
+  std::uint32_t plain_at = 0, plain_size = 0;
+  std::uint32_t naco_at = 0, naco_size = 0;
+  StoreSpan Plain() const { return {plain_at, plain_size}; }
+  StoreSpan Naco() const { return {naco_at, naco_size}; }
+};
+// SubfieldFormsIntoStore for the rules' UTF-8 walks alone, which are the
+// rules when both modes are UTF-8 and the code makes no tag matter
+// (!FormsDependOnTag): `plain_variant` and `naco_variant` are the rules'.
+// The caller has told those once for many subfields, and this call no more.
+StoredForms Utf8SubfieldFormsIntoStore(std::string_view text, std::size_t plain_variant, std::size_t naco_variant,
+                                       ByteStore& store, const char* readable_end);
 // FirstSubfieldAFormsIntoStore with `text` taken as its own filing part,
 // when both modes are UTF-8 and the text holds no octet 0xC2 (the lead of
 // the marks of a nonfiling zone); false otherwise, with the store as it was.
