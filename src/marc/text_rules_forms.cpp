@@ -408,16 +408,28 @@ constexpr std::size_t kCommaSeen = kKeepFirstComma;
 // every one the walk reads as a character; one taken into a malformed
 // character's octets has the same form under any rules. Inlined where most
 // subfields' forms are made (see WalkUtf8).
+// Where a walk read the first comma it took as a character of its own: the
+// comma, and the cursor just before it (what the walk had written then,
+// and whether that ends in a blank). The walk over a whole $a tells where
+// the form of the part before its comma ends, with no walk over the part.
+struct CommaMark {
+  const char* comma = nullptr;  // none read
+  std::size_t used = 0;
+  bool after_blank = false;
+};
+
 template <typename Out>
 [[gnu::always_inline]] inline std::size_t WalkUtf8Core(Out& out, Cursor& at, std::string_view text,
-                                                       std::size_t variant, const char* readable_end = nullptr);
+                                                       std::size_t variant, const char* readable_end = nullptr,
+                                                       CommaMark* mark = nullptr);
 
 template <typename Out>
 [[gnu::always_inline]] inline std::size_t WalkUtf8Inline(Out& out, std::string_view text, bool trim,
-                                                         std::size_t variant, const char* readable_end = nullptr) {
+                                                         std::size_t variant, const char* readable_end = nullptr,
+                                                         CommaMark* mark = nullptr) {
   const std::size_t start = out.size();
   Cursor at = Start(out, text.size(), trim);
-  const std::size_t switches = WalkUtf8Core(out, at, text, variant, readable_end);
+  const std::size_t switches = WalkUtf8Core(out, at, text, variant, readable_end, mark);
   Finish(out, at, start, trim);
   return switches;
 }
@@ -427,7 +439,8 @@ template <typename Out>
 // given, may be read past the text's end (they lie in the same buffer).
 template <typename Out>
 [[gnu::always_inline]] inline std::size_t WalkUtf8Core(Out& out, Cursor& at, std::string_view text,
-                                                       std::size_t variant, const char* readable_end) {
+                                                       std::size_t variant, const char* readable_end,
+                                                       CommaMark* mark) {
   std::size_t switches = 0;
   const OctetMap* map = &kOctetMaps[variant];
   // The walk goes by pointers, into the text and into the output: fewer
@@ -449,6 +462,14 @@ template <typename Out>
       after_blank = false;
       ++p;
     } else if (form == ' ') {
+      if (mark != nullptr) {
+        // Without a branch: most blank forms are of other octets, or of a
+        // comma after the first.
+        const bool first_comma = octet == U(',') && mark->comma == nullptr;
+        mark->comma = first_comma ? p : mark->comma;
+        mark->used = first_comma ? static_cast<std::size_t>(next - at.data) : mark->used;
+        mark->after_blank = first_comma ? after_blank : mark->after_blank;
+      }
       // Written without a branch on what came before: a blank form is as
       // often squeezed as not.
       switches |= kSwitchOfOctet[octet];
@@ -1288,7 +1309,8 @@ StoredForms BytesFirstSubfieldAFormsInStore(ByteStore& store, std::string_view t
     const std::size_t plain_variant = AsciiVariant(false, plain_mode.naco_delimiter);
     const std::size_t naco_variant = AsciiVariant(false, naco_mode.naco_delimiter);
     const std::size_t plain_at = store.size();
-    switches = WalkUtf8Inline(store, filing, true, plain_variant, readable_end);
+    CommaMark mark;
+    switches = WalkUtf8Inline(store, filing, true, plain_variant, readable_end, &mark);
     const std::size_t plain_end = store.size();
     if ((switches & kCommaSeen) != 0) [[unlikely]] {
       const std::size_t comma = FirstComma(filing, readable_end);
@@ -1298,6 +1320,18 @@ StoredForms BytesFirstSubfieldAFormsInStore(ByteStore& store, std::string_view t
           PutNacoSubfieldA(store, filing, comma, naco_variant, part_switches, readable_end);
           switches |= part_switches;
           return FormsAt(plain_at, plain_end, plain_end, store.size());
+        }
+        if (mark.comma == filing.data() + comma) [[likely]] {
+          // The walk over the part before the comma would write what the
+          // walk over the whole text wrote before it.
+          return NacoFormFromPlain(store, filing, comma, plain_at, plain_end,
+                                   [&](Cursor& part_at, std::string_view) {
+                                     const std::size_t first = mark.used - plain_at;
+                                     part_at.used = static_cast<std::size_t>(
+                                         CopyOctets(part_at.data + part_at.used, part_at.data + plain_at, first) -
+                                         part_at.data);
+                                     part_at.after_blank = first > 0 ? mark.after_blank : part_at.after_blank;
+                                   });
         }
         return NacoFormFromPlain(store, filing, comma, plain_at, plain_end,
                                  [&](Cursor& part_at, std::string_view part) {
