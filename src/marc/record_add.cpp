@@ -424,10 +424,13 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
           // character: the text is its own filing part then. In UTF-8 the
           // walks that make the forms tell a mark, with no search first.
           const bool skips = text_rules::SkipsNonfilingCharacters(nonfiling_table, field.tag, field.ind);
-          if (!skips && utf8_mode_ &&
-              text_rules::FirstSubfieldAFormsUnlessMarked(filing, v_mode, p_mode, forms, norm_scratch_, naco_scratch_,
-                                                          entry.norm, entry.naco, readable)) [[likely]] {
-            continue;
+          if (!skips && walks) [[likely]] {
+            const text_rules::StoredForms made = text_rules::Utf8FirstSubfieldAFormsUnlessMarked(
+                filing, v_mode.naco_delimiter, p_mode.naco_delimiter, forms, readable);
+            if (made.Made()) [[likely]] {
+              keep_walked(entry, made);
+              continue;
+            }
           }
           if (skips || MayHoldNonfilingMark(filing, utf8_mode_, readable)) [[unlikely]] {
             std::size_t reset = 0;  // the indicators are a copy's in this use: left alone

@@ -392,7 +392,7 @@ constexpr std::array<std::uint8_t, 256> kSwitchOfOctet = [] {
 
 // Not a switch, but told with them: the walk read an octet 0xC2, the lead of
 // both UTF-8 marks of a nonfiling zone, so that a text need not be searched
-// for the marks before it is walked (FirstSubfieldAFormsUnlessMarked).
+// for the marks before it is walked (Utf8FirstSubfieldAFormsUnlessMarked).
 constexpr std::size_t kMarkLead = 16;
 constexpr unsigned char kMarkLeadOctet = 0xC2;
 static_assert(kMarkLead > (kNacoAt | kNacoDelimiter | kKeepHyphens | kKeepFirstComma));
@@ -1296,6 +1296,54 @@ StoredForms BytesFirstSubfieldAFormsInStore(ByteStore& store, std::string_view t
 
 // `switches` receives what the walks tell (WalkUtf8Core), kMarkLead too
 // where no walk tells.
+// The forms of a first $a in UTF-8, with the variants of the walks of both
+// modes (AsciiVariant(false, naco_delimiter)); `switches` receives what the
+// walks tell (WalkUtf8Core).
+[[gnu::always_inline]] inline StoredForms Utf8FirstSubfieldAFormsInStore(std::string_view filing,
+                                                                         std::size_t plain_variant,
+                                                                         std::size_t naco_variant, ByteStore& store,
+                                                                         const char* readable_end,
+                                                                         std::size_t& switches) {
+  // The plain form is the walk over the whole text, comma or not; the
+  // walk tells whether there is a comma, which few texts hold, and only
+  // then is it looked for.
+  const std::size_t plain_at = store.size();
+  CommaMark mark;
+  switches = WalkUtf8Inline(store, filing, true, plain_variant, readable_end, &mark);
+  const std::size_t plain_end = store.size();
+  if ((switches & kCommaSeen) != 0) [[unlikely]] {
+    const std::size_t comma = FirstComma(filing, readable_end);
+    if (comma != std::string_view::npos && comma + 1 < filing.size()) {
+      if (((plain_variant ^ naco_variant) & switches) != 0 || MayStraddleComma(filing, comma)) [[unlikely]] {
+        std::size_t part_switches = 0;
+        PutNacoSubfieldA(store, filing, comma, naco_variant, part_switches, readable_end);
+        switches |= part_switches;
+        return FormsAt(plain_at, plain_end, plain_end, store.size());
+      }
+      if (mark.comma == filing.data() + comma) [[likely]] {
+        // The walk over the part before the comma would write what the
+        // walk over the whole text wrote before it.
+        return NacoFormFromPlain(store, filing, comma, plain_at, plain_end,
+                                 [&](Cursor& part_at, std::string_view) {
+                                   const std::size_t first = mark.used - plain_at;
+                                   part_at.used = static_cast<std::size_t>(
+                                       CopyOctets(part_at.data + part_at.used, part_at.data + plain_at, first) -
+                                       part_at.data);
+                                   part_at.after_blank = first > 0 ? mark.after_blank : part_at.after_blank;
+                                 });
+      }
+      return NacoFormFromPlain(store, filing, comma, plain_at, plain_end,
+                               [&](Cursor& part_at, std::string_view part) {
+                                 WalkUtf8Core(store, part_at, part, naco_variant, readable_end);
+                               });
+    }
+  }
+  if (((plain_variant ^ naco_variant) & switches) == 0) [[likely]]
+    return FormsAt(plain_at, plain_end, plain_at, plain_end);
+  WalkUtf8(store, filing, true, naco_variant);
+  return FormsAt(plain_at, plain_end, plain_end, store.size());
+}
+
 [[gnu::always_inline]] inline StoredForms FirstSubfieldAFormsInStore(std::string_view filing,
                                                                      const TextMode& plain_mode,
                                                                      const TextMode& naco_mode, ByteStore& store,
@@ -1303,46 +1351,9 @@ StoredForms BytesFirstSubfieldAFormsInStore(ByteStore& store, std::string_view t
                                                                      const char* readable_end,
                                                                      std::size_t& switches) {
   if (plain_mode.utf8 && naco_mode.utf8) [[likely]] {
-    // The plain form is the walk over the whole text, comma or not; the
-    // walk tells whether there is a comma, which few texts hold, and only
-    // then is it looked for.
-    const std::size_t plain_variant = AsciiVariant(false, plain_mode.naco_delimiter);
-    const std::size_t naco_variant = AsciiVariant(false, naco_mode.naco_delimiter);
-    const std::size_t plain_at = store.size();
-    CommaMark mark;
-    switches = WalkUtf8Inline(store, filing, true, plain_variant, readable_end, &mark);
-    const std::size_t plain_end = store.size();
-    if ((switches & kCommaSeen) != 0) [[unlikely]] {
-      const std::size_t comma = FirstComma(filing, readable_end);
-      if (comma != std::string_view::npos && comma + 1 < filing.size()) {
-        if (((plain_variant ^ naco_variant) & switches) != 0 || MayStraddleComma(filing, comma)) [[unlikely]] {
-          std::size_t part_switches = 0;
-          PutNacoSubfieldA(store, filing, comma, naco_variant, part_switches, readable_end);
-          switches |= part_switches;
-          return FormsAt(plain_at, plain_end, plain_end, store.size());
-        }
-        if (mark.comma == filing.data() + comma) [[likely]] {
-          // The walk over the part before the comma would write what the
-          // walk over the whole text wrote before it.
-          return NacoFormFromPlain(store, filing, comma, plain_at, plain_end,
-                                   [&](Cursor& part_at, std::string_view) {
-                                     const std::size_t first = mark.used - plain_at;
-                                     part_at.used = static_cast<std::size_t>(
-                                         CopyOctets(part_at.data + part_at.used, part_at.data + plain_at, first) -
-                                         part_at.data);
-                                     part_at.after_blank = first > 0 ? mark.after_blank : part_at.after_blank;
-                                   });
-        }
-        return NacoFormFromPlain(store, filing, comma, plain_at, plain_end,
-                                 [&](Cursor& part_at, std::string_view part) {
-                                   WalkUtf8Core(store, part_at, part, naco_variant, readable_end);
-                                 });
-      }
-    }
-    if (((plain_variant ^ naco_variant) & switches) == 0) [[likely]]
-      return FormsAt(plain_at, plain_end, plain_at, plain_end);
-    WalkUtf8(store, filing, true, naco_variant);
-    return FormsAt(plain_at, plain_end, plain_end, store.size());
+    return Utf8FirstSubfieldAFormsInStore(filing, AsciiVariant(false, plain_mode.naco_delimiter),
+                                          AsciiVariant(false, naco_mode.naco_delimiter), store, readable_end,
+                                          switches);
   }
   switches = kMarkLead;
   if (!plain_mode.utf8 && !naco_mode.utf8 && plain_mode.charset == naco_mode.charset) {
@@ -1395,22 +1406,21 @@ void FirstSubfieldAFormsIntoStore(std::string_view filing, const TextMode& plain
              plain_form, naco_form);
 }
 
-bool FirstSubfieldAFormsUnlessMarked(std::string_view text, const TextMode& plain_mode, const TextMode& naco_mode,
-                                     ByteStore& store, std::string& plain, std::string& naco, StoreSpan& plain_form,
-                                     StoreSpan& naco_form, const char* readable_end) {
-  if (!plain_mode.utf8 || !naco_mode.utf8) return false;
+StoredForms Utf8FirstSubfieldAFormsUnlessMarked(std::string_view text, bool plain_naco_delimiter,
+                                                bool naco_naco_delimiter, ByteStore& store,
+                                                const char* readable_end) {
   // The forms are made first: the walks read every octet and tell one that
   // may begin a mark, which few texts hold.
   const std::size_t held = store.size();
   std::size_t switches = 0;
   const StoredForms forms =
-      FirstSubfieldAFormsInStore(text, plain_mode, naco_mode, store, plain, naco, readable_end, switches);
+      Utf8FirstSubfieldAFormsInStore(text, AsciiVariant(false, plain_naco_delimiter),
+                                     AsciiVariant(false, naco_naco_delimiter), store, readable_end, switches);
   if ((switches & kMarkLead) != 0) [[unlikely]] {
     store.resize(held);
-    return false;
+    return StoredForms::Unmade();
   }
-  PlaceSpans(forms, plain_form, naco_form);
-  return true;
+  return forms;
 }
 
 }  // namespace quillmend::marc::text_rules

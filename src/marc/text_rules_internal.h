@@ -253,6 +253,9 @@ struct StoredForms {
   std::uint32_t naco_at = 0, naco_size = 0;
   StoreSpan Plain() const { return {plain_at, plain_size}; }
   StoreSpan Naco() const { return {naco_at, naco_size}; }
+  // No forms made: a place no store reaches (see ByteStore::Append).
+  static constexpr StoredForms Unmade() { return {~std::uint32_t{0}, 0, 0, 0}; }
+  bool Made() const { return plain_at != ~std::uint32_t{0}; }
 };
 // SubfieldFormsIntoStore for the rules' UTF-8 walks alone, which are the
 // rules when both modes are UTF-8 and the code makes no tag matter
@@ -261,11 +264,13 @@ struct StoredForms {
 StoredForms Utf8SubfieldFormsIntoStore(std::string_view text, std::size_t plain_variant, std::size_t naco_variant,
                                        ByteStore& store, const char* readable_end);
 // FirstSubfieldAFormsIntoStore with `text` taken as its own filing part,
-// when both modes are UTF-8 and the text holds no octet 0xC2 (the lead of
-// the marks of a nonfiling zone); false otherwise, with the store as it was.
-bool FirstSubfieldAFormsUnlessMarked(std::string_view text, const TextMode& plain_mode, const TextMode& naco_mode,
-                                     ByteStore& store, std::string& plain, std::string& naco, StoreSpan& plain_form,
-                                     StoreSpan& naco_form, const char* readable_end = nullptr);
+// when both modes are UTF-8 (`plain_naco_delimiter` and
+// `naco_naco_delimiter` their switches) and the text holds no octet 0xC2
+// (the lead of the marks of a nonfiling zone); StoredForms::Unmade()
+// otherwise, with the store as it was.
+StoredForms Utf8FirstSubfieldAFormsUnlessMarked(std::string_view text, bool plain_naco_delimiter,
+                                                bool naco_naco_delimiter, ByteStore& store,
+                                                const char* readable_end);
 std::string GenerateNacoFormFromRaw(std::string_view tag, std::string_view field, const TextMode& mode);
 // Removes marked nonfiling zones; true when one was removed.
 bool RemoveNonfilingZone(std::string& text, bool utf8);
