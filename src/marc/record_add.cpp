@@ -370,7 +370,8 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
                                                               : std::string_view();
   };
   // In UTF-8 the forms of a code whose forms do not depend on the tag are
-  // the rules' walks alone (text_rules::Utf8SubfieldFormsIntoStore).
+  // the rules' walks alone (text_rules::Utf8SubfieldFormsIntoStore);
+  // outside it, those of any code but a first $a are the byte walk's.
   const bool walks = mode.utf8;
   // Where the walks put them is answered in registers, and the spans are
   // stored from there one by one: both put together in one wide store
@@ -402,14 +403,20 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
                         : -1;
       if (recipe == FormsRecipe::kInsertedAfter && c != 'a') [[likely]] {
         entry.forms_pending = FormsRecipe::kNone;
+        // Outside UTF-8 both forms are the byte walk's, whatever the code
+        // (asked first: the same for the whole record).
+        if (!walks) {
+          keep_walked(entry, text_rules::BytesSubfieldFormsIntoStore(text, mode.charset, forms, own_readable));
+          continue;
+        }
         // Of the codes other than "a", only "d" makes the tag matter; the
-        // others' forms are the rules' walks in UTF-8.
-        if (c != 'd' && walks) [[likely]] {
+        // others' forms are the rules' walks.
+        if (c != 'd') [[likely]] {
           keep_walked(entry, text_rules::Utf8SubfieldFormsIntoStore(text, rules.plain_variant, rules.naco_variant,
                                                                         forms, own_readable));
           continue;
         }
-        if (c == 'd' && rules.tag.data() != field.tag.data()) [[unlikely]]
+        if (rules.tag.data() != field.tag.data()) [[unlikely]]
           text_rules::RetagFieldFormRules(rules, field.tag);
         text_rules::SubfieldFormsIntoStore(text, view_of(entry.code), rules, forms, norm_scratch_, naco_scratch_,
                                            entry.norm, entry.naco, own_readable);
@@ -440,12 +447,14 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
           }
           text_rules::FirstSubfieldAFormsIntoStore(filing, v_mode, p_mode, forms, norm_scratch_,
                                                    naco_scratch_, entry.norm, entry.naco, readable);
-        } else if (c != 'd' && walks) {
+        } else if (!walks) {
+          keep_walked(entry, text_rules::BytesSubfieldFormsIntoStore(text, mode.charset, forms, own_readable));
+        } else if (c != 'd') {
           keep_walked(entry, text_rules::Utf8SubfieldFormsIntoStore(text, first_rules.plain_variant,
                                                                         first_rules.naco_variant, forms,
                                                                         own_readable));
         } else {
-          if (c == 'd' && first_rules.tag.data() != field.tag.data()) [[unlikely]]
+          if (first_rules.tag.data() != field.tag.data()) [[unlikely]]
             text_rules::RetagFieldFormRules(first_rules, field.tag);
           text_rules::SubfieldFormsIntoStore(text, view_of(entry.code), first_rules, forms, norm_scratch_,
                                              naco_scratch_, entry.norm, entry.naco, own_readable);

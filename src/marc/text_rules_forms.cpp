@@ -1398,6 +1398,14 @@ StoredForms Utf8SubfieldFormsIntoStore(std::string_view text, std::size_t plain_
   return TwoFormsIntoStore(store, text, plain_variant, naco_variant, readable_end, switches);
 }
 
+StoredForms BytesSubfieldFormsIntoStore(std::string_view text, char charset, ByteStore& store,
+                                        const char* readable_end) {
+  const std::size_t at = store.size();
+  if (const ByteTable* table = TableOfSet(charset)) [[likely]]
+    PutBytesSqueezed(store, text, *table, true, readable_end);
+  return FormsAt(at, store.size(), at, store.size());
+}
+
 void FirstSubfieldAFormsIntoStore(std::string_view filing, const TextMode& plain_mode, const TextMode& naco_mode,
                                   ByteStore& store, std::string& plain, std::string& naco, StoreSpan& plain_form,
                                   StoreSpan& naco_form, const char* readable_end) {
