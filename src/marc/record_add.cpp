@@ -382,11 +382,12 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
     asm("" : "+m"(entry.norm));
     entry.naco = made.Naco();
   };
+  // Whether the store is due for packing is asked once: every form put in
+  // it meanwhile is one of this load's, in use, which packing would only
+  // copy.
+  ByteStore& forms = FormsStoreToAppend();
   for (FieldEntry& field : fields_) {
     const int used = std::min(field.last_used, static_cast<int>(field.subfields.size()) - 1);
-    // Whether the store is due for packing is asked once a field: a field's
-    // forms add little to it.
-    ByteStore& forms = FormsStoreToAppend();
     SubfieldEntry* const entries = field.subfields.data();
     for (int s = 0; s <= used; ++s) {
       SubfieldEntry& entry = entries[s];
