@@ -581,10 +581,17 @@ namespace {
 // before it announces a character that reaches it. Conservative: that lead
 // may itself be read as part of another character.
 bool MayStraddleComma(std::string_view text, std::size_t comma) {
+  if (comma >= 3) [[likely]] {
+    // The three at once, without a branch on each: a lead of two octets or
+    // more just before, of three or more two before, of four three before.
+    return ((U(text[comma - 1]) >= 0xC0) | (U(text[comma - 2]) >= 0xE0) | (U(text[comma - 3]) >= 0xF0)) != 0;
+  }
   for (std::size_t k = 1; k <= 3 && k <= comma; ++k)
     if (static_cast<std::size_t>(Utf8Width(U(text[comma - k]))) > k) return true;
   return false;
 }
+static_assert(Utf8Width(0xC0) > 1 && Utf8Width(0xBF) == 1 && Utf8Width(0xE0) > 2 && Utf8Width(0xDF) <= 2 &&
+              Utf8Width(0xF0) > 3 && Utf8Width(0xEF) <= 3);
 
 // Writes the NACO form of a $a with its first comma at `comma` after what
 // `out` holds: the trimmed forms of the parts joined by ", ", in one go.
