@@ -61,6 +61,8 @@ class ByteStore {
     if (n > capacity_) Regrow(std::max(2 * capacity_, n + 256), {});
     size_ = n;
   }
+  // As resize to no more than size(): no test of the room.
+  void Truncate(std::size_t n) { size_ = n; }
   operator std::string_view() const { return {bytes_.get(), size_}; }
   void clear() { size_ = 0; }
   void reserve(std::size_t n) {

@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -102,7 +103,12 @@ inline Cursor Start(Out& out, std::size_t room, bool trim) {
 template <typename Out>
 inline void Finish(Out& out, Cursor at, std::size_t start, bool trim) {
   if (trim && at.used > start && at.after_blank) --at.used;
-  out.resize(at.used);
+  // A store's form ends within the room its start asked for.
+  if constexpr (std::is_same_v<Out, ByteStore>) {
+    out.Truncate(at.used);
+  } else {
+    out.resize(at.used);
+  }
 }
 
 // --- Runs of letters, digits and blanks ----------------------------------------
@@ -1253,7 +1259,7 @@ template <typename Walk>
   at.data[at.used++] = ' ';
   at.used = static_cast<std::size_t>(
       CopyOctets(at.data + at.used, at.data + plain_at + rest, plain_size - rest) - at.data);
-  store.resize(at.used);
+  store.Truncate(at.used);
   return FormsAt(plain_at, plain_end, naco_at, at.used);
 }
 
@@ -1297,7 +1303,7 @@ StoredForms BytesFirstSubfieldAFormsInStore(ByteStore& store, std::string_view t
   at.after_blank = true;  // the second part's leading blanks are trimmed
   WalkBytesCore(store, at, text.substr(comma + 1), table, readable_end);
   if (at.used > first + 2 && at.after_blank) --at.used;
-  store.resize(at.used);
+  store.Truncate(at.used);
   return FormsAt(plain_at, plain_end, naco_at, at.used);
 }
 
@@ -1432,7 +1438,7 @@ StoredForms Utf8FirstSubfieldAFormsUnlessMarked(std::string_view text, bool plai
       Utf8FirstSubfieldAFormsInStore(text, AsciiVariant(false, plain_naco_delimiter),
                                      AsciiVariant(false, naco_naco_delimiter), store, readable_end, switches);
   if ((switches & kMarkLead) != 0) [[unlikely]] {
-    store.resize(held);
+    store.Truncate(held);
     return StoredForms::Unmade();
   }
   return forms;
