@@ -590,7 +590,8 @@ bool MayStraddleComma(std::string_view text, std::size_t comma) {
   if (comma >= 3) [[likely]] {
     // The three at once, without a branch on each: a lead of two octets or
     // more just before, of three or more two before, of four three before.
-    return ((U(text[comma - 1]) >= 0xC0) | (U(text[comma - 2]) >= 0xE0) | (U(text[comma - 3]) >= 0xF0)) != 0;
+    return (static_cast<unsigned>(U(text[comma - 1]) >= 0xC0) | static_cast<unsigned>(U(text[comma - 2]) >= 0xE0) |
+            static_cast<unsigned>(U(text[comma - 3]) >= 0xF0)) != 0;
   }
   for (std::size_t k = 1; k <= 3 && k <= comma; ++k)
     if (static_cast<std::size_t>(Utf8Width(U(text[comma - k]))) > k) return true;
