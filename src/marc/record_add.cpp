@@ -419,8 +419,7 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
         }
         if (rules.tag.data() != field.tag.data()) [[unlikely]]
           text_rules::RetagFieldFormRules(rules, field.tag);
-        text_rules::SubfieldFormsIntoStore(text, view_of(entry.code), rules, forms, norm_scratch_, naco_scratch_,
-                                           entry.norm, entry.naco, own_readable);
+        keep_walked(entry, text_rules::Utf8SubfieldDFormsIntoStore(text, rules, forms, own_readable));
       } else if (recipe == FormsRecipe::kFirst && own_scheme) {
         // The plain form in scheme "V", the NACO form in scheme "P"; a $a
         // loses its nonfiling zone first.
@@ -457,8 +456,7 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
         } else {
           if (first_rules.tag.data() != field.tag.data()) [[unlikely]]
             text_rules::RetagFieldFormRules(first_rules, field.tag);
-          text_rules::SubfieldFormsIntoStore(text, view_of(entry.code), first_rules, forms, norm_scratch_,
-                                             naco_scratch_, entry.norm, entry.naco, own_readable);
+          keep_walked(entry, text_rules::Utf8SubfieldDFormsIntoStore(text, first_rules, forms, own_readable));
         }
       } else {
         MakeSubfieldForms(field, entry, recipe);

@@ -1152,6 +1152,29 @@ StoredForms StoreStrings(ByteStore& store, const std::string& plain, const std::
   return FormsAt(first_at, first_end, first_end, store.size());
 }
 
+// The forms of a $a (`a`) or a $d in UTF-8, whose rules depend on the tag
+// (FormsDependOnTag): a name's have their own NACO rules, and a last step
+// for them.
+[[gnu::always_inline]] inline StoredForms NameFormsIntoStore(std::string_view text, bool a,
+                                                             const FieldFormRules& rules, ByteStore& store,
+                                                             const char* readable_end, std::size_t& switches) {
+  StoredForms forms = TwoFormsIntoStore(store, text, rules.plain_variant,
+                                        a ? rules.naco_a_variant : rules.naco_d_variant, readable_end, switches);
+  if (a ? rules.comma_rule_a : rules.hyphen_rule_d) {
+    // The step works in place: a NACO form that shares the plain form's
+    // octets gets its own first.
+    if (forms.naco_at == forms.plain_at && forms.naco_size == forms.plain_size) {
+      const std::size_t own = store.size();
+      store.resize(own + forms.plain_size);
+      std::memcpy(store.data() + own, store.data() + forms.plain_at, forms.plain_size);
+      forms.naco_at = static_cast<std::uint32_t>(own);
+    }
+    forms.naco_size =
+        static_cast<std::uint32_t>(FinishNacoForm(store.data() + forms.naco_at, forms.naco_size, a, !a));
+  }
+  return forms;
+}
+
 [[gnu::always_inline]] inline StoredForms FormsIntoStore(std::string_view text, std::string_view code,
                                                          const FieldFormRules& rules, ByteStore& store,
                                                          std::string& plain, std::string& naco,
@@ -1160,24 +1183,7 @@ StoredForms StoreStrings(ByteStore& store, const std::string& plain, const std::
   if (rules.plain_mode.utf8 && rules.naco_mode.utf8) [[likely]] {
     if (!FormsDependOnTag(code)) [[likely]]
       return TwoFormsIntoStore(store, text, rules.plain_variant, rules.naco_variant, readable_end, switches);
-    // A name's $a and $d: their own NACO rules, and a last step for them.
-    const bool a = code[0] == 'a';
-    StoredForms forms =
-        TwoFormsIntoStore(store, text, rules.plain_variant, a ? rules.naco_a_variant : rules.naco_d_variant,
-                          readable_end, switches);
-    if (a ? rules.comma_rule_a : rules.hyphen_rule_d) {
-      // The step works in place: a NACO form that shares the plain form's
-      // octets gets its own first.
-      if (forms.naco_at == forms.plain_at && forms.naco_size == forms.plain_size) {
-        const std::size_t own = store.size();
-        store.resize(own + forms.plain_size);
-        std::memcpy(store.data() + own, store.data() + forms.plain_at, forms.plain_size);
-        forms.naco_at = static_cast<std::uint32_t>(own);
-      }
-      forms.naco_size =
-          static_cast<std::uint32_t>(FinishNacoForm(store.data() + forms.naco_at, forms.naco_size, a, !a));
-    }
-    return forms;
+    return NameFormsIntoStore(text, code[0] == 'a', rules, store, readable_end, switches);
   }
   if (!rules.plain_mode.utf8 && !rules.naco_mode.utf8 && rules.plain_mode.charset == rules.naco_mode.charset) {
     // Outside UTF-8 the NACO form is the plain form of its mode.
@@ -1410,6 +1416,12 @@ StoredForms Utf8SubfieldFormsIntoStore(std::string_view text, std::size_t plain_
                                        ByteStore& store, const char* readable_end) {
   std::size_t switches = 0;
   return TwoFormsIntoStore(store, text, plain_variant, naco_variant, readable_end, switches);
+}
+
+StoredForms Utf8SubfieldDFormsIntoStore(std::string_view text, const FieldFormRules& rules, ByteStore& store,
+                                        const char* readable_end) {
+  std::size_t switches = 0;
+  return NameFormsIntoStore(text, false, rules, store, readable_end, switches);
 }
 
 StoredForms BytesSubfieldFormsIntoStore(std::string_view text, char charset, ByteStore& store,

@@ -263,6 +263,10 @@ struct StoredForms {
 // The caller has told those once for many subfields, and this call no more.
 StoredForms Utf8SubfieldFormsIntoStore(std::string_view text, std::size_t plain_variant, std::size_t naco_variant,
                                        ByteStore& store, const char* readable_end);
+// SubfieldFormsIntoStore for a $d when both modes are UTF-8; `rules` are
+// those of the field's tag (RetagFieldFormRules).
+StoredForms Utf8SubfieldDFormsIntoStore(std::string_view text, const FieldFormRules& rules, ByteStore& store,
+                                        const char* readable_end);
 // SubfieldFormsIntoStore when both modes are the byte set `charset` (not
 // UTF-8): whatever the code, both forms are the one the byte walk makes.
 StoredForms BytesSubfieldFormsIntoStore(std::string_view text, char charset, ByteStore& store,
