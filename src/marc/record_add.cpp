@@ -445,6 +445,14 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
                                                             utf8_mode_, scratch, reset);
             readable = readable_end(filing);
           }
+          if (!walks) {
+            const text_rules::StoredForms made =
+                text_rules::BytesFirstSubfieldAFormsIntoStore(filing, mode.charset, forms, readable);
+            if (made.Made()) [[likely]] {
+              keep_walked(entry, made);
+              continue;
+            }
+          }
           text_rules::FirstSubfieldAFormsIntoStore(filing, v_mode, p_mode, forms, norm_scratch_,
                                                    naco_scratch_, entry.norm, entry.naco, readable);
         } else if (!walks) {

@@ -1440,6 +1440,13 @@ void FirstSubfieldAFormsIntoStore(std::string_view filing, const TextMode& plain
              plain_form, naco_form);
 }
 
+StoredForms BytesFirstSubfieldAFormsIntoStore(std::string_view filing, char charset, ByteStore& store,
+                                              const char* readable_end) {
+  if (const ByteTable* table = TableOfSet(charset)) [[likely]]
+    return BytesFirstSubfieldAFormsInStore(store, filing, *table, readable_end);
+  return StoredForms::Unmade();
+}
+
 StoredForms Utf8FirstSubfieldAFormsUnlessMarked(std::string_view text, bool plain_naco_delimiter,
                                                 bool naco_naco_delimiter, ByteStore& store,
                                                 const char* readable_end) {

@@ -271,6 +271,11 @@ StoredForms Utf8SubfieldDFormsIntoStore(std::string_view text, const FieldFormRu
 // UTF-8): whatever the code, both forms are the one the byte walk makes.
 StoredForms BytesSubfieldFormsIntoStore(std::string_view text, char charset, ByteStore& store,
                                         const char* readable_end);
+// FirstSubfieldAFormsIntoStore when both modes are the byte set `charset`
+// (not UTF-8), for a set with byte maps; StoredForms::Unmade() for another,
+// with the store as it was.
+StoredForms BytesFirstSubfieldAFormsIntoStore(std::string_view filing, char charset, ByteStore& store,
+                                              const char* readable_end);
 // FirstSubfieldAFormsIntoStore with `text` taken as its own filing part,
 // when both modes are UTF-8 (`plain_naco_delimiter` and
 // `naco_naco_delimiter` their switches) and the text holds no octet 0xC2
