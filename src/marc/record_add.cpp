@@ -413,8 +413,8 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
         // Of the codes other than "a", only "d" makes the tag matter; the
         // others' forms are the rules' walks.
         if (c != 'd') [[likely]] {
-          keep_walked(entry, text_rules::Utf8SubfieldFormsIntoStore(text, rules.plain_variant, rules.naco_variant,
-                                                                        forms, own_readable));
+          keep_walked(entry, text_rules::Utf8SubfieldFormsIntoStore(text, rules.plain_variant,
+                                                                    rules.naco_variant, forms, own_readable));
           continue;
         }
         if (rules.tag.data() != field.tag.data()) [[unlikely]]
@@ -459,8 +459,7 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
           keep_walked(entry, text_rules::BytesSubfieldFormsIntoStore(text, mode.charset, forms, own_readable));
         } else if (c != 'd') {
           keep_walked(entry, text_rules::Utf8SubfieldFormsIntoStore(text, first_rules.plain_variant,
-                                                                        first_rules.naco_variant, forms,
-                                                                        own_readable));
+                                                                    first_rules.naco_variant, forms, own_readable));
         } else {
           if (first_rules.tag.data() != field.tag.data()) [[unlikely]]
             text_rules::RetagFieldFormRules(first_rules, field.tag);
