@@ -651,7 +651,7 @@ inline std::int16_t KindOf(std::uint64_t answer) { return static_cast<std::int16
 // unchanged since.
 [[gnu::always_inline]] inline Utf8MarcRecordClass::FieldEntry& Utf8MarcRecordClass::AppendLoadedField(
     FieldEntry& next, std::string_view tag, const char* indicators, std::string_view key) {
-  FieldEntry& entry = fields_.AppendSettingTagAndIndicators(next);
+  FieldEntry& entry = fields_.AppendSettingTagIndicatorsAndKey(next);
   const int added = FldCount() - 1;
   // The cursor as FldPointer(added) leaves it, the entry holding no
   // subfield yet (its first is none): the field found, no subfield.
@@ -670,7 +670,13 @@ inline std::int16_t KindOf(std::uint64_t answer) { return static_cast<std::int16
   }
   entry.control = control;
   entry.changed = !load_marks_deferred_;
-  entry.order_key.assign(key);
+  // A key of one octet, as a tag's key mostly is, is set in line, as the
+  // tag is.
+  if (key.size() == 1) [[likely]] {
+    internal::SetShort<1>(entry.order_key, key.data());
+  } else {
+    entry.order_key.assign(key);
+  }
   entry.plain_load = !control;
   if (added == 0) {
     head_ = tail_ = 0;

@@ -1186,11 +1186,12 @@ class Utf8MarcRecordClass {
       ++count_;
       return f;
     }
-    // The same, with the tag and indicators of the field that held the
-    // place last left for the caller to set, for the entry `next` that
-    // Next() gave, the fields unchanged since.
-    FieldEntry& AppendSettingTagAndIndicators(FieldEntry& next) {
-      next.ResetAllButTagAndIndicators();
+    // The same, with the tag, indicators and order key of the field that
+    // held the place last left for the caller to set, for the entry `next`
+    // that Next() gave, the fields unchanged since.
+    FieldEntry& AppendSettingTagIndicatorsAndKey(FieldEntry& next) {
+      static_cast<FieldState&>(next) = FieldState{};
+      next.order_key_suffix.clear();
       ++count_;
       return next;
     }
