@@ -691,8 +691,17 @@ inline std::int16_t KindOf(std::uint64_t answer) { return static_cast<std::int16
   // so far kept up in the same step: a key no greater than that field's
   // stays last; a greater one is the new greatest; an equal one leaves the
   // field that holds it.
-  const int compared =
-      CompareOrderKeys(fields_[static_cast<size_t>(load_max_key_field_)].order_key, entry.order_key);
+  // Keys of one octet each, as a tag's key mostly is, are compared in
+  // line, with no walk.
+  const std::string& greatest = fields_[static_cast<size_t>(load_max_key_field_)].order_key;
+  int compared;
+  if (greatest.size() == 1 && key.size() == 1) [[likely]] {
+    const auto x = static_cast<unsigned char>(greatest[0]);
+    const auto y = static_cast<unsigned char>(key[0]);
+    compared = (x > y) - (x < y);
+  } else {
+    compared = CompareOrderKeys(greatest, key);
+  }
   if (compared > 0) {
     load_in_sequence_ = false;
     PlaceNewFieldByWalk(added, false, false);
