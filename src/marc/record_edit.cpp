@@ -136,26 +136,38 @@ void Utf8MarcRecordClass::FldGetInfo(std::string& sTag, std::string& sIndicators
 
 void Utf8MarcRecordClass::FldReplaceCurrent(std::string_view tag_in, std::string_view ind_in,
                                             std::string_view text_in) {
-  const int current = fld_pointer_;
-  if (FieldAt(fields_, current) == nullptr) return;
+  if (FieldAt(fields_, fld_pointer_) == nullptr) return;
   // A tag that is not three digits would make the re-add fail after the
   // old field is deleted: refuse it up front and keep the field as it is.
   if (!tag_in.empty() && !internal::IsNumericTag(tag_in)) return;
-
-  std::string tag(tag_in);
-  std::string ind(ind_in);
-  std::string text(text_in);
   // Text without a leading delimiter is a $a, as FldText (set) has it, also
   // when numeric subfields are carried in front of it.
-  if (!tag.empty() && !tag.starts_with("00") && !text.empty() && text[0] != kDelimiter)
-    text = std::string(1, kDelimiter) + "a" + text;
+  std::string text;
+  if (!tag_in.empty() && !tag_in.starts_with("00") && !text_in.empty() && text_in[0] != kDelimiter) {
+    text.reserve(2 + text_in.size());
+    text.append({kDelimiter, 'a'}).append(text_in);
+  } else {
+    text.assign(text_in);
+  }
+  ReplaceCurrentWith(tag_in, ind_in, std::move(text));
+}
+
+void Utf8MarcRecordClass::ReplaceCurrentWith(std::string_view tag_in, std::string_view ind_in, std::string text) {
+  const int current = fld_pointer_;
+  if (FieldAt(fields_, current) == nullptr) return;
+  // Tag and indicators may be the field's own, which a re-add moves.
+  std::string tag(tag_in);
+  std::string ind(ind_in);
 
   const int saved_subfield = sfd_pointer_;
-  const std::string key = FldOrderKey(tag, ind, text);
+  // The key FldOrderKey gives, read where it is made: nothing below makes
+  // another before the field takes it.
+  std::string built;
+  const std::string_view key = FldOrderKeyOf(tag, ind, text, !internal::HasMarker6(text), built);
   const size_t marker = key.find(kMarker6);
-  const std::string new_key = key.substr(0, marker);
-  const std::string new_suffix = marker == std::string::npos ? std::string() : key.substr(marker);
-  // FldOrderKey has made the tag's subfield-order pattern the active one.
+  const std::string_view new_key = key.substr(0, marker);
+  const std::string_view new_suffix = marker == std::string_view::npos ? std::string_view() : key.substr(marker);
+  // FldOrderKeyOf has made the tag's subfield-order pattern the active one.
   FieldEntry* f = &fields_[static_cast<size_t>(current)];
   f->changed = true;
 
@@ -180,10 +192,12 @@ void Utf8MarcRecordClass::FldReplaceCurrent(std::string_view tag_in, std::string
     ind = FldInd();
     text = FldText();
   }
-  const std::string new_text = carried + text;
+  // The new text: the carried subfields, then the text given.
+  if (!carried.empty()) text.insert(0, carried);
+  const std::string_view new_text = text;
 
   bool in_place;
-  if (new_text.find(kMarker6) != std::string::npos) {
+  if (new_text.find(kMarker6) != std::string_view::npos) {
     in_place = true;
     f->order_key_suffix = new_suffix;
   } else if (new_key == f->order_key && new_suffix == f->order_key_suffix) {

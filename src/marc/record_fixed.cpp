@@ -65,8 +65,19 @@ std::string Utf8MarcRecordClass::Get008Value(int Marc008Position, int Marc008Len
       Marc008Position + Marc008Length > 40)
     return {};
   if (f->last_used < 0) return std::string(static_cast<size_t>(Marc008Length), ' ');
-  return std::string(internal::Mid(internal::FieldText(*f, texts_), static_cast<size_t>(Marc008Position),
-                                   static_cast<size_t>(Marc008Length)));
+  // A control field's text is its one subfield's: the part is taken from
+  // the store, with no copy of the whole.
+  std::string whole;
+  std::string_view text;
+  if (f->control) {
+    if (f->first_sfd >= 0 && f->first_sfd < static_cast<int>(f->subfields.size()))
+      text = TextOf(f->subfields[static_cast<size_t>(f->first_sfd)]);
+  } else {
+    whole = internal::FieldText(*f, texts_);
+    text = whole;
+  }
+  return std::string(
+      internal::Mid(text, static_cast<size_t>(Marc008Position), static_cast<size_t>(Marc008Length)));
 }
 
 void Utf8MarcRecordClass::Change008Value(int iStartingPosition, std::string_view sNew008Value) {

@@ -2,6 +2,7 @@
 // and the re-casting of dissertation notes that every write runs. Kept apart
 // from the pure text rules because they walk and edit fields.
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <string>
 
@@ -67,8 +68,25 @@ void Utf8MarcRecordClass::ReCast502FieldsOnOutput() {
 }
 
 void Utf8MarcRecordClass::ReCast502Field() {
+  // A field as its load split it is its text in the store (as the write
+  // has it): the note is read there, not put together. The parser copies
+  // it before anything it calls can change the store.
+  std::string whole;
+  std::string_view note;
+  {
+    const FieldEntry& f = fields_[static_cast<size_t>(fld_pointer_)];
+    const std::string_view texts = texts_;
+    const StoreSpan run = f.subfields_run;
+    if (run.size != 0 && size_t{run.offset} + run.size <= texts.size() && f.ind.size() == 2 && !f.control) {
+      note = texts.substr(run.offset, run.size);
+      assert(note == internal::FieldText(f, texts));
+    } else {
+      whole = FldText();
+      note = whole;
+    }
+  }
   std::string degree, institution, date, misc;
-  if (ParseThesisNote(FldText(), Get008Value(7, 4), degree, institution, date, misc, false) != 1) return;
+  if (ParseThesisNote(note, Get008Value(7, 4), degree, institution, date, misc, false) != 1) return;
   std::string text;
   text.reserve(8 + degree.size() + misc.size() + institution.size() + date.size());
   for (const auto& [code, part] : {std::pair{'b', &degree}, {'g', &misc}, {'c', &institution}, {'d', &date}})
@@ -76,7 +94,7 @@ void Utf8MarcRecordClass::ReCast502Field() {
   // What FldText(text) does with a text that starts with a delimiter; the
   // note read was the current field's, so there is one.
   const FieldEntry& f = fields_[static_cast<size_t>(fld_pointer_)];
-  FldReplaceCurrent(f.tag, f.ind, text);
+  ReplaceCurrentWith(f.tag, f.ind, std::move(text));
 }
 
 }  // namespace quillmend::marc

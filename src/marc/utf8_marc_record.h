@@ -1329,6 +1329,10 @@ class Utf8MarcRecordClass {
   // Editing (record_edit*.cpp)
   void FldReplaceCurrent(std::string_view tag, std::string_view indicators,
                          std::string_view text);
+  // The rest of FldReplaceCurrent, with the text already given its leading
+  // $a where it needs one: the caller's own string, which no step of the
+  // replacement can reach, so that it is not copied again.
+  void ReplaceCurrentWith(std::string_view tag, std::string_view indicators, std::string text);
   void SfdInsert(std::string_view code, std::string_view text, bool after);
   void SwapSubfieldWithPrev(FieldEntry& field, int slot);
   void SwapSubfieldWithNext(FieldEntry& field, int slot);
