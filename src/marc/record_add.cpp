@@ -347,11 +347,10 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
   const std::string_view record_type = leader_.size() > 6 && leader_[6] == 'z' ? "A" : "B";
   const text_rules::NonfilingTable* const nonfiling_table = text_rules::NonfilingTableOf(record_type);
   std::string scratch;
-  // The rules of the subfields after the first, and of a first one; they are
-  // made another field's where a subfield's code makes the tag matter. A
-  // field's tag is told by where its text is held: one string per field.
-  text_rules::FieldFormRules rules = text_rules::FieldFormRulesOf("P", format_code_, {}, mode, mode);
-  text_rules::FieldFormRules first_rules = text_rules::FieldFormRulesOf("P", format_code_, {}, v_mode, p_mode);
+  // The rules of the subfields after the first, and of a first one, in
+  // UTF-8; a $d asks its tag's part of them.
+  const text_rules::LoadFormRules rules = text_rules::LoadFormRulesOf(format_code_, mode, mode);
+  const text_rules::LoadFormRules first_rules = text_rules::LoadFormRulesOf(format_code_, v_mode, p_mode);
   // A text in the texts' store, which only forms are added to meanwhile, has
   // the rest of the store after it: the walks may read blocks past its end.
   // The store stays where it is meanwhile, so its place and size are read
@@ -417,9 +416,7 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
                                                                     rules.naco_variant, forms, own_readable));
           continue;
         }
-        if (rules.tag.data() != field.tag.data()) [[unlikely]]
-          text_rules::RetagFieldFormRules(rules, field.tag);
-        keep_walked(entry, text_rules::Utf8SubfieldDFormsIntoStore(text, rules, forms, own_readable));
+        keep_walked(entry, text_rules::Utf8SubfieldDFormsIntoStore(text, rules, field.tag, forms, own_readable));
       } else if (recipe == FormsRecipe::kFirst && own_scheme) {
         // The plain form in scheme "V", the NACO form in scheme "P"; a $a
         // loses its nonfiling zone first.
@@ -461,9 +458,8 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
           keep_walked(entry, text_rules::Utf8SubfieldFormsIntoStore(text, first_rules.plain_variant,
                                                                     first_rules.naco_variant, forms, own_readable));
         } else {
-          if (first_rules.tag.data() != field.tag.data()) [[unlikely]]
-            text_rules::RetagFieldFormRules(first_rules, field.tag);
-          keep_walked(entry, text_rules::Utf8SubfieldDFormsIntoStore(text, first_rules, forms, own_readable));
+          keep_walked(entry,
+                      text_rules::Utf8SubfieldDFormsIntoStore(text, first_rules, field.tag, forms, own_readable));
         }
       } else {
         MakeSubfieldForms(field, entry, recipe);

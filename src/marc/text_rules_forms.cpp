@@ -9,7 +9,6 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -686,6 +685,20 @@ constexpr bool IsChar(std::string_view s, char c) { return s.size() == 1 && s[0]
 
 }  // namespace
 
+namespace {
+
+// FieldFormRules::name_tag_digits. Only a name's $a and $d have rules of
+// their own, under scheme "P": a name is an authority 1XX, 4XX or 5XX, a
+// bibliographic 1XX, 2XX, 4XX or 6XX-8XX.
+constexpr std::uint16_t NameTagDigits(std::string_view scheme, std::string_view format) {
+  if (!IsChar(scheme, 'P')) return 0;
+  if (IsChar(format, 'A')) return 1u << 1 | 1u << 4 | 1u << 5;
+  if (IsChar(format, 'B')) return 1u << 1 | 1u << 2 | 1u << 4 | 1u << 6 | 1u << 7 | 1u << 8;
+  return 0;
+}
+
+}  // namespace
+
 FieldFormRules FieldFormRulesOf(std::string_view scheme, std::string_view format, std::string_view tag,
                                 const TextMode& plain_mode, const TextMode& naco_mode) {
   FieldFormRules rules;
@@ -701,16 +714,7 @@ FieldFormRules FieldFormRulesOf(std::string_view scheme, std::string_view format
   rules.naco_d = rules.naco;
   rules.plain_variant = static_cast<std::uint8_t>(VariantOf(rules.plain));
   rules.naco_variant = static_cast<std::uint8_t>(VariantOf(rules.naco));
-  // Only a name's $a and $d have rules of their own, under scheme "P": a
-  // name is an authority 1XX, 4XX or 5XX, a bibliographic 1XX, 2XX, 4XX or
-  // 6XX-8XX.
-  const auto digits = [](std::initializer_list<unsigned> firsts) {
-    std::uint16_t bits = 0;
-    for (const unsigned d : firsts) bits = static_cast<std::uint16_t>(bits | 1u << d);
-    return bits;
-  };
-  if (IsChar(scheme, 'P') && IsChar(format, 'A')) rules.name_tag_digits = digits({1, 4, 5});
-  if (IsChar(scheme, 'P') && IsChar(format, 'B')) rules.name_tag_digits = digits({1, 2, 4, 6, 7, 8});
+  rules.name_tag_digits = NameTagDigits(scheme, format);
   RetagFieldFormRules(rules, tag);
   return rules;
 }
@@ -1155,12 +1159,14 @@ StoredForms StoreStrings(ByteStore& store, const std::string& plain, const std::
 // The forms of a $a (`a`) or a $d in UTF-8, whose rules depend on the tag
 // (FormsDependOnTag): a name's have their own NACO rules, and a last step
 // for them.
-[[gnu::always_inline]] inline StoredForms NameFormsIntoStore(std::string_view text, bool a,
-                                                             const FieldFormRules& rules, ByteStore& store,
+// `comma_rule` and `hyphen_rule` are those of the tag, `naco_variant` the
+// NACO walk's for the code.
+[[gnu::always_inline]] inline StoredForms NameFormsIntoStore(std::string_view text, bool a, bool comma_rule,
+                                                             bool hyphen_rule, std::size_t plain_variant,
+                                                             std::size_t naco_variant, ByteStore& store,
                                                              const char* readable_end, std::size_t& switches) {
-  StoredForms forms = TwoFormsIntoStore(store, text, rules.plain_variant,
-                                        a ? rules.naco_a_variant : rules.naco_d_variant, readable_end, switches);
-  if (a ? rules.comma_rule_a : rules.hyphen_rule_d) {
+  StoredForms forms = TwoFormsIntoStore(store, text, plain_variant, naco_variant, readable_end, switches);
+  if (a ? comma_rule : hyphen_rule) {
     // The step works in place: a NACO form that shares the plain form's
     // octets gets its own first.
     if (forms.naco_at == forms.plain_at && forms.naco_size == forms.plain_size) {
@@ -1183,7 +1189,9 @@ StoredForms StoreStrings(ByteStore& store, const std::string& plain, const std::
   if (rules.plain_mode.utf8 && rules.naco_mode.utf8) [[likely]] {
     if (!FormsDependOnTag(code)) [[likely]]
       return TwoFormsIntoStore(store, text, rules.plain_variant, rules.naco_variant, readable_end, switches);
-    return NameFormsIntoStore(text, code[0] == 'a', rules, store, readable_end, switches);
+    return NameFormsIntoStore(text, code[0] == 'a', rules.comma_rule_a, rules.hyphen_rule_d, rules.plain_variant,
+                              code[0] == 'a' ? rules.naco_a_variant : rules.naco_d_variant, store, readable_end,
+                              switches);
   }
   if (!rules.plain_mode.utf8 && !rules.naco_mode.utf8 && rules.plain_mode.charset == rules.naco_mode.charset) {
     // Outside UTF-8 the NACO form is the plain form of its mode.
@@ -1418,10 +1426,23 @@ StoredForms Utf8SubfieldFormsIntoStore(std::string_view text, std::size_t plain_
   return TwoFormsIntoStore(store, text, plain_variant, naco_variant, readable_end, switches);
 }
 
-StoredForms Utf8SubfieldDFormsIntoStore(std::string_view text, const FieldFormRules& rules, ByteStore& store,
-                                        const char* readable_end) {
+LoadFormRules LoadFormRulesOf(std::string_view format, const TextMode& plain_mode, const TextMode& naco_mode) {
+  // Scheme "P": "@" is kept in the NACO form.
+  LoadFormRules rules;
+  rules.plain_variant = static_cast<std::uint8_t>(AsciiVariant(false, plain_mode.naco_delimiter));
+  rules.naco_variant = static_cast<std::uint8_t>(AsciiVariant(true, naco_mode.naco_delimiter));
+  rules.naco_hyphens_variant = static_cast<std::uint8_t>(rules.naco_variant | kKeepHyphens);
+  rules.name_tag_digits = NameTagDigits("P", format);
+  return rules;
+}
+
+StoredForms Utf8SubfieldDFormsIntoStore(std::string_view text, const LoadFormRules& rules, std::string_view tag,
+                                        ByteStore& store, const char* readable_end) {
   std::size_t switches = 0;
-  return NameFormsIntoStore(text, false, rules, store, readable_end, switches);
+  const bool hyphen_rule = rules.HyphenRule(tag);
+  return NameFormsIntoStore(text, false, false, hyphen_rule, rules.plain_variant,
+                            hyphen_rule ? rules.naco_hyphens_variant : rules.naco_variant, store, readable_end,
+                            switches);
 }
 
 StoredForms BytesSubfieldFormsIntoStore(std::string_view text, char charset, ByteStore& store,

@@ -263,10 +263,32 @@ struct StoredForms {
 // The caller has told those once for many subfields, and this call no more.
 StoredForms Utf8SubfieldFormsIntoStore(std::string_view text, std::size_t plain_variant, std::size_t naco_variant,
                                        ByteStore& store, const char* readable_end);
-// SubfieldFormsIntoStore for a $d when both modes are UTF-8; `rules` are
-// those of the field's tag (RetagFieldFormRules).
-StoredForms Utf8SubfieldDFormsIntoStore(std::string_view text, const FieldFormRules& rules, ByteStore& store,
-                                        const char* readable_end);
+// What a record's load needs of the rules FieldFormRulesOf("P", format,
+// tag, plain_mode, naco_mode) gives, both modes UTF-8, for any tag: the
+// walks' map variants, and whether a tag's $d has the hyphen rule. Told once
+// per record; the tag's part is a few instructions per $d.
+struct LoadFormRules {
+  std::uint8_t plain_variant = 0;
+  std::uint8_t naco_variant = 0;          // a code other than "a" and "d"
+  std::uint8_t naco_hyphens_variant = 0;  // a $d with the hyphen rule
+  std::uint16_t name_tag_digits = 0;      // as FieldFormRules'
+  // FieldFormRules::hyphen_rule_d for `tag`.
+  // Without a branch on each octet: which tags a record's $d come in is
+  // no pattern.
+  bool HyphenRule(std::string_view tag) const {
+    if (tag.size() < 3) [[unlikely]]
+      return false;
+    const auto octet = [&tag](std::size_t k) { return static_cast<unsigned>(static_cast<unsigned char>(tag[k])); };
+    const unsigned first = octet(0) - unsigned{'0'};
+    const unsigned name = static_cast<unsigned>(first < 10) & (name_tag_digits >> (first & 15u));
+    return (name & static_cast<unsigned>(((octet(1) ^ unsigned{'0'}) | (octet(2) ^ unsigned{'0'})) == 0)) != 0;
+  }
+};
+LoadFormRules LoadFormRulesOf(std::string_view format, const TextMode& plain_mode, const TextMode& naco_mode);
+// SubfieldFormsIntoStore for a $d when both modes are UTF-8, by the rules
+// LoadFormRulesOf tells for the field's tag.
+StoredForms Utf8SubfieldDFormsIntoStore(std::string_view text, const LoadFormRules& rules, std::string_view tag,
+                                        ByteStore& store, const char* readable_end);
 // SubfieldFormsIntoStore when both modes are the byte set `charset` (not
 // UTF-8): whatever the code, both forms are the one the byte walk makes.
 StoredForms BytesSubfieldFormsIntoStore(std::string_view text, char charset, ByteStore& store,

@@ -254,6 +254,28 @@ TEST(ComparisonForms, RulesMadeForAnotherTagGiveThatTagsForms) {
   }
 }
 
+// A load tells the rules' variants once per record and a $d's hyphen rule
+// from its tag alone: they must be those the field's rules give.
+TEST(ComparisonForms, RulesToldOncePerLoadAreTheFieldsRules) {
+  const std::string_view tags[] = {"100", "700", "400", "500", "600", "800", "200", "110", "010", "1", "", "A00", ":00"};
+  for (const std::string_view format : {"A", "B", "S", "", "AB"}) {
+    for (const bool plain_delimiter : {false, true}) {
+      for (const bool naco_delimiter : {false, true}) {
+        const TextMode plain_mode = Mode('U', plain_delimiter), naco_mode = Mode('U', naco_delimiter);
+        const LoadFormRules load = LoadFormRulesOf(format, plain_mode, naco_mode);
+        for (const std::string_view tag : tags) {
+          const FieldFormRules rules = FieldFormRulesOf("P", format, tag, plain_mode, naco_mode);
+          EXPECT_EQ(load.plain_variant, rules.plain_variant);
+          EXPECT_EQ(load.naco_variant, rules.naco_variant);
+          EXPECT_EQ(load.HyphenRule(tag), rules.hyphen_rule_d) << format << " " << tag;
+          EXPECT_EQ(load.HyphenRule(tag) ? load.naco_hyphens_variant : load.naco_variant, rules.naco_d_variant)
+              << format << " " << tag;
+        }
+      }
+    }
+  }
+}
+
 // A load writes the forms straight into the record's store, which may have
 // to grow during a walk; they must be the forms made in strings, and what
 // the store held before must stay.
