@@ -459,6 +459,15 @@ template <typename Out>
   while (p != end) {
     if (TakeRun(p, end, last_block, next, after_blank)) continue;  // else the octet at `p` is none of a run's
     const unsigned char octet = U(*p);
+    // A combining mark U+0300-U+033F with no form, the commonest non-ASCII
+    // character of a decomposed text, is stepped over at once.
+    if (octet == 0xCC && end - p > 1) {
+      const ShortForm& mark = TwoOctetForms()[0x0Cu << 6 | (U(p[1]) & 0x3Fu)];
+      if ((U(p[1]) & 0xC0) == 0x80 && mark.tabulated && mark.size == 0) {
+        p += 2;
+        continue;
+      }
+    }
     const unsigned char form = (*map)[octet];
     // Letters and digits above all; then blanks, which squeeze. No octet of
     // a switch has its form in the first branch, nor is it non-ASCII.
