@@ -469,13 +469,12 @@ template <typename Out>
       }
     }
     const unsigned char form = (*map)[octet];
-    // Letters and digits above all; then blanks, which squeeze. No octet of
-    // a switch has its form in the first branch, nor is it non-ASCII.
-    if (static_cast<unsigned char>(form - 0x21) < 0x7F - 0x21) [[likely]] {
-      *next++ = static_cast<char>(form);
-      after_blank = false;
-      ++p;
-    } else if (form == ' ') {
+    // Where a run stops, most octets are punctuation, whose form is a
+    // blank, which squeezes; then non-ASCII characters. Letters and digits
+    // come here only where no run is read (the last octets of a text with
+    // none readable after it). No octet of a switch has its form in the
+    // letters' branch, nor is it non-ASCII.
+    if (form == ' ') [[likely]] {
       if (mark != nullptr) {
         // Without a branch: most blank forms are of other octets, or of a
         // comma after the first.
@@ -493,6 +492,10 @@ template <typename Out>
       // Blanks after it, as after a comma, are left out here rather than
       // ending a run at once.
       for (++p; p != end && *p == ' ';) ++p;
+    } else if (static_cast<unsigned char>(form - 0x21) < 0x7F - 0x21) {
+      *next++ = static_cast<char>(form);
+      after_blank = false;
+      ++p;
     } else if (form == kNonAscii) {
       switches |= octet == kMarkLeadOctet ? kMarkLead : 0;
       // A two-octet character, most often a letter with a diacritic or a
