@@ -405,6 +405,11 @@ static_assert(kMarkLead > (kNacoAt | kNacoDelimiter | kKeepHyphens | kKeepFirstC
 // a malformed character's octets too: a walk that does not tell it read a
 // text without a comma.
 constexpr std::size_t kCommaSeen = kKeepFirstComma;
+// Told with them too: a comma taken into a malformed character's octets.
+// Every other comma a walk reads as a character, where a CommaMark takes
+// the first: without this, that is the text's first comma.
+constexpr std::size_t kCommaInCharacter = 32;
+static_assert(kCommaInCharacter > kMarkLead);
 
 // Appends the form of `text` under the rules of map variant `variant`
 // (trimmed with `trim`) to `out` and returns the switches whose octets the
@@ -514,7 +519,7 @@ template <typename Out>
       // A longer character may take an octet 0xC2 into its own, or a comma,
       // which is told all the same (see kCommaSeen).
       for (const char c : FirstChar(std::string_view(p, static_cast<std::size_t>(end - p))))
-        switches |= (U(c) == kMarkLeadOctet ? kMarkLead : 0) | (c == ',' ? kKeepFirstComma : 0);
+        switches |= (U(c) == kMarkLeadOctet ? kMarkLead : 0) | (c == ',' ? kKeepFirstComma | kCommaInCharacter : 0);
       at.used = static_cast<std::size_t>(next - at.data);
       at.after_blank = after_blank;
       std::size_t pos = static_cast<std::size_t>(p - text.data());
@@ -1352,7 +1357,10 @@ StoredForms BytesFirstSubfieldAFormsInStore(ByteStore& store, std::string_view t
   switches = WalkUtf8Inline(store, filing, true, plain_variant, readable_end, &mark);
   const std::size_t plain_end = store.size();
   if ((switches & kCommaSeen) != 0) [[unlikely]] {
-    const std::size_t comma = FirstComma(filing, readable_end);
+    // The mark tells the first comma unless one was taken into a character.
+    const std::size_t comma = (switches & kCommaInCharacter) == 0 && mark.comma != nullptr
+                                  ? static_cast<std::size_t>(mark.comma - filing.data())
+                                  : FirstComma(filing, readable_end);
     if (comma != std::string_view::npos && comma + 1 < filing.size()) {
       if (((plain_variant ^ naco_variant) & switches) != 0 || MayStraddleComma(filing, comma)) [[unlikely]] {
         std::size_t part_switches = 0;

@@ -257,7 +257,8 @@ TEST(ComparisonForms, RulesMadeForAnotherTagGiveThatTagsForms) {
 // A load tells the rules' variants once per record and a $d's hyphen rule
 // from its tag alone: they must be those the field's rules give.
 TEST(ComparisonForms, RulesToldOncePerLoadAreTheFieldsRules) {
-  const std::string_view tags[] = {"100", "700", "400", "500", "600", "800", "200", "110", "010", "1", "", "A00", ":00"};
+  const std::string_view tags[] = {"100", "700", "400", "500", "600", "800", "200",
+                                   "110", "010", "1",   "",    "A00", ":00"};
   for (const std::string_view format : {"A", "B", "S", "", "AB"}) {
     for (const bool plain_delimiter : {false, true}) {
       for (const bool naco_delimiter : {false, true}) {
