@@ -1350,8 +1350,8 @@ StoredForms BytesFirstSubfieldAFormsInStore(ByteStore& store, std::string_view t
                                                                          const char* readable_end,
                                                                          std::size_t& switches) {
   // The plain form is the walk over the whole text, comma or not; the
-  // walk tells whether there is a comma, which few texts hold, and only
-  // then is it looked for.
+  // walk tells whether there is a comma, which few texts hold, and where
+  // the first lies, unless one was taken into a malformed character.
   const std::size_t plain_at = store.size();
   CommaMark mark;
   switches = WalkUtf8Inline(store, filing, true, plain_variant, readable_end, &mark);
