@@ -186,22 +186,29 @@ bool WordHasCensusOctet(uint64_t w) {
 
 std::string CharacterSetCensus(std::string_view bytes) {
   // The octets seen, as a set of 256 bits. Only octets below 29 or above
-  // 126 are asked about; others may be seen too.
+  // 126, other than 224 to 251, are asked about; others may be seen too.
   std::array<uint64_t, 4> seen{};
   const auto see = [&seen](unsigned char b) { seen[b >> 6] |= uint64_t{1} << (b & 63); };
   // Records are mostly ASCII text: blocks without an octet that matters are
-  // passed over whole, and in the others only such octets are seen (each
-  // field terminator among them).
+  // passed over whole, and in the others only such octets are seen. The
+  // octets 224 to 251, the combining marks that make most of the octets of
+  // 0x80 and above in MARC-8 text, belong to no set below: the blocks pass
+  // them over too, so that a block of text with marks is mostly passed
+  // over whole as well.
   const char* const p = bytes.data();
   size_t i = 0;
 #if defined(__SSE2__)
   const __m128i below = _mm_set1_epi8(29);
   const __m128i del = _mm_set1_epi8(0x7F);
+  // 223 and 252 as signed octets.
+  const __m128i marks_above = _mm_set1_epi8(static_cast<char>(223));
+  const __m128i marks_below = _mm_set1_epi8(static_cast<char>(252));
   for (; i + 16 <= bytes.size(); i += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
     // Compared as signed octets, those of 0x80 and above are below 29 too.
-    auto mask = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(v, below), _mm_cmpeq_epi8(v, del))));
+    const __m128i mark = _mm_and_si128(_mm_cmpgt_epi8(v, marks_above), _mm_cmplt_epi8(v, marks_below));
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_andnot_si128(mark, _mm_or_si128(_mm_cmplt_epi8(v, below), _mm_cmpeq_epi8(v, del)))));
     for (; mask != 0; mask &= mask - 1)
       see(static_cast<unsigned char>(p[i + static_cast<size_t>(__builtin_ctz(mask))]));
   }
@@ -231,6 +238,8 @@ std::string CharacterSetCensus(std::string_view bytes) {
   static constexpr Octets kEscape = kSetOf({{27, 27}});
   static constexpr Octets k190 = kSetOf({{190, 190}});
   static constexpr Octets k192To198 = kSetOf({{192, 198}});
+  // The blocks above pass 224 to 251 over (bits 32 to 59 of the last word).
+  static_assert(((kIllegal[3] | kVOnly[3] | kEscape[3] | k190[3] | k192To198[3]) & (uint64_t{0xFFFFFFF} << 32)) == 0);
   const bool escape = any(kEscape);
   const bool has_190 = any(k190);
   const bool has_192_198 = any(k192To198);

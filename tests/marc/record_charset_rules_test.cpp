@@ -74,6 +74,8 @@ TEST(RecordCharsetRules, CensusNamesTheSetAndListsIllegalBytes) {
       {"a longer run of plain text and then \x1D\x1E\x1F~ at last", "M"},
       {"eight by\x90tes of text", "V"},
       {"sixteen octets..\xC1", "Y"},
+      // Blocks pass the marks 224-251 over, not the octets next to them.
+      {"marks \xE0\xE1\xFB then \xDF and \xFC in one block", "M Illegal character(s): 223 252"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Show(c.bytes));
