@@ -533,11 +533,10 @@ bool DecomposeWellFormedText(std::string_view in, std::string& room, std::string
   char* const out = text + out_start;
   char* to = out;     // the end of the output
   size_t copied = 0;  // the text before it is accounted for in the output; 0 until a character is replaced
-  for (;;) {
-    if (high == 0) {
-      if (!next_block()) break;
-      continue;
-    }
+  // A step over the character `high` starts with: kStop leaves the pass on
+  // one it does not take, kAgain has grown the room for a long replacement.
+  enum class Step { kOn, kStop, kAgain };
+  const auto step_over = [&]() __attribute__((always_inline)) {
     const size_t offset = static_cast<size_t>(__builtin_ctzll(high));
     const size_t pos = window + offset;
     // The lead octet and the next (a zero octet past the end), read as
@@ -557,36 +556,55 @@ bool DecomposeWellFormedText(std::string_view in, std::string& room, std::string
       // then tells of no other.
       high &= high - 1;
       high &= high - 1;
-      if (two.kind == TwoOctetSubstitute::kKept) continue;
+      if (two.kind == TwoOctetSubstitute::kKept) return Step::kOn;
       // The entry whole: what follows its text is written over.
       to = CopyRun(to, text + copied, pos - copied);
       std::memcpy(to, &two, sizeof(two));
       to += two.size;
       copied = at;
       squeeze |= two.kind == TwoOctetSubstitute::kReplacedSpan;
-      continue;
+      return Step::kOn;
     }
-    if (two_octet && two.kind == TwoOctetSubstitute::kRefused) break;
+    if (two_octet && two.kind == TwoOctetSubstitute::kRefused) return Step::kStop;
     const AskedStep step =
         StepAskedCharacter(in, pos, text + copied, pos - copied, out, to, room.data() + room.size(), kWriteSlack);
-    if (step.at == 0) break;
+    if (step.at == 0) return Step::kStop;
     if (step.grow != 0) {
       // A long replacement, which few characters have: the pass starts
       // again in room enough for it, grown at least twofold so that a text
       // of many such characters starts again only a few times.
       room.resize(std::max(out_start + step.grow, 2 * room.size()));
-      return DecomposeWellFormedText(in, room, decomposed, changed, first_multi);
+      return Step::kAgain;
     }
     at = step.at;
     // The octets of the character are passed by (a character ending past
     // the window leaves none).
     const size_t passed = at - window;
     high = passed < 64 ? high & (~uint64_t{0} << passed) : 0;
-    if (!step.replaced) continue;
-    to = step.to;
-    copied = at;
-    squeeze = 1;
+    if (step.replaced) {
+      to = step.to;
+      copied = at;
+      squeeze = 1;
+    }
+    return Step::kOn;
+  };
+  Step last = Step::kOn;
+  if (n <= kBlock) {
+    // A text of one block, as most are: its characters end the pass, and
+    // the test for the end of the block is the test for the end of the
+    // text, told apart from that of a longer text.
+    while (high != 0 && (last = step_over()) == Step::kOn) {
+    }
+  } else {
+    for (;;) {
+      if (high == 0) {
+        if (!next_block()) break;
+        continue;
+      }
+      if ((last = step_over()) != Step::kOn) break;
+    }
   }
+  if (last == Step::kAgain) return DecomposeWellFormedText(in, room, decomposed, changed, first_multi);
   if (high != 0) {
     // Left at a character the pass does not take.
     first_multi = {};
