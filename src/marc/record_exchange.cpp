@@ -551,6 +551,10 @@ void Utf8MarcRecordClass::DecomposeAfterLoad() {
   };
   const std::vector<LoadDecomposition>& notes = load_decompositions_;
   size_t early = 0;  // the next field the load split from its decomposed text
+  // While the fields are in sequence, with no hook that could have edited
+  // them, every field came by the own path and none is deleted: the notes
+  // alone tell which fields the walk would make current.
+  const bool none_deleted = load_in_sequence_ && !context_->yield_hook;
   for (int i = 0; i < count; ++i) {
     // What is left of the walk below for the fields split from their
     // decomposed text, which mostly follow one another: the cursors they
@@ -572,7 +576,7 @@ void Utf8MarcRecordClass::DecomposeAfterLoad() {
       // once.
       const auto field_of = [&](size_t k) { return first + static_cast<int>(k - early); };
       const auto moves = [&](size_t k) {
-        const bool deleted = fields_[static_cast<size_t>(field_of(k))].deleted;
+        const bool deleted = !none_deleted && fields_[static_cast<size_t>(field_of(k))].deleted;
         return !(deleted | notes[k].ascii);
       };
       // The last field the walk would make current, -1 for none.
