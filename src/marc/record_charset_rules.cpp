@@ -198,20 +198,32 @@ std::string CharacterSetCensus(std::string_view bytes) {
   const char* const p = bytes.data();
   size_t i = 0;
 #if defined(__SSE2__)
-  const __m128i below = _mm_set1_epi8(29);
-  const __m128i del = _mm_set1_epi8(0x7F);
-  // 223 and 252 as signed octets.
-  const __m128i marks_above = _mm_set1_epi8(static_cast<char>(223));
-  const __m128i marks_below = _mm_set1_epi8(static_cast<char>(252));
-  for (; i + 16 <= bytes.size(); i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    // Compared as signed octets, those of 0x80 and above are below 29 too.
-    const __m128i mark = _mm_and_si128(_mm_cmpgt_epi8(v, marks_above), _mm_cmplt_epi8(v, marks_below));
-    auto mask = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_andnot_si128(mark, _mm_or_si128(_mm_cmplt_epi8(v, below), _mm_cmpeq_epi8(v, del)))));
-    for (; mask != 0; mask &= mask - 1)
-      see(static_cast<unsigned char>(p[i + static_cast<size_t>(__builtin_ctz(mask))]));
+  // The octets that matter among sixteen. One added to each, those
+  // from 127 to 223 are the signed octets below -31, and those from 252 to
+  // 28 the ones from -3 to 29.
+  const __m128i one = _mm_set1_epi8(1);
+  const __m128i high_end = _mm_set1_epi8(-31);
+  const __m128i low_start = _mm_set1_epi8(-4);
+  const __m128i low_end = _mm_set1_epi8(30);
+  const auto matter = [&](size_t at) __attribute__((always_inline)) {
+    const __m128i t = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)), one);
+    return _mm_or_si128(_mm_cmplt_epi8(t, high_end),
+                        _mm_and_si128(_mm_cmpgt_epi8(t, low_start), _mm_cmplt_epi8(t, low_end)));
+  };
+  const auto bits = [](__m128i lanes) { return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(lanes))); };
+  // Sixty-four at a time, with one test for the four.
+  for (; i + 64 <= bytes.size(); i += 64) {
+    const __m128i a = matter(i);
+    const __m128i b = matter(i + 16);
+    const __m128i c = matter(i + 32);
+    const __m128i d = matter(i + 48);
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) == 0) continue;
+    for (uint64_t mask = bits(a) | bits(b) << 16 | bits(c) << 32 | bits(d) << 48; mask != 0; mask &= mask - 1)
+      see(static_cast<unsigned char>(p[i + static_cast<size_t>(__builtin_ctzll(mask))]));
   }
+  for (; i + 16 <= bytes.size(); i += 16)
+    for (uint64_t mask = bits(matter(i)); mask != 0; mask &= mask - 1)
+      see(static_cast<unsigned char>(p[i + static_cast<size_t>(__builtin_ctzll(mask))]));
 #endif
   for (; i + 8 <= bytes.size(); i += 8) {
     uint64_t w;

@@ -76,6 +76,9 @@ TEST(RecordCharsetRules, CensusNamesTheSetAndListsIllegalBytes) {
       {"sixteen octets..\xC1", "Y"},
       // Blocks pass the marks 224-251 over, not the octets next to them.
       {"marks \xE0\xE1\xFB then \xDF and \xFC in one block", "M Illegal character(s): 223 252"},
+      // Sixty-four octets looked at as one, then the rest.
+      {"Sixty-four at a time: \xDF, \xE1\xFB marks, \x90, then near its end \x1C, and \xFC after\x7F!",
+       "V Illegal character(s): 28 127 223 252"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Show(c.bytes));
