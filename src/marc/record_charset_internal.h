@@ -70,8 +70,10 @@ std::string DecomposeUnicodeCharacters(std::string_view text, bool utf8_mode,
 // false), else a view of `room`, a scratch string that serves call after
 // call (what it holds does not matter; it only grows). `first_multi` is the
 // first character of more than one octet, the one the pass leaves the
-// cursor on. False, with nothing done, for other text.
+// cursor on. `mark_lead` is set when `in` holds an octet 0xCD or 0xEF, the
+// leads of the double-width and half marks, and else left as it is. False
+// for other text, with nothing done but perhaps `mark_lead` set.
 bool DecomposeWellFormedText(std::string_view in, std::string& room, std::string_view& decomposed, bool& changed,
-                             std::string_view& first_multi);
+                             std::string_view& first_multi, bool& mark_lead);
 
 }  // namespace quillmend::marc::internal

@@ -333,6 +333,7 @@ struct TwoOctetSubstitute {
     kReplaced,      // by the `size` octets of `text`, none of them a blank
     kReplacedSpan,  // so, but by nothing or by a text with a blank
     kLong,          // by a text too long to hold here: asked again
+    kAsked,         // asked again, as it has the lead octet of the double-width marks
     kRefused,       // a double-width mark, which the forward pass does not take
   };
   std::array<char, 6> text{};  // first, so that the entry's word starts with it
@@ -363,6 +364,11 @@ const std::array<TwoOctetSubstitute, 0x800>& TwoOctetSubstitutes() {
         entry.size = static_cast<std::uint8_t>(std::min(text.size(), entry.text.size()));
         std::copy_n(text.begin(), entry.size, entry.text.begin());
       }
+      // The pass tells whether it met the lead octet of the double-width
+      // marks, 0xCD, where it asks for a character: few characters have
+      // it, and the common step is left as it is.
+      if ((c >> 6) == (0xCD & 0x1F) && entry.kind != TwoOctetSubstitute::kRefused)
+        entry.kind = TwoOctetSubstitute::kAsked;
     }
     return table;
   }();
@@ -489,7 +495,7 @@ struct AskedStep {
 }  // namespace
 
 bool DecomposeWellFormedText(std::string_view in, std::string& room, std::string_view& decomposed, bool& changed,
-                             std::string_view& first_multi) {
+                             std::string_view& first_multi, bool& mark_lead) {
   changed = false;
   first_multi = {};
   const size_t n = in.size();
@@ -578,6 +584,9 @@ bool DecomposeWellFormedText(std::string_view in, std::string& room, std::string
       return Step::kOn;
     }
     if (two_octet && two.kind == TwoOctetSubstitute::kRefused) return Step::kStop;
+    // Each lead octet 0xCD or 0xEF comes this way (see kAsked); every
+    // octet of 0x80 and above in well-formed text that is no lead follows one.
+    if ((word & 0xFFu) == 0xCDu || (word & 0xFFu) == 0xEFu) mark_lead = true;
     const AskedStep step =
         StepAskedCharacter(in, pos, text + copied, pos - copied, out, to, room.data() + room.size(), kWriteSlack);
     if (step.at == 0) return Step::kStop;
@@ -616,7 +625,7 @@ bool DecomposeWellFormedText(std::string_view in, std::string& room, std::string
       if ((last = step_over()) != Step::kOn) break;
     }
   }
-  if (last == Step::kAgain) return DecomposeWellFormedText(in, room, decomposed, changed, first_multi);
+  if (last == Step::kAgain) return DecomposeWellFormedText(in, room, decomposed, changed, first_multi, mark_lead);
   if (high != 0) {
     // Left at a character the pass does not take.
     first_multi = {};
@@ -639,7 +648,8 @@ bool DecomposeWellFormed(std::string_view in, charset::Utf8CharClass& cursor, st
   std::string room;
   std::string_view decomposed;
   std::string_view first_multi;  // the walk ends with the cursor on it
-  if (!DecomposeWellFormedText(in, room, decomposed, changed, first_multi)) return false;
+  bool mark_lead = false;
+  if (!DecomposeWellFormedText(in, room, decomposed, changed, first_multi, mark_lead)) return false;
   out.assign(decomposed);
   if (!first_multi.empty()) cursor.Utf8Char(first_multi);
   return true;

@@ -270,6 +270,7 @@ void Utf8MarcRecordClass::MarcRecordIn(std::string_view record) {
     const bool decomposing = charset_in_ == "U" && !disable_utf8_decomposition_;
     load_decompositions_.clear();
     decompose_at_load_ = decomposing && !DecompositionBypassed();
+    load_mark_lead_ = !decompose_at_load_ || context_->yield_hook;
     LoadFieldsFromDirectory();
     decompose_at_load_ = false;
     if (decomposing) DecomposeAfterLoad();
@@ -278,7 +279,13 @@ void Utf8MarcRecordClass::MarcRecordIn(std::string_view record) {
   if (wanted != (ulc_flag_ ? "ULC" : charset_out_)) {
     load_in_sequence_ = false;  // the fields are set again
     CharacterSetOut(wanted);
-  } else if (utf8_mode_ && AnyFieldMayHoldDoubleOrHalfMarks()) {
+  } else if (utf8_mode_ && load_mark_lead_ && AnyFieldMayHoldDoubleOrHalfMarks()) {
+    // Every data field of a load that decomposed its text is of ASCII or
+    // was passed over by a pass that tells whether it met a lead of a mark
+    // (the own path's split, or the walk after the load, which takes the
+    // general path's fields too); the load changes no field's text after
+    // that pass. When none met one, no field holds a mark, as what
+    // decomposition puts in holds no lead, and the search is left out.
     load_in_sequence_ = false;
     // The double-width pass only reads UTF-8; MARC-8 and variant octets
     // stay as they came. Without a field it could change, its walk is left
@@ -538,7 +545,10 @@ bool Utf8MarcRecordClass::DecompositionBypassed() {
 
 void Utf8MarcRecordClass::DecomposeAfterLoad() {
   characters_decomposed_ = false;
-  if (DecompositionBypassed()) return;
+  if (DecompositionBypassed()) {
+    load_mark_lead_ = true;
+    return;
+  }
   const int count = FldCount();
   // The character cursor each field split from its decomposed text would
   // have been left on. Only the last such setting shows: it is made once,
@@ -629,10 +639,12 @@ void Utf8MarcRecordClass::DecomposeAfterLoad() {
     std::string_view decomposed;
     std::string_view first_multi;
     std::string text;
-    if (internal::DecomposeWellFormedText(joined, decompose_scratch_, decomposed, changed, first_multi)) {
+    if (internal::DecomposeWellFormedText(joined, decompose_scratch_, decomposed, changed, first_multi,
+                                          load_mark_lead_)) {
       if (!first_multi.empty()) char_.Utf8Char(first_multi);
       if (changed) text.assign(decomposed);
     } else {
+      load_mark_lead_ = true;  // the marks are among what that pass takes
       text = DecomposeUnicodeCharactersInString(joined, changed);
     }
     if (changed) {

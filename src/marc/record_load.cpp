@@ -618,7 +618,9 @@ inline std::int16_t KindOf(std::uint64_t answer) { return static_cast<std::int16
   std::string_view decomposed;
   bool changed = false;
   std::string_view first_multi;
-  if (!internal::DecomposeWellFormedText(text, decompose_scratch_, decomposed, changed, first_multi)) return false;
+  if (!internal::DecomposeWellFormedText(text, decompose_scratch_, decomposed, changed, first_multi,
+                                         load_mark_lead_))
+    return false;
   decomposition.changed = changed;
   decomposition.first_multi_size = static_cast<std::uint8_t>(std::min(first_multi.size(), decomposition.first_multi.size()));
   std::copy_n(first_multi.begin(), decomposition.first_multi_size, decomposition.first_multi.begin());

@@ -1417,6 +1417,12 @@ class Utf8MarcRecordClass {
     std::array<char, 4> first_multi;
   };
   std::vector<LoadDecomposition> load_decompositions_;
+  // While a load decomposes its text: false while no data field read holds
+  // an octet 0xCD or 0xEF, the leads of the double-width and half marks,
+  // as far as the decomposition passes tell. The fallback pass, a load
+  // that does not decompose, and a hook, which could edit the record, leave
+  // it unknown (true).
+  bool load_mark_lead_ = true;
   int head_ = -1;
   int tail_ = -1;
   int fld008_index_ = -1;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -216,6 +217,34 @@ TEST(RecordCharset, Utf8LoadTakesTheDoubleWidthForm) {
   r.UseDoubleWidthDiacritics(true);
   EXPECT_EQ(r.FldPointer(), -1) << "the whole-record pass leaves no field current";
   EXPECT_EQ(Show(FieldText(r, "245")), Show("\x1f" "at" + kDwLig + "se"));
+}
+
+// The load leaves out its double-width pass when the passes that decompose
+// the fields met no lead octet of a mark: a mark wherever the load takes a
+// field from must still be found.
+TEST(RecordCharset, DoubleWidthLoadFindsTheMarkWhicheverPathTookTheField) {
+  const std::string halves = "t" + kLigL + "s" + kLigR + "e";
+  const std::string single = "t" + kDwLig + "se";
+  struct Case { std::string what; std::vector<std::string> lines; std::string tag; };
+  const Case cases[] = {
+      {"halves in a field with text to decompose", {"100 1  $aCaf\xC3\xA9", "245 10 $aCaf\xC3\xA9 " + halves}, "245"},
+      {"the double-width mark in such a field", {"245 10 $aCaf\xC3\xA9 " + single}, "245"},
+      {"halves in a record otherwise of ASCII", {"100 1  $aSmith", "245 10 $aTitle$b" + halves, "500   $aNote"}, "245"},
+      {"the double-width mark so", {"100 1  $aSmith", "245 10 $a" + single}, "245"},
+      {"halves in a field of the general path", {"245 10 $aTitle", "880 10 $6245-01$a" + halves}, "880"},
+      {"the double-width mark there", {"245 10 $aCaf\xC3\xA9", "880 10 $6245-01$aCaf\xC3\xA9 " + single}, "880"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> lines{"003 record-for-character-set-tests"};
+    lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+    Utf8MarcRecordClass r;
+    r.UseDoubleWidthDiacritics(true);
+    r.MarcRecordIn(testing::BuildRecord(lines));
+    const std::string held = FieldText(r, c.tag);
+    EXPECT_NE(held.find(single), std::string::npos) << Show(held);
+    EXPECT_EQ(held.find(kLigL), std::string::npos) << Show(held);
+  }
 }
 
 TEST(RecordCharset, UndecomposedLoadFindsTheDoubleWidthMarkWhereverItStands) {
