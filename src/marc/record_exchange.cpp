@@ -233,8 +233,26 @@ void Utf8MarcRecordClass::MarcRecordIn(std::string_view record) {
   const std::string wanted = ulc_flag_ ? "ULC" : charset_out_;
   CharacterSetOut(charset_in_);
 
-  const size_t dir_end = input.find(kEndOfField, 24);
-  directory_text_.assign(input, 24, dir_end == std::string::npos ? std::string::npos : dir_end - 24);
+  // The directory ends at the first field terminator after the leader.
+  // The base address nearly always tells where: the entries before it are
+  // then found all digits, and so without a terminator, as the load reads
+  // them. Until then that end is only presumed, and is made sure of before
+  // anyone else can see the directory: not while a hook may run.
+  const size_t presumed_end = static_cast<size_t>(base) - 1;
+  if (base > 24 && static_cast<size_t>(base) <= input.size() && (presumed_end - 24) % 12 == 0 &&
+      input[presumed_end] == kEndOfField && !context_->yield_hook) {
+    directory_text_.assign(input, 24, presumed_end - 24);
+    directory_presumed_ = true;
+  } else {
+    const size_t dir_end = input.find(kEndOfField, 24);
+    directory_text_.assign(input, 24, dir_end == std::string::npos ? std::string::npos : dir_end - 24);
+  }
+  struct DirectoryMadeSure {
+    Utf8MarcRecordClass& record;
+    ~DirectoryMadeSure() {
+      if (record.directory_presumed_) record.MakeSureOfDirectoryEnd();
+    }
+  } directory_made_sure{*this};
   input_text_ = std::move(input);
   if (base >= 0 && static_cast<size_t>(base) < input_text_.size())
     data_area_ = std::string_view(input_text_)
@@ -419,6 +437,12 @@ void Utf8MarcRecordClass::AddLoadedField(std::string_view tag, std::string_view 
   FldAdd(tag, indicators, data, false);
 }
 
+void Utf8MarcRecordClass::MakeSureOfDirectoryEnd() {
+  directory_presumed_ = false;
+  if (const void* end = std::memchr(directory_text_.data(), kEndOfField, directory_text_.size()); end != nullptr)
+    directory_text_.resize(static_cast<size_t>(static_cast<const char*>(end) - directory_text_.data()));
+}
+
 void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
   ClearRecord();
   struct LoadingFields {
@@ -449,7 +473,7 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
   std::string text_001;
   load_in_sequence_ = true;
   load_subfields_moved_ = false;
-  const std::string_view dir = directory_text_;
+  std::string_view dir = directory_text_;
   // One field's load from its entry's parts. It is written out twice
   // below: for an entry of twelve digits, as nearly every one is, the sizes
   // of the entry and its tag are known where it is written, and fewer values
@@ -501,7 +525,7 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
     }
   };
   for (size_t at = 0; at < dir.size(); at += 12) {
-    const std::string_view entry = Mid(dir, at, 12);
+    std::string_view entry = Mid(dir, at, 12);
     // The tag's number, -1 for a tag not of three digits: the tests of the
     // tag here and on the load's own path are of it, each one comparison.
     int number;
@@ -510,10 +534,19 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
     if (AllDigitEntry(entry, number, length, start)) {
       load_entry(std::string_view(entry.data(), 12), std::string_view(entry.data(), 3), number, length, start);
     } else {
+      // An entry not all digits may hold a field terminator, which ends the
+      // directory where its end is only presumed.
+      if (directory_presumed_) {
+        MakeSureOfDirectoryEnd();
+        dir = directory_text_;
+        if (at >= dir.size()) break;
+        entry = Mid(dir, at, 12);
+      }
       const EntryValues values = LenientEntry(entry);
       load_entry(entry, Mid(entry, 0, 3), values.number, values.length, values.start);
     }
   }
+  directory_presumed_ = false;  // every entry was all digits, or the end made sure of
 }
 
 namespace {

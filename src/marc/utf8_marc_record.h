@@ -1218,6 +1218,7 @@ class Utf8MarcRecordClass {
   void ReadOptionsFromSettings();
   // Exchange (record_exchange.cpp)
   void LoadFieldsFromDirectory();
+  void MakeSureOfDirectoryEnd();
   void DecomposeAfterLoad();
   // Whether decomposition is switched off for this user (asked once).
   bool DecompositionBypassed();
@@ -1428,6 +1429,9 @@ class Utf8MarcRecordClass {
   int fld008_index_ = -1;
   int fld008_length_ = 0;
   std::string directory_text_;
+  // The directory's end taken from the base address, not yet made sure of
+  // (see MarcRecordIn).
+  bool directory_presumed_ = false;
   // The data area of the record being loaded: a view of input_text_, or of
   // data_area_mended_ when the load had to change it. Read only while the
   // load runs; the next load sets it again first.

@@ -121,6 +121,28 @@ TEST(RecordExchange, DirectoryEntriesThatDoNotFitGiveShorterOrNoFields) {
   EXPECT_FALSE(r.FldFindFirst("500") && !r.FldText().empty());
 }
 
+TEST(RecordExchange, AFieldTerminatorInsideTheDirectoryEndsIt) {
+  // The base address still points past the whole directory.
+  const std::string good = BuildRecord({"100 1  $aSmith", "245 10 $aTitle", "500    $aNote", "520    $aSummary"});
+  struct Case { size_t at; std::vector<std::string> kept; std::vector<std::string> dropped; };
+  const Case cases[] = {
+      {0, {}, {"100", "245", "500", "520"}},
+      {12, {"100"}, {"245", "500", "520"}},        // at an entry's start
+      {2 * 12 + 5, {"100", "245"}, {"520"}},      // inside an entry
+      {3 * 12 + 11, {"100", "245", "500"}, {}},   // the last entry's last octet
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.at);
+    std::string in = good;
+    in[24 + c.at] = '\x1e';
+    Utf8MarcRecordClass r;
+    r.MarcRecordIn(in);
+    EXPECT_EQ(r.Directory(), good.substr(24, c.at));
+    for (const std::string& tag : c.kept) EXPECT_TRUE(r.FldFindFirst(tag)) << tag;
+    for (const std::string& tag : c.dropped) EXPECT_FALSE(r.FldFindFirst(tag)) << tag;
+  }
+}
+
 TEST(RecordExchange, EntriesWithTinyLengthOrBadTagAreDropped) {
   std::string in = BuildRecord({"245 10 $aTitle", "500    $aNote", "520    $aSummary"});
   in.replace(24 + 3, 4, "0001");   // 245: length 1, nothing but the terminator
