@@ -923,8 +923,9 @@ FieldsWritten WriteFields(const FieldEntry* fields, int head, TextStore texts, s
   DataPlace data = place;
   const FieldEntry* failed = nullptr;
   size_t failed_start = 0;
-  const size_t directory_end = directory_room - 1;
-  size_t entry = 0;  // the next entry's offset in the directory
+  // The room left for entries before the data area: the next entry is
+  // written that far before it, and the last octet is the terminator's.
+  size_t room = directory_room;
   for (int i = head; i >= 0; i = fields[i].next) {
     const FieldEntry& f = fields[i];
     if (f.deleted || f.tag.size() != 3) continue;
@@ -980,19 +981,19 @@ FieldsWritten WriteFields(const FieldEntry* fields, int head, TextStore texts, s
     }
     // A field list that went round in a circle ends when each field has
     // had its entry.
-    if (entry == directory_end) {
+    if (room == 1) {
       data.at = data.begin + start;
       break;
     }
-    char* const at = data.begin - directory_room + entry;
+    char* const at = data.begin - room;
     // The tag's string ends with a null, which the length writes over.
     std::memcpy(at, f.tag.data(), 4);
     PutFourDigits(at + 3, static_cast<uint32_t>(field_size));
     PutFiveDigits(at + 7, static_cast<uint32_t>(start));
-    entry += 12;
+    room -= 12;
   }
   place = data;
-  return {entry, failed, failed_start};
+  return {directory_room - room, failed, failed_start};
 }
 
 }  // namespace
