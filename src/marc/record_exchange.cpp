@@ -898,6 +898,19 @@ inline void PutFourDigits(char* to, uint32_t value) {
   std::memcpy(to + 2, &kDigitPairs[2 * (value - 100 * high)], 2);
 }
 
+// The lengths below 256, as nearly every field's is, in four decimal
+// digits each: one read and one store for a directory entry's length.
+constexpr std::array<char, 4 * 256> kShortLengths = [] {
+  std::array<char, 4 * 256> digits{};
+  for (size_t i = 0; i < 256; ++i) {
+    digits[4 * i] = '0';
+    digits[4 * i + 1] = static_cast<char>('0' + i / 100);
+    digits[4 * i + 2] = static_cast<char>('0' + i / 10 % 10);
+    digits[4 * i + 3] = static_cast<char>('0' + i % 10);
+  }
+  return digits;
+}();
+
 // `value` in five decimal digits. Requires: value <= 99999.
 inline void PutFiveDigits(char* to, uint32_t value) {
   const uint32_t high = value / 10000;
@@ -988,7 +1001,11 @@ FieldsWritten WriteFields(const FieldEntry* fields, int head, TextStore texts, s
     char* const at = data.begin - room;
     // The tag's string ends with a null, which the length writes over.
     std::memcpy(at, f.tag.data(), 4);
-    PutFourDigits(at + 3, static_cast<uint32_t>(field_size));
+    if (field_size < 256) {
+      std::memcpy(at + 3, &kShortLengths[4 * field_size], 4);
+    } else {
+      PutFourDigits(at + 3, static_cast<uint32_t>(field_size));
+    }
     PutFiveDigits(at + 7, static_cast<uint32_t>(start));
     room -= 12;
   }
