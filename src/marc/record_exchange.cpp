@@ -1006,7 +1006,14 @@ FieldsWritten WriteFields(const FieldEntry* fields, int head, TextStore texts, s
     } else {
       PutFourDigits(at + 3, static_cast<uint32_t>(field_size));
     }
-    PutFiveDigits(at + 7, static_cast<uint32_t>(start));
+    // A start below 10000, as in all but the longest records, has no
+    // first digit to work out.
+    if (start < 10000) {
+      at[7] = '0';
+      PutFourDigits(at + 8, static_cast<uint32_t>(start));
+    } else {
+      PutFiveDigits(at + 7, static_cast<uint32_t>(start));
+    }
     room -= 12;
   }
   place = data;
