@@ -987,7 +987,12 @@ FieldsWritten WriteFields(const FieldEntry* fields, int head, TextStore texts, s
     // Field terminators inside fields are looked for afterwards, once for
     // the whole data area.
     const size_t field_size = data.Size() - start;
-    if (field_size > 9999 || start > 99999) {
+    // A field shorter than 256 octets starting below octet 10000, as in all
+    // but the longest fields and records, is within the bounds of an entry
+    // and has its length from a table and no first digit of its start to
+    // work out.
+    const bool short_field = (field_size < 256) & (start < 10000);
+    if (!short_field && (field_size > 9999 || start > 99999)) {
       failed = &f;
       failed_start = start;
       break;
@@ -1001,17 +1006,12 @@ FieldsWritten WriteFields(const FieldEntry* fields, int head, TextStore texts, s
     char* const at = data.begin - room;
     // The tag's string ends with a null, which the length writes over.
     std::memcpy(at, f.tag.data(), 4);
-    if (field_size < 256) {
+    if (short_field) {
       std::memcpy(at + 3, &kShortLengths[4 * field_size], 4);
-    } else {
-      PutFourDigits(at + 3, static_cast<uint32_t>(field_size));
-    }
-    // A start below 10000, as in all but the longest records, has no
-    // first digit to work out.
-    if (start < 10000) {
       at[7] = '0';
       PutFourDigits(at + 8, static_cast<uint32_t>(start));
     } else {
+      PutFourDigits(at + 3, static_cast<uint32_t>(field_size));
       PutFiveDigits(at + 7, static_cast<uint32_t>(start));
     }
     room -= 12;
