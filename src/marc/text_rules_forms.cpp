@@ -135,24 +135,15 @@ inline __m128i LoadOctets(const char* octets, std::size_t count) {
   }
   return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
 }
-#endif
 
-// Writes the run at `octets` (`count` of them, kShortestRun to kRunBlock,
-// readable; with `block_readable`, 1 to kRunBlock of them, and a whole block
-// readable from `octets`) and returns its length: the octets from the first
-// on that are letters, digits or blanks, a blank only after a byte written,
-// so that the run needs no squeezing; writes it at `next` and moves past it.
-// Requires: room for kSlack bytes.
-inline unsigned PutSimpleRun(char*& next, bool& after_blank, const char* octets, std::size_t count,
-                             bool block_readable = false) {
-#if defined(__SSE2__)
-  // Most texts a load walks lie in a store with more octets after them: one
-  // read takes the block, whatever its length.
-  const __m128i v = block_readable ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(octets))
-                                   : LoadOctets(octets, count);
+// Writes the run the block `v` begins with and returns its length: the
+// octets from the first on that are letters, digits or blanks, a blank only
+// after a byte written, so that the run needs no squeezing, and none of the
+// lanes set in `end_stop` (those past the text). Writes it at `next` and
+// moves past it. Requires: room for kSlack bytes.
+inline unsigned PutSimpleRun(char*& next, bool& after_blank, __m128i v, unsigned end_stop) {
   // Unsigned range tests as signed ones: x + (0x80 - lo) wraps [lo, hi] onto
-  // the lowest signed values, exactly, whatever the other lanes hold. The
-  // lanes after `count` end a run.
+  // the lowest signed values, exactly, whatever the other lanes hold.
   const auto in_range = [](__m128i x, char lo, char size) {
     return _mm_cmplt_epi8(_mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(0x80 - lo))),
                           _mm_set1_epi8(static_cast<char>(-0x80 + size)));
@@ -164,7 +155,7 @@ inline unsigned PutSimpleRun(char*& next, bool& after_blank, const char* octets,
   const auto blanks = static_cast<unsigned>(_mm_movemask_epi8(blank));
   // Bit k: the byte written before octet k is a blank (bit 0: the cursor's).
   const unsigned blank_before = (blanks << 1) | static_cast<unsigned>(after_blank);
-  const unsigned stop = ~kept | (blanks & blank_before) | (~0u << count);
+  const unsigned stop = ~kept | (blanks & blank_before) | end_stop;
   const auto length = static_cast<unsigned>(std::countr_zero(stop));
   // Without a branch on an empty run, which is about as common as not after
   // an octet the run stopped at: the block is stored all the same, into the
@@ -173,42 +164,71 @@ inline unsigned PutSimpleRun(char*& next, bool& after_blank, const char* octets,
   next += length;
   after_blank = ((blank_before >> length) & 1u) != 0;
   return length;
-#else
-  (void)next;
-  (void)after_blank;
-  (void)octets;
-  (void)count;
-  (void)block_readable;
-  return 0;
-#endif
 }
+#endif
 
-// Where the last whole block of `text` that may be read starts, as a number
+// The octets a run may hold (PutSimpleRun): letters, digits and the blank.
+constexpr std::array<bool, 256> kRunOctets = [] {
+  std::array<bool, 256> run{};
+  for (std::size_t c = 0; c < run.size(); ++c)
+    run[c] = c == ' ' || IsAsciiDigit(static_cast<unsigned char>(c)) || IsAsciiUpper(static_cast<unsigned char>(c)) ||
+             IsAsciiLower(static_cast<unsigned char>(c));
+  return run;
+}();
+
+// Where the last block a walk over `text` reads whole may start, as a number
 // (below the text when there is none: no buffer lies at the lowest
-// addresses); `readable_end` as for the walks.
+// addresses); `readable_end` as for the walks. A run read from a whole block
+// must stop at the text's end: it does by itself when the octet there may
+// be read and is none of a run's (a loaded subfield's text is followed by a
+// delimiter or the field's end), and otherwise a whole block lies within
+// the text. Then a run needs no mask of the octets left.
 inline std::uintptr_t LastBlockStart(std::string_view text, const char* readable_end) {
   const char* const p = text.data();
-  return reinterpret_cast<std::uintptr_t>(p) +
-         (readable_end != nullptr ? static_cast<std::size_t>(readable_end - p) : text.size()) - kRunBlock;
+  const char* const end = p + text.size();
+  if (readable_end != nullptr && readable_end - end >= 1 && !kRunOctets[U(*end)]) [[likely]]
+    return reinterpret_cast<std::uintptr_t>(readable_end) - kRunBlock;
+  return reinterpret_cast<std::uintptr_t>(end) - kRunBlock;
 }
 
 // A walk's step over the run at `p` (PutSimpleRun), where one may be read:
-// `p` moves past it. True when the run took every octet it was given. A
-// whole run moves on by that count, known before the run's length is: where
-// a long text's next block is read then waits for no test of this one, as
-// long as the branch is foretold.
+// `p` moves past it. True when that is the text's end; else the octet at
+// `p` is to be read on its own: one that stopped the run, or one of the
+// last octets of a text, past the last block that may be read whole. Where a whole block may
+// be read, the run stops at the text's end without a mask of the octets
+// left (see LastBlockStart): which runs of a text reach its end, or a
+// block's, is no pattern.
 [[gnu::always_inline]] inline bool TakeRun(const char*& p, const char* end, std::uintptr_t last_block, char*& next,
                                            bool& after_blank) {
-  const bool block_readable = reinterpret_cast<std::uintptr_t>(p) <= last_block;
-  const std::size_t count = std::min(static_cast<std::size_t>(end - p), kRunBlock);
-  if (!block_readable && count < kShortestRun) return false;
-  const unsigned run = PutSimpleRun(next, after_blank, p, count, block_readable);
-  if (run == count) {
-    p += count;
-    return true;
+#if defined(__SSE2__)
+  if (reinterpret_cast<std::uintptr_t>(p) <= last_block) [[likely]] {
+    // A whole block moves on by its size, known before the run's length
+    // is: the next block's read then waits for no test of this one, as long
+    // as the branch is foretold.
+    for (;;) {
+      const unsigned run =
+          PutSimpleRun(next, after_blank, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), 0u);
+      if (run != kRunBlock) {
+        p += run;
+        return p == end;
+      }
+      p += kRunBlock;
+      if (reinterpret_cast<std::uintptr_t>(p) > last_block) return p == end;
+    }
   }
-  p += run;
+  const auto left = static_cast<std::size_t>(end - p);
+  if (left < kShortestRun) return false;
+  const std::size_t count = std::min(left, kRunBlock);
+  p += PutSimpleRun(next, after_blank, LoadOctets(p, count), ~0u << count);
+  return p == end;
+#else
+  (void)p;
+  (void)end;
+  (void)last_block;
+  (void)next;
+  (void)after_blank;
   return false;
+#endif
 }
 
 // --- ASCII ------------------------------------------------------------------------
@@ -462,7 +482,7 @@ template <typename Out>
   char* next = at.data + at.used;
   bool after_blank = at.after_blank;
   while (p != end) {
-    if (TakeRun(p, end, last_block, next, after_blank)) continue;  // else the octet at `p` is none of a run's
+    if (TakeRun(p, end, last_block, next, after_blank)) break;  // else the octet at `p` is read on its own
     const unsigned char octet = U(*p);
     // A combining mark U+0300-U+033F with no form, the commonest non-ASCII
     // character of a decomposed text, is stepped over at once.
@@ -1033,7 +1053,7 @@ template <typename Out>
   // An escape or a delimiter takes the octet after it, when there is one.
   const auto past_pair = [&end](const char* at) { return at + (end - at > 1 ? 2 : 1); };
   while (p != end) {
-    if (TakeRun(p, end, last_block, next, after_blank)) continue;  // else the octet at `p` is none of a run's
+    if (TakeRun(p, end, last_block, next, after_blank)) break;  // else the octet at `p` is read on its own
     const auto b = U(*p);
     const ByteForm& form = table[b];
     if (form.size == 1) [[likely]] {
