@@ -17,7 +17,7 @@ namespace quillmend::marc {
 // Copies `n` octets without a call for the short runs most subfield texts
 // and forms are: a library copy of a size that varies from call to call
 // costs more in mispredicted branches than it moves.
-inline char* CopyOctets(char* to, const char* from, std::size_t n) {
+[[gnu::always_inline]] inline char* CopyOctets(char* to, const char* from, std::size_t n) {
   if (n <= 16) {
     if (n >= 8) {
       std::memcpy(to, from, 8);
