@@ -183,7 +183,7 @@ constexpr std::array<bool, 256> kRunOctets = [] {
 // be read and is none of a run's (a loaded subfield's text is followed by a
 // delimiter or the field's end), and otherwise a whole block lies within
 // the text. Then a run needs no mask of the octets left.
-inline std::uintptr_t LastBlockStart(std::string_view text, const char* readable_end) {
+[[gnu::always_inline]] inline std::uintptr_t LastBlockStart(std::string_view text, const char* readable_end) {
   const char* const p = text.data();
   const char* const end = p + text.size();
   if (readable_end != nullptr && readable_end - end >= 1 && !kRunOctets[U(*end)]) [[likely]]
@@ -1166,7 +1166,20 @@ void AppendNormStringBytesSqueezed(std::string& out, std::string_view text, char
 
 namespace {
 
-StoredForms FormsAt(std::size_t plain_at, std::size_t plain_end, std::size_t naco_at, std::size_t naco_end) {
+// The four numbers are put together as the two words the forms are answered
+// in, each from its two halves: put together as four lanes of a vector, they
+// would be stored and read back as the words.
+[[gnu::always_inline]] inline StoredForms FormsAt(std::size_t plain_at, std::size_t plain_end, std::size_t naco_at,
+                                                  std::size_t naco_end) {
+  if constexpr (std::endian::native == std::endian::little && sizeof(StoredForms) == 16) {
+    const auto word = [](std::size_t at, std::size_t end) {
+      return static_cast<std::uint64_t>(static_cast<std::uint32_t>(end - at)) << 32 | static_cast<std::uint32_t>(at);
+    };
+    const std::uint64_t words[2] = {word(plain_at, plain_end), word(naco_at, naco_end)};
+    StoredForms forms;
+    std::memcpy(&forms, words, sizeof forms);
+    return forms;
+  }
   return {static_cast<std::uint32_t>(plain_at), static_cast<std::uint32_t>(plain_end - plain_at),
           static_cast<std::uint32_t>(naco_at), static_cast<std::uint32_t>(naco_end - naco_at)};
 }
@@ -1338,9 +1351,11 @@ StoredForms BytesFirstSubfieldAFormsInStore(ByteStore& store, std::string_view t
   if (comma == std::string_view::npos || comma + 1 >= text.size())
     return FormsAt(plain_at, plain_end, plain_at, plain_end);
   if ((told & kByteEscapes) == 0) {
-    return NacoFormFromPlain(store, text, comma, plain_at, plain_end, [&](Cursor& part_at, std::string_view part) {
-      WalkBytesCore(store, part_at, part, table, readable_end);
-    });
+    // The walks of a part are inlined with the rest: each is one call's.
+    return NacoFormFromPlain(store, text, comma, plain_at, plain_end,
+                             [&](Cursor& part_at, std::string_view part) __attribute__((always_inline)) {
+                               WalkBytesCore(store, part_at, part, table, readable_end);
+                             });
   }
   const std::size_t naco_at = store.size();
   // The parts' forms take no more room than their octets, and ", " one
@@ -1392,7 +1407,7 @@ StoredForms BytesFirstSubfieldAFormsInStore(ByteStore& store, std::string_view t
         // The walk over the part before the comma would write what the
         // walk over the whole text wrote before it.
         return NacoFormFromPlain(store, filing, comma, plain_at, plain_end,
-                                 [&](Cursor& part_at, std::string_view) {
+                                 [&](Cursor& part_at, std::string_view) __attribute__((always_inline)) {
                                    const std::size_t first = mark.used - plain_at;
                                    part_at.used = static_cast<std::size_t>(
                                        CopyOctets(part_at.data + part_at.used, part_at.data + plain_at, first) -
@@ -1401,7 +1416,7 @@ StoredForms BytesFirstSubfieldAFormsInStore(ByteStore& store, std::string_view t
                                  });
       }
       return NacoFormFromPlain(store, filing, comma, plain_at, plain_end,
-                               [&](Cursor& part_at, std::string_view part) {
+                               [&](Cursor& part_at, std::string_view part) __attribute__((always_inline)) {
                                  WalkUtf8Core(store, part_at, part, naco_variant, readable_end);
                                });
     }
