@@ -429,8 +429,10 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
           // walks that make the forms tell a mark, with no search first.
           const bool skips = text_rules::SkipsNonfilingCharacters(nonfiling_table, field.tag, field.ind);
           if (!skips && walks) [[likely]] {
-            const text_rules::StoredForms made = text_rules::Utf8FirstSubfieldAFormsUnlessMarked(
-                filing, v_mode.naco_delimiter, p_mode.naco_delimiter, forms, readable);
+            // In the modes as set above: the plain one drops a delimiter,
+            // the NACO one keeps it.
+            const text_rules::StoredForms made =
+                text_rules::Utf8FirstSubfieldAFormsUnlessMarked(filing, forms, readable);
             if (made.Made()) [[likely]] {
               keep_walked(entry, made);
               continue;

@@ -1523,16 +1523,14 @@ StoredForms BytesFirstSubfieldAFormsIntoStore(std::string_view filing, char char
   return StoredForms::Unmade();
 }
 
-StoredForms Utf8FirstSubfieldAFormsUnlessMarked(std::string_view text, bool plain_naco_delimiter,
-                                                bool naco_naco_delimiter, ByteStore& store,
-                                                const char* readable_end) {
+StoredForms Utf8FirstSubfieldAFormsUnlessMarked(std::string_view text, ByteStore& store, const char* readable_end) {
   // The forms are made first: the walks read every octet and tell one that
   // may begin a mark, which few texts hold.
   const std::size_t held = store.size();
   std::size_t switches = 0;
   const StoredForms forms =
-      Utf8FirstSubfieldAFormsInStore(text, AsciiVariant(false, plain_naco_delimiter),
-                                     AsciiVariant(false, naco_naco_delimiter), store, readable_end, switches);
+      Utf8FirstSubfieldAFormsInStore(text, AsciiVariant(false, false), AsciiVariant(false, true), store, readable_end,
+                                     switches);
   if ((switches & kMarkLead) != 0) [[unlikely]] {
     store.Truncate(held);
     return StoredForms::Unmade();

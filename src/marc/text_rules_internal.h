@@ -299,13 +299,11 @@ StoredForms BytesSubfieldFormsIntoStore(std::string_view text, char charset, Byt
 StoredForms BytesFirstSubfieldAFormsIntoStore(std::string_view filing, char charset, ByteStore& store,
                                               const char* readable_end);
 // FirstSubfieldAFormsIntoStore with `text` taken as its own filing part,
-// when both modes are UTF-8 (`plain_naco_delimiter` and
-// `naco_naco_delimiter` their switches) and the text holds no octet 0xC2
-// (the lead of the marks of a nonfiling zone); StoredForms::Unmade()
-// otherwise, with the store as it was.
-StoredForms Utf8FirstSubfieldAFormsUnlessMarked(std::string_view text, bool plain_naco_delimiter,
-                                                bool naco_naco_delimiter, ByteStore& store,
-                                                const char* readable_end);
+// when both modes are UTF-8, the plain mode's without and the NACO mode's
+// with the delimiter switch (naco_delimiter), as a record's load sets them,
+// and the text holds no octet 0xC2 (the lead of the marks of a nonfiling
+// zone); StoredForms::Unmade() otherwise, with the store as it was.
+StoredForms Utf8FirstSubfieldAFormsUnlessMarked(std::string_view text, ByteStore& store, const char* readable_end);
 std::string GenerateNacoFormFromRaw(std::string_view tag, std::string_view field, const TextMode& mode);
 // Removes marked nonfiling zones; true when one was removed.
 bool RemoveNonfilingZone(std::string& text, bool utf8);
