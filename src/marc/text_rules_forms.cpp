@@ -186,7 +186,10 @@ constexpr std::array<bool, 256> kRunOctets = [] {
 [[gnu::always_inline]] inline std::uintptr_t LastBlockStart(std::string_view text, const char* readable_end) {
   const char* const p = text.data();
   const char* const end = p + text.size();
-  if (readable_end != nullptr && readable_end - end >= 1 && !kRunOctets[U(*end)]) [[likely]]
+  // No octet may be read after the text without `readable_end`, and none
+  // lies after it at the lowest address.
+  if (reinterpret_cast<std::uintptr_t>(readable_end) > reinterpret_cast<std::uintptr_t>(end) &&
+      !kRunOctets[U(*end)]) [[likely]]
     return reinterpret_cast<std::uintptr_t>(readable_end) - kRunBlock;
   return reinterpret_cast<std::uintptr_t>(end) - kRunBlock;
 }
