@@ -155,7 +155,9 @@ inline unsigned PutSimpleRun(char*& next, bool& after_blank, __m128i v, unsigned
   const auto blanks = static_cast<unsigned>(_mm_movemask_epi8(blank));
   // Bit k: the byte written before octet k is a blank (bit 0: the cursor's).
   const unsigned blank_before = (blanks << 1) | static_cast<unsigned>(after_blank);
-  const unsigned stop = ~kept | (blanks & blank_before) | end_stop;
+  // The lane after the block stops a run too, as the compiler may not tell
+  // by itself: the count of a stop that is never 0 takes no test of one.
+  const unsigned stop = ~kept | (blanks & blank_before) | end_stop | (1u << kRunBlock);
   const auto length = static_cast<unsigned>(std::countr_zero(stop));
   // Without a branch on an empty run, which is about as common as not after
   // an octet the run stopped at: the block is stored all the same, into the
