@@ -163,6 +163,21 @@ inline std::int16_t KindOf(std::uint64_t answer) { return static_cast<std::int16
 
 }  // namespace
 
+[[gnu::always_inline]] inline void Utf8MarcRecordClass::FillSplitSlot(SubfieldEntry& e, std::uint32_t code_at,
+                                                                      StoreSpan text, int prev,
+                                                                      std::uint64_t answer, FormsRecipe recipe) {
+  e.code = {code_at, 1};
+  e.text = text;
+  e.norm = e.naco = {};
+  e.next = -1;
+  e.prev = prev;
+  // The place LookupSfdOrder gives the code without a $t before it.
+  e.order_position = PositionOf(answer);
+  e.order_class = KindOf(answer);
+  e.forms_pending = recipe;
+  e.deleted = e.boolean1 = e.boolean2 = false;
+}
+
 // Splits the text of `n` octets stored at `base` in texts_, from a
 // delimiter on, as FldLoadSubfields does into `slots`, each piece as SfdAdd
 // would store it while loading. True when every piece is stored as it
@@ -202,8 +217,6 @@ inline std::int16_t KindOf(std::uint64_t answer) { return static_cast<std::int16
   SubfieldEntry* slot = slots.data();
   int room = static_cast<int>(std::min<size_t>(slots.size(), kMaxEntries));
   size_t text_octets = 0;  // of the subfields stored
-  // A slot is written whole, as a new one's values but for the places of
-  // its code and piece and its place in the order.
   const auto store = [&](int at, const char* code_at, std::string_view piece, int prev, std::uint64_t answer,
                          FormsRecipe recipe) __attribute__((always_inline)) {
     if (at >= room) [[unlikely]] {
@@ -212,17 +225,9 @@ inline std::int16_t KindOf(std::uint64_t answer) { return static_cast<std::int16
       slot = slots.data();
       room = static_cast<int>(std::min<size_t>(slots.size(), kMaxEntries));
     }
-    SubfieldEntry& e = slot[at];
-    e.code = {base + static_cast<std::uint32_t>(code_at - begin), 1};
-    e.text = {base + static_cast<std::uint32_t>(piece.data() - begin), static_cast<std::uint32_t>(piece.size())};
-    e.norm = e.naco = {};
-    e.next = -1;
-    e.prev = prev;
-    // The place LookupSfdOrder gives the code without a $t before it.
-    e.order_position = PositionOf(answer);
-    e.order_class = KindOf(answer);
-    e.forms_pending = recipe;
-    e.deleted = e.boolean1 = e.boolean2 = false;
+    FillSplitSlot(slot[at], base + static_cast<std::uint32_t>(code_at - begin),
+                  {base + static_cast<std::uint32_t>(piece.data() - begin), static_cast<std::uint32_t>(piece.size())},
+                  prev, answer, recipe);
     text_octets += piece.size();
     return true;
   };
@@ -445,7 +450,6 @@ inline std::int16_t KindOf(std::uint64_t answer) { return static_cast<std::int16
   SubfieldEntry* slot = slots.data();
   int room = static_cast<int>(slots.size());  // n < 64 pieces at most, below kMaxEntries
   size_t text_octets = 0;  // of the subfields stored
-  // A slot is written whole, as the walk writes it.
   const auto store = [&](int at, const char* code_at, std::string_view piece, int prev, std::uint64_t answer,
                          FormsRecipe recipe) __attribute__((always_inline)) {
     if (at >= room) [[unlikely]] {
@@ -453,16 +457,9 @@ inline std::int16_t KindOf(std::uint64_t answer) { return static_cast<std::int16
       slot = slots.data();
       room = static_cast<int>(slots.size());
     }
-    SubfieldEntry& e = slot[at];
-    e.code = {base + static_cast<std::uint32_t>(code_at - begin), 1};
-    e.text = {base + static_cast<std::uint32_t>(piece.data() - begin), static_cast<std::uint32_t>(piece.size())};
-    e.norm = e.naco = {};
-    e.next = -1;
-    e.prev = prev;
-    e.order_position = PositionOf(answer);
-    e.order_class = KindOf(answer);
-    e.forms_pending = recipe;
-    e.deleted = e.boolean1 = e.boolean2 = false;
+    FillSplitSlot(slot[at], base + static_cast<std::uint32_t>(code_at - begin),
+                  {base + static_cast<std::uint32_t>(piece.data() - begin), static_cast<std::uint32_t>(piece.size())},
+                  prev, answer, recipe);
     text_octets += piece.size();
   };
   const std::uint64_t in_text = (std::uint64_t{1} << n) - 1;
