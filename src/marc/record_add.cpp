@@ -385,86 +385,168 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
   // it meanwhile is one of this load's, in use, which packing would only
   // copy.
   ByteStore& forms = FormsStoreToAppend();
+  // A first $a's forms once the walks that tell a mark of a nonfiling
+  // zone did not make them, or were not asked: with the zone removed if
+  // there is one.
+  const auto first_a_rest = [&](const FieldEntry& field, SubfieldEntry& entry, std::string_view filing,
+                                const char* readable, bool skips) __attribute__((always_inline)) {
+    if (skips || MayHoldNonfilingMark(filing, utf8_mode_, readable)) [[unlikely]] {
+      std::size_t reset = 0;  // the indicators are a copy's in this use: left alone
+      filing = text_rules::NonfilingCharactersRemoved(record_type, field.tag, field.ind, filing, true, utf8_mode_,
+                                                      scratch, reset);
+      readable = readable_end(filing);
+    }
+    if (!walks) {
+      const text_rules::StoredForms made =
+          text_rules::BytesFirstSubfieldAFormsIntoStore(filing, mode.charset, forms, readable);
+      if (made.Made()) [[likely]] {
+        keep_walked(entry, made);
+        return;
+      }
+    }
+    text_rules::FirstSubfieldAFormsIntoStore(filing, v_mode, p_mode, forms, norm_scratch_, naco_scratch_, entry.norm,
+                                             entry.naco, readable);
+  };
+  // One subfield's forms by whatever recipe it holds, for any record.
+  const auto make_one = [&](FieldEntry& field, SubfieldEntry& entry) __attribute__((always_inline)) {
+    const FormsRecipe recipe = entry.forms_pending;
+    if (recipe == FormsRecipe::kNone) return;
+    const std::string_view text = view_of(entry.text);
+    // A subfield's own text is one of the store's (a view of no octets at
+    // all stands for a span the store does not hold, which a load never
+    // makes).
+    const char* const own_readable = text.data() != nullptr ? texts_end : nullptr;
+    // The code's one octet, or none (-1) for a code of another length.
+    const int c = entry.code.size == 1 && entry.code.offset < texts_size
+                      ? static_cast<unsigned char>(texts_at[entry.code.offset])
+                      : -1;
+    if (recipe == FormsRecipe::kInsertedAfter && c != 'a') [[likely]] {
+      entry.forms_pending = FormsRecipe::kNone;
+      // Outside UTF-8 both forms are the byte walk's, whatever the code
+      // (asked first: the same for the whole record).
+      if (!walks) {
+        keep_walked(entry, text_rules::BytesSubfieldFormsIntoStore(text, mode.charset, forms, own_readable));
+        return;
+      }
+      // Of the codes other than "a", only "d" makes the tag matter; the
+      // others' forms are the rules' walks.
+      if (c != 'd') [[likely]] {
+        keep_walked(entry, text_rules::Utf8SubfieldFormsIntoStore(text, rules.plain_variant, rules.naco_variant,
+                                                                  forms, own_readable));
+        return;
+      }
+      keep_walked(entry, text_rules::Utf8SubfieldDFormsIntoStore(text, rules, field.tag, forms, own_readable));
+    } else if (recipe == FormsRecipe::kFirst && own_scheme) {
+      // The plain form in scheme "V", the NACO form in scheme "P"; a $a
+      // loses its nonfiling zone first.
+      entry.forms_pending = FormsRecipe::kNone;
+      if (c == 'a') {
+        std::string_view filing = text;
+        const char* readable = own_readable;
+        // Most hold no mark of a nonfiling zone and file from their first
+        // character: the text is its own filing part then. In UTF-8 the
+        // walks that make the forms tell a mark, with no search first.
+        const bool skips = text_rules::SkipsNonfilingCharacters(nonfiling_table, field.tag, field.ind);
+        if (!skips && walks) [[likely]] {
+          // In the modes as set above: the plain one drops a delimiter,
+          // the NACO one keeps it.
+          const text_rules::StoredForms made = text_rules::Utf8FirstSubfieldAFormsUnlessMarked(filing, forms, readable);
+          if (made.Made()) [[likely]] {
+            keep_walked(entry, made);
+            return;
+          }
+        }
+        first_a_rest(field, entry, filing, readable, skips);
+      } else if (!walks) {
+        keep_walked(entry, text_rules::BytesSubfieldFormsIntoStore(text, mode.charset, forms, own_readable));
+      } else if (c != 'd') {
+        keep_walked(entry, text_rules::Utf8SubfieldFormsIntoStore(text, first_rules.plain_variant,
+                                                                  first_rules.naco_variant, forms, own_readable));
+      } else {
+        keep_walked(entry, text_rules::Utf8SubfieldDFormsIntoStore(text, first_rules, field.tag, forms, own_readable));
+      }
+    } else {
+      MakeSubfieldForms(field, entry, recipe);
+    }
+  };
+  if (!walks || !own_scheme) {
+    for (FieldEntry& field : fields_) {
+      const int used = std::min(field.last_used, static_cast<int>(field.subfields.size()) - 1);
+      SubfieldEntry* const entries = field.subfields.data();
+      for (int s = 0; s <= used; ++s) make_one(field, entries[s]);
+    }
+    return;
+  }
+  // UTF-8 in a scheme of our own, which nearly every record is: what the
+  // loop above asks of each subfield is known for the record, and a load's
+  // recipes are known by place, a first subfield then those after it. A
+  // subfield that breaks the pattern, or a first $a that may hold a
+  // nonfiling zone, takes the path above, out of line.
+  const auto make_other = [&](FieldEntry& field, SubfieldEntry& entry) __attribute__((noinline)) {
+    make_one(field, entry);
+  };
+  // Whether a subfield's code and text lie in the store as a load puts
+  // them, its code one octet: then its views need no more tests.
+  const auto plain_spans = [texts_size](const SubfieldEntry& entry) {
+    return (std::size_t{entry.text.offset} + entry.text.size <= texts_size) & (entry.code.size == 1) &
+           (entry.code.offset < texts_size);
+  };
+  const auto text_of = [texts_at](const SubfieldEntry& entry) {
+    return std::string_view(texts_at + entry.text.offset, entry.text.size);
+  };
+  const auto first_a_other = [&](const FieldEntry& field, SubfieldEntry& entry, bool skips)
+                                 __attribute__((noinline)) { first_a_rest(field, entry, text_of(entry), texts_end, skips); };
   for (FieldEntry& field : fields_) {
     const int used = std::min(field.last_used, static_cast<int>(field.subfields.size()) - 1);
-    SubfieldEntry* const entries = field.subfields.data();
-    for (int s = 0; s <= used; ++s) {
-      SubfieldEntry& entry = entries[s];
-      const FormsRecipe recipe = entry.forms_pending;
-      if (recipe == FormsRecipe::kNone) continue;
-      const std::string_view text = view_of(entry.text);
-      // A subfield's own text is one of the store's (a view of no octets at
-      // all stands for a span the store does not hold, which a load never
-      // makes).
-      const char* const own_readable = text.data() != nullptr ? texts_end : nullptr;
-      // The code's one octet, or none (-1) for a code of another length.
-      const int c = entry.code.size == 1 && entry.code.offset < texts_size
-                        ? static_cast<unsigned char>(texts_at[entry.code.offset])
-                        : -1;
-      if (recipe == FormsRecipe::kInsertedAfter && c != 'a') [[likely]] {
-        entry.forms_pending = FormsRecipe::kNone;
-        // Outside UTF-8 both forms are the byte walk's, whatever the code
-        // (asked first: the same for the whole record).
-        if (!walks) {
-          keep_walked(entry, text_rules::BytesSubfieldFormsIntoStore(text, mode.charset, forms, own_readable));
-          continue;
-        }
-        // Of the codes other than "a", only "d" makes the tag matter; the
-        // others' forms are the rules' walks.
-        if (c != 'd') [[likely]] {
-          keep_walked(entry, text_rules::Utf8SubfieldFormsIntoStore(text, rules.plain_variant,
-                                                                    rules.naco_variant, forms, own_readable));
-          continue;
-        }
-        keep_walked(entry, text_rules::Utf8SubfieldDFormsIntoStore(text, rules, field.tag, forms, own_readable));
-      } else if (recipe == FormsRecipe::kFirst && own_scheme) {
-        // The plain form in scheme "V", the NACO form in scheme "P"; a $a
-        // loses its nonfiling zone first.
-        entry.forms_pending = FormsRecipe::kNone;
-        if (c == 'a') {
-          std::string_view filing = text;
-          const char* readable = own_readable;
-          // Most hold no mark of a nonfiling zone and file from their first
-          // character: the text is its own filing part then. In UTF-8 the
-          // walks that make the forms tell a mark, with no search first.
-          const bool skips = text_rules::SkipsNonfilingCharacters(nonfiling_table, field.tag, field.ind);
-          if (!skips && walks) [[likely]] {
-            // In the modes as set above: the plain one drops a delimiter,
-            // the NACO one keeps it.
-            const text_rules::StoredForms made =
-                text_rules::Utf8FirstSubfieldAFormsUnlessMarked(filing, forms, readable);
-            if (made.Made()) [[likely]] {
-              keep_walked(entry, made);
-              continue;
-            }
-          }
-          if (skips || MayHoldNonfilingMark(filing, utf8_mode_, readable)) [[unlikely]] {
-            std::size_t reset = 0;  // the indicators are a copy's in this use: left alone
-            filing = text_rules::NonfilingCharactersRemoved(record_type, field.tag, field.ind, filing, true,
-                                                            utf8_mode_, scratch, reset);
-            readable = readable_end(filing);
-          }
-          if (!walks) {
-            const text_rules::StoredForms made =
-                text_rules::BytesFirstSubfieldAFormsIntoStore(filing, mode.charset, forms, readable);
-            if (made.Made()) [[likely]] {
-              keep_walked(entry, made);
-              continue;
-            }
-          }
-          text_rules::FirstSubfieldAFormsIntoStore(filing, v_mode, p_mode, forms, norm_scratch_,
-                                                   naco_scratch_, entry.norm, entry.naco, readable);
-        } else if (!walks) {
-          keep_walked(entry, text_rules::BytesSubfieldFormsIntoStore(text, mode.charset, forms, own_readable));
-        } else if (c != 'd') {
-          keep_walked(entry, text_rules::Utf8SubfieldFormsIntoStore(text, first_rules.plain_variant,
-                                                                    first_rules.naco_variant, forms, own_readable));
+    if (used < 0) continue;
+    SubfieldEntry* entry = field.subfields.data();
+    SubfieldEntry* const last = entry + used;
+    if (entry->forms_pending == FormsRecipe::kFirst && plain_spans(*entry)) [[likely]] {
+      const unsigned char c = static_cast<unsigned char>(texts_at[entry->code.offset]);
+      if (c == 'a') {
+        // The walks tell a mark of a nonfiling zone; a field whose
+        // indicator skips characters, or a text with a mark, goes the
+        // long way.
+        entry->forms_pending = FormsRecipe::kNone;
+        const bool skips = text_rules::SkipsNonfilingCharacters(nonfiling_table, field.tag, field.ind);
+        const text_rules::StoredForms made =
+            skips ? text_rules::StoredForms::Unmade()
+                  : text_rules::Utf8FirstSubfieldAFormsUnlessMarked(text_of(*entry), forms, texts_end);
+        if (made.Made()) [[likely]] {
+          keep_walked(*entry, made);
         } else {
-          keep_walked(entry,
-                      text_rules::Utf8SubfieldDFormsIntoStore(text, first_rules, field.tag, forms, own_readable));
+          first_a_other(field, *entry, skips);
         }
       } else {
-        MakeSubfieldForms(field, entry, recipe);
+        entry->forms_pending = FormsRecipe::kNone;
+        if (c != 'd') [[likely]] {
+          keep_walked(*entry, text_rules::Utf8SubfieldFormsIntoStore(text_of(*entry), first_rules.plain_variant,
+                                                                     first_rules.naco_variant, forms, texts_end));
+        } else {
+          keep_walked(*entry,
+                      text_rules::Utf8SubfieldDFormsIntoStore(text_of(*entry), first_rules, field.tag, forms, texts_end));
+        }
+      }
+    } else {
+      make_other(field, *entry);
+    }
+    while (entry != last) {
+      ++entry;
+      if (entry->forms_pending == FormsRecipe::kInsertedAfter && plain_spans(*entry)) [[likely]] {
+        const unsigned char c = static_cast<unsigned char>(texts_at[entry->code.offset]);
+        if (c == 'a') [[unlikely]] {
+          make_other(field, *entry);
+          continue;
+        }
+        entry->forms_pending = FormsRecipe::kNone;
+        if (c != 'd') [[likely]] {
+          keep_walked(*entry, text_rules::Utf8SubfieldFormsIntoStore(text_of(*entry), rules.plain_variant,
+                                                                     rules.naco_variant, forms, texts_end));
+        } else {
+          keep_walked(*entry, text_rules::Utf8SubfieldDFormsIntoStore(text_of(*entry), rules, field.tag, forms, texts_end));
+        }
+      } else {
+        make_other(field, *entry);
       }
     }
   }
