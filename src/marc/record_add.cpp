@@ -469,7 +469,7 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
       MakeSubfieldForms(field, entry, recipe);
     }
   };
-  if (!walks || !own_scheme) {
+  if (!own_scheme) {
     for (FieldEntry& field : fields_) {
       const int used = std::min(field.last_used, static_cast<int>(field.subfields.size()) - 1);
       SubfieldEntry* const entries = field.subfields.data();
@@ -477,11 +477,12 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
     }
     return;
   }
-  // UTF-8 in a scheme of our own, which nearly every record is: what the
-  // loop above asks of each subfield is known for the record, and a load's
-  // recipes are known by place, a first subfield then those after it. A
-  // subfield that breaks the pattern, or a first $a that may hold a
-  // nonfiling zone, takes the path above, out of line.
+  // In a scheme of our own, which nearly every record is, what the path
+  // above asks of each subfield is known for the record, UTF-8 or not, and
+  // a load's recipes are known by place: a first subfield, then those after
+  // it. A loop for each kind of record asks only the subfield's code; one
+  // that breaks the pattern, or a first $a that may hold a nonfiling zone,
+  // takes the path above, out of line.
   const auto make_other = [&](FieldEntry& field, SubfieldEntry& entry) __attribute__((noinline)) {
     make_one(field, entry);
   };
@@ -496,59 +497,70 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
   };
   const auto first_a_other = [&](const FieldEntry& field, SubfieldEntry& entry, bool skips)
                                  __attribute__((noinline)) { first_a_rest(field, entry, text_of(entry), texts_end, skips); };
-  for (FieldEntry& field : fields_) {
-    const int used = std::min(field.last_used, static_cast<int>(field.subfields.size()) - 1);
-    if (used < 0) continue;
-    SubfieldEntry* entry = field.subfields.data();
-    SubfieldEntry* const last = entry + used;
-    if (entry->forms_pending == FormsRecipe::kFirst && plain_spans(*entry)) [[likely]] {
-      const unsigned char c = static_cast<unsigned char>(texts_at[entry->code.offset]);
-      if (c == 'a') {
-        // The walks tell a mark of a nonfiling zone; a field whose
-        // indicator skips characters, or a text with a mark, goes the
-        // long way.
-        entry->forms_pending = FormsRecipe::kNone;
-        const bool skips = text_rules::SkipsNonfilingCharacters(nonfiling_table, field.tag, field.ind);
-        const text_rules::StoredForms made =
-            skips ? text_rules::StoredForms::Unmade()
-                  : text_rules::Utf8FirstSubfieldAFormsUnlessMarked(text_of(*entry), forms, texts_end);
-        if (made.Made()) [[likely]] {
-          keep_walked(*entry, made);
-        } else {
-          first_a_other(field, *entry, skips);
-        }
+  const auto make_all = [&]<bool kUtf8>() __attribute__((always_inline)) {
+    // The forms of a subfield other than a first $a, by the rules of its
+    // place (`place_rules`).
+    const auto make_walked = [&](const FieldEntry& field, SubfieldEntry& entry, unsigned char c,
+                                 const text_rules::LoadFormRules& place_rules) __attribute__((always_inline)) {
+      entry.forms_pending = FormsRecipe::kNone;
+      if constexpr (!kUtf8) {
+        keep_walked(entry, text_rules::BytesSubfieldFormsIntoStore(text_of(entry), mode.charset, forms, texts_end));
+      } else if (c != 'd') [[likely]] {
+        keep_walked(entry, text_rules::Utf8SubfieldFormsIntoStore(text_of(entry), place_rules.plain_variant,
+                                                                  place_rules.naco_variant, forms, texts_end));
       } else {
-        entry->forms_pending = FormsRecipe::kNone;
-        if (c != 'd') [[likely]] {
-          keep_walked(*entry, text_rules::Utf8SubfieldFormsIntoStore(text_of(*entry), first_rules.plain_variant,
-                                                                     first_rules.naco_variant, forms, texts_end));
-        } else {
-          keep_walked(*entry,
-                      text_rules::Utf8SubfieldDFormsIntoStore(text_of(*entry), first_rules, field.tag, forms, texts_end));
-        }
+        keep_walked(entry,
+                    text_rules::Utf8SubfieldDFormsIntoStore(text_of(entry), place_rules, field.tag, forms, texts_end));
       }
-    } else {
-      make_other(field, *entry);
-    }
-    while (entry != last) {
-      ++entry;
-      if (entry->forms_pending == FormsRecipe::kInsertedAfter && plain_spans(*entry)) [[likely]] {
+    };
+    for (FieldEntry& field : fields_) {
+      const int used = std::min(field.last_used, static_cast<int>(field.subfields.size()) - 1);
+      if (used < 0) continue;
+      SubfieldEntry* entry = field.subfields.data();
+      SubfieldEntry* const last = entry + used;
+      if (entry->forms_pending == FormsRecipe::kFirst && plain_spans(*entry)) [[likely]] {
         const unsigned char c = static_cast<unsigned char>(texts_at[entry->code.offset]);
-        if (c == 'a') [[unlikely]] {
-          make_other(field, *entry);
-          continue;
-        }
-        entry->forms_pending = FormsRecipe::kNone;
-        if (c != 'd') [[likely]] {
-          keep_walked(*entry, text_rules::Utf8SubfieldFormsIntoStore(text_of(*entry), rules.plain_variant,
-                                                                     rules.naco_variant, forms, texts_end));
+        if (c == 'a') {
+          // In UTF-8 the walks tell a mark of a nonfiling zone; outside it
+          // the text is searched for one first. A field whose indicator
+          // skips characters, or a text with a mark, goes the long way.
+          entry->forms_pending = FormsRecipe::kNone;
+          const bool skips = text_rules::SkipsNonfilingCharacters(nonfiling_table, field.tag, field.ind);
+          text_rules::StoredForms made = text_rules::StoredForms::Unmade();
+          if constexpr (kUtf8) {
+            if (!skips) made = text_rules::Utf8FirstSubfieldAFormsUnlessMarked(text_of(*entry), forms, texts_end);
+          } else {
+            if (!skips && !MayHoldNonfilingMark(text_of(*entry), utf8_mode_, texts_end)) [[likely]]
+              made = text_rules::BytesFirstSubfieldAFormsIntoStore(text_of(*entry), mode.charset, forms, texts_end);
+          }
+          if (made.Made()) [[likely]] {
+            keep_walked(*entry, made);
+          } else {
+            first_a_other(field, *entry, skips);
+          }
         } else {
-          keep_walked(*entry, text_rules::Utf8SubfieldDFormsIntoStore(text_of(*entry), rules, field.tag, forms, texts_end));
+          make_walked(field, *entry, c, first_rules);
         }
       } else {
         make_other(field, *entry);
       }
+      while (entry != last) {
+        ++entry;
+        if (entry->forms_pending == FormsRecipe::kInsertedAfter && plain_spans(*entry)) [[likely]] {
+          const unsigned char c = static_cast<unsigned char>(texts_at[entry->code.offset]);
+          if (c != 'a') [[likely]] {
+            make_walked(field, *entry, c, rules);
+            continue;
+          }
+        }
+        make_other(field, *entry);
+      }
     }
+  };
+  if (walks) {
+    make_all.template operator()<true>();
+  } else {
+    make_all.template operator()<false>();
   }
 }
 
