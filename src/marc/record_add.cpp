@@ -5,6 +5,10 @@
 #include "marc/utf8_marc_record.h"
 
 #include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 
 #if defined(__SSE2__)
@@ -488,9 +492,17 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
   };
   // Whether a subfield's code and text lie in the store as a load puts
   // them, its code one octet: then its views need no more tests.
-  const auto plain_spans = [texts_size](const SubfieldEntry& entry) {
-    return (std::size_t{entry.text.offset} + entry.text.size <= texts_size) & (entry.code.size == 1) &
-           (entry.code.offset < texts_size);
+  // The code's span read whole: one octet at an offset below the store's
+  // size is one compare, its size above the offset; the limit keeps a size
+  // other than 1 from passing in a store past 32 bits of octets.
+  const std::uint64_t code_limit = std::min<std::uint64_t>(texts_size, std::uint64_t{1} << 32);
+  const auto plain_spans = [texts_size, code_limit](const SubfieldEntry& entry) {
+    std::uint64_t code;
+    static_assert(sizeof(entry.code) == sizeof(code) && offsetof(StoreSpan, size) == 4 &&
+                  std::endian::native == std::endian::little);
+    std::memcpy(&code, &entry.code, sizeof(code));
+    return (std::size_t{entry.text.offset} + entry.text.size <= texts_size) &
+           (code - (std::uint64_t{1} << 32) < code_limit);
   };
   const auto text_of = [texts_at](const SubfieldEntry& entry) {
     return std::string_view(texts_at + entry.text.offset, entry.text.size);

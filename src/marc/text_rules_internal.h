@@ -418,8 +418,18 @@ inline std::size_t NonfilingIndicatorOf(std::string_view record_type, std::strin
 // caller that asks for many fields of one record finds the list once.
 inline bool SkipsNonfilingCharacters(const NonfilingTable* table, std::string_view tag,
                                      std::string_view indicators) {
-  const std::size_t indicator = NonfilingIndicatorOf(table, tag);
-  return indicator < indicators.size() && indicators[indicator] >= '1' && indicators[indicator] <= '9';
+  // NonfilingIndicatorOf with fewer branches: a tag is asked for each
+  // field's first $a, and which tags come is no pattern.
+  if (table == nullptr || tag.size() != 3) return false;
+  const unsigned hundreds = static_cast<unsigned char>(tag[0]) - unsigned{'0'};
+  const unsigned tens = static_cast<unsigned char>(tag[1]) - unsigned{'0'};
+  const unsigned units = static_cast<unsigned char>(tag[2]) - unsigned{'0'};
+  if (hundreds > 9 || tens > 9 || units > 9) return false;
+  // A tag the list leaves out (0) gives the highest index, which no
+  // indicators reach.
+  const std::size_t indicator = std::size_t{(*table)[hundreds * 100 + tens * 10 + units]} - 1;
+  return indicator < indicators.size() &&
+         static_cast<unsigned>(static_cast<unsigned char>(indicators[indicator])) - unsigned{'1'} < 9;
 }
 
 // The same by the record type.
