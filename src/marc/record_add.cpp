@@ -526,10 +526,15 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
       }
     };
     for (FieldEntry& field : fields_) {
-      const int used = std::min(field.last_used, static_cast<int>(field.subfields.size()) - 1);
-      if (used < 0) continue;
+      // The slots in use, up to the last there is: told by their places,
+      // with no count of slots.
+      if (field.last_used < 0 || field.subfields.empty()) continue;
       SubfieldEntry* entry = field.subfields.data();
-      SubfieldEntry* const last = entry + used;
+      // Without a branch: how many slots a field keeps past those in use
+      // is no pattern.
+      SubfieldEntry* const used_end = entry + field.last_used;
+      SubfieldEntry* const back = &field.subfields.back();
+      SubfieldEntry* const last = used_end < back ? used_end : back;
       if (entry->forms_pending == FormsRecipe::kFirst && plain_spans(*entry)) [[likely]] {
         const unsigned char c = static_cast<unsigned char>(texts_at[entry->code.offset]);
         if (c == 'a') {
