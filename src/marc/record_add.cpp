@@ -531,10 +531,12 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
       if (field.last_used < 0 || field.subfields.empty()) continue;
       SubfieldEntry* entry = field.subfields.data();
       // Without a branch: how many slots a field keeps past those in use
-      // is no pattern.
-      SubfieldEntry* const used_end = entry + field.last_used;
-      SubfieldEntry* const back = &field.subfields.back();
-      SubfieldEntry* const last = used_end < back ? used_end : back;
+      // is no pattern. Told as indices, as a place past the slots is no
+      // pointer to form.
+      const auto in_use = static_cast<std::size_t>(field.last_used);
+      const std::size_t back = field.subfields.size() - 1;
+      const std::size_t over = -static_cast<std::size_t>(in_use > back);  // all ones past the slots
+      SubfieldEntry* const last = entry + (in_use ^ ((in_use ^ back) & over));
       if (entry->forms_pending == FormsRecipe::kFirst && plain_spans(*entry)) [[likely]] {
         const unsigned char c = static_cast<unsigned char>(texts_at[entry->code.offset]);
         if (c == 'a') {
