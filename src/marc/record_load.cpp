@@ -450,6 +450,7 @@ inline std::int16_t KindOf(std::uint64_t answer) { return static_cast<std::int16
   SubfieldEntry* slot = slots.data();
   int room = static_cast<int>(slots.size());  // n < 64 pieces at most, below kMaxEntries
   size_t text_octets = 0;  // of the subfields stored
+  const char* last_end = begin;  // of the last subfield stored
   const auto store = [&](int at, const char* code_at, std::string_view piece, int prev, std::uint64_t answer,
                          FormsRecipe recipe) __attribute__((always_inline)) {
     if (at >= room) [[unlikely]] {
@@ -461,6 +462,7 @@ inline std::int16_t KindOf(std::uint64_t answer) { return static_cast<std::int16
                   {base + static_cast<std::uint32_t>(piece.data() - begin), static_cast<std::uint32_t>(piece.size())},
                   prev, answer, recipe);
     text_octets += piece.size();
+    last_end = piece.data() + piece.size();
   };
   const std::uint64_t in_text = (std::uint64_t{1} << n) - 1;
   std::uint64_t delimiters = 0;
@@ -498,8 +500,8 @@ inline std::int16_t KindOf(std::uint64_t answer) { return static_cast<std::int16
     const size_t code_at = d + 1;
     if (code_at >= size) return false;
     const auto code = static_cast<unsigned char>(begin[code_at]);
+    // A piece the trims leave nothing of starts at the end and is empty.
     const size_t from = skip(code_at + 1);
-    if (code == '6' || from >= size) return false;
     d = next(from);
     const std::string_view text_piece = piece(from, d);
     const std::uint64_t answer = index.load_answer[code];
@@ -517,8 +519,7 @@ inline std::int16_t KindOf(std::uint64_t answer) { return static_cast<std::int16
   split.first = 0;
   split.last = stored - 1;
   split.moved = split.moves_reported = split.disorder_reported = false;
-  const SubfieldEntry& tail = slot[stored - 1];
-  const size_t run_size = tail.text.offset + size_t{tail.text.size} - base;
+  const auto run_size = static_cast<size_t>(last_end - begin);
   split.run = run_size == 2 * static_cast<size_t>(stored) + text_octets
                   ? StoreSpan{base, static_cast<std::uint32_t>(run_size)}
                   : StoreSpan{};
