@@ -508,7 +508,9 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
     return std::string_view(texts_at + entry.text.offset, entry.text.size);
   };
   const auto first_a_other = [&](const FieldEntry& field, SubfieldEntry& entry, bool skips)
-                                 __attribute__((noinline)) { first_a_rest(field, entry, text_of(entry), texts_end, skips); };
+                                 __attribute__((noinline)) {
+                                   first_a_rest(field, entry, text_of(entry), texts_end, skips);
+                                 };
   const auto make_all = [&]<bool kUtf8>() __attribute__((always_inline)) {
     // The forms of a subfield other than a first $a, by the rules of its
     // place (`place_rules`).

@@ -210,7 +210,9 @@ std::string CharacterSetCensus(std::string_view bytes) {
     return _mm_or_si128(_mm_cmplt_epi8(t, high_end),
                         _mm_and_si128(_mm_cmpgt_epi8(t, low_start), _mm_cmplt_epi8(t, low_end)));
   };
-  const auto bits = [](__m128i lanes) { return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(lanes))); };
+  const auto bits = [](__m128i lanes) {
+    return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(lanes)));
+  };
   // Sixty-four at a time, with one test for the four.
   for (; i + 64 <= bytes.size(); i += 64) {
     const __m128i a = matter(i);

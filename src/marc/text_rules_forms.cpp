@@ -436,13 +436,6 @@ constexpr std::size_t kCommaSeen = kKeepFirstComma;
 constexpr std::size_t kCommaInCharacter = 32;
 static_assert(kCommaInCharacter > kMarkLead);
 
-// Appends the form of `text` under the rules of map variant `variant`
-// (trimmed with `trim`) to `out` and returns the switches whose octets the
-// text holds (kSwitchOfOctet), and kMarkLead for an octet 0xC2 anywhere in
-// it. Those octets are none of a run's, so the byte-by-byte branch sees
-// every one the walk reads as a character; one taken into a malformed
-// character's octets has the same form under any rules. Inlined where most
-// subfields' forms are made (see WalkUtf8).
 // Where a walk read the first comma it took as a character of its own: the
 // comma, and the cursor just before it (what the walk had written then,
 // and whether that ends in a blank). The walk over a whole $a tells where
@@ -453,6 +446,14 @@ struct CommaMark {
   bool after_blank = false;
 };
 
+// Appends the form of `text` under the rules of map variant `variant`
+// (trimmed with `trim`) to `out` and returns the switches whose octets the
+// text holds (kSwitchOfOctet), and kMarkLead for an octet 0xC2 anywhere in
+// it. Those octets are none of a run's, so the byte-by-byte branch sees
+// every one the walk reads as a character; one taken into a malformed
+// character's octets has the same form under any rules. Inlined where most
+// subfields' forms are made (see WalkUtf8). With `mark`, notes where it read
+// the first comma (CommaMark).
 template <typename Out>
 [[gnu::always_inline]] inline std::size_t WalkUtf8Core(Out& out, Cursor& at, std::string_view text,
                                                        std::size_t variant, const char* readable_end = nullptr,
@@ -1379,8 +1380,6 @@ StoredForms BytesFirstSubfieldAFormsInStore(ByteStore& store, std::string_view t
   return FormsAt(plain_at, plain_end, naco_at, at.used);
 }
 
-// `switches` receives what the walks tell (WalkUtf8Core), kMarkLead too
-// where no walk tells.
 // The forms of a first $a in UTF-8, with the variants of the walks of both
 // modes (AsciiVariant(false, naco_delimiter)); `switches` receives what the
 // walks tell (WalkUtf8Core).
@@ -1432,6 +1431,8 @@ StoredForms BytesFirstSubfieldAFormsInStore(ByteStore& store, std::string_view t
   return FormsAt(plain_at, plain_end, plain_end, store.size());
 }
 
+// `switches` receives what the walks tell (WalkUtf8Core), kMarkLead too
+// where no walk tells.
 [[gnu::always_inline]] inline StoredForms FirstSubfieldAFormsInStore(std::string_view filing,
                                                                      const TextMode& plain_mode,
                                                                      const TextMode& naco_mode, ByteStore& store,
