@@ -1052,6 +1052,38 @@ class Utf8MarcRecordClass {
       const std::function<bool(const std::string& tag, std::string& ind, std::string& text)>& translate);
 
  public:
+  // ======================================================================
+  // --- Display forms: display/… ---
+  // Hex form and [U+hhhh] display: display/display_hex.cpp
+  // RTF field text: display/display_rtf.cpp
+  // Texts of fields and records for people, RTF, Windows text. They read
+  // the record only through its public members and change no field; the
+  // mode (UTF-8 while CharacterSetOut is "U", else single bytes) decides
+  // how a text is read.
+  // ======================================================================
+
+  // The hex display form: each octet not safe as plain text as "\&H" and
+  // two upper-case hex digits, each delimiter as "|". In UTF-8 mode every
+  // octet of a character of two or more octets is escaped (a character cut
+  // short by the end of the text gets one bare "\&H" for what is missing);
+  // otherwise octets up to 30 and from 128 up. "" for "".
+  std::string Marc2HexDisplay(std::string_view sField) const;
+  // The octets a hex display form stands for: each "\&H" (exact case) and
+  // the two characters after it become one octet (Hex2Char's digits: a
+  // lower-case digit reads as F, a lone digit as 0 and it, none removes the
+  // escape), searched again from the start after each; then "|" becomes
+  // the delimiter. Does not depend on the mode. A text without "|" and
+  // "\&H" comes back from Marc2HexDisplay unchanged.
+  std::string HexDisplay2Marc(std::string_view sField) const;
+  // In UTF-8 mode each character of two or more octets as "[U+" and its
+  // UTF-16 code in hex "]" (eight digits above U+FFFF); in single-byte mode
+  // Marc2HexDisplay. Delimiters as "|"; "" for "".
+  std::string Marc2Utf16Display(std::string_view sIncomingSfdText) const;
+  // (display/display_rtf.cpp)
+  // The smaller of two positions found by searches, ignoring one that is 0
+  // (not found); 0 when both are.
+  static std::int32_t LesserNonZero(std::int32_t lNumeral1, std::int32_t lNumeral2);
+
 
   // ======================================================================
   // --- State (declared once; shared helpers in record_internal.h) ---

@@ -1,0 +1,134 @@
+// The hex display form, in which request files keep their headings and
+// report lines show them, and the [U+hhhh] display of UTF-8 text.
+#include "marc/utf8_marc_record.h"
+
+#include <algorithm>
+
+#include "charset/utf8_char_class.h"
+#include "marc/display/display_internal.h"
+
+namespace quillmend::marc {
+
+namespace {
+
+using display::AppendHexEscape;
+using display::Utf8OctetsOf;
+
+constexpr std::string_view kEscape = "\\&H";
+
+// A digit of an escape as the form has always read it: "0" to "9" and "A"
+// to "E" by their value, anything else (lower case too) as 15.
+unsigned DigitValue(char c) {
+  if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
+  if (c >= 'A' && c <= 'E') return static_cast<unsigned>(c - 'A' + 10);
+  return 15;
+}
+
+bool EscapedInSingleByteText(unsigned char b) { return b <= 30 || b >= 128; }
+
+}  // namespace
+
+std::string Utf8MarcRecordClass::Marc2HexDisplay(std::string_view sField) const {
+  std::string out;
+  out.reserve(sField.size() + sField.size() / 2);
+  const std::size_t n = sField.size();
+  if (Utf8Mode()) {
+    for (std::size_t i = 0; i < n;) {
+      const auto b = static_cast<unsigned char>(sField[i]);
+      const std::size_t len = Utf8OctetsOf(b);
+      if (len == 1) {
+        out += sField[i++];
+        continue;
+      }
+      const std::size_t present = std::min(len, n - i);
+      for (std::size_t k = 0; k < present; ++k) AppendHexEscape(out, static_cast<unsigned char>(sField[i + k]));
+      // One bare escape stands for whatever the end of the text cut off:
+      // it reads back as nothing, where one per missing octet would read
+      // the next escape's "\&" as digits.
+      if (present < len) out += kEscape;
+      i += present;
+    }
+  } else {
+    for (const char c : sField) {
+      if (EscapedInSingleByteText(static_cast<unsigned char>(c))) {
+        AppendHexEscape(out, static_cast<unsigned char>(c));
+      } else {
+        out += c;
+      }
+    }
+  }
+  display::DelimitersAsBars(out);
+  return out;
+}
+
+std::string Utf8MarcRecordClass::HexDisplay2Marc(std::string_view sField) const {
+  // The form is read by taking the first escape of the whole text again
+  // after each one, so an escape's octet can begin a new escape with the
+  // text after it ("\&H5C&H41" reads as "A"). What has been read out holds
+  // no escape, so only its last three octets can start one; the rest is
+  // read once.
+  const std::size_t n = sField.size();
+  std::string out;
+  out.reserve(n);
+  std::size_t i = 0;  // next octet of sField not yet read
+  // The octets after an escape's "\&H", from sField at `from`: up to two.
+  auto take_octet = [&](std::size_t from) {
+    const std::size_t digits = from < n ? std::min<std::size_t>(2, n - from) : 0;
+    if (digits == 2) {
+      out += static_cast<char>(DigitValue(sField[from]) * 16 + DigitValue(sField[from + 1]));
+    } else if (digits == 1) {
+      out += static_cast<char>(DigitValue(sField[from]));
+    }
+    i = from + digits;
+  };
+  for (;;) {
+    // An escape that starts `k` octets before the end of what is read out.
+    bool read_one = false;
+    for (std::size_t k = std::min<std::size_t>(3, out.size()); k >= 1 && !read_one; --k) {
+      const std::size_t from_out = k;
+      const std::size_t from_rest = kEscape.size() - k;
+      if (from_rest > n - i) continue;
+      if (std::string_view(out).substr(out.size() - from_out) != kEscape.substr(0, from_out) ||
+          sField.substr(i, from_rest) != kEscape.substr(from_out))
+        continue;
+      out.resize(out.size() - from_out);
+      take_octet(i + from_rest);
+      read_one = true;
+    }
+    if (read_one) continue;
+    const std::size_t at = sField.find(kEscape, i);
+    if (at == std::string_view::npos) break;
+    out.append(sField.substr(i, at - i));
+    take_octet(at + kEscape.size());
+  }
+  out.append(sField.substr(i));
+  for (char& c : out)
+    if (c == '|') c = display::kDelimiter;
+  return out;
+}
+
+std::string Utf8MarcRecordClass::Marc2Utf16Display(std::string_view sIncomingSfdText) const {
+  if (!Utf8Mode()) return Marc2HexDisplay(sIncomingSfdText);
+  std::string out;
+  out.reserve(sIncomingSfdText.size() * 2);
+  charset::Utf8CharClass character;
+  const std::size_t n = sIncomingSfdText.size();
+  for (std::size_t i = 0; i < n;) {
+    const std::size_t len = Utf8OctetsOf(static_cast<unsigned char>(sIncomingSfdText[i]));
+    if (len == 1) {
+      out += sIncomingSfdText[i++];
+      continue;
+    }
+    // A character cut short by the end shows the UTF-16 form of what is there.
+    const std::string_view octets = sIncomingSfdText.substr(i, len);
+    character.Utf8Char(octets);
+    out += "[U+";
+    out += character.UcsHex();
+    out += ']';
+    i += octets.size();
+  }
+  display::DelimitersAsBars(out);
+  return out;
+}
+
+}  // namespace quillmend::marc

@@ -1,0 +1,129 @@
+// The hex display form and the [U+hhhh] display.
+#include <random>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "marc/utf8_marc_record.h"
+#include "../record_test_util.h"
+
+namespace quillmend::marc {
+namespace {
+
+using testing::SameBytes;
+
+struct HexCase {
+  std::string_view set;  // CharacterSetOut
+  std::string_view text;
+  std::string_view form;
+};
+
+TEST(HexDisplay, WritesEachModeAsTheFormIsKept) {
+  const HexCase cases[] = {
+      {"M", "", ""},
+      {"U", "", ""},
+      {"M", "\x1e", "\\&H1E"},
+      {"M", "\x1f", "|"},
+      {"M", "\x7f", "\x7f"},
+      {"M", "\x80", "\\&H80"},
+      {"M", "\xe2", "\\&HE2"},
+      {"M", "\x1b(B\x1d", "\\&H1B(B\\&H1D"},
+      {"U", "\xc3\xa9", "\\&HC3\\&HA9"},
+      {"U", "\xe2\x80\xa1", "\\&HE2\\&H80\\&HA1"},
+      {"U", "\x1e", "\x1e"},
+      {"U", "\xa9", "\xa9"},  // a stray continuation octet is copied
+      {"U", "\xc3", "\\&HC3\\&H"},
+      {"U", "\xe2", "\\&HE2\\&H"},  // one bare escape, however many are missing
+      {"U", "\xf0\x9f", "\\&HF0\\&H9F\\&H"},
+      {"U", "\xc3\x1f", "\\&HC3\\&H1F"},
+      {"U", "\x1f" "aCaf\xc3\xa9", "|aCaf\\&HC3\\&HA9"},
+      {"M", "a|b", "a|b"},
+  };
+  for (const HexCase& c : cases) {
+    SCOPED_TRACE(std::string(c.set) + " " + testing::Show(c.text));
+    Utf8MarcRecordClass record;
+    record.CharacterSetOut(c.set);
+    EXPECT_TRUE(SameBytes(record.Marc2HexDisplay(c.text), c.form));
+  }
+}
+
+TEST(HexDisplay, ReadsEscapesAsTheFormHasAlwaysBeenRead) {
+  const struct {
+    std::string_view form;
+    std::string_view text;
+  } cases[] = {
+      {"", ""},
+      {"\\&HC3\\&HA9", "\xc3\xa9"},
+      {"\\&HC3\\&H", "\xc3"},
+      {"\\&Hc3", "\xf3"},              // a lower-case digit reads as F
+      {"\\&hC3", "\\&hC3"},            // no escape
+      {"ab\\&H4", "ab\x04"},           // a lone digit is the low one
+      {"ab\\&H", "ab"},                // nothing after: removed
+      {"\\&H5C&H41", "A"},             // the octet read starts a new escape
+      {"\\&H5C\\&H26H41", "A"},        // ... also from two octets read
+      {"\\&H\\&H41", "\xff" "H41"},    // digits are whatever follows
+      {"a|b", "a\x1f" "b"},
+      {"\\&H7C", "\x1f"},              // bars are read after the escapes
+  };
+  Utf8MarcRecordClass record;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Show(c.form));
+    EXPECT_TRUE(SameBytes(record.HexDisplay2Marc(c.form), c.text));
+  }
+}
+
+// Any text without "|" and "\&H" comes back as it was written, in both
+// modes; texts are drawn mostly from the octets that take part in escapes.
+TEST(HexDisplay, EveryTextWithoutBarOrEscapeComesBackUnchanged) {
+  static constexpr char kOctets[] = {'\\', '&', 'H', 'A', '0', '5', 'C', '\x1f', '\x1e', '\x1b', '\x00',
+                                     '\x7f', '\x80', '\xa9', '\xbf', '\xc3', '\xe2', '\xf0', '\xff', ' '};
+  std::mt19937 random(20240524);
+  std::uniform_int_distribution<int> length(0, 24);
+  std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof kOctets) - 1);
+  std::uniform_int_distribution<int> any(0, 255);
+  for (const std::string_view set : {"M", "U"}) {
+    Utf8MarcRecordClass record;
+    record.CharacterSetOut(set);
+    int tried = 0;
+    for (int round = 0; round < 20000; ++round) {
+      std::string text;
+      for (int k = length(random); k > 0; --k)
+        text += (k % 4 == 0) ? static_cast<char>(any(random)) : kOctets[pick(random)];
+      if (text.find('|') != std::string::npos || text.find("\\&H") != std::string::npos) continue;
+      ++tried;
+      const std::string form = record.Marc2HexDisplay(text);
+      ASSERT_TRUE(SameBytes(record.HexDisplay2Marc(form), text)) << "set " << set << ", form " << form;
+    }
+    EXPECT_GT(tried, 10000);
+  }
+}
+
+TEST(HexDisplay, Utf16DisplayNamesEachCharacterOfSeveralOctets) {
+  const HexCase cases[] = {
+      {"U", "", ""},
+      {"U", "e\xcc\x81", "e[U+0301]"},
+      {"U", "\x1f" "a\xe4\xb8\x80", "|a[U+4E00]"},
+      {"U", "\xf0\x9f\x98\x80", "[U+D83DDE00]"},
+      {"U", "x\xc3", "x[U+00C3]"},  // cut short: what is there
+      {"M", "\x1f" "a\xe2" "e\x1e", "|a\\&HE2e\\&H1E"},
+  };
+  for (const HexCase& c : cases) {
+    SCOPED_TRACE(std::string(c.set) + " " + testing::Show(c.text));
+    Utf8MarcRecordClass record;
+    record.CharacterSetOut(c.set);
+    EXPECT_TRUE(SameBytes(record.Marc2Utf16Display(c.text), c.form));
+  }
+}
+
+TEST(LesserNonZero, TakesTheNearerPositionFound) {
+  EXPECT_EQ(Utf8MarcRecordClass::LesserNonZero(0, 0), 0);
+  EXPECT_EQ(Utf8MarcRecordClass::LesserNonZero(0, 7), 7);
+  EXPECT_EQ(Utf8MarcRecordClass::LesserNonZero(5, 0), 5);
+  EXPECT_EQ(Utf8MarcRecordClass::LesserNonZero(5, 3), 3);
+  EXPECT_EQ(Utf8MarcRecordClass::LesserNonZero(4, 4), 4);
+  EXPECT_EQ(Utf8MarcRecordClass::LesserNonZero(-2, 3), -2);
+}
+
+}  // namespace
+}  // namespace quillmend::marc
