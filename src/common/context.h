@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace quillmend {
 
@@ -27,9 +28,16 @@ class Context {
 
   SettingsWriteStatus settings_write;
 
+  // Shows a message box with an OK button, title and text. The host must
+  // answer at once (an unattended run logs the box and takes its OK);
+  // without a hook the box is written to standard error as one line.
+  std::function<void(std::string_view title, std::string_view text)> message_box_hook;
+
   void Yield() const {
     if (yield_hook) yield_hook();
   }
+
+  void MessageBox(std::string_view title, std::string_view text) const;
 };
 
 }  // namespace quillmend

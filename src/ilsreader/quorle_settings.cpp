@@ -10,6 +10,7 @@
 #include "ilsreader/ilsreader_internal.h"
 #include "ilsreader/password_protection.h"
 #include "ilsreader/quorle_class7.h"
+#include "ilsreader/table_name_prefix.h"
 
 namespace quillmend::ilsreader {
 namespace {
@@ -117,13 +118,8 @@ void QuorleClass7::PWD(std::string_view v) {
 void QuorleClass7::TableNamePrefix(std::string_view v) {
   std::string prefix(v);
   if (prefix.empty() || prefix.back() != '.') prefix += '.';
-  // The prefix is the one piece of outside text written into statements:
-  // it may only name a schema.
-  for (size_t i = 0; i + 1 < prefix.size(); ++i) {
-    const auto c = static_cast<unsigned char>(prefix[i]);
-    if (!(common::IsAsciiLetter(c) || common::IsAsciiDigit(c) || c == '_' || c == '$' || c == '#')) {
-      throw ComponentError(kInvalidPropertyValue, kReaderSource, "Invalid value for TableNamePrefix property");
-    }
+  if (!IsValidTableNamePrefix(prefix)) {
+    throw ComponentError(kInvalidPropertyValue, kReaderSource, "Invalid value for TableNamePrefix property");
   }
   table_name_prefix_ = std::move(prefix);
   connection_data_checked_ = false;
