@@ -81,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (suffix < text.size() - prefix && suffix < out.size() - prefix &&
          text[text.size() - 1 - suffix] == out[out.size() - 1 - suffix])
     ++suffix;
-  Check(text.substr(prefix, text.size() - prefix - suffix).find('\n') == std::string_view::npos);
+  Check(text.substr(prefix, text.size() - prefix - suffix).find_first_of("\r\n") ==
+        std::string_view::npos);
 
   const ProfileEdit again = SetProfileValue(out, section, key, value);
   Check(again.ok && again.text == out);

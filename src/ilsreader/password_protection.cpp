@@ -24,14 +24,11 @@ struct KeyResult {
   std::string message;
 };
 
-std::string KeyPath(const Context& context) {
-  std::string folder = context.settings_folder;
-  if (folder.empty()) {
-    const platform::FolderResult f = platform::SettingsFolder();
-    if (!f.ok) return "";
-    folder = f.path;
-  }
-  return folder + "/" + kKeyFileName;
+// The key file's path, or the folder's refusal (ok false) with its reason.
+platform::FolderResult KeyPath(const Context& context) {
+  platform::FolderResult f = platform::SettingsFolder(context.settings_folder);
+  if (f.ok) f.path += std::string("/") + kKeyFileName;
+  return f;
 }
 
 bool ReadAll(int fd, unsigned char* out, size_t n) {
@@ -51,11 +48,12 @@ KeyResult LoadKey(const Context& context, bool create) {
     result.message = "the encryption library cannot start";
     return result;
   }
-  const std::string path = KeyPath(context);
-  if (path.empty()) {
-    result.message = "no settings folder for the key file";
+  const platform::FolderResult key_path = KeyPath(context);
+  if (!key_path.ok) {
+    result.message = "no settings folder for the key file: " + key_path.message;
     return result;
   }
+  const std::string& path = key_path.path;
   int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0 && create) {
     fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);

@@ -50,20 +50,35 @@ bool MakeFolders(const std::string& path, unsigned mode) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-FolderResult SettingsFolder() {
+FolderResult SettingsFolder(const std::string& chosen) {
   FolderResult r;
-  std::string base = EnvOr("XDG_CONFIG_HOME", "");
-  if (base.empty()) {
-    const std::string home = EnvOr("HOME", "");
-    if (home.empty()) {
-      r.message = "Neither XDG_CONFIG_HOME nor HOME is set";
-      return r;
+  if (!chosen.empty()) {
+    r.path = StripTrailingSlashes(chosen);
+  } else {
+    std::string base = EnvOr("XDG_CONFIG_HOME", "");
+    if (!base.empty() && base.front() != '/') base.clear();
+    if (base.empty()) {
+      const std::string home = EnvOr("HOME", "");
+      if (home.empty()) {
+        r.message = "Neither XDG_CONFIG_HOME (absolute) nor HOME is set";
+        return r;
+      }
+      base = home + "/.config";
     }
-    base = home + "/.config";
+    r.path = StripTrailingSlashes(base) + "/quillmend";
   }
-  r.path = StripTrailingSlashes(base) + "/quillmend";
   if (!MakeFolders(r.path, 0700)) {
     r.message = "Cannot create settings folder " + r.path + ": " + std::strerror(errno);
+    return r;
+  }
+  // stat, not lstat: a link is judged by the folder it leads to.
+  struct stat st{};
+  if (::stat(r.path.c_str(), &st) != 0 || st.st_uid != ::geteuid()) {
+    r.message = "Settings folder " + r.path + " does not belong to this user";
+    return r;
+  }
+  if ((st.st_mode & 022) != 0) {
+    r.message = "Settings folder " + r.path + " may be written by other users";
     return r;
   }
   r.ok = true;

@@ -14,9 +14,13 @@ struct FolderResult {
   std::string message;  // why it failed; empty when ok
 };
 
-// The settings folder: $XDG_CONFIG_HOME/quillmend, else $HOME/.config/quillmend.
-// Created with mode 0700 when missing (parents 0700 too).
-FolderResult SettingsFolder();
+// The settings folder: `chosen` when not empty, else
+// $XDG_CONFIG_HOME/quillmend, else $HOME/.config/quillmend (a relative
+// XDG_CONFIG_HOME is ignored, as the XDG rules say). Created with mode 0700
+// when missing (parents 0700 too). Refuses a folder, or a link to one, that
+// belongs to another user or that others may write to, since its files hold
+// connection settings and the key to stored passwords.
+FolderResult SettingsFolder(const std::string& chosen = "");
 
 // A private temporary folder for this user under $TMPDIR (else /tmp):
 // quillmend-<uid>, mode 0700, owned by the user. Refuses a folder that

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace quillmend::platform {
@@ -47,14 +48,28 @@ struct Line {
   std::string_view value;  // value of a key line, trimmed, quotes kept
 };
 
-// Reads the line starting at `pos`. Requires: pos < text.size().
+bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+
+// Where the lines start: after a UTF-8 byte-order mark, which editors put
+// before the first head and which would otherwise make it no head.
+std::size_t FirstLineOf(std::string_view text) {
+  return text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+}
+
+// Reads the line starting at `pos`. A line ends at LF, CR LF or a CR
+// alone (files saved with the old Macintosh line end).
+// Requires: pos < text.size().
 Line ParseLine(std::string_view text, std::size_t pos) {
   Line line;
   line.begin = pos;
-  const std::size_t lf = text.find('\n', pos);
-  line.next = (lf == std::string_view::npos) ? text.size() : lf + 1;
-  line.end = (lf == std::string_view::npos) ? text.size() : lf;
-  if (line.end > pos && text[line.end - 1] == '\r') --line.end;
+  const std::size_t cut = text.find_first_of("\r\n", pos);
+  if (cut == std::string_view::npos) {
+    line.end = line.next = text.size();
+  } else {
+    line.end = cut;
+    line.next = cut + 1;
+    if (text[cut] == '\r' && line.next < text.size() && text[line.next] == '\n') ++line.next;
+  }
 
   const std::string_view raw = text.substr(pos, line.end - pos);
   const std::string_view content = Trim(raw);
@@ -95,7 +110,7 @@ std::optional<Line> ForEachLineOfSection(std::string_view text, std::string_view
                                          Visit visit) {
   const std::string_view wanted = Trim(section);
   std::optional<Line> head;
-  for (std::size_t pos = 0; pos < text.size();) {
+  for (std::size_t pos = FirstLineOf(text); pos < text.size();) {
     const Line line = ParseLine(text, pos);
     pos = line.next;
     if (line.kind == LineKind::kHead) {
@@ -121,15 +136,22 @@ bool HasLineBreakOrNul(std::string_view s) {
 // The text's line end: that of its first line, or CR LF when it has none,
 // as the files are shared with Windows peers.
 std::string_view LineEndOf(std::string_view text) {
-  const std::size_t lf = text.find('\n');
-  if (lf == std::string_view::npos) return "\r\n";
-  return (lf > 0 && text[lf - 1] == '\r') ? "\r\n" : "\n";
+  const std::size_t cut = text.find_first_of("\r\n");
+  if (cut == std::string_view::npos) return "\r\n";
+  if (text[cut] == '\n') return "\n";
+  return (cut + 1 < text.size() && text[cut + 1] == '\n') ? "\r\n" : "\r";
 }
 
+bool EndsWithLineEnd(std::string_view text) { return !text.empty() && IsLineEnd(text.back()); }
+
 bool LastLineIsBlank(std::string_view text) {
-  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-  const std::size_t lf = text.rfind('\n');
-  return Trim(lf == std::string_view::npos ? text : text.substr(lf + 1)).empty();
+  if (text.ends_with("\r\n")) {
+    text.remove_suffix(2);
+  } else if (EndsWithLineEnd(text)) {
+    text.remove_suffix(1);
+  }
+  const std::size_t cut = text.find_last_of("\r\n");
+  return Trim(cut == std::string_view::npos ? text : text.substr(cut + 1)).empty();
 }
 
 std::string CheckEditArguments(std::string_view section, std::string_view key,
@@ -160,12 +182,14 @@ std::optional<std::string> FindProfileValue(std::string_view text, std::string_v
 
 std::vector<std::string> ProfileKeyNames(std::string_view text, std::string_view section) {
   std::vector<std::string> names;
+  // Each name once, its first spelling: a set of the names seen, folded,
+  // keeps a section of many keys linear.
+  std::unordered_set<std::string> seen;
   ForEachLineOfSection(text, section, [&](const Line& line) {
     if (line.kind != LineKind::kKey || line.name.empty()) return;
-    for (const std::string& n : names) {
-      if (SameName(n, line.name)) return;
-    }
-    names.emplace_back(line.name);
+    std::string folded(line.name);
+    for (char& c : folded) c = static_cast<char>(AsciiUpper(static_cast<unsigned char>(c)));
+    if (seen.insert(std::move(folded)).second) names.emplace_back(line.name);
   });
   return names;
 }
@@ -215,7 +239,7 @@ ProfileEdit SetProfileValue(std::string_view text, std::string_view section, std
   } else if (head) {
     const std::size_t at = section_end > head->next ? section_end : head->next;
     out.append(text.substr(0, at));
-    if (at > 0 && text[at - 1] != '\n') out.append(eol);  // last line had no line end
+    if (!EndsWithLineEnd(text.substr(0, at))) out.append(eol);  // last line had no line end
     out.append(k);
     out += '=';
     out.append(value);
@@ -223,10 +247,11 @@ ProfileEdit SetProfileValue(std::string_view text, std::string_view section, std
     out.append(text.substr(at));
   } else {
     out.append(text);
-    if (!text.empty()) {
-      if (text.back() != '\n') out.append(eol);
+    const std::string_view lines = text.substr(FirstLineOf(text));
+    if (!lines.empty()) {
+      if (!EndsWithLineEnd(lines)) out.append(eol);
       // Keep a blank line between the last section and the new one.
-      if (!LastLineIsBlank(text)) out.append(eol);
+      if (!LastLineIsBlank(lines)) out.append(eol);
     }
     out += '[';
     out.append(sec);

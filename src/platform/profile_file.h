@@ -2,8 +2,9 @@
 // and written the way the system's settings and request files expect.
 //
 // Rules, shared by every function below:
-// - Lines end with LF or CR LF. A line's leading and trailing blanks (space,
-//   tab, VT, FF, CR) are not part of it.
+// - Lines end with LF, CR LF or a CR alone. A line's leading and trailing
+//   blanks (space, tab, VT, FF) are not part of it. A UTF-8 byte-order mark
+//   at the start of the text is not part of the first line.
 // - "[name]" opens a section; the name is the text up to the first "]",
 //   trimmed. A line starting with "[" but without "]" is no head.
 // - Lines starting with ";" are comments. Other lines with an "=" are key
@@ -78,8 +79,9 @@ struct ProfileFileText {
 ProfileFileText ReadProfileFile(const std::string& path);
 
 // Path of the profile file `file_name`: a name without a folder lives in
-// `settings_folder` (created 0700 when missing); other names stand as given.
-// Not ok for an empty name, "." or "..".
+// the settings folder, `settings_folder` or the default one (see
+// SettingsFolder: created 0700 when missing, refused when not the user's
+// own); other names stand as given. Not ok for an empty name, "." or "..".
 struct ProfilePath {
   bool ok = false;
   std::string path;

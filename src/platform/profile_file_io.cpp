@@ -181,21 +181,13 @@ ProfilePath ResolveProfilePath(const std::string& file_name, const std::string& 
     r.path = file_name;
     return r;
   }
-  std::string folder = settings_folder;
-  if (folder.empty()) {
-    const FolderResult f = SettingsFolder();
-    if (!f.ok) {
-      r.message = f.message;
-      return r;
-    }
-    folder = f.path;
-  } else if (!MakeFolders(folder, 0700)) {
-    r.message = ErrnoText("Cannot create settings folder", folder, errno);
+  const FolderResult folder = SettingsFolder(settings_folder);
+  if (!folder.ok) {
+    r.message = folder.message;
     return r;
   }
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   r.ok = true;
-  r.path = folder + "/" + file_name;
+  r.path = folder.path + "/" + file_name;
   return r;
 }
 

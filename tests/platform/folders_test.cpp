@@ -55,6 +55,47 @@ TEST(Folders, SettingsFolderFallsBackToHome) {
   EXPECT_EQ(r.path, scratch + "/.config/quillmend");
 }
 
+TEST(Folders, SettingsFolderIgnoresARelativeXdgConfigHome) {
+  const std::string scratch = MakeScratch();
+  ScopedEnv xdg("XDG_CONFIG_HOME", "cfg");
+  ScopedEnv home("HOME", scratch);
+  const FolderResult r = SettingsFolder();
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(r.path, scratch + "/.config/quillmend");
+}
+
+TEST(Folders, SettingsFolderMustBeTheUsersOwnAndClosedToOthers) {
+  const std::string scratch = MakeScratch();
+  ScopedEnv env("XDG_CONFIG_HOME", scratch);
+  ASSERT_TRUE(SettingsFolder().ok);
+
+  // Open to others, whether named directly or through a link.
+  ::chmod((scratch + "/quillmend").c_str(), 0777);
+  FolderResult r = SettingsFolder();
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.message.find("written by other users"), std::string::npos) << r.message;
+  ::chmod((scratch + "/quillmend").c_str(), 0720);
+  EXPECT_FALSE(SettingsFolder(scratch + "/quillmend").ok);
+  ::chmod((scratch + "/quillmend").c_str(), 0755);
+  EXPECT_TRUE(SettingsFolder(scratch + "/quillmend/").ok);
+
+  // A link to another user's folder: their settings must not be read, nor
+  // our key file made there.
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a folder of another user";
+  const std::string theirs = scratch + "/theirs";
+  ASSERT_EQ(::mkdir(theirs.c_str(), 0700), 0);
+  ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::rename((scratch + "/quillmend").c_str(), (scratch + "/mine").c_str()), 0);
+  ASSERT_EQ(::symlink(theirs.c_str(), (scratch + "/quillmend").c_str()), 0);
+  r = SettingsFolder();
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.message.find("does not belong to this user"), std::string::npos) << r.message;
+  EXPECT_FALSE(SettingsFolder(theirs).ok);
+  ::unlink((scratch + "/quillmend").c_str());
+  ASSERT_EQ(::symlink((scratch + "/mine").c_str(), (scratch + "/quillmend").c_str()), 0);
+  EXPECT_TRUE(SettingsFolder().ok) << "a link to the user's own folder is fine";
+}
+
 TEST(Folders, TempFolderRefusesAFolderOthersCanEnter) {
   const std::string scratch = MakeScratch();
   ScopedEnv env("TMPDIR", scratch);

@@ -77,6 +77,38 @@ TEST(ProfileRead, KeyNamesInFileOrderSkippingNonKeyLines) {
   EXPECT_TRUE(ProfileKeyNames("[e]\r\n\r\n;c\r\n=x\r\n[f]\r\nk=1\r\n", "e").empty());
 }
 
+TEST(ProfileRead, ByteOrderMarkAndEveryLineEndReadAlike) {
+  // Saved by a Windows editor: a UTF-8 byte-order mark before the first
+  // head, or the old Macintosh line end (CR alone); mixed ends too.
+  const std::string texts[] = {
+      "[s]\r\nk=v\r\nj=w\r\n[t]\r\nx=1\r\n",
+      "\xEF\xBB\xBF[s]\r\nk=v\r\nj=w\r\n[t]\r\nx=1\r\n",
+      "[s]\rk=v\rj=w\r[t]\rx=1",
+      "\xEF\xBB\xBF[s]\nk=v\rj=w\r\n[t]\rx=1\n",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(testing_util::Escaped(text));
+    EXPECT_EQ(FindProfileValue(text, "s", "k"), "v");
+    EXPECT_EQ(FindProfileValue(text, "s", "x"), std::nullopt);
+    EXPECT_EQ(FindProfileValue(text, "t", "x"), "1");
+    EXPECT_EQ(ProfileKeyNames(text, "s"), (std::vector<std::string>{"k", "j"}));
+    EXPECT_EQ(ProfileSectionLines(text, "s"), (std::vector<std::string>{"k=v", "j=w"}));
+  }
+  // A mark anywhere else is part of the bytes, as every other octet is.
+  EXPECT_EQ(FindProfileValue("[s]\n\xEF\xBB\xBFk=v\n", "s", "\xEF\xBB\xBFk"), "v");
+}
+
+TEST(ProfileRead, ListsManyKeysEachOnceIgnoringCase) {
+  std::string text = "[s]\n";
+  std::vector<std::string> want;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string name = "Key" + std::to_string(i);
+    text += name + "=1\nKEY" + std::to_string(i) + "=2\n";
+    want.push_back(name);
+  }
+  EXPECT_EQ(ProfileKeyNames(text, "s"), want);
+}
+
 TEST(ProfileRead, SectionLinesAreTheNonBlankLinesTrimmed) {
   EXPECT_EQ(ProfileSectionLines(Fixture("request_crlf.ini"), "General"),
             (std::vector<std::string>{"Type=approved", "Style=\"  quoted value  \"", "; who asked",
@@ -118,6 +150,13 @@ TEST(ProfileEdit, ChangesOnlyWhatTheWriteNames) {
       {"names trimmed, value verbatim", "", " t ", " k ", " v ; x ", "[t]\r\nk= v ; x \r\n"},
       {"empty value", "[s]\na=1\n", "s", "a", "", "[s]\na=\n"},
       {"bytes kept", "[s]\n\xFF=\x80\n", "s", "\xFF", "\xC3\xA9", "[s]\n\xFF=\xC3\xA9\n"},
+      {"byte-order mark kept", "\xEF\xBB\xBF[s]\r\na=1\r\n", "s", "b", "2",
+       "\xEF\xBB\xBF[s]\r\na=1\r\nb=2\r\n"},
+      {"CR alone: existing key", "[s]\ra=1\rb=2\r", "s", "a", "9", "[s]\ra=9\rb=2\r"},
+      {"CR alone: missing key", "[s]\ra=1\r\r[t]\r", "s", "b", "2", "[s]\ra=1\rb=2\r\r[t]\r"},
+      {"CR alone: new section", "[s]\ra=1\r", "t", "k", "v", "[s]\ra=1\r\r[t]\rk=v\r"},
+      {"CR alone: last line without line end", "[s]\ra=1", "s", "b", "2", "[s]\ra=1\rb=2\r"},
+      {"byte-order mark alone", "\xEF\xBB\xBF", "t", "k", "v", "\xEF\xBB\xBF[t]\r\nk=v\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
