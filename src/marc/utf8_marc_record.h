@@ -1056,6 +1056,7 @@ class Utf8MarcRecordClass {
   // --- Display forms: display/… ---
   // Hex form and [U+hhhh] display: display/display_hex.cpp
   // RTF field text: display/display_rtf.cpp
+  // Windows code-page text: display/display_windows.cpp
   // Texts of fields and records for people, RTF, Windows text. They read
   // the record only through its public members and change no field; the
   // mode (UTF-8 while CharacterSetOut is "U", else single bytes) decides
@@ -1079,6 +1080,16 @@ class Utf8MarcRecordClass {
   // UTF-16 code in hex "]" (eight digits above U+FFFF); in single-byte mode
   // Marc2HexDisplay. Delimiters as "|"; "" for "".
   std::string Marc2Utf16Display(std::string_view sIncomingSfdText) const;
+  // (display/display_windows.cpp)
+  // The text for a Windows display, read as UTF-8 in UTF-8 mode and as
+  // MARC-8 otherwise: Windows-1252, except that UTF-8 text in a flavour
+  // other than 1 and 9 gives UTF-8 of the Latin-1 repertoire. A delimiter
+  // becomes "|" with a blank after its code and one before it (unless there
+  // already). A character without a form is dropped in flavour 1 and
+  // becomes the bullet 0x95 in flavours 2 and 9; a mark combines with its
+  // letter into the Windows-1252 (or Latin-1) letter where there is one,
+  // except in flavour 9 of UTF-8 text.
+  std::string Marc2MsoftAscii(std::string_view sIn, std::int32_t sFlavor) const;
   // (display/display_rtf.cpp)
   // The smaller of two positions found by searches, ignoring one that is 0
   // (not found); 0 when both are.

@@ -33,4 +33,83 @@ inline void DelimitersAsBars(std::string& text) {
     if (c == kDelimiter) c = '|';
 }
 
+// How the display forms write one octet 0x80-0xFF of single-byte MARC-8
+// text: `windows` (when kHasWindows) in the code-page text, `saco` and
+// `plain` in the proposal and plain texts ("" removes the octet), with the
+// variants the flags name: after a digit, and in the "V" meaning of 0xBE and
+// 0xC0-0xCF.
+enum : std::uint8_t {
+  kHasWindows = 1,
+  kHasSacoAfterDigit = 2,
+  kHasSacoV = 4,
+  kHasSacoVAfterDigit = 8,
+  kHasPlainV = 16,
+};
+struct Marc8OctetForms {
+  std::string_view windows;
+  std::string_view saco;
+  std::string_view saco_after_digit;
+  std::string_view saco_v;
+  std::string_view saco_v_after_digit;
+  std::string_view plain;
+  std::string_view plain_v;
+  std::uint8_t has;
+};
+
+// A Windows-1252 letter made of an ASCII letter and a combining mark (the
+// mark as its MARC-8 octet and in UTF-8), and its Latin-1 form in UTF-8.
+struct WindowsComposition {
+  unsigned char mark_marc8;
+  std::string_view mark_utf8;
+  char letter;
+  unsigned char windows;
+  std::string_view latin1;
+};
+
+// The code-page texts of a sign or special letter of UTF-8 text.
+struct Utf8SignForms {
+  std::string_view utf8;
+  std::string_view windows;
+  std::string_view latin1;
+};
+
+// An octet of an RTF "\'hh" escape and the character it names.
+struct RtfCodePageOctet {
+  std::uint8_t octet;
+  char32_t code_point;
+};
+
+// A piece of a fixed-field block: a text, a leader or 008 element (`start`
+// and `length` from 0), a line end, or (highlight layouts) an element under
+// the label `text`.
+enum class LayoutPieceKind : std::uint8_t {
+  kText,
+  kLeader,
+  kFixedField,
+  kLineEnd,
+  kHighlightLeader,
+  kHighlightFixedField,
+};
+struct LayoutPiece {
+  LayoutPieceKind kind;
+  std::string_view text;
+  std::uint8_t start;
+  std::uint8_t length;
+};
+// A named block: `count` pieces of kLayoutPieces from `first`.
+struct Layout {
+  std::string_view name;
+  std::uint16_t first;
+  std::uint16_t count;
+};
+
+// The generated tables (tools/gen_display_tables.py).
+#include "marc/generated/display_layouts_data.inc"
+#include "marc/generated/display_marc8_bytes_data.inc"
+#include "marc/generated/display_rtf_code_pages_data.inc"
+#include "marc/generated/display_windows_data.inc"
+
+// The forms of a single-byte octet from 0x80 up.
+inline const Marc8OctetForms& FormsOfOctet(unsigned char b) { return kMarc8OctetForms[b - 0x80]; }
+
 }  // namespace quillmend::marc::display
