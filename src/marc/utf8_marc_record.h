@@ -1091,6 +1091,25 @@ class Utf8MarcRecordClass {
   // except in flavour 9 of UTF-8 text.
   std::string Marc2MsoftAscii(std::string_view sIn, std::int32_t sFlavor) const;
   // (display/display_rtf.cpp)
+  // The text as the body of an RTF paragraph: a delimiter as "\u8225?" and
+  // its code, a backslash as "\u92?" ("\\" without the translation), braces
+  // escaped on request, and each character from U+0080 up as "\u", its
+  // UTF-16 code in decimal and "?" (two such for one above U+FFFF). A high
+  // octet followed by one below 0x80, or every high octet with
+  // `bDoNotTranslateHighEnd`, passes unchanged. Outside UTF-8 mode the text
+  // is first made UTF-8 as the current field's. With `bIncludeRtfWrapper` the
+  // body stands in a one-paragraph document; a font size above 16383 points
+  // then throws ComponentError 6 "Overflow".
+  std::string TranslateMarc2RTF(std::string_view sIn, bool bIncludeRtfWrapper,
+                                std::int16_t iFontSizeForRtfInPoints, bool bTranslateCurlyBraces,
+                                bool bTranslateBackslashes, bool bDoNotTranslateHighEnd);
+  // Such a document's text read back: from after "\fs" and its number up to
+  // the first "\par". In UTF-8 mode "\u" escapes (ended by "?" or a blank)
+  // and "\'hh" escapes become UTF-8 characters, the latter by the Arabic
+  // (178) or Hebrew (177) font set `lfCharSet` or else as Latin-1; an escape
+  // that names no character keeps a "?" for its backslash. Other control
+  // words stay.
+  std::string TranslateRTF2Marc(std::string_view sIn, std::int32_t lfCharSet) const;
   // The smaller of two positions found by searches, ignoring one that is 0
   // (not found); 0 when both are.
   static std::int32_t LesserNonZero(std::int32_t lNumeral1, std::int32_t lNumeral2);

@@ -109,6 +109,11 @@ struct Layout {
 #include "marc/generated/display_rtf_code_pages_data.inc"
 #include "marc/generated/display_windows_data.inc"
 
+// The one-paragraph RTF document around `body`, its font size in points.
+// Throws ComponentError 6 "Overflow" when the size in half-points does not
+// fit 16 bits (above 16383 points). Defined in display_rtf.cpp.
+std::string RtfDocument(std::string_view body, std::int16_t font_size_in_points);
+
 // The forms of a single-byte octet from 0x80 up.
 inline const Marc8OctetForms& FormsOfOctet(unsigned char b) { return kMarc8OctetForms[b - 0x80]; }
 
