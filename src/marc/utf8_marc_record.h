@@ -1057,6 +1057,7 @@ class Utf8MarcRecordClass {
   // Hex form and [U+hhhh] display: display/display_hex.cpp
   // RTF field text: display/display_rtf.cpp
   // Windows code-page text: display/display_windows.cpp
+  // Proposal and plain texts: display/display_saco.cpp
   // Texts of fields and records for people, RTF, Windows text. They read
   // the record only through its public members and change no field; the
   // mode (UTF-8 while CharacterSetOut is "U", else single bytes) decides
@@ -1090,6 +1091,16 @@ class Utf8MarcRecordClass {
   // letter into the Windows-1252 (or Latin-1) letter where there is one,
   // except in flavour 9 of UTF-8 text.
   std::string Marc2MsoftAscii(std::string_view sIn, std::int32_t sFlavor) const;
+  // (display/display_saco.cpp)
+  // The text as a subject proposal writes it: delimiters as "$" with blanks
+  // around them (no leading "$a"), parentheses and every special letter,
+  // sign and mark spelled out between "{(}" and "{)}" (a mark's name before
+  // its letter), blanks squeezed and trimmed. UTF-8 text is read as MARC-8
+  // of the "V" layout, whose characters alone are kept. "" for "".
+  std::string Marc2SacoProposal(std::string_view sIn) const;
+  // The same reading for mail and messages: special letters as their
+  // nearest ASCII letters, signs spelled out, marks dropped; delimiters stay.
+  std::string Marc2PlainText(std::string_view sIn) const;
   // (display/display_rtf.cpp)
   // The text as the body of an RTF paragraph: a delimiter as "\u8225?" and
   // its code, a backslash as "\u92?" ("\\" without the translation), braces
