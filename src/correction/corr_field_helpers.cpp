@@ -1,0 +1,184 @@
+// Field helpers the passes share: whether a field to be added is already
+// in the record, the indicator pattern of a heading, whether a record
+// field's indicators fit the working old indicators, and the deletion of a
+// field's linked 880 partner. Each leaves the current field as it found it.
+#include "correction/marc_corr_class_utf8.h"
+
+#include "correction/corr_internal.h"
+
+namespace quillmend::correction {
+
+using internal::CharAt;
+using internal::kDelimiter;
+using internal::Trimmed;
+
+namespace {
+
+// The occurrence number of a $6: the digits at the start of its text from
+// the fifth character up to the first "/", blanks at either end removed;
+// 0 without digits.
+int OccurrenceNumber(std::string_view six) {
+  std::string_view number = six.size() > 4 ? six.substr(4) : std::string_view();
+  number = common::Trim(number.substr(0, number.find('/')));
+  int n = 0;
+  for (const char c : number) {
+    if (!common::IsAsciiDigit(static_cast<unsigned char>(c))) break;
+    // More digits than an occurrence number has cannot link two fields.
+    if (n > 99999) break;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+// The $6 text of the current field's first $6; false without one.
+bool FirstSubfield6(marc::Utf8MarcRecordClass& record, std::string& text) {
+  if (!record.SfdFindFirst("6")) return false;
+  text = record.SfdText();
+  return true;
+}
+
+// The genre/form source a subject indicator stands for.
+std::string_view GenreSourceOfIndicator(char indicator) {
+  switch (indicator) {
+    case '0': return "lcsh";
+    case '1': return "lcshac";
+    case '2': return "mesh";
+    case '3': return "nal";
+    case '5': return "cash";
+    case '6': return "rvm";
+    default: return "#$#$#$#";
+  }
+}
+
+}  // namespace
+
+std::vector<int> MarcCorrClassUtf8::FieldsInOrderNow() {
+  std::vector<int> out;
+  out.reserve(static_cast<std::size_t>(record_->FldCount()));
+  if (record_->FldMoveTop())
+    while (record_->FldMoveNext(true)) out.push_back(record_->FldPointer());
+  return out;
+}
+
+bool MarcCorrClassUtf8::IsFieldAlreadyPresent(std::string_view tag, std::string_view indicators,
+                                             std::string_view text) {
+  const int remembered = record_->FldPointer();
+  const bool subject = !tag.empty() && tag[0] == '6';
+  const auto key = [&](std::string_view field_tag, std::string_view field_indicators, std::string_view field_text) {
+    std::string k(field_tag);
+    k += ':';
+    if (subject) k += CharAt(field_indicators, 1);
+    k += Trimmed(record_->NormString(record_->RemoveDelimiters(field_text, ""), true, "V"));
+    return k;
+  };
+  const std::string wanted = key(tag, indicators, text);
+  bool found = false;
+  for (const int index : FieldsInOrderNow()) {
+    record_->FldPointer(index);
+    std::string field_tag, field_indicators, field_text;
+    record_->FldLoadInfo(field_tag, field_indicators, field_text);
+    if (field_tag.empty() || tag.empty() || field_tag[0] != tag[0]) continue;
+    if (key(field_tag, field_indicators, field_text) == wanted) {
+      found = true;
+      break;
+    }
+  }
+  record_->FldPointer(remembered);
+  return found;
+}
+
+void MarcCorrClassUtf8::PrepareIndicatorPattern(std::string_view record_type, std::string_view tag,
+                                                std::string& pattern, std::string_view indicators,
+                                                std::string& text) const {
+  // A missing indicator counts as a blank, and so as "any".
+  pattern = std::string(indicators);
+  if (pattern.size() < 2) pattern.resize(2, ' ');
+  if (pattern[0] == ' ') pattern[0] = 'X';
+  if (pattern[1] == ' ') pattern[1] = 'X';
+  if (record_type != "A") return;
+  const int position = NonfilingIndicatorPosition(record_type, tag);
+  if (position == 0) return;
+  const char count = pattern[static_cast<std::size_t>(position - 1)];
+  if (count < '1' || count > '9') {
+    record_->RemoveNonfilingZone(text);
+  } else if (internal::ContainsMark(text, 'a')) {
+    std::string definition_indicators(indicators);
+    text = record_->RemoveNonfilingCharacters(record_type, tag, definition_indicators, text, true);
+  }
+  pattern[static_cast<std::size_t>(position - 1)] = '0';
+}
+
+bool MarcCorrClassUtf8::DoIndicatorsMatch(std::string_view tag, std::string_view indicators,
+                                          std::string_view text) {
+  std::string& w = work_old_indicators_;
+  const char w1 = CharAt(w, 0, 'X');
+  const char w2 = CharAt(w, 1, 'X');
+  if (tag == "655" && CharAt(indicators, 1) == '7') {
+    std::string code;
+    if (record_->ExtractSubfield(text, "2", code) == 0) return false;
+    if (internal::Contains(topical_source_code_, internal::Mark('2') + code) || prep_.old_genre_source == code ||
+        topical_source_code_ == code)
+      return true;
+    if (prep_.old_genre_source.empty()) {
+      // Derived once from the working subject indicator, and kept.
+      prep_.old_genre_source = std::string(GenreSourceOfIndicator(w2));
+      return prep_.old_genre_source == code;
+    }
+    return false;
+  }
+  const std::string_view last_two = internal::LastTwo(work_old_tag_);
+  if (w1 != 'X' && w1 != CharAt(indicators, 0)) {
+    // Corporate and meeting names: the first indicator is not compared;
+    // personal names: surname and multiple surname count as one.
+    const bool one_of_12 = (w1 == '1' || w1 == '2') && (CharAt(indicators, 0) == '1' || CharAt(indicators, 0) == '2');
+    if (!(last_two == "10" || last_two == "11" || (last_two == "00" && one_of_12))) return false;
+  }
+  if (w2 != 'X' && w2 != CharAt(indicators, 1)) {
+    if (tag != "810" && tag != "811") return false;
+    // Series added entries: no second indicator compared for the rest of
+    // the pass.
+    w = std::string(1, w1) + "X";
+  }
+  return true;
+}
+
+bool MarcCorrClassUtf8::Delete880Partner() {
+  const int field = record_->FldPointer();
+  const int subfield = record_->SfdPointer();
+  bool deleted = false;
+  std::string six;
+  if (FirstSubfield6(*record_, six) && six.starts_with("880-")) {
+    const int n = OccurrenceNumber(six);
+    const std::string link = record_->FldTag() + "-";
+    for (const int index : FieldsInOrderNow()) {
+      record_->FldPointer(index);
+      std::string partner;
+      if (record_->FldTag() == "880" && FirstSubfield6(*record_, partner) && partner.starts_with(link) &&
+          OccurrenceNumber(partner) == n) {
+        record_->FldDelete();
+        deleted = true;
+        break;
+      }
+    }
+    if (deleted) {
+      // The links above the deleted one close up, so that they stay without
+      // gaps; the field the caller deletes keeps its own number.
+      for (const int index : FieldsInOrderNow()) {
+        record_->FldPointer(index);
+        std::string other;
+        if (!FirstSubfield6(*record_, other)) continue;
+        const int m = OccurrenceNumber(other);
+        if (m <= n) continue;
+        std::string number = std::to_string(m - 1);
+        if (number.size() < 2) number.insert(0, "0");
+        const std::size_t slash = other.find('/');
+        record_->SfdText(other.substr(0, 4) + number + (slash == std::string::npos ? "" : other.substr(slash)));
+      }
+    }
+  }
+  record_->FldPointer(field);
+  record_->SfdPointer(subfield);
+  return deleted;
+}
+
+}  // namespace quillmend::correction

@@ -1,0 +1,185 @@
+// The subdivision-only pass end to end through ChangeThisRecord: replacing,
+// removing and recoding a subdivision string, deleting its field, moving
+// geographic subdivisions behind it, the $g of name fields, the whole-$z
+// switches and the further headings, each with its change log.
+#include "correction/marc_corr_class_utf8.h"
+
+#include <gtest/gtest.h>
+
+#include "correction/corr_test_util.h"
+
+namespace quillmend::correction {
+namespace {
+
+using testing::BuildRecord;
+using testing::D;
+using testing::EngineTest;
+using testing::Show;
+using Access = MarcCorrClassUtf8TestAccess;
+
+class SubdivisionPass : public EngineTest {
+ protected:
+  // A subdivision-only correction as the application sets it.
+  void Define(std::string_view old_tag, std::string_view old_field, std::string_view new_tag,
+              std::string_view new_field, int action = 0) {
+    engine().Reset();
+    engine().ActionType(action);
+    engine().OldTag(old_tag);
+    engine().OldIndicators("  ");
+    engine().OldField(D(old_field));
+    engine().NewTag(new_tag);
+    engine().NewIndicators("  ");
+    engine().NewField(D(new_field));
+    engine().OldAuthoritySubjectSystemCode("a");
+  }
+
+  struct Outcome {
+    int result;
+    std::vector<std::string> fields;  // "tag ind text" of the record after
+    std::vector<std::string> log;
+  };
+  Outcome Run(std::initializer_list<std::string_view> lines) {
+    std::string record = BuildRecord(lines);
+    const std::string before = record;
+    Outcome out;
+    out.result = engine().ChangeThisRecord(record);
+    if (out.result == 0 || out.result == 2) {
+      EXPECT_NE(record, before);
+    } else {
+      EXPECT_EQ(record, before);
+    }
+    marc::Utf8MarcRecordClass r;
+    r.MarcRecordIn(record);
+    if (r.FldMoveTop())
+      while (r.FldMoveNext(true))
+        if (!r.FldTag().starts_with("00")) out.fields.push_back(r.FldTag() + " " + r.FldInd() + " " + Show(r.FldText()));
+    out.log = Log();
+    return out;
+  }
+};
+
+TEST_F(SubdivisionPass, ReplacesTheStringWhereItEndsASubfield) {
+  Define("180", "$xHistory", "180", "$xHistoriography");
+  const Outcome o = Run({"001 1", "245 10 $aTitle", "650  0 $aChurch$xHistory", "650  0 $aChurch$xHistory$vSources.",
+                         "650  0 $aChurch$xHistory and criticism", "650  7 $aChurch$xHistory$2local"});
+  EXPECT_EQ(o.result, 0);
+  EXPECT_EQ(o.fields, (std::vector<std::string>{
+                          "245 10 $aTitle", "650  0 $aChurch$xHistoriography.",
+                          "650  0 $aChurch$xHistoriography$vSources.", "650  0 $aChurch$xHistory and criticism",
+                          "650  7 $aChurch$xHistory$2local"}));
+  EXPECT_EQ(o.log, (std::vector<std::string>{
+                       "650| 0|$aChurch$xHistory -> 650| 0|$aChurch$xHistoriography.",
+                       "650| 0|$aChurch$xHistory$vSources. -> 650| 0|$aChurch$xHistoriography$vSources."}));
+  // Over the changed record nothing more is found.
+  EXPECT_EQ(Run({"001 1", "650  0 $aChurch$xHistoriography."}).result, 1);
+}
+
+TEST_F(SubdivisionPass, RemovesRecodesAndDeletes) {
+  Define("180", "$xHistory", "", "", 1);
+  Outcome o = Run({"001 1", "650  0 $aChurch$xHistory$vSources"});
+  EXPECT_EQ(o.fields, std::vector<std::string>{"650  0 $aChurch$vSources."});
+  EXPECT_EQ(o.log, std::vector<std::string>{"650| 0|$aChurch$xHistory$vSources -> 650| 0|$aChurch$vSources."});
+
+  Define("180", "$xDiscovery and exploration", "150", "$aDiscoveries in geography", 3);
+  o = Run({"001 1", "651  0 $aUnited States$xDiscovery and exploration"});
+  EXPECT_EQ(o.result, 0);
+  EXPECT_EQ(o.fields, std::vector<std::string>{"650  0 $aDiscoveries in geography$zUnited States."});
+  EXPECT_EQ(o.log, std::vector<std::string>{
+                       "651| 0|$aUnited States$xDiscovery and exploration -> 650| 0|$aDiscoveries in "
+                       "geography$zUnited States."});
+
+  Define("180", "$xHistory", "", "", 2);
+  o = Run({"001 1", "245 10 $aTitle", "650  0 $aChurch$xHistory", "650  0 $aChurch$xPolity"});
+  EXPECT_EQ(o.result, 0);
+  EXPECT_EQ(o.fields, (std::vector<std::string>{"245 10 $aTitle", "650  0 $aChurch$xPolity"}));
+  EXPECT_EQ(o.log, std::vector<std::string>{"650| 0|$aChurch$xHistory -> ...|..|<entire field removed>"});
+
+  // A deleted field whose 880 partner is missing asks for review.
+  o = Run({"001 1", "650  0 $6880-03$aChurch$xHistory"});
+  EXPECT_EQ(o.result, 2);
+  EXPECT_TRUE(o.fields.empty());
+  o = Run({"001 1", "650  0 $6880-01$aChurch$xHistory", "880  0 $6650-01$aVernacular$xHistory"});
+  EXPECT_EQ(o.result, 0);
+  EXPECT_TRUE(o.fields.empty());
+}
+
+TEST_F(SubdivisionPass, AMatchAtTheFirstSubfieldHasNoPrefix) {
+  Define("180", "$xHistory", "180", "$xHistoriography");
+  EXPECT_EQ(Run({"001 1", "650  0 $xHistory$vSources"}).fields,
+            std::vector<std::string>{"650  0 $xHistoriography$vSources."});
+  Define("180", "$xHistory", "150", "$aChronology", 3);
+  EXPECT_EQ(Run({"001 1", "650  0 $xHistory$vSources"}).fields,
+            std::vector<std::string>{"650  0 $aChronology$vSources."});
+}
+
+TEST_F(SubdivisionPass, GeographicSubdivisionsCanFollowTheNewString) {
+  Define("180", "$xHistory", "180", "$xSocial life and customs");
+  engine().GeographicSubdivisionCanFollow(true);
+  Outcome o = Run({"001 1", "650  0 $aFarm life$zOntario$xHistory",
+                   "650  0 $aFarm life$zCanada$xProvinces$xHistory", "650  0 $aFarm life$zCanada$xMaps$xHistory"});
+  EXPECT_EQ(o.fields, (std::vector<std::string>{
+                          "650  0 $aFarm life$xSocial life and customs$zOntario.",
+                          "650  0 $aFarm life$xSocial life and customs$zCanada$xProvinces.",
+                          "650  0 $aFarm life$xMaps$xSocial life and customs$zCanada."}));
+  EXPECT_EQ(o.log.size(), 3u);
+
+  // With a new heading, the moved subdivisions come after the prefix,
+  // whose first subfield is recoded.
+  Define("180", "$xHistory", "150", "$aChronology", 3);
+  engine().GeographicSubdivisionCanFollow(true);
+  o = Run({"001 1", "650  0 $aFarm life$zOntario$xHistory"});
+  EXPECT_EQ(o.fields, std::vector<std::string>{"650  0 $aChronology$xFarm life$zOntario."});
+}
+
+TEST_F(SubdivisionPass, WholeGeographicSubdivisionSwitches) {
+  Define("181", "$zFrance", "181", "$zFrance (Republic)");
+  engine().ChangeOnlyIfNotWholeGeographicSubdivision(true);
+  Outcome o = Run({"001 1", "651  0 $aArt$zFrance$zParis", "651  0 $aArt$zFrance"});
+  EXPECT_EQ(o.fields, (std::vector<std::string>{"651  0 $aArt$zFrance (Republic)$zParis.", "651  0 $aArt$zFrance"}));
+
+  Define("181", "$zParis", "181", "$zParis (France)");
+  engine().ChangeOnlyWholeGeographicSubdivision(true);
+  o = Run({"001 1", "651  0 $aArt$zFrance$zParis$xHistory", "651  0 $aArt$zParis", "651  0 $aArt$zParis$zMarais"});
+  EXPECT_EQ(o.fields, (std::vector<std::string>{"651  0 $aArt$zFrance$zParis$xHistory", "651  0 $aArt$zParis (France)",
+                                                "651  0 $aArt$zParis$zMarais"}));
+}
+
+TEST_F(SubdivisionPass, APlaceInTheGOfANameFieldFollows) {
+  Define("181", "$zFrance", "181", "$zFrance (Republic)");
+  const Outcome o = Run({"001 1", "110 1  $aGermany (West).$tTreaties, etc.$gFrance,$d1963",
+                         "651  0 $aArt$zFrance", "710 1  $aGermany.$tTreaties, etc.$gFrance"});
+  EXPECT_EQ(o.fields, (std::vector<std::string>{"110 1  $aGermany (West).$tTreaties, etc.$gFrance (Republic),$d1963.",
+                                                "651  0 $aArt$zFrance (Republic)",
+                                                "710 1  $aGermany.$tTreaties, etc.$gFrance (Republic)"}));
+  EXPECT_EQ(o.log.size(), 3u);
+
+  // Without a new text there is no place to put in the $g.
+  Define("181", "$zFrance", "", "", 1);
+  EXPECT_EQ(Run({"001 1", "110 1  $aGermany.$tTreaties, etc.$gFrance"}).result, 1);
+}
+
+TEST_F(SubdivisionPass, FurtherHeadingsAreAddedBesideEachChange) {
+  Define("180", "$xHistory", "180", "$xHistoriography");
+  engine().AddMultipleExtension("650", " 0", D("$xChronology"));
+  const Outcome o = Run({"001 1", "650  0 $aChurch$xHistory$vSources", "650  0 $aChurch$xChronology$vSources"});
+  EXPECT_EQ(o.fields, (std::vector<std::string>{"650  0 $aChurch$xHistoriography$vSources.",
+                                                "650  0 $aChurch$xChronology$vSources"}));
+  EXPECT_EQ(o.log, std::vector<std::string>{
+                       "650| 0|$aChurch$xHistory$vSources -> 650| 0|$aChurch$xHistoriography$vSources."});
+
+  const Outcome added = Run({"001 1", "650  0 $aArt$xHistory"});
+  EXPECT_EQ(added.fields,
+            (std::vector<std::string>{"650  0 $aArt$xHistoriography.", "650  0 $aArt$xChronology"}));
+  EXPECT_EQ(added.log, (std::vector<std::string>{"650| 0|$aArt$xHistory -> 650| 0|$aArt$xHistoriography.",
+                                                 "650| 0|$aArt$xChronology -> ...|..|<new field added>"}));
+}
+
+TEST_F(SubdivisionPass, VXVariantsMatchWhenAsked) {
+  Define("180", "$xHistory", "180", "$xHistoriography");
+  EXPECT_EQ(Run({"001 1", "650  0 $aArt$vHistory"}).result, 1);
+  engine().OverlookSubfieldVXDifferences(true);
+  EXPECT_EQ(Run({"001 1", "650  0 $aArt$vHistory"}).fields, std::vector<std::string>{"650  0 $aArt$xHistoriography."});
+}
+
+}  // namespace
+}  // namespace quillmend::correction

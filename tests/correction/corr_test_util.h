@@ -1,0 +1,170 @@
+// Test helpers for the correction engine: an engine with a private settings
+// folder, the friend that reaches its private members, and the line form of
+// records from the record tests ("650  0$aCats$xHumor", "$" for the
+// delimiter).
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/component_error.h"
+#include "common/context.h"
+#include "correction/marc_corr_class_utf8.h"
+#include "marc/record_test_util.h"
+
+namespace quillmend::correction {
+
+// The private members the tests look at or call.
+struct MarcCorrClassUtf8TestAccess {
+  using PassCall = MarcCorrClassUtf8::PassCall;
+  using PassKind = MarcCorrClassUtf8::PassKind;
+  static const MarcCorrClassUtf8::Prepared& Prepared(const MarcCorrClassUtf8& e) { return e.prep_; }
+  static int Prepare(MarcCorrClassUtf8& e) { return e.PrepareDefinition(); }
+  static bool DefinitionChanged(const MarcCorrClassUtf8& e) { return e.definition_changed_; }
+  static std::pair<std::string, std::string> NewTitlePart(const MarcCorrClassUtf8& e) {
+    return {e.new_title_part_, e.new_title_part_form_};
+  }
+  static std::pair<std::string, std::string> OldSubjectSource(const MarcCorrClassUtf8& e) {
+    return {e.old_subject_source_, e.new_subject_source_};
+  }
+  static void AddLogMessage(MarcCorrClassUtf8& e, std::string_view ot, std::string_view oi, std::string_view of,
+                            std::string_view nt, std::string_view ni, std::string_view nf) {
+    e.AddLogMessage(ot, oi, of, nt, ni, nf);
+  }
+  static std::vector<SubfieldPatternEntry> ParseSubfieldPattern(const MarcCorrClassUtf8& e, std::string_view p) {
+    std::vector<SubfieldPatternEntry> out;
+    e.ParseSubfieldPattern(p, out);
+    return out;
+  }
+  static std::vector<SubfieldPatternEntry> ParseOldSubfieldPattern(const MarcCorrClassUtf8& e, std::string_view p) {
+    std::vector<SubfieldPatternEntry> out;
+    e.ParseOldSubfieldPattern(p, out);
+    return out;
+  }
+  static std::vector<CaptionPatternEntry> ParseCaptionPattern(const MarcCorrClassUtf8& e, std::string_view c) {
+    std::vector<CaptionPatternEntry> out;
+    e.ParseCaptionPattern(out, c);
+    return out;
+  }
+  static const std::vector<std::string>& FirstOrderSubdivisions(const MarcCorrClassUtf8& e) {
+    return e.first_order_subdivisions_;
+  }
+  static int StarSubfieldNumber(const MarcCorrClassUtf8& e) { return e.star_subfield_number_; }
+  static void ApplyVolumeCaptionEquivalents(const MarcCorrClassUtf8& e, std::string& text) {
+    e.ApplyVolumeCaptionEquivalents(text);
+  }
+  static void RecordPasses(MarcCorrClassUtf8& e, std::function<int(const PassCall&)> recorder) {
+    e.pass_recorder_ = std::move(recorder);
+  }
+  static marc::Utf8MarcRecordClass& Record(MarcCorrClassUtf8& e) { return *e.record_; }
+  static const std::string& DirectFormCache(const MarcCorrClassUtf8& e, const std::string& key) {
+    return e.direct_form_cache_.at(key);
+  }
+  static const std::string& IndirectFormCache(const MarcCorrClassUtf8& e, const std::string& key) {
+    return e.indirect_form_cache_.at(key);
+  }
+  static void SetPlaceNameTexts(MarcCorrClassUtf8& e, std::string direct, std::string indirect) {
+    e.direct_form_ = std::move(direct);
+    e.indirect_form_ = std::move(indirect);
+  }
+  // The field helpers, on the engine's record object.
+  static bool IsFieldAlreadyPresent(MarcCorrClassUtf8& e, std::string_view t, std::string_view i,
+                                    std::string_view x) {
+    return e.IsFieldAlreadyPresent(t, i, x);
+  }
+  static void PrepareIndicatorPattern(const MarcCorrClassUtf8& e, std::string_view type, std::string_view tag,
+                                      std::string& pattern, std::string_view indicators, std::string& text) {
+    e.PrepareIndicatorPattern(type, tag, pattern, indicators, text);
+  }
+  static bool DoIndicatorsMatch(MarcCorrClassUtf8& e, std::string_view t, std::string_view i, std::string_view x) {
+    return e.DoIndicatorsMatch(t, i, x);
+  }
+  static bool Delete880Partner(MarcCorrClassUtf8& e) { return e.Delete880Partner(); }
+  static void SetWork(MarcCorrClassUtf8& e, std::string old_tag, std::string old_indicators) {
+    e.work_old_tag_ = std::move(old_tag);
+    e.work_old_indicators_ = std::move(old_indicators);
+  }
+  static const std::string& WorkOldIndicators(const MarcCorrClassUtf8& e) { return e.work_old_indicators_; }
+  static const std::string& OldGenreSource(const MarcCorrClassUtf8& e) { return e.prep_.old_genre_source; }
+  static void SetOldGenreSource(MarcCorrClassUtf8& e, std::string v) { e.prep_.old_genre_source = std::move(v); }
+  static void SetTopicalSourceCode(MarcCorrClassUtf8& e, std::string v) { e.topical_source_code_ = std::move(v); }
+};
+
+namespace testing {
+
+using marc::testing::BuildRecord;
+using marc::testing::Dollars;
+using marc::testing::Show;
+
+// "$" written for the delimiter.
+inline std::string D(std::string_view s) { return Dollars(s); }
+
+// A private settings folder for one test, removed at its end.
+class SettingsFolder {
+ public:
+  SettingsFolder() {
+    char templ[] = "/tmp/qm-correction-XXXXXX";
+    const char* made = ::mkdtemp(templ);
+    context_.settings_folder = made != nullptr ? made : "";
+  }
+  SettingsFolder(const SettingsFolder&) = delete;
+  SettingsFolder& operator=(const SettingsFolder&) = delete;
+  ~SettingsFolder() {
+    std::error_code ec;
+    if (!context_.settings_folder.empty()) std::filesystem::remove_all(context_.settings_folder, ec);
+  }
+  Context& context() { return context_; }
+  void Write(const std::string& name, std::string_view text) {
+    std::ofstream out(context_.settings_folder + "/" + name, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  }
+
+ private:
+  Context context_;
+};
+
+// An engine in UTF-8 with a private settings folder.
+class EngineTest : public ::testing::Test {
+ protected:
+  EngineTest() : engine_(std::make_unique<MarcCorrClassUtf8>(settings_.context())) { engine_->CharacterSet("U"); }
+  MarcCorrClassUtf8& engine() { return *engine_; }
+
+  // The error number and text a call raises; {0, ""} when it raises none.
+  template <typename Call>
+  static std::pair<int, std::string> Raised(Call&& call) {
+    try {
+      call();
+    } catch (const ComponentError& e) {
+      EXPECT_EQ(e.Source(), kCorrectionSource);
+      return {e.Number(), e.Text()};
+    }
+    return {0, ""};
+  }
+
+  // The change log as "old tag|ind|field -> new tag|ind|field" lines, "$"
+  // for the delimiter.
+  std::vector<std::string> Log() {
+    std::vector<std::string> out;
+    for (int n = 1; n <= engine().LogMessageCount(); ++n) {
+      engine().LogMessageNumber(n);
+      out.push_back(engine().LogMessageOldTag() + "|" + engine().LogMessageOldIndicators() + "|" +
+                    Show(engine().LogMessageOldField()) + " -> " + engine().LogMessageNewTag() + "|" +
+                    engine().LogMessageNewIndicators() + "|" + Show(engine().LogMessageNewField()));
+    }
+    return out;
+  }
+
+  SettingsFolder settings_;
+  std::unique_ptr<MarcCorrClassUtf8> engine_;
+};
+
+}  // namespace testing
+}  // namespace quillmend::correction
