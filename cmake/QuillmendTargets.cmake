@@ -12,8 +12,10 @@ endif()
 
 if(QM_BUILD_FUZZ)
   # Libraries get coverage instrumentation; only fuzz targets link the driver.
+  # An undefined-behaviour report ends the run as a crash does, so the
+  # fuzzer keeps the input and CI fails.
   target_compile_options(qm_options INTERFACE
-    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
   target_link_options(qm_options INTERFACE -fsanitize=address,undefined)
 endif()
 
@@ -25,13 +27,19 @@ function(qm_library name)
 endfunction()
 
 # qm_test(<name> SOURCES ... DEPS ...): one GoogleTest binary per tests/ folder.
+# Its main (tests/support) keeps every test's files in a private folder, and
+# <name>.KeepsItsFilesInItsFolder checks that the binary leaves none outside.
 function(qm_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE qm_options ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE qm_options ${ARG_DEPS} qm_test_main GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE QM_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QM_TEST_DATA_DIR=${PROJECT_SOURCE_DIR}/tests/data")
+  add_test(NAME ${name}.KeepsItsFilesInItsFolder
+    COMMAND sh ${PROJECT_SOURCE_DIR}/tests/support/keeps_its_files.sh $<TARGET_FILE:${name}>)
+  set_tests_properties(${name}.KeepsItsFilesInItsFolder PROPERTIES
+    ENVIRONMENT "QM_TEST_DATA_DIR=${PROJECT_SOURCE_DIR}/tests/data")
 endfunction()
 
 # qm_bench(<name> SOURCES ... DEPS ...): a Google Benchmark binary.

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "common/context.h"
+#include "support/scratch_folder.h"
 
 namespace quillmend::common {
 namespace {
@@ -27,9 +28,8 @@ std::string ReadBytes(const std::string& path) {
 class IniTest : public testing::Test {
  protected:
   void SetUp() override {
-    char templ[] = "/tmp/qm-ini-XXXXXX";
-    ASSERT_NE(::mkdtemp(templ), nullptr);
-    folder_ = templ;
+    folder_ = scratch_.path();
+    ASSERT_FALSE(folder_.empty());
     ctx_.settings_folder = folder_;
     ctx_.yield_hook = [this] { ++yields_; };
     std::ofstream(folder_ + "/test.ini", std::ios::binary)
@@ -49,11 +49,7 @@ class IniTest : public testing::Test {
            "; nothing but a comment\r\n";
   }
 
-  void TearDown() override {
-    std::error_code ec;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
-  }
-
+  const test_support::ScratchFolder scratch_;
   std::string folder_;
   Context ctx_;
   int yields_ = 0;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "common/component_error.h"
+#include "support/scratch_folder.h"
 
 namespace quillmend::common {
 namespace {
@@ -256,8 +257,9 @@ class ZoneGuard {
 };
 
 TEST(FileTime2Date, GivesTheLocalModificationTimeToTheSecond) {
-  char path[] = "/tmp/qm_filetime_XXXXXX";
-  const int fd = ::mkstemp(path);
+  const test_support::ScratchFolder folder;
+  const std::string path = folder.path() + "/dated";
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
   ASSERT_GE(fd, 0);
   // 2024-02-29 12:34:56.789 UTC
   const timespec times[2] = {{1709210096, 789000000}, {1709210096, 789000000}};
@@ -265,7 +267,6 @@ TEST(FileTime2Date, GivesTheLocalModificationTimeToTheSecond) {
   ::close(fd);
   platform::FileTime ft;
   ASSERT_TRUE(platform::FileModificationTime(path, ft));
-  ::unlink(path);
   {
     ZoneGuard utc("UTC0");
     EXPECT_DOUBLE_EQ(FileTime2Date(ft), DateTimeValue(2024, 2, 29, 12, 34, 56));

@@ -13,6 +13,7 @@
 #include "common/component_error.h"
 #include "common/context.h"
 #include "record_test_util.h"
+#include "support/scratch_folder.h"
 
 namespace quillmend::marc {
 namespace {
@@ -161,15 +162,14 @@ TEST(RecordCharset, NewRecordInVariantVNeedsNoPassToMarc8) {
 class RecordCharsetSettings : public ::testing::Test {
  protected:
   void SetUp() override {
-    char templ[] = "/tmp/qm-recset-XXXXXX";
-    ASSERT_NE(::mkdtemp(templ), nullptr);
-    folder_ = templ;
+    folder_ = scratch_.path();
+    ASSERT_FALSE(folder_.empty());
     context_.settings_folder = folder_;
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
   void WriteSettings(std::string_view text) {
     std::ofstream(folder_ + "/MarcRecordClass.INI", std::ios::binary) << text;
   }
+  const test_support::ScratchFolder scratch_;
   std::string folder_;
   Context context_;
 };

@@ -11,6 +11,7 @@
 #include "common/component_error.h"
 #include "common/context.h"
 #include "record_test_util.h"
+#include "support/scratch_folder.h"
 
 namespace quillmend::marc {
 namespace {
@@ -18,12 +19,7 @@ namespace {
 // A private settings folder for one test.
 class SettingsFolder {
  public:
-  SettingsFolder() {
-    char pattern[] = "/tmp/qm_marc_settings_XXXXXX";
-    path_ = mkdtemp(pattern);
-    context_.settings_folder = path_;
-  }
-  ~SettingsFolder() { std::filesystem::remove_all(path_); }
+  SettingsFolder() : path_(scratch_.path()) { context_.settings_folder = path_; }
   void Write(const std::string& text) const {
     std::ofstream(path_ + "/MarcRecordClass.INI") << text;
   }
@@ -35,6 +31,7 @@ class SettingsFolder {
   const std::string& path() const { return path_; }
 
  private:
+  const test_support::ScratchFolder scratch_;
   std::string path_;
   Context context_;
 };

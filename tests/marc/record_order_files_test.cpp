@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "record_test_util.h"
+#include "support/scratch_folder.h"
 
 namespace quillmend::marc {
 namespace {
@@ -29,10 +30,9 @@ std::string Show(std::string s) {
 class OrderFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char templ[] = "/tmp/qm-orderfiles-XXXXXX";
-    dir_ = std::string(::mkdtemp(templ)) + "/";
+    ASSERT_FALSE(scratch_.path().empty());
+    dir_ = scratch_.path() + "/";
   }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
 
   void Write(const std::string& name, std::string_view text) {
     std::ofstream(dir_ + name, std::ios::binary) << text;
@@ -45,6 +45,7 @@ class OrderFilesTest : public ::testing::Test {
     return out;
   }
 
+  const test_support::ScratchFolder scratch_;
   std::string dir_;
 };
 

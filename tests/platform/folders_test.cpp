@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/scratch_folder.h"
+
 namespace quillmend::platform {
 namespace {
 
@@ -26,10 +28,6 @@ class ScopedEnv {
   bool had_ = false;
 };
 
-std::string MakeScratch() {
-  char templ[] = "/tmp/qm-folders-XXXXXX";
-  return ::mkdtemp(templ);
-}
 
 unsigned ModeOf(const std::string& p) {
   struct stat st{};
@@ -38,7 +36,8 @@ unsigned ModeOf(const std::string& p) {
 }
 
 TEST(Folders, SettingsFolderIsPrivateUnderXdgConfigHome) {
-  const std::string scratch = MakeScratch();
+  const test_support::ScratchFolder folder;
+  const std::string& scratch = folder.path();
   ScopedEnv env("XDG_CONFIG_HOME", scratch + "/cfg/");
   const FolderResult r = SettingsFolder();
   ASSERT_TRUE(r.ok) << r.message;
@@ -47,7 +46,8 @@ TEST(Folders, SettingsFolderIsPrivateUnderXdgConfigHome) {
 }
 
 TEST(Folders, SettingsFolderFallsBackToHome) {
-  const std::string scratch = MakeScratch();
+  const test_support::ScratchFolder folder;
+  const std::string& scratch = folder.path();
   ScopedEnv xdg("XDG_CONFIG_HOME", "");
   ScopedEnv home("HOME", scratch);
   const FolderResult r = SettingsFolder();
@@ -56,7 +56,8 @@ TEST(Folders, SettingsFolderFallsBackToHome) {
 }
 
 TEST(Folders, SettingsFolderIgnoresARelativeXdgConfigHome) {
-  const std::string scratch = MakeScratch();
+  const test_support::ScratchFolder folder;
+  const std::string& scratch = folder.path();
   ScopedEnv xdg("XDG_CONFIG_HOME", "cfg");
   ScopedEnv home("HOME", scratch);
   const FolderResult r = SettingsFolder();
@@ -65,7 +66,8 @@ TEST(Folders, SettingsFolderIgnoresARelativeXdgConfigHome) {
 }
 
 TEST(Folders, SettingsFolderMustBeTheUsersOwnAndClosedToOthers) {
-  const std::string scratch = MakeScratch();
+  const test_support::ScratchFolder folder;
+  const std::string& scratch = folder.path();
   ScopedEnv env("XDG_CONFIG_HOME", scratch);
   ASSERT_TRUE(SettingsFolder().ok);
 
@@ -97,7 +99,8 @@ TEST(Folders, SettingsFolderMustBeTheUsersOwnAndClosedToOthers) {
 }
 
 TEST(Folders, TempFolderRefusesAFolderOthersCanEnter) {
-  const std::string scratch = MakeScratch();
+  const test_support::ScratchFolder folder;
+  const std::string& scratch = folder.path();
   ScopedEnv env("TMPDIR", scratch);
   FolderResult r = TempFolder();
   ASSERT_TRUE(r.ok) << r.message;
@@ -115,7 +118,8 @@ TEST(Folders, BareFileNames) {
 }
 
 TEST(Folders, FileNamesMatchIgnoringCase) {
-  const std::string dir = MakeScratch() + "/";
+  const test_support::ScratchFolder folder;
+  const std::string dir = folder.path() + "/";
   for (const char* n : {"BIBSUP.CFG", "bibsup.CFG", "Authsup.cfg", "holdsup.cfg"}) {
     std::FILE* f = std::fopen((dir + n).c_str(), "w");
     ASSERT_NE(f, nullptr);

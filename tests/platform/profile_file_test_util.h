@@ -3,14 +3,14 @@
 #pragma once
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
 
 #include <gtest/gtest.h>
+
+#include "support/scratch_folder.h"
 
 namespace quillmend::platform::testing_util {
 
@@ -31,25 +31,7 @@ inline std::string Fixture(const std::string& name) {
   return ReadBytes(std::string(QM_TEST_DATA_DIR) + "/profile/" + name);
 }
 
-// A fresh folder under /tmp, removed with everything in it at scope end.
-class Scratch {
- public:
-  Scratch() {
-    char templ[] = "/tmp/qm-profile-XXXXXX";
-    const char* made = ::mkdtemp(templ);
-    path_ = made != nullptr ? made : "";
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  ~Scratch() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using Scratch = test_support::ScratchFolder;
 
 // Bytes shown with C escapes so CR, LF and high octets are visible.
 inline std::string Escaped(std::string_view s) {
