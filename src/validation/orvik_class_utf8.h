@@ -1,0 +1,660 @@
+// OrvikClassUtf8: the record-validation object. A host creates one, sets a
+// few folders and switches, and hands it one record at a time; the object
+// checks and corrects the record against the ILS's tag tables and its own
+// rule files.
+//
+// The object owns two record objects (the record under validation and a
+// work record), an ILS reader for look-ups, the three tag tables and its
+// settings. Everything runs on the host's thread; long file work yields
+// through the context, and message boxes go to the context's hook, which
+// never waits in an unattended run. Folder properties hold "/" as their
+// separator ("\" in a value is read as "/") and end in one.
+//
+// This header is the table of contents of the class: members are grouped by
+// concern under a banner naming the file that defines them.
+#pragma once
+
+#include <sqltypes.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/context.h"
+#include "validation/tag_table.h"
+
+namespace quillmend::marc {
+class Utf8MarcRecordClass;
+}
+namespace quillmend::ilsreader {
+class QuorleClass7;
+}
+
+namespace quillmend::validation {
+
+inline constexpr const char* kOrvikSource = "Orvik";
+// The settings file, in the settings folder.
+inline constexpr const char* kOrvikIni = "ORVIK.INI";
+// The component's own error numbers are this base plus n.
+inline constexpr int kObjectErrorBase = static_cast<int>(0x80040000u);
+
+// The host's web client for the URL test: the page at `url` as text.
+class InternetTransferControlObject {
+ public:
+  virtual ~InternetTransferControlObject() = default;
+  virtual std::string OpenURL(std::string_view url, int data_type) = 0;
+};
+
+// A text box or label of the host's window that shows the URL in work.
+class HostTextControl {
+ public:
+  enum class Kind { kTextBox, kLabel, kOther };
+  virtual ~HostTextControl() = default;
+  virtual Kind ControlKind() const = 0;
+  // The label's caption or the text box's text.
+  virtual std::string Text() const = 0;
+  virtual void Text(std::string_view v) = 0;
+};
+
+// One character that records of a kind should not hold.
+struct CharacterNotWantedEntry {
+  std::string Kind;         // "D" decimal, "X" hexadecimal, "U" UCS, "L" literal
+  std::string Character;    // as record text holds it (UTF-8 octets for "U")
+  std::string Name;         // for the check's messages
+  std::string Replacement;  // empty: none
+  std::string Scope;        // "{...}" with its braces; empty: every field
+  bool ScopeNegated = false;
+};
+
+class OrvikClassUtf8 {
+ public:
+  // ====================================================================
+  // --- Construction and settings: validator_construction.cpp ---
+  // ====================================================================
+
+  // Sets every default, opens the debug trace when ORVIK.INI asks for it
+  // and reads all settings when its automatic flag is on. Requires:
+  // `context` outlives the object.
+  explicit OrvikClassUtf8(Context& context);
+  ~OrvikClassUtf8();
+  OrvikClassUtf8(const OrvikClassUtf8&) = delete;
+  OrvikClassUtf8& operator=(const OrvikClassUtf8&) = delete;
+
+  bool SettingsAreAutomatic() const { return Switch(kSettingsAreAutomatic); }
+  void SettingsAreAutomatic(bool v) { SetSwitch(kSettingsAreAutomatic, v); }
+  // Every setting of ORVIK.INI into the properties; a refused value raises
+  // its property's error and ends the read at that key.
+  void ReadSettings();
+  // Every setting back into ORVIK.INI ("Version" 5.1 first). The password
+  // is never written.
+  void WriteSettings();
+
+  // ====================================================================
+  // --- Paths, connection and record properties: validator_paths.cpp ---
+  // ====================================================================
+
+  const std::string& TableNamePrefix() const { return table_name_prefix_; }
+  // "." appended to a value without one; 380 unless the prefix names a
+  // schema (letters, digits, _$#), as the ILS reader requires.
+  void TableNamePrefix(std::string_view v);
+  // The ILS reader's current handles (the reader is made when missing); a
+  // handle given by the let is seen only once the reader was primed.
+  SQLHENV EnvironmentHandle();
+  void EnvironmentHandle(SQLHENV v) { environment_handle_ = v; }
+  SQLHDBC DatabaseHandle();
+  void DatabaseHandle(SQLHDBC v) { database_handle_ = v; }
+  const std::string& TagTableFormat() const { return tag_table_format_; }
+  // "V" or ""; anything else is 380.
+  void TagTableFormat(std::string_view v);
+  const std::string& TagTablePath() const { return tag_table_path_; }
+  // Also sets the master-file folder and the parent folder; marks the
+  // configuration for reloading.
+  void TagTablePath(std::string_view v);
+  const std::string& ConfigurationFilePath() const { return configuration_file_path_; }
+  // Also hands the folder to both record objects' field and subfield order.
+  void ConfigurationFilePath(std::string_view v);
+  const std::string& CompressedTagTablePath() const { return compressed_tag_table_path_; }
+  void CompressedTagTablePath(std::string_view v);
+  const std::string& SupplementaryBibConfigFile() const { return supplementary_bib_config_file_; }
+  void SupplementaryBibConfigFile(std::string_view v);
+  const std::string& SupplementaryAuthConfigFile() const { return supplementary_auth_config_file_; }
+  void SupplementaryAuthConfigFile(std::string_view v);
+  const std::string& SupplementaryHoldConfigFile() const { return supplementary_hold_config_file_; }
+  void SupplementaryHoldConfigFile(std::string_view v);
+  const std::string& NucCode() const { return nuc_code_; }
+  // 380 for a value holding "%%NUC".
+  void NucCode(std::string_view v);
+  const std::string& CharacterSetIn() const { return character_set_in_; }
+  // By the first letter: "V" (also for "R"), "O", "M", "U", handed to both
+  // record objects; "" for a blank value; anything else 380.
+  void CharacterSetIn(std::string_view v);
+  const std::string& CharacterSetOut() const { return character_set_out_; }
+  void CharacterSetOut(std::string_view v);
+  bool TranslateAllValidatedRecords() const { return false; }
+  void TranslateAllValidatedRecords(bool) {}
+  const std::string& PccModelIn() const { return pcc_model_in_; }
+  // "O" or "P" by the first letter, "" for a blank value, else 380.
+  void PccModelIn(std::string_view v);
+  const std::string& PccModelOut() const { return pcc_model_out_; }
+  void PccModelOut(std::string_view v);
+  // The record after validation: rebuilt when it was changed, else as
+  // it was loaded.
+  std::string MarcRecordOut();
+  bool MarcRecordModified() const { return marc_record_modified_; }
+  void MarcRecordModified(bool) {}
+  const std::string& MarcRecordNumber() const { return marc_record_number_; }
+  const std::string& MarcRecordFormat() const { return marc_record_format_; }
+
+  // ====================================================================
+  // --- Switches and options: validator_options.cpp ---
+  // ====================================================================
+
+  bool TestFixedFields() const { return Switch(kTestFixedFields); }
+  void TestFixedFields(bool v) { SetSwitch(kTestFixedFields, v); }
+  bool TestLeader() const { return Switch(kTestLeader); }
+  void TestLeader(bool v) { SetSwitch(kTestLeader, v); }
+  bool Test005() const { return Switch(kTest005); }
+  void Test005(bool v) { SetSwitch(kTest005, v); }
+  bool Test006() const { return Switch(kTest006); }
+  void Test006(bool v) { SetSwitch(kTest006, v); }
+  bool Test007() const { return Switch(kTest007); }
+  void Test007(bool v) { SetSwitch(kTest007, v); }
+  bool Test008() const { return Switch(kTest008); }
+  void Test008(bool v) { SetSwitch(kTest008, v); }
+  bool IgnoreEmpty005Field() const { return Switch(kIgnoreEmpty005Field); }
+  void IgnoreEmpty005Field(bool v) { SetSwitch(kIgnoreEmpty005Field, v); }
+  bool ReportObsolete() const { return Switch(kReportObsolete); }
+  void ReportObsolete(bool v) { SetSwitch(kReportObsolete, v); }
+  bool IncludeDateOfCreationInObsoleteMessages() const {
+    return Switch(kIncludeDateOfCreationInObsoleteMessages);
+  }
+  void IncludeDateOfCreationInObsoleteMessages(bool v) {
+    SetSwitch(kIncludeDateOfCreationInObsoleteMessages, v);
+  }
+  bool TestVariableFields() const { return Switch(kTestVariableFields); }
+  void TestVariableFields(bool v) { SetSwitch(kTestVariableFields, v); }
+  bool TestIndicators() const { return Switch(kTestIndicators); }
+  void TestIndicators(bool v) { SetSwitch(kTestIndicators, v); }
+  bool TestSubfields() const { return Switch(kTestSubfields); }
+  void TestSubfields(bool v) { SetSwitch(kTestSubfields, v); }
+  bool TestSubfieldOrder() const { return Switch(kTestSubfieldOrder); }
+  // Also sets the record under validation's TestSubfieldOrder.
+  void TestSubfieldOrder(bool v) { SetSwitch(kTestSubfieldOrder, v); }
+  bool TestFieldOrder() const { return Switch(kTestFieldOrder); }
+  // Also sets the record under validation's TestFieldOrder.
+  void TestFieldOrder(bool v) { SetSwitch(kTestFieldOrder, v); }
+  bool TestCodedFields() const { return Switch(kTestCodedFields); }
+  void TestCodedFields(bool v) { SetSwitch(kTestCodedFields, v); }
+  bool TestInitialArticles() const { return Switch(kTestInitialArticles); }
+  void TestInitialArticles(bool v) { SetSwitch(kTestInitialArticles, v); }
+  bool IgnoreNoncriticalNonfilingProblems() const { return Switch(kIgnoreNoncriticalNonfilingProblems); }
+  void IgnoreNoncriticalNonfilingProblems(bool v) { SetSwitch(kIgnoreNoncriticalNonfilingProblems, v); }
+  bool TestSubjectsAgainst043() const { return Switch(kTestSubjectsAgainst043); }
+  void TestSubjectsAgainst043(bool v) { SetSwitch(kTestSubjectsAgainst043, v); }
+  bool ForceUndefinedFixedFieldsToBlank() const { return Switch(kForceUndefinedFixedFieldsToBlank); }
+  void ForceUndefinedFixedFieldsToBlank(bool v) { SetSwitch(kForceUndefinedFixedFieldsToBlank, v); }
+  bool Replace005IfRecordModified() const { return Switch(kReplace005IfRecordModified); }
+  void Replace005IfRecordModified(bool v) { SetSwitch(kReplace005IfRecordModified, v); }
+  bool AllowFillCharacterInDates() const { return Switch(kAllowFillCharacterInDates); }
+  // Also sets the characters allowed in fixed-field dates.
+  void AllowFillCharacterInDates(bool v) { SetSwitch(kAllowFillCharacterInDates, v); }
+  bool MakeNoChange() const { return Switch(kMakeNoChange); }
+  void MakeNoChange(bool v) { SetSwitch(kMakeNoChange, v); }
+
+  std::int16_t MinimumSeverityLevel1() const { return minimum_severity_level1_; }
+  // 380 for a negative value.
+  void MinimumSeverityLevel1(std::int16_t v);
+  std::int16_t MinimumSeverityLevel2() const { return minimum_severity_level2_; }
+  void MinimumSeverityLevel2(std::int16_t v);
+  std::int16_t AdjustmentForObsoleteData() const { return adjustment_for_obsolete_data_; }
+  void AdjustmentForObsoleteData(std::int16_t v);
+  // The ILS release whose tag-table layout is read: above 1999 the 2000
+  // layout, else the earlier one. VuzMainVersion is another name for it.
+  std::int16_t VuzMajorVersion() const { return vuz_major_version_; }
+  void VuzMajorVersion(std::int16_t v) { vuz_major_version_ = v; }
+  std::int16_t VuzMainVersion() const { return vuz_major_version_; }
+  void VuzMainVersion(std::int16_t v) { vuz_major_version_ = v; }
+
+  const std::string& ValidateBibAsHoldings() const { return validate_bib_as_holdings_; }
+  void ValidateBibAsHoldings(std::string_view v) { validate_bib_as_holdings_ = v; }
+  const std::string& ValidateHoldingsAsBib() const { return validate_holdings_as_bib_; }
+  void ValidateHoldingsAsBib(std::string_view v) { validate_holdings_as_bib_ = v; }
+  const std::string& ValidateAuthAsHoldings() const { return validate_auth_as_holdings_; }
+  void ValidateAuthAsHoldings(std::string_view v) { validate_auth_as_holdings_ = v; }
+
+  // Items joined by "//": one digit each, or "7" and a source code.
+  std::string SubjectIndicatorsOfInterest() const;
+  // 380 for an item that does not begin with a digit, or a "7" without a
+  // source code.
+  void SubjectIndicatorsOfInterest(std::string_view v);
+
+  const std::string& AuthUrlSubfields() const { return auth_url_subfields_; }
+  void AuthUrlSubfields(std::string_view v) { auth_url_subfields_ = v; }
+  const std::string& BibUrlSubfields() const { return bib_url_subfields_; }
+  void BibUrlSubfields(std::string_view v) { bib_url_subfields_ = v; }
+  const std::string& HoldUrlSubfields() const { return hold_url_subfields_; }
+  void HoldUrlSubfields(std::string_view v) { hold_url_subfields_ = v; }
+
+  // The characters-not-wanted lists in their text form (items joined by
+  // "//"); CharactersNotWanted is the bibliographic list.
+  std::string CharactersNotWanted() const { return BibCharactersNotWanted(); }
+  void CharactersNotWanted(std::string_view v) { BibCharactersNotWanted(v); }
+  std::string BibCharactersNotWanted() const;
+  void BibCharactersNotWanted(std::string_view v);
+  std::string AuthCharactersNotWanted() const;
+  void AuthCharactersNotWanted(std::string_view v);
+  std::string HoldCharactersNotWanted() const;
+  void HoldCharactersNotWanted(std::string_view v);
+
+  // The host's web client; taken only while none is active. Requires: the
+  // object outlives its use here.
+  InternetTransferControlObject* InternetTransferControl() const { return internet_transfer_control_; }
+  void InternetTransferControl(InternetTransferControlObject* v);
+  bool InternetTransferControlActive() const { return internet_transfer_control_active_; }
+  // Only switches the client off; it is switched on by handing one in.
+  void InternetTransferControlActive(bool v);
+
+  // Members kept for hosts of older releases; they do nothing.
+  std::int16_t ConfigurationNumber() const { return 0; }
+  void ConfigurationNumber(std::int16_t) {}
+  void AddConfiguration() {}
+  std::string ConfigurationName() const { return {}; }
+  void ConfigurationName(std::string_view) {}
+  std::int16_t ConfigurationLast() const { return 0; }
+
+  // --- Options of the field, authority and conversion checks ----------
+
+  bool ReportAllObsolete() const { return Switch(kReportAllObsolete); }
+  void ReportAllObsolete(bool v) { SetSwitch(kReportAllObsolete, v); }
+  bool InsertCodesInto041() const { return Switch(kInsertCodesInto041); }
+  void InsertCodesInto041(bool v) { SetSwitch(kInsertCodesInto041, v); }
+  bool TestForBlankSubfieldCodes() const { return Switch(kTestForBlankSubfieldCodes); }
+  void TestForBlankSubfieldCodes(bool v) { SetSwitch(kTestForBlankSubfieldCodes, v); }
+  bool TestForSubfieldsThatNormalizeToNothing() const {
+    return Switch(kTestForSubfieldsThatNormalizeToNothing);
+  }
+  void TestForSubfieldsThatNormalizeToNothing(bool v) {
+    SetSwitch(kTestForSubfieldsThatNormalizeToNothing, v);
+  }
+  bool TestLeadingSubfieldCode() const { return Switch(kTestLeadingSubfieldCode); }
+  void TestLeadingSubfieldCode(bool v) { SetSwitch(kTestLeadingSubfieldCode, v); }
+  bool TestSeriesDuplication() const { return Switch(kTestSeriesDuplication); }
+  void TestSeriesDuplication(bool v) { SetSwitch(kTestSeriesDuplication, v); }
+  bool RemoveDuplicateSeries() const { return Switch(kRemoveDuplicateSeries); }
+  void RemoveDuplicateSeries(bool v) { SetSwitch(kRemoveDuplicateSeries, v); }
+  bool TestBibliographicPunctuation() const { return Switch(kTestBibliographicPunctuation); }
+  void TestBibliographicPunctuation(bool v) { SetSwitch(kTestBibliographicPunctuation, v); }
+  bool AdjustBibliographicPunctuation() const { return Switch(kAdjustBibliographicPunctuation); }
+  void AdjustBibliographicPunctuation(bool v) { SetSwitch(kAdjustBibliographicPunctuation, v); }
+  bool AdjustBlankX00FirstIndicator() const { return Switch(kAdjustBlankX00FirstIndicator); }
+  void AdjustBlankX00FirstIndicator(bool v) { SetSwitch(kAdjustBlankX00FirstIndicator, v); }
+  bool BibDupAllOwning() const { return Switch(kBibDupAllOwning); }
+  void BibDupAllOwning(bool v) { SetSwitch(kBibDupAllOwning, v); }
+  // The three balance switches also add or drop their pair of characters.
+  bool TestForUnmatchedParentheses() const { return Switch(kTestForUnmatchedParentheses); }
+  void TestForUnmatchedParentheses(bool v) { SetSwitch(kTestForUnmatchedParentheses, v); }
+  bool TestForUnmatchedBrackets() const { return Switch(kTestForUnmatchedBrackets); }
+  void TestForUnmatchedBrackets(bool v) { SetSwitch(kTestForUnmatchedBrackets, v); }
+  bool TestForUnmatchedBraces() const { return Switch(kTestForUnmatchedBraces); }
+  void TestForUnmatchedBraces(bool v) { SetSwitch(kTestForUnmatchedBraces, v); }
+  bool TestForUnmatchedNonfiling() const { return Switch(kTestForUnmatchedNonfiling); }
+  void TestForUnmatchedNonfiling(bool v) { SetSwitch(kTestForUnmatchedNonfiling, v); }
+  bool TestSubfieldH() const { return Switch(kTestSubfieldH); }
+  void TestSubfieldH(bool v) { SetSwitch(kTestSubfieldH, v); }
+  bool Test041RepeatabilityPattern() const { return Switch(kTest041RepeatabilityPattern); }
+  void Test041RepeatabilityPattern(bool v) { SetSwitch(kTest041RepeatabilityPattern, v); }
+  bool IgnoreExisting043Field() const { return Switch(kIgnoreExisting043Field); }
+  void IgnoreExisting043Field(bool v) { SetSwitch(kIgnoreExisting043Field, v); }
+  bool CheckAuthorityForDuplication() const { return Switch(kCheckAuthorityForDuplication); }
+  void CheckAuthorityForDuplication(bool v) { SetSwitch(kCheckAuthorityForDuplication, v); }
+  bool TestAuthority670WithNoBForParens() const { return Switch(kTestAuthority670WithNoBForParens); }
+  void TestAuthority670WithNoBForParens(bool v) { SetSwitch(kTestAuthority670WithNoBForParens, v); }
+  bool TestAuthorityPunctuation() const { return Switch(kTestAuthorityPunctuation); }
+  void TestAuthorityPunctuation(bool v) { SetSwitch(kTestAuthorityPunctuation, v); }
+  bool IgnoreNonRoman4xxFields() const { return Switch(kIgnoreNonRoman4xxFields); }
+  void IgnoreNonRoman4xxFields(bool v) { SetSwitch(kIgnoreNonRoman4xxFields, v); }
+  bool Create034From255() const { return Switch(kCreate034From255); }
+  void Create034From255(bool v) { SetSwitch(kCreate034From255, v); }
+  bool Series4XXBecomes8XX() const { return Switch(kSeries4XXBecomes8XX); }
+  void Series4XXBecomes8XX(bool v) { SetSwitch(kSeries4XXBecomes8XX, v); }
+  bool ConvertLcshMapSubdivisions() const { return Switch(kConvertLcshMapSubdivisions); }
+  void ConvertLcshMapSubdivisions(bool v) { SetSwitch(kConvertLcshMapSubdivisions, v); }
+  bool AddEnhancedCodingTo505() const { return Switch(kAddEnhancedCodingTo505); }
+  void AddEnhancedCodingTo505(bool v) { SetSwitch(kAddEnhancedCodingTo505, v); }
+
+  // Tags (each optionally "/" and a subfield code) whose standard numbers
+  // are searched in the ILS.
+  const std::string& StandardNumbersToTestForDuplication() const {
+    return standard_numbers_to_test_for_duplication_;
+  }
+  void StandardNumbersToTestForDuplication(std::string_view v) { standard_numbers_to_test_for_duplication_ = v; }
+  const std::string& SortingIndicatorFor653Field() const { return sorting_indicator_653_; }
+  // One digit, "9" for an empty or non-digit value; handed to the record
+  // under validation.
+  void SortingIndicatorFor653Field(std::string_view v);
+  const std::string& PccEncodingLevelWith042pcc() const { return pcc_encoding_level_with_042pcc_; }
+  // Each "#" or "_" of the value becomes a blank.
+  void PccEncodingLevelWith042pcc(std::string_view v);
+  const std::string& PccSourceCodeWith042pcc() const { return pcc_source_code_with_042pcc_; }
+  void PccSourceCodeWith042pcc(std::string_view v);
+
+  // ====================================================================
+  // --- ILS look-ups and host hooks: validator_ils_hooks.cpp ---
+  // ====================================================================
+
+  const std::string& DSN() const { return dsn_; }
+  void DSN(std::string_view v) { dsn_ = v; }
+  const std::string& uID() const { return uid_; }
+  void uID(std::string_view v) { uid_ = v; }
+  // Write-only: the password is held in memory and handed only to the ILS
+  // reader; it never reaches a file, a trace or an error text.
+  void PWD(std::string_view v) { pwd_ = v; }
+  bool QuorleInitialized() const { return quorle_initialized_; }
+  const std::string& VuzBibOwningLibrary() const { return vuz_bib_owning_library_; }
+  void VuzBibOwningLibrary(std::string_view v) { vuz_bib_owning_library_ = v; }
+  const std::string& AdjustBibliographicPunctuationExclusions() const {
+    return adjust_bibliographic_punctuation_exclusions_;
+  }
+  void AdjustBibliographicPunctuationExclusions(std::string_view v) {
+    adjust_bibliographic_punctuation_exclusions_ = v;
+  }
+  bool TestAuthorityWAlsoAsCodedSubfield() const { return Switch(kTestAuthorityWAlsoAsCodedSubfield); }
+  void TestAuthorityWAlsoAsCodedSubfield(bool v) { SetSwitch(kTestAuthorityWAlsoAsCodedSubfield, v); }
+  HostTextControl* CommunicationLabel() const { return communication_label_; }
+  // Takes a text box or a label and switches the writing on; any other
+  // control is 380 and changes nothing. Requires: the control outlives its
+  // use here.
+  void CommunicationLabel(HostTextControl* v);
+  bool CommunicationLabelActive() const { return communication_label_active_; }
+  void CommunicationLabelActive(bool v) { communication_label_active_ = v; }
+  // "major.minor.revision" of the component.
+  std::string Version() const;
+
+  // ====================================================================
+  // --- Tag-table loading: tag_table_loading.cpp ---
+  // ====================================================================
+
+  // Loads the three tag tables: from the cache file while it is newer than
+  // every file it was built from, else by a rebuild that also rewrites it.
+  void ReadTagTables();
+
+ private:
+  friend struct OrvikAccess;  // tests and benchmarks look into the tables
+
+  // Plain Boolean switches, stored by SetSwitch with the effects some have.
+  enum SwitchId : int {
+    kSettingsAreAutomatic,
+    kTestFixedFields,
+    kTestLeader,
+    kTest005,
+    kTest006,
+    kTest007,
+    kTest008,
+    kIgnoreEmpty005Field,
+    kReportObsolete,
+    kIncludeDateOfCreationInObsoleteMessages,
+    kTestVariableFields,
+    kTestIndicators,
+    kTestSubfields,
+    kTestSubfieldOrder,
+    kTestFieldOrder,
+    kTestCodedFields,
+    kTestInitialArticles,
+    kIgnoreNoncriticalNonfilingProblems,
+    kTestSubjectsAgainst043,
+    kForceUndefinedFixedFieldsToBlank,
+    kReplace005IfRecordModified,
+    kAllowFillCharacterInDates,
+    kMakeNoChange,
+    kReportAllObsolete,
+    kInsertCodesInto041,
+    kTestForBlankSubfieldCodes,
+    kTestForSubfieldsThatNormalizeToNothing,
+    kTestLeadingSubfieldCode,
+    kTestSeriesDuplication,
+    kRemoveDuplicateSeries,
+    kTestBibliographicPunctuation,
+    kAdjustBibliographicPunctuation,
+    kAdjustBlankX00FirstIndicator,
+    kBibDupAllOwning,
+    kTestForUnmatchedParentheses,
+    kTestForUnmatchedBrackets,
+    kTestForUnmatchedBraces,
+    kTestForUnmatchedNonfiling,
+    kTestSubfieldH,
+    kTest041RepeatabilityPattern,
+    kIgnoreExisting043Field,
+    kCheckAuthorityForDuplication,
+    kTestAuthority670WithNoBForParens,
+    kTestAuthorityPunctuation,
+    kIgnoreNonRoman4xxFields,
+    kCreate034From255,
+    kSeries4XXBecomes8XX,
+    kConvertLcshMapSubdivisions,
+    kAddEnhancedCodingTo505,
+    kTestAuthorityWAlsoAsCodedSubfield,
+    kSwitchCount
+  };
+
+  // A switch's place (1-based) in one of the settings file's flag strings.
+  struct FlagPosition {
+    int position;
+    SwitchId id;
+  };
+  static const FlagPosition kTrueFlags[26];   // BooleansDefaultTrue
+  static const FlagPosition kFalseFlags[14];  // BooleansDefaultFalse
+
+  // One characters-not-wanted list: entries 0 to last index.
+  struct CharactersNotWantedList {
+    std::vector<CharacterNotWantedEntry> entries;
+    std::int16_t last_index = -1;
+    std::int16_t capacity = 0;
+  };
+
+  // --- Construction and settings: validator_construction.cpp ---
+  void InitializeConfiguration();
+  void OpenDebugFile();
+  void ReadIniFile();
+  void WriteIniFile();
+  marc::Utf8MarcRecordClass& RecordUnderValidation();
+  marc::Utf8MarcRecordClass& WorkRecord();
+
+  // --- Settings file: validator_settings_file.cpp ---
+  void MyReadIniFile(std::string_view file_name, std::string_view key_suffix);
+  void MyWriteIniFile(std::string_view file_name, std::string_view key_suffix);
+
+  // --- Switches and options: validator_options.cpp ---
+  bool Switch(SwitchId id) const { return switches_[id]; }
+  void SetSwitch(SwitchId id, bool v);
+  void SetBalancePair(char opening, char closing, bool on);
+
+  // --- Characters not wanted: validator_characters_not_wanted.cpp ---
+  void ParseCharactersNotWanted(std::string_view text, CharactersNotWantedList& list,
+                                std::string_view kind_label);
+  static std::string FormatCharactersNotWanted(const CharactersNotWantedList& list);
+
+  // --- ILS look-ups: validator_ils_hooks.cpp ---
+  ilsreader::QuorleClass7& IlsReader();
+  void PrimeIlsReader();
+  void WriteCommunicationLabel(std::string_view text);
+
+  // --- Tag tables: tag_table_loading.cpp ---
+  void EmptyTagTable(TagTable& table);
+  void RebuildTagTables();
+  void LoadTagTableFiles();
+  // The empty hook the rule reader fills in: built-in messages, coded
+  // subfields and combining marks.
+  void ReadAdditionalConfiguration() {}
+  // The full path of `name` in `folder`, its name matched ignoring case.
+  static std::string FileIn(std::string_view folder, std::string_view name);
+
+  // --- Cache file: tag_table_cache.cpp ---
+  void WriteCompressedTagTable();
+  void ReadCompressedTagTable();
+
+  // --- Field order: tag_table_field_order.cpp ---
+  void ReadFieldOrder(TagTable& table, std::string_view path);
+
+  // --- Fixed fields, 2000 layout: fixed_fields_2000.cpp ---
+  void ReadLeaderDefinitions2000(TagTable& table, std::string_view kind);
+  void Read007Definitions2000(TagTable& table);
+  void Read008Definitions2000(TagTable& table, std::string_view kind);
+  void ReadObsoleteLeaderCodes2000(TagTable& table, std::string_view kind);
+  // bmarcfix.cfg (in the parent folder), amarcfix.cfg or hmarcfix.cfg.
+  std::string FixedFieldFileOf(std::string_view kind) const;
+  // The material 008 definitions take the all-formats definition's mask.
+  void CompleteMaterialMasks(TagTable& table);
+
+  // --- Fixed-field element values: fixed_field_values.cpp ---
+  void AddFixedFieldValues2000(TagTable& table, std::string_view format, std::string_view tag,
+                               std::string& element_text, std::string_view file_path);
+  void AddFixedFieldValues(TagTable& table, std::string_view format, std::string_view tag,
+                           std::string& item_list, std::string_view code_file_path);
+  std::optional<std::size_t> FixedFieldDefinition(TagTable& table, std::string_view format, std::string_view tag,
+                                                  std::string_view file_path, bool layout_2000, bool& grew);
+  void MarkDefined(FfdEntry& definition, std::int16_t start, std::int16_t length);
+
+  // --- Fixed-field elements and lookups: fixed_field_elements.cpp ---
+  bool AddFixedFieldElement(TagTable& table, std::int16_t start, std::int16_t length,
+                            std::string_view name, std::int16_t element_type);
+  // As AddFixedFieldElement, to the definition at `definition`, which need
+  // not be the last one.
+  bool AppendFixedFieldElement(TagTable& table, std::size_t definition, std::int16_t start,
+                               std::int16_t length, std::string_view name, std::int16_t element_type,
+                               std::string_view failure_title = "RTTV AddValues 2");
+  void ReadLeaderElementSection(std::string_view file_name, std::string& result);
+  void FindBib008Element(std::int16_t& definition, std::int16_t& element, std::string_view format,
+                         std::int16_t start) const;
+  void Derive006Definitions();
+
+  // --- Fixed fields, earlier layout: fixed_fields_earlier.cpp ---
+  void ReadLeaderDefinitions(TagTable& table, std::string_view kind);
+  void Read007Definitions(TagTable& table);
+  void Read008Definitions(TagTable& table);
+  void ReadAuthorityHoldings008Definitions(TagTable& table, std::string_view kind);
+  // The file holding an element list's codes (`file` is the list's place).
+  std::string EarlierCodeFile(int file, std::string_view kind) const;
+  void ReadEarlierList(TagTable& table, std::string_view format, std::string_view tag, std::string_view items,
+                       int file, std::string_view kind);
+
+  // --- Obsolete fixed-field codes: obsolete_codes.cpp ---
+  void ReadObsoleteFixedFieldCodes2000(TagTable& table, std::string_view tag, std::string_view format);
+  void ReadObsoleteLeaderCodes(TagTable& table, std::string_view kind);
+  void ReadObsoleteFixedFieldCodes(TagTable& table, std::string_view tag, std::string_view format);
+  std::string ObsoleteFileOf(std::string_view format) const;
+  // Appends one entry to Obsolete; false, with the box titled `title` (its
+  // text `attempt`, "%MAX%" standing for the bound tried), when it cannot.
+  bool AddObsoleteEntry(TagTable& table, std::string_view title, std::string_view attempt, ObsoleteEntry entry);
+  void ApplyObsoleteLeaderLines(TagTable& table, const std::vector<std::string>& values, std::string_view attempt);
+  void ApplyObsoleteElementLines(TagTable& table, std::string_view tag, std::string_view format,
+                                 const std::string& file, bool layout_2000);
+
+  // --- Variable fields: variable_fields.cpp ---
+  void ReadVariableFieldDefinitions2000(TagTable& table, std::string_view kind);
+  void ReadVariableFieldDefinitions(TagTable& table, std::string_view kind);
+  void ReadVariableFields(TagTable& table, std::string_view kind, bool layout_2000);
+  // Adds an entry to the range `first`..`last` of one definition's list.
+  bool GrowObsoleteForVariableField(TagTable& table, std::string_view title, ObsoleteEntry entry,
+                                    std::int16_t& first, std::int16_t& last);
+  // The dated entries of the codes whose rule holds only after a date
+  // (`codes` holds `width` characters per code); a code without a dated
+  // entry loses its date mark.
+  bool ApplyDatedSubfieldRules(TagTable& table, int definition, std::string& codes, int width, std::string& keys,
+                               const std::string& supplement, std::string_view section, char suffix,
+                               std::string_view title);
+
+  // --- Subfield order: subfield_order.cpp ---
+  void ParseSubfieldOrder(VfdEntry& entry, std::string_view specification);
+  void AddSfdOrderEntry(VfdEntry& entry, std::int16_t& group_type, std::string& group_codes);
+
+  // --- State ---------------------------------------------------------
+  Context& context_;
+  std::unique_ptr<marc::Utf8MarcRecordClass> record_under_validation_;
+  std::unique_ptr<marc::Utf8MarcRecordClass> work_record_;
+  std::unique_ptr<ilsreader::QuorleClass7> ils_reader_;
+
+  TagTable gblsConfigBTags;
+  TagTable gblsConfigATags;
+  TagTable gblsConfigHTags;
+  bool configuration_loaded_ = false;
+  bool fld_order_folder_set_ = false;
+
+  bool debugging_active_ = false;
+  std::string debug_file_path_;  // where the trace is appended while active
+
+  std::string date_characters_ = "0123456789u";
+  std::string highest_code_character_ = std::string(1, '\xff');
+  std::string opening_characters_ = "([{";
+  std::string closing_characters_ = ")]}";
+
+  std::array<bool, kSwitchCount> switches_{};
+
+  // Paths (each ends in "/" unless empty) and the folders found from them.
+  std::string tag_table_path_;
+  std::string tag_table_parent_path_;
+  std::string master_file_path_;
+  std::string country_file_path_;
+  std::string language_file_path_;
+  std::string configuration_file_path_;
+  std::string compressed_tag_table_path_;
+  std::string supplementary_bib_config_file_;
+  std::string supplementary_auth_config_file_;
+  std::string supplementary_hold_config_file_;
+
+  std::string table_name_prefix_;
+  SQLHENV environment_handle_ = nullptr;
+  SQLHDBC database_handle_ = nullptr;
+  std::string tag_table_format_;
+  std::string nuc_code_;
+  std::string character_set_in_;
+  std::string character_set_out_;
+  std::string pcc_model_in_;
+  std::string pcc_model_out_;
+  bool pcc_checks_on_ = false;
+  bool pcc_model_conversion_ = false;
+
+  bool marc_record_modified_ = false;
+  std::string marc_record_number_;
+  std::string marc_record_format_;
+
+  std::int16_t minimum_severity_level1_ = 0;
+  std::int16_t minimum_severity_level2_ = 0;
+  std::int16_t adjustment_for_obsolete_data_ = 0;
+  std::int16_t vuz_major_version_ = 0;
+
+  std::string validate_bib_as_holdings_;
+  std::string validate_holdings_as_bib_;
+  std::string validate_auth_as_holdings_;
+  std::string subject_indicators_of_interest_;
+  std::string auth_url_subfields_;
+  std::string bib_url_subfields_;
+  std::string hold_url_subfields_;
+  CharactersNotWantedList bib_characters_not_wanted_;
+  CharactersNotWantedList auth_characters_not_wanted_;
+  CharactersNotWantedList hold_characters_not_wanted_;
+  InternetTransferControlObject* internet_transfer_control_ = nullptr;
+  bool internet_transfer_control_active_ = false;
+
+  std::string standard_numbers_to_test_for_duplication_;
+  std::string sorting_indicator_653_;
+  std::string pcc_encoding_level_with_042pcc_;
+  std::string pcc_source_code_with_042pcc_;
+
+  std::string dsn_;
+  std::string uid_;
+  std::string pwd_;
+  bool quorle_initialized_ = false;
+  bool ils_reader_primed_ = false;
+  std::string vuz_bib_owning_library_;
+  std::string adjust_bibliographic_punctuation_exclusions_;
+  HostTextControl* communication_label_ = nullptr;
+  std::string communication_label_kind_;
+  bool communication_label_is_set_ = false;
+  bool communication_label_active_ = false;
+};
+
+}  // namespace quillmend::validation
