@@ -27,7 +27,8 @@ std::string Everything(quillmend::marc::Utf8MarcRecordClass& r) {
   std::string out = std::to_string(r.FldPointer()) + "," + std::to_string(r.SfdPointer()) +
                     (r.FldsOutOfOrder() ? "O" : "o") + (r.SubfieldsOutOfOrder() ? "Q" : "q") +
                     (r.SfdOrderChanged() ? "C" : "c") + (r.MarcRecordModified() ? "M" : "m") +
-                    (r.CharactersDecomposed() ? "D" : "d") + r.FldsWithSfdsOutOfOrder() + "\n";
+                    (r.CharactersDecomposed() ? "D" : "d") + r.FldsWithSfdsOutOfOrder() + "\n" +
+                    r.MarcRecordInRepairText() + "\n";
   for (bool f = r.FldMoveFirst(false); f; f = r.FldMoveNext(false)) {
     out += r.FldTag() + r.FldInd() + (r.FldDeleted() ? "-" : "+") + "\n";
     for (bool s = r.SfdMoveFirst(false); s; s = r.SfdMoveNext(false))
@@ -104,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::string out = r.MarcRecordOut();
   if (out.empty()) return 0;
-  if (out.size() >= 50 && !r.IsMarc(out)) __builtin_trap();
+  if (!r.IsMarc(out)) __builtin_trap();
   // Written again, into a buffer that holds something already: the same
   // record, after what the buffer held.
   std::string buffer(size % 61, '\x1d');

@@ -720,6 +720,9 @@ void Utf8MarcRecordClass::SfdAdd(std::string_view sSubfieldCode, std::string_vie
   std::string oclc;
   if (remove_duplicate_oclc_ && internal::Is(code, "a") && internal::Is(fields_[static_cast<size_t>(field)].tag, "035") &&
       IdentifyOclcNumber(text, oclc)) {
+    if (loading_fields_ && load_entry_ > 0 && oclc != text)
+      NoteFieldRepair(fields_[static_cast<size_t>(field)].tag, load_entry_,
+                      "its OCLC number is stored as \"" + oclc + "\"");
     text = oclc;
     // Every live 035 is examined, whatever text prefix an earlier find left.
     for (bool found = FldFindFirst("035", ""); found; found = FldFindNext("035", "")) {
@@ -747,7 +750,11 @@ void Utf8MarcRecordClass::SfdAdd(std::string_view sSubfieldCode, std::string_vie
 
   if (code.size() != 1 || code[0] == ' ') {
     code = "9";
-    if (!f->tag.starts_with("00")) marc_record_modified_ = true;
+    if (!f->tag.starts_with("00")) {
+      marc_record_modified_ = true;
+      if (loading_fields_ && load_entry_ > 0)
+        NoteFieldRepair(f->tag, load_entry_, "a subfield without a code is stored as $9");
+    }
   }
 
   // An own institution's $5 in an authority field ordered by $5 re-places

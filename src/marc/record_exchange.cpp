@@ -46,20 +46,45 @@ void ReplaceModifierHalfRing(char* data, size_t size) {
 }
 
 // Inserts blanks before the last "45" of the leader so that it stands at
-// leader/20-21. True when it inserted.
-bool RepairLeader(std::string& input) {
+// leader/20-21. The number of blanks inserted: 0 when none were.
+size_t RepairLeader(std::string& input) {
   // Nearly every leader ends "4500": a "45" from leader/20 on is the last
   // one, and it stands where it should.
   if (input.size() >= 24) {
     const char* const l = input.data();
     if ((l[20] == '4' && l[21] == '5') | (l[21] == '4' && l[22] == '5') | (l[22] == '4' && l[23] == '5'))
-      return false;
+      return 0;
   }
   const std::string_view leader = Mid(input, 0, 24);
   const size_t at = leader.rfind("45");
-  if (at == std::string_view::npos || at >= 20) return false;
+  if (at == std::string_view::npos || at >= 20) return 0;
   input.insert(at, 20 - at, ' ');
-  return true;
+  return 20 - at;
+}
+
+// Octets as a note shows them: quoted, those outside printable ASCII as
+// \xNN.
+std::string Quoted(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out = "\"";
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+      out.push_back(ch);
+    } else {
+      out += "\\x";
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 15]);
+    }
+  }
+  out.push_back('"');
+  return out;
+}
+
+// A tag as a note shows it: three digits as they stand, anything else
+// quoted.
+std::string ShownTag(std::string_view tag) {
+  return tag.size() == 3 && internal::IsNumericTag(tag) ? std::string(tag) : Quoted(tag);
 }
 
 // Lengths of the positional 007 by category of material.
@@ -145,7 +170,9 @@ bool Utf8MarcRecordClass::IsMarc(std::string_view record) {
     is_marc_error_text_ = message;
     return false;
   };
-  if (record.size() < 50) return fail("Too short to be a MARC record");
+  // The least a record can be: a leader, the directory's terminator and
+  // the record's.
+  if (record.size() < 26) return fail("Too short to be a MARC record");
   const int64_t length = FiveDigits(record.data());
   if (length < 0) return fail("First 5 characters not all numeric");
   if (length > static_cast<int64_t>(record.size()))
@@ -188,6 +215,7 @@ void Utf8MarcRecordClass::MarcRecordIn(std::string_view record) {
   flds_with_sfds_out_of_order_.clear();
   flds_out_of_order_ = subfields_out_of_order_ = marc_record_modified_ = false;
   made_by_new_record_ = fld_order_changed_ = sfd_order_changed_ = false;
+  repair_text_.clear();
   // On the ways out before the load the text is dropped, but its room is
   // kept for the next record (a change of set loads an empty record).
   if (record.empty()) {
@@ -198,8 +226,16 @@ void Utf8MarcRecordClass::MarcRecordIn(std::string_view record) {
     return;
   }
 
-  RepairLeader(input);
-  if (!IsMarc(input)) {
+  size_t leader_blanks = RepairLeader(input);
+  bool accepted = IsMarc(input);
+  if (leader_blanks > 0 && !accepted) {
+    // The repair is made only where it gives a consistent record: a "45"
+    // early in the leader may be a base address, with the entry map blank.
+    input.assign(record);
+    leader_blanks = 0;
+    accepted = IsMarc(input);
+  }
+  if (!accepted) {
     input.clear();
     input_text_ = std::move(input);
     FldChangedClearAll();
@@ -208,8 +244,16 @@ void Utf8MarcRecordClass::MarcRecordIn(std::string_view record) {
   }
   find_tag_list_.clear();
   charset_in_ = charset_in_setting_;
-  if (RepairLeader(input)) RepairLeader(input);
-  internal::SetShort<24>(leader_, input.data());  // IsMarc saw at least 50 octets
+  internal::SetShort<24>(leader_, input.data());  // IsMarc saw at least 26 octets
+  if (leader_blanks > 0) [[unlikely]]
+    NoteRepair("Leader", std::to_string(leader_blanks) + " blank(s) put in before the \"45\" at leader/" +
+                             std::to_string(20 - leader_blanks) + ", which now stands at leader/20");
+  // The write gives every record the indicator and code counts and the
+  // entry map of the fields it writes.
+  if (std::memcmp(leader_.data() + 10, "22", 2) != 0 || std::memcmp(leader_.data() + 20, "4500", 4) != 0)
+    [[unlikely]]
+    NoteRepair("Leader", "leader/10-11 " + Quoted(leader_.substr(10, 2)) + " and leader/20-23 " +
+                             Quoted(leader_.substr(20, 4)) + " are written as \"22\" and \"4500\"");
   is_authority_ = leader_[6] == 'z';
   format_code_ = SetFormatCode(leader_);
 
@@ -246,6 +290,7 @@ void Utf8MarcRecordClass::MarcRecordIn(std::string_view record) {
   } else {
     const size_t dir_end = input.find(kEndOfField, 24);
     directory_text_.assign(input, 24, dir_end == std::string::npos ? std::string::npos : dir_end - 24);
+    if (dir_end != presumed_end) NoteDirectoryEnd(24 + directory_text_.size(), presumed_end);
   }
   struct DirectoryMadeSure {
     Utf8MarcRecordClass& record;
@@ -432,15 +477,116 @@ struct EntryValues {
 }  // namespace
 
 // A field of a load the general path takes, which may link it anywhere.
-void Utf8MarcRecordClass::AddLoadedField(std::string_view tag, std::string_view indicators, std::string_view data) {
+void Utf8MarcRecordClass::AddLoadedField(int entry, std::string_view tag, std::string_view indicators,
+                                         std::string_view data) {
   load_in_sequence_ = false;
+  load_entry_ = entry;
   FldAdd(tag, indicators, data, false);
+  load_entry_ = 0;
 }
 
-void Utf8MarcRecordClass::MakeSureOfDirectoryEnd() {
+void Utf8MarcRecordClass::NoteRuleChanges(std::string_view tag, int number, int entry, std::string_view data,
+                                          int before) {
+  const auto note = [&](std::string_view what) { NoteFieldRepair(tag, entry, what); };
+  const size_t length_008 = format_code_ == "H" ? 32 : 40;
+  if (FldCount() == before) {
+    if (number == 8) {
+      note(data.empty() || data.size() > 40 ? "dropped: a second 008"
+                                            : "a second 008: its text is written over the first's");
+    } else if (!internal::IsNumericTag(tag)) {
+      note("dropped: its tag is not three digits");
+    } else {
+      note("dropped: the record holds as many fields as a record can");
+    }
+    return;
+  }
+  const FieldEntry& added = fields_[static_cast<size_t>(before)];
+  if (added.tag != tag) note("stored as " + added.tag + ", the tag its $6 gives");
+  if (added.deleted) note("dropped: its OCLC number repeats another 035's");
+  const bool control = number >= 0 ? number < 10 : tag.starts_with("00");
+  if (!control) {
+    if (!data.empty() && data.size() <= 2) note("dropped: it holds nothing after its indicators");
+    if (data.size() > 2 && data[2] != kDelimiter) note("the text before its first delimiter is stored as $a");
+    const std::string_view ind = Mid(data, 0, 2);
+    std::string stored = (std::string(ind) + "  ").substr(0, 2);
+    if (force_invalid_indicators_) {
+      for (char& c : stored)
+        if (!internal::IsValidIndicator(c)) c = ' ';
+    }
+    if (ind.size() == 2 && stored != ind)
+      note("indicators " + Quoted(ind) + " are stored as " + Quoted(stored));
+  } else if (data.find(kDelimiter) != std::string_view::npos) {
+    if (number == 7) {
+      note("rebuilt in positional form from its subfields");
+    } else if (data[0] == kDelimiter) {
+      note("its leading delimiter and subfield code are dropped");
+    }
+  }
+  if (number == 8 && !data.empty() && data.size() != length_008)
+    note((data.size() < length_008 ? "padded with blanks from " : "cut from ") + std::to_string(data.size()) +
+         " to " + std::to_string(length_008) + " octets");
+}
+
+bool Utf8MarcRecordClass::MakeSureOfDirectoryEnd() {
   directory_presumed_ = false;
-  if (const void* end = std::memchr(directory_text_.data(), kEndOfField, directory_text_.size()); end != nullptr)
-    directory_text_.resize(static_cast<size_t>(static_cast<const char*>(end) - directory_text_.data()));
+  const void* end = std::memchr(directory_text_.data(), kEndOfField, directory_text_.size());
+  if (end == nullptr) return false;
+  directory_text_.resize(static_cast<size_t>(static_cast<const char*>(end) - directory_text_.data()));
+  return true;
+}
+
+void Utf8MarcRecordClass::NoteDirectoryEnd(size_t end, size_t base_end) {
+  const std::string where = "octet " + std::to_string(end);
+  if (end < base_end) {
+    NoteRepair("Directory", "ends at the field terminator at " + where + ", before octet " +
+                                std::to_string(base_end) + " where the base address ends it: the " +
+                                std::to_string(base_end - end) + " octet(s) between are not read");
+  } else {
+    NoteRepair("Directory", "ends at " + where + ", not at octet " + std::to_string(base_end) +
+                                " where the base address ends it");
+  }
+}
+
+void Utf8MarcRecordClass::NoteRepair(std::string_view subject, std::string_view what) {
+  // The last line, when it is about the same subject, takes the note.
+  const size_t last = repair_text_.rfind('\n');
+  const std::string_view line = std::string_view(repair_text_).substr(last == std::string::npos ? 0 : last + 1);
+  if (!line.empty() && line.starts_with(subject) && line.substr(subject.size()).starts_with(": ")) {
+    if (line.find(what) == std::string_view::npos) repair_text_.append("; ").append(what);
+    return;
+  }
+  if (!repair_text_.empty()) repair_text_ += '\n';
+  repair_text_.append(subject).append(": ").append(what);
+}
+
+void Utf8MarcRecordClass::NoteFieldRepair(std::string_view tag, int entry, std::string_view what) {
+  NoteRepair("Field " + ShownTag(tag) + " (directory entry " + std::to_string(entry) + ")", what);
+}
+
+std::string_view Utf8MarcRecordClass::RepairedFieldData(std::string_view tag, int entry, int64_t start,
+                                                        int64_t length) {
+  const std::string_view area = data_area_;
+  if (start < 0 || static_cast<uint64_t>(start) >= area.size()) {
+    NoteFieldRepair(tag, entry, "dropped: its entry starts beyond the end of the data");
+    return {};
+  }
+  const std::string_view stretch = Mid(area, static_cast<size_t>(start), static_cast<size_t>(length));
+  const size_t terminator = stretch.find(kEndOfField);
+  const bool past_end = stretch.size() < static_cast<uint64_t>(length);
+  std::string what;
+  if (past_end)
+    what = "its entry runs " + std::to_string(static_cast<uint64_t>(length) - stretch.size()) +
+           " octet(s) past the end of the data; ";
+  if (terminator == std::string_view::npos) {
+    what += "no field terminator at its end: its " + std::to_string(stretch.size()) + " octet(s) are kept";
+    NoteFieldRepair(tag, entry, what);
+    return stretch;
+  }
+  if (terminator + 1 < static_cast<uint64_t>(length))
+    what += "shortened: a field terminator ends it after " + std::to_string(terminator) + " of the " +
+            std::to_string(length - 1) + " octet(s) its entry gives";
+  if (!what.empty()) NoteFieldRepair(tag, entry, what);
+  return stretch.substr(0, terminator);
 }
 
 void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
@@ -478,37 +624,56 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
   // below: for an entry of twelve digits, as nearly every one is, the sizes
   // of the entry and its tag are known where it is written, and fewer values
   // are kept aside across the calls.
-  const auto load_entry = [&](std::string_view entry, std::string_view tag, int number, int64_t length,
-                              int64_t start) __attribute__((always_inline)) {
-    --length;  // the field terminator
-    if (length < 1) return;
+  const auto load_entry = [&](int entry_number, std::string_view entry, std::string_view tag, int number,
+                              int64_t length, int64_t start) __attribute__((always_inline)) {
+    if (length < 2) {
+      NoteFieldRepair(tag, entry_number, "dropped: its entry gives a length below 2");
+      return;
+    }
+    // The field's data is what its entry gives, less the field terminator
+    // that ends it; only a terminator is taken off.
     std::string_view data;
-    if (start >= 0) data = Mid(data_area_, static_cast<size_t>(start), static_cast<size_t>(length));
+    const std::string_view area = data_area_;
+    if (static_cast<uint64_t>(start) < area.size() &&
+        static_cast<uint64_t>(length) <= area.size() - static_cast<uint64_t>(start) &&
+        area[static_cast<size_t>(start + length - 1)] == kEndOfField) [[likely]] {
+      data = std::string_view(area.data() + start, static_cast<size_t>(length - 1));
+    } else {
+      data = RepairedFieldData(tag, entry_number, start, length);
+    }
     const int before = FldCount();
     bool own_path = false;  // which keeps the greatest key read up itself
     // A tag of three digits is a control tag below 10.
-    if (number >= 0 ? number >= 10 : !tag.starts_with("00")) {
-      if (remove_duplicative_035_ && number == 35 && Mid(data, 4) == text_001) return;
+    const bool control = number >= 0 ? number < 10 : tag.starts_with("00");
+    if (!control) {
+      if (remove_duplicative_035_ && number == 35 && Mid(data, 4) == text_001) {
+        NoteFieldRepair(tag, entry_number, "dropped: it repeats the 001");
+        return;
+      }
       own_path = LoadPlainField(tag, number, data);
       if (!own_path) {
-        AddLoadedField(tag, Mid(data, 0, 2), Mid(data, 2));
+        AddLoadedField(entry_number, tag, Mid(data, 0, 2), Mid(data, 2));
         keep_area();
       }
     } else if (data.find(kDelimiter) == std::string_view::npos) {
       own_path = LoadPlainControlField(tag, number, data);
       if (!own_path) {
-        AddLoadedField(tag, "", data);
+        AddLoadedField(entry_number, tag, "", data);
         keep_area();
       }
       if (number == 1) text_001 = std::string(data);
     } else {
       if (number != 7) {
-        AddLoadedField(tag, "", data);
+        AddLoadedField(entry_number, tag, "", data);
       } else {
-        AddLoadedField(tag, "", Positional007(data));
+        AddLoadedField(entry_number, tag, "", Positional007(data));
       }
       keep_area();
     }
+    // What FldAdd's rules change or drop is noted; the own path takes only
+    // fields those rules leave alone.
+    if (!own_path) [[unlikely]]
+      NoteRuleChanges(tag, number, entry_number, data, before);
     if (FldCount() > before) {
       if (!own_path &&
           (load_max_key_field_ < 0 || CompareOrderKeys(fields_[static_cast<size_t>(load_max_key_field_)].order_key,
@@ -524,6 +689,7 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
       if (number == 8) fld008_length_ = static_cast<int>(data.size());
     }
   };
+  int entry_number = 0;  // from 1, as notes name entries
   for (size_t at = 0; at < dir.size(); at += 12) {
     std::string_view entry = Mid(dir, at, 12);
     // The tag's number, -1 for a tag not of three digits: the tests of the
@@ -531,19 +697,22 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
     int number;
     int64_t length;
     int64_t start;
+    ++entry_number;
     if (AllDigitEntry(entry, number, length, start)) {
-      load_entry(std::string_view(entry.data(), 12), std::string_view(entry.data(), 3), number, length, start);
+      load_entry(entry_number, std::string_view(entry.data(), 12), std::string_view(entry.data(), 3), number, length,
+                 start);
     } else {
       // An entry not all digits may hold a field terminator, which ends the
       // directory where its end is only presumed.
       if (directory_presumed_) {
-        MakeSureOfDirectoryEnd();
+        const size_t presumed_end = 24 + directory_text_.size();
+        if (MakeSureOfDirectoryEnd()) NoteDirectoryEnd(24 + directory_text_.size(), presumed_end);
         dir = directory_text_;
         if (at >= dir.size()) break;
         entry = Mid(dir, at, 12);
       }
       const EntryValues values = LenientEntry(entry);
-      load_entry(entry, Mid(entry, 0, 3), values.number, values.length, values.start);
+      load_entry(entry_number, entry, Mid(entry, 0, 3), values.number, values.length, values.start);
     }
   }
   directory_presumed_ = false;  // every entry was all digits, or the end made sure of
@@ -1129,11 +1298,16 @@ std::string_view Utf8MarcRecordClass::WriteRecord(std::string& storage, size_t a
   if (record + 24 != directory) std::memmove(record + 24, directory, directory_size);
   record[24 + directory_size] = kEndOfField;
   // Record length, leader/00-04, and base address, leader/12-16 (the
-  // leader's 24 characters were checked above).
+  // leader's 24 characters were checked above). The indicator and code
+  // counts (leader/10-11) and the entry map (leader/20-23) are those of the
+  // fields as written, whatever the held leader says: a reader takes the
+  // record's structure from them.
   PutFiveDigits(record, static_cast<uint32_t>(total));
-  std::memcpy(record + 5, leader_.data() + 5, 7);
+  std::memcpy(record + 5, leader_.data() + 5, 5);
+  std::memcpy(record + 10, "22", 2);
   PutFiveDigits(record + 12, static_cast<uint32_t>(base));
-  std::memcpy(record + 17, leader_.data() + 17, 7);
+  std::memcpy(record + 17, leader_.data() + 17, 3);
+  std::memcpy(record + 20, "4500", 4);
   return std::string_view(record, total);
 }
 

@@ -722,10 +722,12 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, int number, std::
   // The indicators as the entry keeps them. An indicator that is not a
   // digit is made a blank, which a blank already is: one test, which a
   // conditional move takes, as which indicators are digits follows no
-  // pattern.
+  // pattern. Indicators so changed are left to the general path, whose
+  // changes the load notes.
   std::array<char, 2> stored_ind{ind[0], ind[1]};
   if (force_invalid_indicators_) {
     for (char& c : stored_ind) c = internal::IsAsciiDigit(static_cast<unsigned char>(c)) ? c : ' ';
+    if ((stored_ind[0] != ind[0]) | (stored_ind[1] != ind[1])) return false;
   }
 
   // FldOrderKey also makes the tag's order pattern the active one. The
@@ -773,10 +775,12 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, int number, std::
 
 bool Utf8MarcRecordClass::LoadPlainControlField(std::string_view tag, int number, std::string_view data) {
   if (general_load_only_ || number < 0 || FldCount() >= kMaxEntries) return false;
-  // A second 008 changes the first.
+  // A second 008 changes the first. An 008 of another length than the
+  // format's is padded or cut; the general path's change is noted.
   const bool is008 = number == 8;
-  if (is008 && (data.empty() || (fld008_index_ >= 0 && fld008_index_ < FldCount() &&
-                                 !fields_[static_cast<size_t>(fld008_index_)].deleted)))
+  if (is008 && (data.size() != (format_code_ == "H" ? 32u : 40u) ||
+                (fld008_index_ >= 0 && fld008_index_ < FldCount() &&
+                 !fields_[static_cast<size_t>(fld008_index_)].deleted)))
     return false;
   // FldOrderKey also makes the tag's order pattern the active one.
   const std::string_view key = FldOrderKeyOf(tag, number, {}, data, true, load_order_key_);
@@ -798,15 +802,8 @@ bool Utf8MarcRecordClass::LoadPlainControlField(std::string_view tag, int number
     place.position = PositionOf(active_index_->load_answer['9']);
     place.kind = KindOf(active_index_->load_answer['9']);
   }
-  // Cut or padded with blanks to the length of the format's 008, made
-  // where no allocation is asked for.
-  std::array<char, 40> room;
-  std::string_view text = data;
-  if (is008) {
-    text = std::string_view(room.data(), format_code_ == "H" ? 32 : 40);
-    room.fill(' ');
-    std::copy_n(data.data(), std::min(data.size(), text.size()), room.data());
-  }
+  // An 008 taken here has the format's length already.
+  const std::string_view text = data;
   // The code and the text are appended in line, as SetCode and SetText
   // would append them when neither finds the store due for packing; a text
   // of the data area is named where the area's copy holds it.

@@ -78,6 +78,11 @@ class Utf8MarcRecordClass {
   // with the reason in IsMarcErrorText.
   bool IsMarc(std::string_view record);
   const std::string& IsMarcErrorText() const { return is_marc_error_text_; }
+  // What the last load repaired, shortened or dropped, one line per field
+  // ("Field 245 (directory entry 3): ...") and one each for the leader and
+  // the directory; "" when the record needed none of that, and after an
+  // empty or rejected input (IsMarcErrorText says why it was rejected).
+  const std::string& MarcRecordInRepairText() const { return repair_text_; }
   // The held record in exchange format; "" when it has no field, and "" with
   // the reason in MarcRecordOutErrorText when a length does not fit the
   // format's widths or a field text would break the structure. Not const:
@@ -1291,7 +1296,11 @@ class Utf8MarcRecordClass {
   void ReadOptionsFromSettings();
   // Exchange (record_exchange.cpp)
   void LoadFieldsFromDirectory();
-  void MakeSureOfDirectoryEnd();
+  // True when it cut the directory short of where it was presumed to end.
+  bool MakeSureOfDirectoryEnd();
+  // Notes a directory that ends at octet `end` of the record, not at
+  // `base_end`, the octet before the base address.
+  void NoteDirectoryEnd(size_t end, size_t base_end);
   void DecomposeAfterLoad();
   // Whether decomposition is switched off for this user (asked once).
   bool DecompositionBypassed();
@@ -1306,8 +1315,22 @@ class Utf8MarcRecordClass {
   // FldChangedClearAll leaves it. `in_sequence`: load_in_sequence_ as the
   // load left it.
   void ClearLoadMarks(bool in_sequence);
-  // FldAdd of a field the load's own path leaves to the general one.
-  void AddLoadedField(std::string_view tag, std::string_view indicators, std::string_view data);
+  // FldAdd of a field the load's own path leaves to the general one, read
+  // from directory entry `entry` (from 1).
+  void AddLoadedField(int entry, std::string_view tag, std::string_view indicators, std::string_view data);
+  // A line of MarcRecordInRepairText about `subject` ("Leader",
+  // "Directory"); a second note of the same subject joins the last line.
+  void NoteRepair(std::string_view subject, std::string_view what);
+  // The same about the field of directory entry `entry` (from 1).
+  void NoteFieldRepair(std::string_view tag, int entry, std::string_view what);
+  // The field's data where its entry (`start`, and `length` counting the
+  // terminator) does not end on a field terminator inside the data area:
+  // only a terminator is taken off, and what was done is noted.
+  std::string_view RepairedFieldData(std::string_view tag, int entry, int64_t start, int64_t length);
+  // The notes of a field the load added (or did not) from its entry, by the
+  // rules FldAdd holds that change or drop fields; `before` is the field
+  // count before the add.
+  void NoteRuleChanges(std::string_view tag, int number, int entry, std::string_view data, int before);
   // The load's own path (record_load.cpp)
   // How a plain field's text splits, see SplitPlainSubfields.
   struct PlainSplit {
@@ -1578,6 +1601,9 @@ class Utf8MarcRecordClass {
   bool ignore_sfd_order_ = false;
   bool orders_pending_ = true;
   bool parsing_ = false;  // on while FldLoadSubfields hands pieces to SfdAdd
+  // The directory entry (from 1) whose field the load's general path is
+  // adding, so that SfdAdd can name it in a repair note; 0 otherwise.
+  int load_entry_ = 0;
   // While LoadFieldsFromDirectory runs: the field with the greatest order
   // key read so far (-1 none), an upper bound for every live field's key.
   bool loading_fields_ = false;
@@ -1659,6 +1685,7 @@ class Utf8MarcRecordClass {
 
   // ----- texts and settings -----
   std::string is_marc_error_text_;
+  std::string repair_text_;
   std::string out_error_text_;
   std::string nuc_;
   std::string local_5_list_ = "\x1f" "5---";

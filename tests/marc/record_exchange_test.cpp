@@ -63,7 +63,7 @@ TEST(RecordExchange, StructureTestRejectsWithTheFirstFailingMessage) {
     std::string input;
     const char* message;
   } cases[] = {
-      {"49 characters", good.substr(0, 49), "Too short to be a MARC record"},
+      {"25 characters", good.substr(0, 25), "Too short to be a MARC record"},
       {"letter in length", with(2, "x"), "First 5 characters not all numeric"},
       {"length too big", with(0, "99999"), "Record length in leader does not match actual record length"},
       {"base beyond length", with(12, "99999"), "Base address of data longer than record length"},

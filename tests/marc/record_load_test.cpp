@@ -40,7 +40,8 @@ std::string Everything(Utf8MarcRecordClass& r) {
                     (r.FldsOutOfOrder() ? "O" : "o") + (r.SubfieldsOutOfOrder() ? "Q" : "q") +
                     (r.SfdOrderChanged() ? "C" : "c") + (r.MarcRecordModified() ? "M" : "m") +
                     (r.CharactersDecomposed() ? "D" : "d") + " [" + r.FldsWithSfdsOutOfOrder() + "] " +
-                    std::to_string(r.FldCount()) + " " + Show(RecordLoadPaths::CharacterCursor(r)) + "\n";
+                    std::to_string(r.FldCount()) + " " + Show(RecordLoadPaths::CharacterCursor(r)) + "\n" +
+                    r.MarcRecordInRepairText() + "\n";
   for (bool f = r.FldMoveFirst(false); f; f = r.FldMoveNext(false)) {
     out += r.FldTag() + " " + r.FldInd() + (r.FldDeleted() ? " deleted" : "") + (r.FldChanged() ? " changed" : "") +
            "\n";
