@@ -4,9 +4,12 @@
 // bytes), and the record passes over every variable field.
 #include "marc/record_variant_internal.h"
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "common/component_error.h"
+#include "common/context.h"
 #include "marc/record_charset_internal.h"
 #include "marc/record_internal.h"
 #include "marc/record_variant_data.h"
@@ -255,7 +258,39 @@ void Utf8MarcRecordClass::TranslateFieldsByTable(bool only_fields_with_escapes) 
   }
 }
 
+namespace {
+
+// While a pass that ends quietly at its own errors runs: whether the host's
+// yield hook threw, as it may to cancel, so that the pass lets that through.
+class HookWatch {
+ public:
+  explicit HookWatch(Context& context) : context_(context), hook_(std::move(context.yield_hook)) {
+    if (hook_) {
+      context_.yield_hook = [this] {
+        try {
+          hook_();
+        } catch (...) {
+          threw_ = true;
+          throw;
+        }
+      };
+    }
+  }
+  ~HookWatch() { context_.yield_hook = std::move(hook_); }
+  HookWatch(const HookWatch&) = delete;
+  HookWatch& operator=(const HookWatch&) = delete;
+  bool Threw() const { return threw_; }
+
+ private:
+  Context& context_;
+  std::function<void()> hook_;
+  bool threw_ = false;
+};
+
+}  // namespace
+
 void Utf8MarcRecordClass::TranslateRecordByTableInOrder() {
+  const HookWatch hook(*context_);
   // Along the field links from the first field, deleted fields included.
   std::vector<int> order;
   std::vector<bool> seen(fields_.size(), false);
@@ -286,6 +321,7 @@ void Utf8MarcRecordClass::TranslateRecordByTableInOrder() {
     }
   } catch (const ComponentError&) {
     // This pass ends quietly at its first error; what it translated stays.
+    if (hook.Threw()) throw;
   }
 }
 

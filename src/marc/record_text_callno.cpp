@@ -454,15 +454,27 @@ std::string NormalizeCallNumber(std::string_view call_number, std::string_view t
                                 charset::Utf8CharClass& chars,
                                 const std::function<void()>& yield) {
   // A failure inside a walk (say, memory) reads as "no normalised form",
-  // which the ILS reader reports in its own terms.
+  // which the ILS reader reports in its own terms; what the host's hook
+  // throws to cancel is no such failure, and goes on to the caller.
+  bool hook_threw = false;
+  const std::function<void()> watched_yield = [&yield, &hook_threw] {
+    try {
+      if (yield) yield();
+    } catch (...) {
+      hook_threw = true;
+      throw;
+    }
+  };
   try {
     CharTests tests{chars};
-    if (type == "1" || type == "D") return DeweyForm(text_rules::SafeUCase(call_number, utf8), tests, yield);
+    if (type == "1" || type == "D")
+      return DeweyForm(text_rules::SafeUCase(call_number, utf8), tests, watched_yield);
     if (type == "0" || type == "2" || type == "L" || type == "N")
       return LcForm(call_number, utf8, tests);
     if (type == "3" || type == "S") return SudocForm(text_rules::SafeUCase(call_number, utf8), utf8);
     return PlainForm(text_rules::SafeUCase(call_number, utf8));
   } catch (const std::exception&) {
+    if (hook_threw) throw;
     return std::string();
   }
 }

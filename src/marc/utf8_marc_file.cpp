@@ -50,6 +50,7 @@ void Utf8MarcFileClass::OpenFile(std::string_view sMarcFileName, bool /*bDebug*/
   record_offset_ = 0;
   CloseFile();
   read_error_text_.clear();
+  read_lost_ = false;
   segmented_ = false;
   marc_xml_ = false;
   if (file_name_.empty() || !source_.Open(file_name_)) return;
@@ -83,6 +84,7 @@ std::string Utf8MarcFileClass::CharacterizeCharacterSet() {
   if (!source_.IsOpen()) return "M";
   const int32_t stood_at = record_index_;
   const std::string errors = read_error_text_;
+  const bool lost = read_lost_;
   const std::string name = file_name_;
 
   OpenFile(name);
@@ -104,6 +106,7 @@ std::string Utf8MarcFileClass::CharacterizeCharacterSet() {
   while (record_index_ < stood_at && ReadNextRecord(record)) {
   }
   read_error_text_ = errors;
+  read_lost_ = lost;
   return result;
 }
 
@@ -120,7 +123,8 @@ Utf8MarcRecordClass& Utf8MarcFileClass::Record() {
   return *record_;
 }
 
-void Utf8MarcFileClass::Report(uint64_t offset, std::string_view message) {
+void Utf8MarcFileClass::Report(uint64_t offset, std::string_view message, bool lost) {
+  read_lost_ = read_lost_ || lost;
   if (!read_error_text_.empty()) read_error_text_ += '\n';
   read_error_text_ += "Byte " + std::to_string(offset) + ": ";
   read_error_text_ += message;

@@ -70,6 +70,11 @@ class Utf8MarcFileClass {
   // per record, each naming the byte offset (from 0) where the trouble
   // began; "" when the last call met nothing of the kind.
   const std::string& ReadErrorText() const { return read_error_text_; }
+  // True when ReadErrorText tells of bytes the last ReadNextRecord passed
+  // over or gave up, which reach no record (a record cut short, text that is
+  // no record, a read error); false when it only mended the record it
+  // delivered, or met nothing.
+  bool ReadLostBytes() const { return read_lost_; }
 
   // The character set of the whole file, from the census of every record:
   // "U", "V", "O" or "M"; "M" without an open file. Reads the file through
@@ -105,8 +110,9 @@ class Utf8MarcFileClass {
   bool ReadSegmentedRecord(std::string& out);
   bool ReadXmlRecord(std::string& out);
 
-  // Adds one line to ReadErrorText: "Byte <offset>: <message>".
-  void Report(uint64_t offset, std::string_view message);
+  // Adds one line to ReadErrorText: "Byte <offset>: <message>". `lost`:
+  // the bytes it tells of reach no record (see ReadLostBytes).
+  void Report(uint64_t offset, std::string_view message, bool lost);
   Utf8MarcRecordClass& Record();
 
   Context* context_;
@@ -121,6 +127,7 @@ class Utf8MarcFileClass {
   bool segmented_ = false;
   bool marc_xml_ = false;
   std::string read_error_text_;
+  bool read_lost_ = false;
   // The record the readers put together (all but exchange-format records
   // that lie whole in the buffer); its room serves record after record.
   std::string held_record_;

@@ -222,6 +222,7 @@ bool Utf8MarcFileClass::ReadNextRecordView(std::string_view& record) {
   record = {};
   end_of_file_ = true;
   read_error_text_.clear();
+  read_lost_ = false;
   if (!source_.IsOpen()) return false;
   bool got;
   if (marc_xml_) {
@@ -234,6 +235,12 @@ bool Utf8MarcFileClass::ReadNextRecordView(std::string_view& record) {
     got = ReadExchangeRecord(record);
   }
   if (!got) {
+    // A read that failed ends the reading as the end of the file would;
+    // what it leaves unread is lost, and said so.
+    if (const int error = source_.ReadError(); error != 0)
+      Report(source_.Offset(), std::string("the file cannot be read on from here (") + std::strerror(error) +
+                                   "); the rest of it is not read",
+             true);
     record = {};
     CloseFile();
     return false;
@@ -272,14 +279,14 @@ bool Utf8MarcFileClass::ReadExchangeRecord(std::string_view& out) {
     const uint64_t start = source_.Offset() - 1;
     record.assign(1, static_cast<char>(c));
     if (source_.Read(kLengthWidth - 1, record) < kLengthWidth - 1) {
-      Report(start, "record cut short by the end of the file; skipped");
+      Report(start, "record cut short by the end of the file; skipped", true);
       return false;
     }
     if (!AllDigits(record)) {
       // Not a length: pass over its first digit and look again, so that a
       // stray digit cannot swallow the record after it.
       if (!stray_reported)
-        Report(start, "text " + Quoted(record) + " is not a record length; passed over");
+        Report(start, "text " + Quoted(record) + " is not a record length; passed over", true);
       stray_reported = true;
       source_.PushBack(std::string_view(record).substr(1));
       continue;
@@ -298,14 +305,16 @@ bool Utf8MarcFileClass::ReadExchangeRecord(std::string_view& out) {
       record.resize(terminator + 1);
       SetLengthField(record);
       Report(start, "record terminator before the stated length " + Num(stated) +
-                        "; record length set to " + Num(record.size()));
+                        "; record length set to " + Num(record.size()),
+             false);
       record_offset_ = start;
       out = record;
       return true;
     }
     if (record.size() < stated) {
       Report(start, "record of stated length " + Num(stated) + " cut short by the end of the file after " +
-                        Num(record.size()) + " bytes; skipped");
+                        Num(record.size()) + " bytes; skipped",
+             true);
       return false;
     }
     if (record.back() == kEndOfRecord) {
@@ -322,11 +331,13 @@ bool Utf8MarcFileClass::ReadExchangeRecord(std::string_view& out) {
       record += more;
       SetLengthField(record);
       Report(start, "no record terminator at the stated length " + Num(stated) +
-                        "; the record runs to its terminator, length set to " + Num(record.size()));
+                        "; the record runs to its terminator, length set to " + Num(record.size()),
+             false);
     } else {
       source_.PushBack(more);
       Report(start, "no record terminator at the stated length " + Num(stated) +
-                        "; delivered as the length states");
+                        "; delivered as the length states",
+             false);
     }
     record_offset_ = start;
     out = record;
@@ -342,14 +353,15 @@ bool Utf8MarcFileClass::ReadSegmentedRecord(std::string& out) {
     unsigned char code;
     do {
       if (!source_.Next(code)) {
-        if (open) Report(record_start, "record cut short by the end of the file before its last segment; skipped");
+        if (open)
+          Report(record_start, "record cut short by the end of the file before its last segment; skipped", true);
         return false;
       }
     } while (code == ' ' || code == '\r' || code == '\n');
     const uint64_t segment_start = source_.Offset() - 1;
     std::string length;
     if (source_.Read(4, length) < 4) {
-      Report(open ? record_start : segment_start, "segment header cut short by the end of the file; skipped");
+      Report(open ? record_start : segment_start, "segment header cut short by the end of the file; skipped", true);
       return false;
     }
     if (!AllDigits(length) || DigitValue(length) < kLengthWidth) {
@@ -357,7 +369,8 @@ bool Utf8MarcFileClass::ReadSegmentedRecord(std::string& out) {
       // terminator is the next safe place to go on from.
       Report(segment_start, "segment length " + Quoted(length) +
                                 " is not a number of at least 5; passed over to the next record terminator" +
-                                (open ? ", with the record begun at byte " + Num(record_start) : std::string()));
+                                (open ? ", with the record begun at byte " + Num(record_start) : std::string()),
+             true);
       source_.ReadThrough(static_cast<unsigned char>(kEndOfRecord),
                           std::numeric_limits<std::size_t>::max(), nullptr);
       record.clear();
@@ -368,7 +381,8 @@ bool Utf8MarcFileClass::ReadSegmentedRecord(std::string& out) {
     if (kind == 0 || kind == 1) {
       if (open)
         Report(record_start, "record without its last segment; skipped (a new record begins at byte " +
-                                 Num(segment_start) + ")");
+                                 Num(segment_start) + ")",
+               true);
       record.clear();
       record_start = segment_start;
     } else if (!open) {
@@ -377,7 +391,7 @@ bool Utf8MarcFileClass::ReadSegmentedRecord(std::string& out) {
     open = true;
     const std::size_t data = DigitValue(length) - kLengthWidth;
     if (source_.Read(data, record) < data) {
-      Report(record_start, "record cut short by the end of the file; skipped");
+      Report(record_start, "record cut short by the end of the file; skipped", true);
       return false;
     }
     if (kind != 0 && kind != 3) continue;
@@ -388,7 +402,7 @@ bool Utf8MarcFileClass::ReadSegmentedRecord(std::string& out) {
       if (own < record.size()) record.resize(own);
     }
     if (record.empty()) {
-      Report(record_start, "empty record skipped");
+      Report(record_start, "empty record skipped", true);
       continue;
     }
     record_offset_ = record_start;
@@ -411,7 +425,7 @@ bool Utf8MarcFileClass::ReadXmlRecord(std::string& out) {
     text.assign("<");
     const Markup first = CopyMarkup(in, text, name, self_closing);
     if (first == Markup::kEndOfFile) {
-      if (IsRecordName(name)) Report(start, "record element cut short by the end of the file; skipped");
+      if (IsRecordName(name)) Report(start, "record element cut short by the end of the file; skipped", true);
       return false;
     }
     if (first != Markup::kStartTag || !IsRecordName(name)) continue;
@@ -424,14 +438,14 @@ bool Utf8MarcFileClass::ReadXmlRecord(std::string& out) {
     int depth = 1;
     for (;;) {
       if (!in.Next(c)) {
-        Report(start, "record element cut short by the end of the file; skipped");
+        Report(start, "record element cut short by the end of the file; skipped", true);
         return false;
       }
       text.push_back(static_cast<char>(c));
       if (c != '<') continue;
       const Markup inner = CopyMarkup(in, text, name, self_closing);
       if (inner == Markup::kEndOfFile) {
-        Report(start, "record element cut short by the end of the file; skipped");
+        Report(start, "record element cut short by the end of the file; skipped", true);
         return false;
       }
       if (name != record_name) continue;

@@ -35,6 +35,7 @@ bool MarcFileSource::Open(const std::string& path) {
 void MarcFileSource::Close() noexcept {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  read_error_ = 0;
   buf_pos_ = buf_len_ = 0;
   buf_file_offset_ = 0;
   carry_.clear();
@@ -49,6 +50,7 @@ bool MarcFileSource::Fill() {
   for (;;) {
     const ssize_t got = ::read(fd_, buf_.data(), buf_.size());
     if (got < 0 && errno == EINTR) continue;
+    if (got < 0) read_error_ = errno;
     if (got <= 0) return false;
     buf_len_ = static_cast<std::size_t>(got);
     return true;

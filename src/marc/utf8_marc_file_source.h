@@ -58,6 +58,9 @@ class MarcFileSource {
   }
   // Passes over the first `n` bytes of Buffered().
   void Skip(std::size_t n) { buf_pos_ += n; }
+  // The errno of a read that failed, which ended the reading as the end of
+  // the file does; 0 while every read succeeded.
+  int ReadError() const { return read_error_; }
   // File offset (from 0) of the next byte to be read.
   uint64_t Offset() const {
     if (carry_pos_ < carry_.size()) return carry_offset_ + carry_pos_;
@@ -69,6 +72,7 @@ class MarcFileSource {
   bool Fill();
 
   int fd_ = -1;
+  int read_error_ = 0;
   std::vector<unsigned char> buf_;
   std::size_t buf_pos_ = 0;
   std::size_t buf_len_ = 0;

@@ -1346,6 +1346,8 @@ class Utf8MarcRecordClass {
   };
   // The tests compare the load's own path with the general one.
   friend struct RecordLoadPaths;
+  // The tests reach the record passes no public member calls yet.
+  friend struct RecordTranslationPasses;
   bool general_load_only_ = false;
   // A data field, and a control field (tag 00X), given only when its data
   // holds no delimiter: apart, since records hold both kinds in runs. The

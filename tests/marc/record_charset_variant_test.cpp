@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/component_error.h"
+#include "common/context.h"
 #include "marc/record_combining_marks_data.h"
 #include "marc/record_variant_data.h"
 #include "marc/utf8_marc_record.h"
@@ -241,6 +243,11 @@ TEST(PendingMarks, ClassesComeFromTheirList) {
 }  // namespace quillmend::marc::internal
 
 namespace quillmend::marc {
+
+struct RecordTranslationPasses {
+  static void ByTableInOrder(Utf8MarcRecordClass& r) { r.TranslateRecordByTableInOrder(); }
+};
+
 namespace {
 
 using testing::SameBytes;
@@ -289,6 +296,24 @@ TEST(VariantRecord, RecordWithoutTableBytesIsNotMarkedTranslated) {
   r.CharacterSetOut("V");
   EXPECT_FALSE(r.MarcRecordTranslated());
   EXPECT_EQ(Show(FieldText(r, "001")), Show("\xC1\xC0"));
+}
+
+// The pass that ends quietly at its own first error lets a cancel the
+// host's hook throws through.
+TEST(VariantRecordPasses, ACancelOfTheHookEndsThePassInOrder) {
+  Context context;
+  Utf8MarcRecordClass r(context);
+  r.CharacterSetIn("M");
+  r.CharacterSetOut("M");
+  // A record of a kind outside the known families yields as it keys a
+  // field.
+  r.MarcRecordIn(testing::BuildRecord({"650  0 $aA\xc0$vB"}, "00000nqm  2200000 a 4500"));
+  ASSERT_EQ(r.FldCount(), 1);
+  r.SetUpTranslation(1);
+  context.yield_hook = [] { throw ComponentError(1, "Host", "cancelled"); };
+  EXPECT_THROW(RecordTranslationPasses::ByTableInOrder(r), ComponentError);
+  context.yield_hook = nullptr;
+  EXPECT_NO_THROW(RecordTranslationPasses::ByTableInOrder(r));
 }
 
 }  // namespace

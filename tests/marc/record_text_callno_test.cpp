@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "charset/utf8_char_class.h"
+#include "common/component_error.h"
 #include "marc/text_forms_internal.h"
 #include "record_text_test_util.h"
 
@@ -102,6 +103,15 @@ TEST(CallNumbers, SudocGoldenForms) {
   };
   ExpectForms("3", cases);
   ExpectForms("S", {cases[0]});
+}
+
+// A failure inside the walks reads as no form; a cancel the host's hook
+// throws is no such failure.
+TEST(CallNumbers, ACancelOfTheHookReachesTheCaller) {
+  charset::Utf8CharClass chars;
+  const auto cancel = [] { throw ComponentError(1, "Host", "cancelled"); };
+  EXPECT_THROW(NormalizeCallNumber("813.54 H", "1", true, chars, cancel), ComponentError);
+  EXPECT_EQ(NormalizeCallNumber("813.54 H", "1", true, chars, [] {}), "813.54 H");
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "marc/utf8_marc_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -183,6 +186,7 @@ TEST(MarcFileExchange, EarlyTerminatorCutsTheRecordAndStartsTheNext) {
                                       std::to_string(a.size() + 30)),
             std::string::npos)
       << file.ReadErrorText();
+  EXPECT_FALSE(file.ReadLostBytes()) << "the record was mended, nothing lost";
   ASSERT_TRUE(file.ReadNextRecord(record));
   EXPECT_EQ(record, b);
   EXPECT_EQ(file.ReadErrorText(), "");
@@ -258,7 +262,35 @@ TEST(MarcFileExchange, TruncatedTailIsReportedAtTheEnd) {
     EXPECT_EQ(file.RecordIndex(), 1);
     const std::string at = "Byte " + std::to_string(a.size() + 2) + ": " + c.message;
     EXPECT_EQ(file.ReadErrorText().rfind(at, 0), 0u) << file.ReadErrorText();
+    EXPECT_TRUE(file.ReadLostBytes());
   }
+}
+
+// A read that fails is no end of the file: the reader says so. (A folder
+// read in the file's place fails with EISDIR.)
+TEST(MarcFileExchange, AReadErrorIsReported) {
+  Scratch dir;
+  std::string big;
+  while (big.size() < (1 << 17)) big += Rec("A record among many, more than one buffer of them");
+  const std::string path = dir.File("big.mrc", big);
+  // The file gets the lowest free descriptor.
+  const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(probe, 0);
+  ::close(probe);
+  Utf8MarcFileClass file;
+  file.OpenFile(path);
+  ASSERT_FALSE(file.EndOfFile());
+  const int folder = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  ASSERT_EQ(::dup2(folder, probe), probe);
+  ::close(folder);
+  std::string record;
+  size_t read = 0;
+  while (file.ReadNextRecord(record)) ++read;
+  EXPECT_LT(read * Rec("A record among many, more than one buffer of them").size(), big.size());
+  EXPECT_NE(file.ReadErrorText().find("the file cannot be read on from here (Is a directory)"), std::string::npos)
+      << file.ReadErrorText();
+  EXPECT_TRUE(file.ReadLostBytes());
 }
 
 TEST(MarcFileExchange, StrayDigitsDoNotSwallowTheNextRecord) {
@@ -272,6 +304,12 @@ TEST(MarcFileExchange, StrayDigitsDoNotSwallowTheNextRecord) {
   EXPECT_NE(errors.find("Byte " + std::to_string(a.size() + 2) + ": text \"7\\x0D\\x0A00\" is not a record length"),
             std::string::npos)
       << errors;
+  file.OpenFile(dir.File("stray.mrc", a + "\r\n7\r\n" + b));
+  std::string record;
+  ASSERT_TRUE(file.ReadNextRecord(record));
+  EXPECT_FALSE(file.ReadLostBytes());
+  ASSERT_TRUE(file.ReadNextRecord(record));
+  EXPECT_TRUE(file.ReadLostBytes()) << "the stray text was passed over";
 }
 
 // Every cut of a two-record file gives the whole records before the cut and
