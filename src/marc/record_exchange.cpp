@@ -15,6 +15,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "charset/utf8_check.h"
 #include "marc/record_charset_internal.h"
 #include "marc/record_internal.h"
 
@@ -731,6 +732,13 @@ bool HoldsNonAscii(const internal::FieldEntry& field, std::string_view texts) {
 
 }  // namespace
 
+int Utf8MarcRecordClass::DirectoryEntryOf(const FieldEntry& field) const {
+  const std::string_view entry(field.directory.data(), field.directory_size);
+  for (size_t at = 0; !entry.empty() && at + entry.size() <= directory_text_.size(); at += 12)
+    if (std::string_view(directory_text_).substr(at, entry.size()) == entry) return static_cast<int>(at / 12) + 1;
+  return 0;
+}
+
 bool Utf8MarcRecordClass::DecompositionBypassed() {
   if (bypass_decomposition_) return true;
   if (!registry_checked_) {
@@ -848,6 +856,12 @@ void Utf8MarcRecordClass::DecomposeAfterLoad() {
     } else {
       load_mark_lead_ = true;  // the marks are among what that pass takes
       text = DecomposeUnicodeCharactersInString(joined, changed);
+      // Text that is not UTF-8 reaches the decomposition, which reads it
+      // as it can: that is said.
+      if (const size_t bad = charset::FirstInvalidUtf8(joined); bad != std::string::npos) [[unlikely]]
+        NoteFieldRepair(f.tag, DirectoryEntryOf(f),
+                        "its text is not UTF-8 from octet " + std::to_string(bad + 1) + " on" +
+                            (changed ? ", and is decomposed as it stands" : ""));
     }
     if (changed) {
       load_in_sequence_ = false;  // the field is split again

@@ -1323,6 +1323,8 @@ class Utf8MarcRecordClass {
   void NoteRepair(std::string_view subject, std::string_view what);
   // The same about the field of directory entry `entry` (from 1).
   void NoteFieldRepair(std::string_view tag, int entry, std::string_view what);
+  // The directory entry (from 1) a loaded field was read from; 0 for none.
+  int DirectoryEntryOf(const FieldEntry& field) const;
   // The field's data where its entry (`start`, and `length` counting the
   // terminator) does not end on a field terminator inside the data area:
   // only a terminator is taken off, and what was done is noted.

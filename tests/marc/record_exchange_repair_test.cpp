@@ -97,6 +97,9 @@ TEST(RecordExchangeRepair, EachRepairOfAFieldIsALineNamingItsEntry) {
        "Field 001 (directory entry 1): its leading delimiter and subfield code are dropped", "001", "123"},
       {"035 repeating the 001", BuildRecord({"001 123", "035    $a123"}),
        "Field 035 (directory entry 2): dropped: it repeats the 001", "", ""},
+      // (What the decomposition makes of it is not pinned here.)
+      {"text that is not UTF-8", BuildRecord({"245 10 $aCaf\xc3("}),
+       "Field 245 (directory entry 1): its text is not UTF-8 from octet 6 on, and is decomposed as it stands", "", ""},
       {"two repairs of one field", BuildRecord({"245 1x Title$ y"}),
        "Field 245 (directory entry 1): a subfield without a code is stored as $9; the text before its first "
        "delimiter is stored as $a; indicators \"1x\" are stored as \"1 \"",

@@ -1,24 +1,43 @@
 // marc_convert: a developer tool that converts a file of exchange-format
 // records between MARC-8 and UTF-8 through the record object. Each record
 // is loaded in its own set (leader/09 and the byte census decide) and
-// written in the set asked for; records the record object rejects or
-// cannot write are reported on stderr with their number and byte offset.
+// written in the set asked for. What the reader skipped or mended, what the
+// load repaired, and records the record object rejects or cannot write (or,
+// into UTF-8, could write only as text that is not UTF-8) are reported on
+// stderr with the file, the record's number and its byte offset.
 //
 //   marc_convert --to U|M [-o OUT] FILE
+//
+// Exit status: 0 every record converted as read, 3 every record converted
+// but some repaired, 1 some record not converted (or the output failed),
+// 2 a usage error.
 #include <cstdio>
 #include <iostream>
 #include <string>
 #include <string_view>
 
+#include "charset/utf8_check.h"
 #include "common/component_error.h"
 #include "marc/utf8_marc_file.h"
 #include "marc/utf8_marc_record.h"
+#include "record_tool/record_run.h"
 
 namespace {
 
+namespace tools = quillmend::tools;
+
+constexpr std::string_view kUsage =
+    "usage: marc_convert --to U|M [-o OUT] FILE\n"
+    "Converts each exchange-format record of FILE into UTF-8 (U) or MARC-8 (M),\n"
+    "to OUT or standard output; says on standard error what was repaired or\n"
+    "not converted.\n"
+    "  --help  print this and exit\n"
+    "Exit status: 0 all converted as read, 3 all converted but some repaired,\n"
+    "1 some not converted, 2 usage error.\n";
+
 int Usage() {
-  std::cerr << "usage: marc_convert --to U|M [-o OUT] FILE\n";
-  return 2;
+  std::cerr << kUsage;
+  return tools::kUsageError;
 }
 
 }  // namespace
@@ -29,7 +48,10 @@ int main(int argc, char** argv) {
   std::string output_path;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--to" && i + 1 < argc) {
+    if (arg == "--help") {
+      std::cout << kUsage;
+      return tools::kAllWritten;
+    } else if (arg == "--to" && i + 1 < argc) {
       to = argv[++i];
     } else if (arg == "-o" && i + 1 < argc) {
       output_path = argv[++i];
@@ -45,44 +67,54 @@ int main(int argc, char** argv) {
   file.OpenFile(input_path);
   if (file.EndOfFile() || file.FileIsMarcXml()) {
     std::cerr << "marc_convert: cannot read exchange-format records from " << input_path << "\n";
-    return 1;
+    return tools::kNotAllWritten;
   }
   std::FILE* out = output_path.empty() ? stdout : std::fopen(output_path.c_str(), "wb");
   if (out == nullptr) {
     std::cerr << "marc_convert: cannot write " << output_path << "\n";
-    return 1;
+    return tools::kNotAllWritten;
   }
   std::setvbuf(out, nullptr, _IOFBF, 1 << 16);
 
   quillmend::marc::Utf8MarcRecordClass record;
   record.CharacterSetOut(to);  // the declared input "U" lets each load decide its set
-  size_t rejected = 0;
+  tools::RecordRun run(input_path);
   std::string raw;
   while (file.ReadNextRecord(raw)) {
-    if (!file.ReadErrorText().empty()) std::cerr << file.ReadErrorText() << "\n";
+    run.AfterRead(file);
     std::string written;
     try {
       record.MarcRecordIn(raw);
-      if (record.FldCount() > 0) written = record.MarcRecordOut();
+      if (record.FldCount() == 0) {
+        run.NotWritten(file, record.IsMarcErrorText().empty() ? "no fields" : record.IsMarcErrorText());
+        continue;
+      }
+      written = record.MarcRecordOut();
     } catch (const quillmend::ComponentError& e) {
-      std::cerr << "record " << file.RecordIndex() << " at byte " << file.RecordOffset() << ": "
-                << e.what() << "\n";
-    }
-    if (written.empty()) {
-      ++rejected;
-      std::cerr << "record " << file.RecordIndex() << " at byte " << file.RecordOffset()
-                << ": not converted " << record.IsMarcErrorText() << record.MarcRecordOutErrorText()
-                << "\n";
+      run.NotWritten(file, e.what());
       continue;
     }
+    if (written.empty()) {
+      const std::string& why = record.MarcRecordOutErrorText();
+      run.NotWritten(file, why.empty() ? "the record object wrote nothing" : why);
+      continue;
+    }
+    // Leader, directory terminator, record terminator: no field left.
+    if (written.size() <= 26) {
+      run.NotWritten(file, "no field is left to write");
+      continue;
+    }
+    if (to == "U") {
+      if (const size_t bad = quillmend::charset::FirstInvalidUtf8(written); bad != std::string::npos) {
+        run.NotWritten(file, "its UTF-8 form would not be UTF-8 at octet " + std::to_string(bad) +
+                                 " of the written record");
+        continue;
+      }
+    }
     std::fwrite(written.data(), 1, written.size(), out);
+    run.Written(file, record.MarcRecordInRepairText());
   }
-  const bool whole = std::fflush(out) == 0 && std::ferror(out) == 0;
-  if (out != stdout) std::fclose(out);
-  std::cerr << file.RecordIndex() << " records read, " << rejected << " not converted\n";
-  if (!whole) {
-    std::cerr << "marc_convert: writing the records failed\n";
-    return 1;
-  }
-  return 0;
+  bool whole = std::fflush(out) == 0 && std::ferror(out) == 0;
+  if (out != stdout) whole = std::fclose(out) == 0 && whole;
+  return run.Finish(file, whole);
 }

@@ -2,15 +2,19 @@
 // other MARC software. It reads exchange-format (or segmented) records from a
 // file through the MARC file reader, loads each into a record object whose
 // output set is the record's own set, writes it back and prints the written
-// records on stdout. What the reader skipped or mended, and records the
-// record object rejects or cannot write, are reported on stderr with their
-// number and byte offset.
+// records on stdout. What the reader skipped or mended, what the load
+// repaired, and records the record object rejects or cannot write, are
+// reported on stderr with the file, the record's number and its byte offset.
 //
 //   marc_roundtrip [--no-decompose] [--keep-fields] [-o OUT] FILE
 //
 //   --no-decompose  leave precomposed UTF-8 characters as they are
 //   --keep-fields   switch off the options that drop or change fields
 //                   (035s repeating the 001, duplicate OCLC numbers)
+//
+// Exit status: 0 every record written as read, 3 every record written but
+// some repaired, 1 some record not written (or the output failed), 2 a
+// usage error.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -22,12 +26,23 @@
 #include "common/component_error.h"
 #include "marc/utf8_marc_file.h"
 #include "marc/utf8_marc_record.h"
+#include "record_tool/record_run.h"
 
 namespace {
 
+constexpr std::string_view kUsage =
+    "usage: marc_roundtrip [--no-decompose] [--keep-fields] [-o OUT] FILE\n"
+    "Loads each exchange-format record of FILE and writes it back, to OUT or\n"
+    "standard output; says on standard error what was repaired or not written.\n"
+    "  --no-decompose  leave precomposed UTF-8 characters as they are\n"
+    "  --keep-fields   keep 035s repeating the 001 and duplicate OCLC numbers\n"
+    "  --help          print this and exit\n"
+    "Exit status: 0 all written as read, 3 all written but some repaired,\n"
+    "1 some not written, 2 usage error.\n";
+
 int Usage() {
-  std::cerr << "usage: marc_roundtrip [--no-decompose] [--keep-fields] [-o OUT] FILE\n";
-  return 2;
+  std::cerr << kUsage;
+  return quillmend::tools::kUsageError;
 }
 
 // The written records, gathered in a buffer and handed to the file a
@@ -43,13 +58,20 @@ class Output {
   }
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
-  // Writes the record into the buffer; false when the record object
-  // writes nothing (MarcRecordOutErrorText says why).
-  bool Write(quillmend::marc::Utf8MarcRecordClass& record) {
-    const size_t written = record.MarcRecordOutInto(buffer_, used_).size();
-    used_ += written;
+  // Writes the record into the buffer; "" when the record object writes
+  // nothing (MarcRecordOutErrorText says why) or a record without a field,
+  // which is taken back.
+  std::string Write(quillmend::marc::Utf8MarcRecordClass& record) {
+    const std::string_view written = record.MarcRecordOutInto(buffer_, used_);
+    if (written.empty()) {
+      const std::string& why = record.MarcRecordOutErrorText();
+      return why.empty() ? "the record object wrote nothing" : why;
+    }
+    // Leader, directory terminator, record terminator: no field left.
+    if (written.size() <= 26) return "no field is left to write";
+    used_ += written.size();
     if (used_ >= kSize) Flush();
-    return written != 0;
+    return "";
   }
   // True when every byte reached the file.
   bool Finish() {
@@ -88,13 +110,17 @@ class Output {
 }  // namespace
 
 int main(int argc, char** argv) {
+  namespace tools = quillmend::tools;
   bool decompose = true;
   bool keep_fields = false;
   std::string input_path;
   std::string output_path;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--no-decompose") {
+    if (arg == "--help") {
+      std::cout << kUsage;
+      return tools::kAllWritten;
+    } else if (arg == "--no-decompose") {
       decompose = false;
     } else if (arg == "--keep-fields") {
       keep_fields = true;
@@ -113,18 +139,18 @@ int main(int argc, char** argv) {
   if (file.EndOfFile()) {
     std::cerr << "marc_roundtrip: cannot open " << input_path
               << " (missing, not a regular file, or shorter than one record)\n";
-    return 1;
+    return tools::kNotAllWritten;
   }
   if (file.FileIsMarcXml()) {
     std::cerr << "marc_roundtrip: " << input_path << " is a MARCXML file; give exchange-format records\n";
-    return 1;
+    return tools::kNotAllWritten;
   }
   int out_fd = STDOUT_FILENO;
   if (!output_path.empty()) {
     out_fd = ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (out_fd < 0) {
       std::cerr << "marc_roundtrip: cannot write " << output_path << "\n";
-      return 1;
+      return tools::kNotAllWritten;
     }
   }
   Output out(out_fd);
@@ -136,20 +162,12 @@ int main(int argc, char** argv) {
     record.RemoveDuplicateOclcNumbers(false);
   }
 
-  size_t rejected = 0;
+  tools::RecordRun run(input_path);
   // Each record as it lies in the reader's buffer, until the next read.
   std::string_view raw;
-  const auto report = [&](std::string_view what) {
-    std::cerr << "record " << file.RecordIndex() << " at byte " << file.RecordOffset() << ": " << what << "\n";
-    ++rejected;
-  };
-  // The reader's own reports name their byte offsets.
-  const auto reader_trouble = [&] {
-    if (!file.ReadErrorText().empty()) std::cerr << file.ReadErrorText() << "\n";
-  };
   std::string held_set;
   while (file.ReadNextRecordView(raw)) {
-    reader_trouble();
+    run.AfterRead(file);
     // The record's own set is the output set, so nothing is translated.
     const std::string census = record.CharacterizeCharacterSet(raw);
     const std::string_view set = std::string_view(census).substr(0, 1);
@@ -164,24 +182,18 @@ int main(int argc, char** argv) {
       record.MarcRecordIn(raw);
     } catch (const quillmend::ComponentError& e) {
       held_set.clear();
-      report(e.what());
+      run.NotWritten(file, e.what());
       continue;
     }
     if (record.FldCount() == 0) {
-      report(record.IsMarcErrorText().empty() ? "no fields" : record.IsMarcErrorText());
+      run.NotWritten(file, record.IsMarcErrorText().empty() ? "no fields" : record.IsMarcErrorText());
       continue;
     }
-    if (!out.Write(record)) {
-      report("not written: " + record.MarcRecordOutErrorText());
+    if (const std::string trouble = out.Write(record); !trouble.empty()) {
+      run.NotWritten(file, trouble);
       continue;
     }
+    run.Written(file, record.MarcRecordInRepairText());
   }
-  reader_trouble();  // a truncated tail is reported by the last read
-  const bool written_whole = out.Finish();
-  std::cerr << file.RecordIndex() << " records read, " << rejected << " rejected\n";
-  if (!written_whole) {
-    std::cerr << "marc_roundtrip: writing the records failed\n";
-    return 1;
-  }
-  return 0;
+  return run.Finish(file, out.Finish());
 }

@@ -1,0 +1,57 @@
+// What the record tools (marc_roundtrip, marc_convert) share: the account of
+// a run over a file of records, which says on standard error what happened
+// to every record that was not simply written and gives the exit status.
+//
+// Exit status: 0 when every record was written and none repaired; 3 when
+// every record was written but some were repaired (each said); 1 when any
+// record was rejected, not written or lost, or the output failed; 2 for a
+// usage error (the tools' own).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quillmend::marc {
+class Utf8MarcFileClass;
+}  // namespace quillmend::marc
+
+namespace quillmend::tools {
+
+inline constexpr int kAllWritten = 0;
+inline constexpr int kNotAllWritten = 1;
+inline constexpr int kUsageError = 2;
+inline constexpr int kSomeRepaired = 3;
+
+class RecordRun {
+ public:
+  // `file` heads every line the run writes.
+  explicit RecordRun(std::string file);
+
+  // After each read, the record delivered or not: what the reader skipped
+  // or mended. Bytes it lost count as a record not written.
+  void AfterRead(const marc::Utf8MarcFileClass& file);
+  // The record just read was not written, for `reason`.
+  void NotWritten(const marc::Utf8MarcFileClass& file, std::string_view reason);
+  // The record just read was written after the load's repairs, one line
+  // each (MarcRecordInRepairText); nothing when `repairs` is "".
+  void Written(const marc::Utf8MarcFileClass& file, std::string_view repairs);
+
+  // Writes the summary line and gives the exit status; `output_whole`:
+  // every byte written reached the output.
+  int Finish(const marc::Utf8MarcFileClass& file, bool output_whole);
+
+ private:
+  void Line(std::string_view text);
+  std::string Record(const marc::Utf8MarcFileClass& file) const;
+
+  std::string file_;
+  std::size_t written_ = 0;
+  std::size_t repaired_ = 0;
+  std::size_t not_written_ = 0;
+  bool lost_ = false;    // the reader passed over bytes that reach no record
+  bool mended_ = false;  // the reader mended the record it delivered last
+};
+
+}  // namespace quillmend::tools
