@@ -1063,6 +1063,8 @@ class Utf8MarcRecordClass {
   // RTF field text: display/display_rtf.cpp
   // Windows code-page text: display/display_windows.cpp
   // Proposal and plain texts: display/display_saco.cpp
+  // Numbered output forms of fields and subfields:
+  //   display/display_output_forms.cpp
   // Texts of fields and records for people, RTF, Windows text. They read
   // the record only through its public members and change no field; the
   // mode (UTF-8 while CharacterSetOut is "U", else single bytes) decides
@@ -1086,6 +1088,30 @@ class Utf8MarcRecordClass {
   // UTF-16 code in hex "]" (eight digits above U+FFFF); in single-byte mode
   // Marc2HexDisplay. Delimiters as "|"; "" for "".
   std::string Marc2Utf16Display(std::string_view sIncomingSfdText) const;
+  // (display/display_output_forms.cpp)
+  // The current field's text cut to the subfields whose codes are in
+  // `sSubfieldsToInclude` ("" for digits and lower-case letters) and not in
+  // `sSubfieldsToExclude`, each as delimiter, code and text; a control
+  // field's text whatever the lists; "" without a current field. The
+  // subfield cursor is not used.
+  std::string FldTextWithOnlyCertainSubfields(std::string_view sSubfieldsToInclude,
+                                              std::string_view sSubfieldsToExclude) const;
+  // The current field in output form `iOutput` (TextOutputForm), made from
+  // FldTextWithOnlyCertainSubfields with blanks around the delimiters: 0
+  // hex, 1/2/9 Windows text of that flavour (1 squeezed and trimmed), 3
+  // bars, 4 proposal text, 5 form 3 for an 880 and 0 otherwise, 7 and 8
+  // Windows text without codes (8 trimmed), 10 RTF, 11 RTF of the labelled
+  // text, 12 RTF without codes, 13 and 14 RTF of the NACO and plain
+  // comparison forms, 15 [U+hhhh]; "" for 6, any other value, or no current
+  // field. The RTF forms stand in a document with `bIncludeRtfWrapper` (a
+  // size above 16383 points throws ComponentError 6). Forms 4, 13 and 14
+  // walk the subfields with the cursor and leave it past the last.
+  std::string FldTextFormatted(std::int32_t iOutput, bool bIncludeRtfWrapper, std::int16_t iRtfFontSizeInPoints,
+                               std::string_view sSubfieldsToInclude, std::string_view sSubfieldsToExclude);
+  // The current subfield in output form `iOutput` (0 to 3, 5, 8, 9 and 15 as
+  // the field forms; 4 the whole field's proposal text; 7 plain text); ""
+  // for the RTF forms and others, and without a current subfield.
+  std::string SfdTextFormatted(std::int32_t iOutput);
   // (display/display_windows.cpp)
   // The text for a Windows display, read as UTF-8 in UTF-8 mode and as
   // MARC-8 otherwise: Windows-1252, except that UTF-8 text in a flavour
