@@ -83,8 +83,9 @@ void Utf8MarcRecordClass::DebugFilePath(std::string_view vNewValue) {
 
 void Utf8MarcRecordClass::FixedFieldsContainOnlyNacoValues(bool vNewValue) {
   fixed_fields_naco_only_ = vNewValue;
-  const auto it = fixed_values_008_.find("40");
-  if (it == fixed_values_008_.end()) return;
+  // The cataloguing source (008/39) of the highlighting's allowed values.
+  const auto it = ffd_edit_values_008_.find(40);
+  if (it == ffd_edit_values_008_.end()) return;
   std::string& codes = it->second;
   if (vNewValue) {
     const size_t d = codes.find('d');

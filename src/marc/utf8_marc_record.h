@@ -30,6 +30,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "charset/utf8_char_class.h"
@@ -1065,6 +1066,7 @@ class Utf8MarcRecordClass {
   // Proposal and plain texts: display/display_saco.cpp
   // Numbered output forms of fields and subfields:
   //   display/display_output_forms.cpp
+  // Highlighted fixed-field values: display/display_ffd_edit.cpp
   // Texts of fields and records for people, RTF, Windows text. They read
   // the record only through its public members and change no field; the
   // mode (UTF-8 while CharacterSetOut is "U", else single bytes) decides
@@ -1112,6 +1114,30 @@ class Utf8MarcRecordClass {
   // the field forms; 4 the whole field's proposal text; 7 plain text); ""
   // for the RTF forms and others, and without a current subfield.
   std::string SfdTextFormatted(std::int32_t iOutput);
+  // (display/display_ffd_edit.cpp)
+  // One labelled fixed-field element of the RTF record display: `sLabel`,
+  // a blank, the `iLength` characters of `sFixedFieldString` from position
+  // `iStartingPositionBase1` (fewer or none past its end) and a blank; when
+  // FfdEdit.cfg (in FldOrderFolder, read at the first call) does not allow
+  // that value at that position of `sTag` ("000" the leader), the value
+  // stands with a blank on each side on the background colour
+  // `lColorTableIndex`.
+  std::string TextFormatted_RtfFfd(std::string_view sLabel, std::string_view sTag,
+                                   std::string_view sFixedFieldString, std::int16_t iStartingPositionBase1,
+                                   std::int16_t iLength, std::int32_t lColorTableIndex);
+  // The colour-table entry of the highlighting ("\red" R "\green" G "\blue"
+  // B ";"), or "" for none.
+  const std::string& RtfColorTableExtension() const { return rtf_color_table_extension_; }
+  // Stores the value trimmed when it is such an entry (more than 18
+  // characters, decimal numbers, names in lower case), else "".
+  void RtfColorTableExtension(std::string_view vNewValue);
+
+ private:
+  // Reads FfdEdit.cfg of FldOrderFolder into the allowed-value tables; a
+  // file that cannot be read leaves what was read so far.
+  void LoadFfdEditValues();
+
+ public:
   // (display/display_windows.cpp)
   // The text for a Windows display, read as UTF-8 in UTF-8 mode and as
   // MARC-8 otherwise: Windows-1252, except that UTF-8 text in a flavour
@@ -1721,9 +1747,14 @@ class Utf8MarcRecordClass {
   std::string local_5_list_ = "\x1f" "5---";
   std::string national_institutions_ = "DLC DNLM CMalG-V";
 
-  // ----- dictionaries of accepted fixed-field values (display forms) -----
-  std::map<std::string, std::string> fixed_values_leader_;
-  std::map<std::string, std::string> fixed_values_008_;
+  // ----- display forms (display/display_ffd_edit.cpp) -----
+  // The characters FfdEdit.cfg allows at each position (from 1) of the 008,
+  // and at each position of every other tag ("000" the leader) by tag and
+  // position, so that rows of two tags never share an entry.
+  std::map<std::int16_t, std::string> ffd_edit_values_008_;
+  std::map<std::pair<std::string, std::int16_t>, std::string> ffd_edit_values_other_;
+  bool ffd_edit_loaded_ = false;  // FfdEdit.cfg was read (or tried) for this object
+  std::string rtf_color_table_extension_;
 };
 
 // Inline: every comparison form asks for it, and built in place it costs
