@@ -1067,6 +1067,8 @@ class Utf8MarcRecordClass {
   // Numbered output forms of fields and subfields:
   //   display/display_output_forms.cpp
   // Highlighted fixed-field values: display/display_ffd_edit.cpp
+  // The record's display: display/display_record.cpp, the fixed-field
+  //   blocks display/display_fixed_fields.cpp
   // Texts of fields and records for people, RTF, Windows text. They read
   // the record only through its public members and change no field; the
   // mode (UTF-8 while CharacterSetOut is "U", else single bytes) decides
@@ -1114,6 +1116,27 @@ class Utf8MarcRecordClass {
   // the field forms; 4 the whole field's proposal text; 7 plain text); ""
   // for the RTF forms and others, and without a current subfield.
   std::string SfdTextFormatted(std::int32_t iOutput);
+  // (display/display_record.cpp)
+  // The record for people: the fixed-field block of `iFixedFieldFormat` (0
+  // mnemonic, 1 compact, 2 spaced labelled; any other none) from the
+  // leader and 008, then a line per undeleted field ("*" when changed): a
+  // control field in the hex form, a data field as "tag:indicators: " and
+  // its output form `iOutput` (TextOutputForm). Output 3 shows the leader as
+  // a field 000 and the 008 in the hex form, and no block. Lines end in
+  // "\par " for the RTF outputs (10, 11, 13, 14), CR LF otherwise; with
+  // `bIncludeRtfWrapper` an RTF output is a whole document (fixed fields in
+  // Courier New at `iRtfFixedFieldFontSizeInPoints`, fields in Arial at
+  // `iRtfFontSizeInPoints`, sizes below 3 meaning 10 and the field size), in
+  // which an authority record's spaced block shows values FfdEdit.cfg does
+  // not allow on RtfColorTableExtension's colour; a size above 327 points
+  // then throws ComponentError 6 "Overflow". A non-empty `sTagList` shows
+  // only the fields whose tags it holds ("000" the leader line, "008" the
+  // block). The field cursor is put back; the find arguments become "008".
+  std::string TextFormatted(std::int32_t iOutput, std::int32_t iFixedFieldFormat, std::string_view sTagList,
+                            bool bIncludeRtfWrapper, std::int16_t iRtfFontSizeInPoints,
+                            std::int16_t iRtfFixedFieldFontSizeInPoints);
+  // TextFormatted(3, 2, "", true, 10, 0): the leader and every field as held.
+  std::string TextRaw();
   // (display/display_ffd_edit.cpp)
   // One labelled fixed-field element of the RTF record display: `sLabel`,
   // a blank, the `iLength` characters of `sFixedFieldString` from position

@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+namespace quillmend::marc {
+class Utf8MarcRecordClass;
+}  // namespace quillmend::marc
+
 namespace quillmend::marc::display {
 
 inline constexpr char kDelimiter = '\x1f';
@@ -113,6 +117,21 @@ struct Layout {
 // Throws ComponentError 6 "Overflow" when the size in half-points does not
 // fit 16 bits (above 16383 points). Defined in display_rtf.cpp.
 std::string RtfDocument(std::string_view body, std::int16_t font_size_in_points);
+
+// What the fixed-field block is made of: the leader as held, the 008 with
+// its fill characters shown as "?", the output's line end, whether it
+// stands in a wrapped RTF document, and the highlight colour number (the
+// highlighting applies above 1).
+struct FixedFieldView {
+  std::string_view leader;
+  std::string_view fixed_field;
+  std::string_view line_end;
+  bool wrapped_rtf = false;
+  std::int32_t highlight_colour = 0;
+};
+// The block of `layout` (0 mnemonic, 1 compact, 2 spaced; any other none)
+// for the record's format. Defined in display_fixed_fields.cpp.
+std::string FixedFieldBlock(Utf8MarcRecordClass& record, std::int32_t layout, const FixedFieldView& view);
 
 // The forms of a single-byte octet from 0x80 up.
 inline const Marc8OctetForms& FormsOfOctet(unsigned char b) { return kMarc8OctetForms[b - 0x80]; }
