@@ -85,6 +85,27 @@ FolderResult SettingsFolder(const std::string& chosen) {
   return r;
 }
 
+FolderResult ReportsFolder() {
+  FolderResult r;
+  std::string base = EnvOr("XDG_STATE_HOME", "");
+  if (!base.empty() && base.front() != '/') base.clear();
+  if (base.empty()) {
+    const std::string home = EnvOr("HOME", "");
+    if (home.empty()) {
+      r.message = "Neither XDG_STATE_HOME (absolute) nor HOME is set";
+      return r;
+    }
+    base = home + "/.local/state";
+  }
+  r.path = StripTrailingSlashes(base) + "/quillmend/reports";
+  if (!MakeFolders(r.path, 0700)) {
+    r.message = "Cannot create reports folder " + r.path + ": " + std::strerror(errno);
+    return r;
+  }
+  r.ok = true;
+  return r;
+}
+
 FolderResult TempFolder() {
   FolderResult r;
   const std::string base = StripTrailingSlashes(EnvOr("TMPDIR", "/tmp"));

@@ -22,6 +22,12 @@ struct FolderResult {
 // connection settings and the key to stored passwords.
 FolderResult SettingsFolder(const std::string& chosen = "");
 
+// The default folder of report files: $XDG_STATE_HOME/quillmend/reports,
+// else $HOME/.local/state/quillmend/reports (a relative XDG_STATE_HOME is
+// ignored). Created with mode 0700 when
+// missing (parents 0700 too).
+FolderResult ReportsFolder();
+
 // A private temporary folder for this user under $TMPDIR (else /tmp):
 // quillmend-<uid>, mode 0700, owned by the user. Refuses a folder that
 // exists with another owner or wider rights, since files there may hold

@@ -109,4 +109,12 @@ ProfileResult WriteProfileString(const std::string& path, std::string_view secti
                                  std::string_view key, std::string_view value,
                                  std::optional<unsigned> new_file_mode = std::nullopt);
 
+// Creates the file at `path` holding `bytes`, whole or not at all: the bytes
+// go to a hidden temporary file beside it, which is then linked in under
+// `path`. Refused when anything is at `path` already, so that a file that
+// appeared meanwhile is never written into or replaced. The new file gets
+// `mode`, or by default 0666 less the umask.
+ProfileResult CreateProfileFile(const std::string& path, std::string_view bytes,
+                                std::optional<unsigned> mode = std::nullopt);
+
 }  // namespace quillmend::platform

@@ -2,6 +2,7 @@
 #include "platform/profile_file.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -236,6 +237,39 @@ ProfileResult WriteProfileString(const std::string& path, std::string_view secti
     existing = st;
   }
   return ReplaceFile(target, edit.text, existing, new_file_mode);
+}
+
+ProfileResult CreateProfileFile(const std::string& path, std::string_view bytes,
+                                std::optional<unsigned> mode) {
+  ProfileResult r;
+  std::string temp_path;
+  Fd fd(CreateTempBeside(path, temp_path));
+  if (fd.get() < 0) {
+    r.message = ErrnoText("Cannot create a temporary file for", path, errno);
+    return r;
+  }
+  auto fail = [&](const std::string& what, int err) {
+    ::unlink(temp_path.c_str());
+    r.message = ErrnoText(what, path, err);
+    return r;
+  };
+  if (mode && ::fchmod(fd.get(), *mode & 07777) != 0) return fail("Cannot set the mode of", errno);
+  if (!WriteAll(fd.get(), bytes)) return fail("Cannot write", errno);
+  if (::fsync(fd.get()) != 0) return fail("Cannot flush", errno);
+  if (fd.Close() != 0) return fail("Cannot write", errno);
+  // A link never replaces what is there; a file system without hard links
+  // gets the same from a rename that refuses to replace.
+  if (::link(temp_path.c_str(), path.c_str()) != 0) {
+    const int err = errno;
+    if (err == EEXIST) return fail("A file is already at", err);
+    if (::renameat2(AT_FDCWD, temp_path.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0)
+      return fail(errno == EEXIST ? "A file is already at" : "Cannot create", errno);
+  } else {
+    ::unlink(temp_path.c_str());
+  }
+  SyncFolderOf(path);
+  r.ok = true;
+  return r;
 }
 
 }  // namespace quillmend::platform

@@ -1,0 +1,332 @@
+// The batch application's core: the main window's logic (run states, the
+// polling timer, the menus), the settings, request intake from the queue
+// folders and the request in hand. It knows no window system: it talks to
+// a FrontEnd, reads a Clock, and hands the correction run, the summaries
+// and the dialogs to RunServices.
+//
+// Threads: Run() carries the core on one thread. Front ends post commands
+// from any thread (Post); they are carried out only where the core yields
+// (Yield, called by every long loop, and the waits between timer ticks),
+// which is where a click could act in the program's single-threaded past.
+//
+// Ending: ShutDown and the fatal boxes end the program from wherever they
+// are by throwing ProgramEnd, which unwinds to Run(). It is no error:
+// nothing on the way catches it (never catch (...) in code that yields),
+// and code that yields keeps its state in objects that clean up.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "application/clock.h"
+#include "application/correction_request.h"
+#include "application/debug_log.h"
+#include "application/front_end.h"
+#include "application/password_scramble.h"
+#include "application/run_services.h"
+#include "application/settings.h"
+#include "application/start_later_form.h"
+#include "common/context.h"
+
+namespace quillmend::ilsreader {
+class QuorleClass7;
+}
+namespace quillmend::marc {
+class Utf8MarcRecordClass;
+}
+
+namespace quillmend::application {
+
+// The run states of the main window.
+enum class State : std::int16_t {
+  kEnding = 0,
+  kIdle = 1,
+  kActive = 2,  // polling
+  kPaused = 3,
+  kWorking = 4,
+  kWaitingToStart = 5,
+};
+
+// The sizes of the main window's boxes for a window of `height` x `width`
+// twips; the window is never smaller than 4470 x 2085.
+struct WindowLayout {
+  std::int32_t height = 0, width = 0;
+  std::int32_t heading_width = 0, heading_height = 0;
+  std::int32_t status_width = 0;
+};
+WindowLayout LayoutWindow(std::int32_t height, std::int32_t width);
+
+enum class CommandKind {
+  kStart,           // the Start item
+  kLaterItem,       // a click of the Later item, whatever its caption says
+  kLater,           // the Later item while it reads "&Later ...", then the
+                    // dialog's OK with `schedule` at once (a front end
+                    // without dialogs)
+  kPause,           // the Later item, only while it reads "&Pause"
+  kResume,          // the Later item, only while it reads "&Resume"
+  kApplyStartLater, // the start-later dialog's OK with `schedule`
+  kExit,
+  kSummarize,
+  kOptions,
+  kPreview,
+  kWindowPlace,     // the window was moved or resized to `place`
+};
+
+struct Command {
+  CommandKind kind = CommandKind::kExit;
+  StartLaterChoice schedule{};
+  WindowPlace place{};
+};
+
+// Unwinds to Quillmend::Run when the program ends; `status` is the exit
+// status (0 after a normal end, 1 after a fatal box).
+struct ProgramEnd {
+  int status = 0;
+};
+
+struct QuillmendOptions {
+  std::string settings_folder;  // "" for the default settings folder
+  bool test_mode = false;       // test mode for this run, whatever the settings say
+};
+
+// Counters of the run. Totals run from start-up to the end; the others
+// belong to the request in hand.
+struct RunCounters {
+  std::int32_t RequestsReceived = 0;
+  std::int32_t RequestsAccepted = 0;
+  std::int64_t MillisecondsAtWork = 0;
+  std::int32_t RecordsInspected = 0;
+  std::int32_t TotalRecordsChanged = 0;
+  std::int32_t ValidationOnlyChanges = 0;
+  std::int32_t FieldsChanged = 0;
+  std::int32_t UpdateErrors = 0;
+  std::int32_t CandidatesGathered = 0;
+  std::int32_t CandidatesExamined = 0;
+  std::int32_t RecordsRetrieved = 0;
+  std::int32_t RecordsChanged = 0;
+};
+
+// The text shown for an error that ends a step: the component's own text.
+std::string ErrorText(const std::exception& error);
+
+class Quillmend {
+ public:
+  // Requires: the three outlive the object.
+  Quillmend(FrontEnd& front_end, Clock& clock, RunServices& services, QuillmendOptions options = {});
+  ~Quillmend();
+  Quillmend(const Quillmend&) = delete;
+  Quillmend& operator=(const Quillmend&) = delete;
+
+  // --- Main window and timer: quillmend_window.cpp ---
+
+  // Any thread: `command` is carried out at the core's next yield.
+  void Post(Command command);
+  // Start-up, then the timer and the commands until the program ends;
+  // answers the exit status.
+  int Run();
+  // Lets posted commands act and a due timer tick run.
+  void Yield();
+  // Called by the run between its steps: ends the program once the stop
+  // time has passed, and waits here while the program is paused.
+  void CheckStopTimeAndPause();
+  // Ends the program as its state asks: the request in hand written back,
+  // the summary written, the window's place saved.
+  void ShutDown();
+  // Ends the program now (ProgramEnd).
+  [[noreturn]] void EndProgram(int status);
+  // A box with an OK button, then the end of the program with status 1.
+  [[noreturn]] void FatalBox(std::string_view title, std::string_view text);
+  // Test mode: the selected queues' request files copied into TempFolder().
+  void CopyQueuesToTemp();
+
+  State RunState() const { return run_state_; }
+  State PausedFromState() const { return paused_from_state_; }
+  const MenuState& Menus() const { return menus_; }
+  // The timer's interval in milliseconds; 0 while it is stopped.
+  std::int64_t TimerInterval() const { return timer_interval_ms_; }
+  const std::string& StartupStamp() const { return startup_stamp_; }
+  // The private temporary folder, ending in "/"; found on first use.
+  const std::string& TempFolder();
+  bool StopTimeSet() const { return stop_time_set_; }
+  const DateTime& StartTime() const { return start_time_; }
+  const DateTime& StopTime() const { return stop_time_; }
+  const WindowPlace& Place() const { return place_; }
+
+  // The status box (its colour kept unless one is given) and the heading box.
+  void SetStatus(std::string_view text, std::optional<StatusColour> colour = std::nullopt);
+  void ClearHeading();
+
+  // --- Start later: quillmend_start_later.cpp ---
+
+  // The start-later dialog's buttons: 1 (OK) applies `choice`, 0 (Cancel)
+  // nothing.
+  void ApplyStartLater(int index, const StartLaterChoice& choice);
+
+  // --- Settings: quillmend_settings.cpp ---
+
+  void OptionsRead();
+  void OptionsWrite();
+  Settings& Options() { return settings_; }
+  const Settings& Options() const { return settings_; }
+  // Production mode: corrected records go back to the library system.
+  bool ProductionMode() const { return settings_.LogFiles.WriteChangedRecordsToVuzoder; }
+  // The cataloguing locations of the library system for the given
+  // connection data; empty when any of them is empty. A failure to read
+  // them is reported and leaves the list empty.
+  void LoadCatalogingLocations(std::string_view dsn, std::string_view tnp, std::string_view uid,
+                               std::string_view pwd);
+  struct LocationChoices {
+    std::vector<std::string> items;  // display names, in list order
+    int selected = -1;               // index into items; -1 when empty
+  };
+  // What the location box of the options dialog shows and selects.
+  LocationChoices FillCatalogingLocationCombo() const;
+  // The setting that the box's selection `index` stands for (0 for none).
+  std::int32_t CatalogingLocationFor(int index) const;
+
+  // --- Intake: quillmend_intake.cpp ---
+
+  // 1 nothing accepted, 2 a request accepted and read into Request(), 3
+  // intake was already at work.
+  std::int16_t FindNextCorrectionDefinition();
+  // Where a request file is archived; "" when it is not.
+  std::string ArchivePathFor(std::string_view path) const;
+  std::int16_t QueueIndex() const { return queue_index_; }
+  const std::string& CurrentQueuePath() const { return current_queue_path_; }
+  const std::string& NoticeSubject() const { return notice_subject_; }
+  std::string& NoticeBody() { return notice_body_; }
+
+  // --- The request in hand: quillmend_request.cpp ---
+
+  CorrectionRequest& Request() { return request_; }
+  // The accepted request's path, where it is written back.
+  const std::string& RequestPath() const { return request_path_; }
+  const std::string& RequestMarker() const { return request_marker_; }
+  // True from the acceptance of a request until it is done or written back.
+  bool RequestInHand() const { return in_hand_; }
+  // The request was worked to its end: its file kept while it was worked
+  // is removed.
+  void CompleteRequestInHand();
+  // Writes the request in hand back to RequestPath(), then removes the file
+  // kept while it was worked; a refusal is reported, and the kept file is
+  // then left for the next start-up to restore. False when nothing was
+  // written.
+  bool WriteBackRequestInHand();
+
+  // --- Objects the whole program shares ---
+
+  Context& Ctx() { return ctx_; }
+  FrontEnd& Ui() { return front_end_; }
+  Clock& Time() { return clock_; }
+  RunServices& Services() { return services_; }
+  marc::Utf8MarcRecordClass& GeneralRecord();
+  ilsreader::QuorleClass7& Reader();
+  // A new reader in place of the current one (after a lost connection).
+  ilsreader::QuorleClass7& ReplaceReader();
+  PasswordScrambler& Scrambler() { return scrambler_; }
+  DebugLog& Log() { return debug_log_; }
+  // A line to the debug log while Debug is on.
+  void DebugLine(std::string_view line);
+  RunCounters& Counters() { return counters_; }
+  // The result sets of the program's own statements (0 until the reader
+  // gives them a number).
+  int IndexResultSet = 0;
+  int RecordResultSet = 0;
+
+ private:
+  // quillmend_window.cpp
+  void StartUp();
+  void Execute(const Command& command);
+  // Waits until a command is posted or the next tick is due.
+  void WaitForWork();
+  void Timer1_Timer();
+  void RotateQueues();
+  void WriteTickLog();
+  void mnuStartNow_Click();
+  void mnuStartLater_Click(CommandKind kind, const StartLaterChoice* schedule);
+  void mnuSummarize_Click();
+  void mnuOptions_Click();
+  void mnuPreview_Click();
+  bool QueuesDefined();
+  bool RefusedWhileRunMissing();
+  void StartTimer();
+  void StopTimer() { timer_interval_ms_ = 0; }
+  void SetMenus(const MenuState& menus);
+  void ShowRequestHeading();
+  void SaveWindowPlace();
+
+  // quillmend_settings.cpp
+  std::string PathSetting(std::string_view section, std::string_view key, std::string_view value);
+  void EnsurePrivateSettingsFile();
+  void WarnIfSettingsFileOpen();
+
+  // quillmend_intake.cpp
+  void RestoreRequestsInProgress();
+  bool AcceptRequest(const std::string& path, CorrectionRequest request);
+  void PrepareNotice();
+  void WriteChangeRequestEntry();
+  void NoteScannedQueue();
+  bool ReportOnce(const std::string& path, const std::string& text);
+
+  FrontEnd& front_end_;
+  Clock& clock_;
+  RunServices& services_;
+  QuillmendOptions options_;
+  Context ctx_;
+  PasswordScrambler scrambler_;
+  DebugLog debug_log_;
+  Settings settings_;
+  RunCounters counters_;
+  std::unique_ptr<marc::Utf8MarcRecordClass> general_record_;
+  std::unique_ptr<ilsreader::QuorleClass7> reader_;
+
+  // Commands posted by front ends.
+  std::mutex commands_mutex_;
+  std::condition_variable commands_cv_;
+  std::deque<Command> commands_;
+
+  // The main window.
+  State run_state_ = State::kIdle;
+  State paused_from_state_ = State::kEnding;
+  MenuState menus_;
+  bool start_used_ = false;
+  WindowPlace place_;
+  std::int64_t timer_interval_ms_ = 0;
+  std::int64_t next_tick_ms_ = 0;
+  bool tick_busy_ = false;
+  int last_tick_day_ = 0, last_tick_hour_ = 0, last_tick_minute_ = 0;
+  std::string startup_stamp_;
+  std::string temp_folder_;
+  DateTime start_time_ = kZeroDate;
+  DateTime stop_time_ = kZeroDate;
+  bool stop_time_set_ = false;
+  bool file_production_mode_ = false;  // as the settings file says
+
+  // Intake.
+  bool intake_busy_ = false;
+  std::int16_t queue_index_ = 0;
+  std::string current_queue_path_;
+  std::set<std::int16_t> idle_queues_;  // scanned empty since the last acceptance
+  std::set<std::string> reported_;      // files reported once and passed over since
+  std::string begin_time_;
+  std::string notice_subject_, notice_body_;
+  std::ofstream change_requests_;
+
+  // The request in hand.
+  CorrectionRequest request_;
+  std::string request_path_;
+  std::string request_marker_;
+  unsigned request_mode_ = 0644;  // the accepted file's, for its write-back
+  bool in_hand_ = false;
+};
+
+}  // namespace quillmend::application

@@ -1,0 +1,291 @@
+// Request intake from the queue folders: the scan for the next acceptable
+// request file, the "unapproved" moves and the archive, the notice text and
+// the change-request file, and the files of requests that were being
+// worked when the program last stopped.
+#include "application/quillmend.h"
+
+#include <algorithm>
+
+#include "common/ascii.h"
+#include "common/ini.h"
+#include "ilsreader/quorle_class7.h"
+#include "marc/utf8_marc_record.h"
+#include "platform/file_ops.h"
+#include "platform/folders.h"
+
+namespace quillmend::application {
+namespace {
+
+constexpr std::string_view kInProgress = ".inprogress";
+
+// Sets a flag for the life of a scope, on every way out of it.
+class IntakeFlag {
+ public:
+  explicit IntakeFlag(bool& flag) : flag_(flag) { flag_ = true; }
+  ~IntakeFlag() { flag_ = false; }
+  IntakeFlag(const IntakeFlag&) = delete;
+  IntakeFlag& operator=(const IntakeFlag&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+// `path` with its last folder named "approved" named "unapproved"; "" when
+// no folder of it is so named.
+std::string UnapprovedPathFor(const std::string& path) {
+  const std::size_t name_start = path.rfind('/');
+  if (name_start == std::string::npos) return {};
+  std::size_t end = name_start;
+  while (end > 0) {
+    const std::size_t start = path.rfind('/', end - 1);
+    const std::size_t from = start == std::string::npos ? 0 : start + 1;
+    if (path.compare(from, end - from, "approved") == 0)
+      return path.substr(0, from) + "unapproved" + path.substr(end);
+    if (start == std::string::npos) break;
+    end = start;
+  }
+  return {};
+}
+
+// A heading for the notice's subject: at most 40 characters, cut at a
+// blank from position 40 down to 26, else after 25.
+std::string ShortSubjectHeading(std::string heading) {
+  if (heading.size() <= 40) return heading;
+  for (std::size_t pos = 40; pos >= 26; --pos) {
+    if (heading[pos - 1] == ' ') return heading.substr(0, pos - 1);
+  }
+  return heading.substr(0, 25);
+}
+
+const char* TrueFalse(bool v) { return v ? "True" : "False"; }
+
+}  // namespace
+
+std::string Quillmend::ArchivePathFor(std::string_view path) const {
+  const std::string& archives = settings_.LogFiles.FolderForArchives;
+  if (archives.empty()) return {};
+  const std::string& scanned = ProductionMode() ? current_queue_path_ : temp_folder_;
+  if (archives != scanned) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos) return {};
+    return archives + std::string(path.substr(slash + 1));
+  }
+  const std::size_t cor = path.rfind(".cor");
+  if (cor == std::string_view::npos) return {};
+  return std::string(path.substr(0, cor + 1)) + "archive";
+}
+
+bool Quillmend::ReportOnce(const std::string& path, const std::string& text) {
+  if (!reported_.insert(path).second) return false;
+  front_end_.Report(text);
+  DebugLine(text);
+  return true;
+}
+
+std::int16_t Quillmend::FindNextCorrectionDefinition() {
+  if (intake_busy_) return 3;
+  const IntakeFlag busy(intake_busy_);
+  std::int16_t answer = 1;
+  counters_.RecordsChanged = 0;
+  counters_.RecordsRetrieved = 0;
+  std::string step = "A";
+  const bool production = ProductionMode();
+  std::vector<std::string> archive_list;
+  bool listed_any = false;
+
+  // The next selected queue after the current one; false past the last.
+  auto next_queue = [&](const char* advance, const char* test) {
+    for (;;) {
+      step = advance;
+      ++queue_index_;
+      if (static_cast<std::size_t>(queue_index_) > settings_.QueueList.size()) {
+        queue_index_ = 0;
+        return false;
+      }
+      step = test;
+      const QueueEntry& q = settings_.QueueList[static_cast<std::size_t>(queue_index_ - 1)];
+      if (q.Selected) {
+        current_queue_path_ = q.Path;
+        return true;
+      }
+    }
+  };
+
+  try {
+    for (bool scan = true; scan;) {
+      step = "B1";
+      Yield();
+      const std::string folder = production ? current_queue_path_ : TempFolder();
+      const std::vector<std::string> names = platform::ListFilesEndingIn(folder, ".cor");
+      if (names.empty()) {
+        step = "D1";
+        if (production) idle_queues_.insert(queue_index_);
+        scan = production && next_queue("D2", "D3");
+        continue;
+      }
+      listed_any = true;
+      for (const std::string& name : names) {
+        step = "C1";
+        if (!name.ends_with(".cor")) continue;
+        step = "C2";
+        const std::string path = folder + name;
+        if (reported_.count(path) > 0) continue;
+        step = "C3";
+        if (!GeneralRecord().IsTrue(common::ReadIniValue(ctx_, path, "Signature", "Closed", "FALSE", 15))) continue;
+        const std::string style = common::ReadIniValue(ctx_, path, "General", "Style", "NONE", 200);
+        if (style == "NONE") continue;
+        step = "C4";
+        ++counters_.RequestsReceived;
+        const std::string marker = DescramblePassword(style);
+        if (marker != kRequestMarker) continue;
+        step = "C5";
+        std::string type = common::ReadIniValue(ctx_, path, "General", "Type", "NONE", 100);
+        if (type == "NONE") type = path;
+        if (path.find(type) != std::string::npos) {
+          step = "C9";
+          CorrectionRequest request;
+          if (ReadCorrectionRequest(ctx_, path, GeneralRecord(), request)) {
+            const std::string ils_set = Reader().VuzCharacterSet();
+            if (request.CharacterSet != ils_set) {
+              const std::string text = "Correction is defined for " + request.CharacterSet +
+                                       " character set; but Vuzoder uses " + ils_set;
+              front_end_.MessageBox("Quillmend", text);
+              Reader().Disconnect();
+              EndProgram(1);
+            }
+            step = "C10";
+            request_marker_ = marker;
+            request.CharacterSet = ils_set;
+            if (AcceptRequest(path, std::move(request))) {
+              answer = 2;
+              break;
+            }
+            continue;
+          }
+        }
+        // The type does not match (or no character set is named).
+        step = "C6";
+        const std::string unapproved = UnapprovedPathFor(path);
+        if (!unapproved.empty()) {
+          step = "C7";
+          platform::RenameNoReplace(path, unapproved);  // a file that cannot move stays
+        } else {
+          step = "C8";
+          archive_list.push_back(path);
+        }
+      }
+      if (answer == 2) break;
+      step = "C23";
+      if (!production) break;
+      idle_queues_.insert(queue_index_);
+      step = "C24";
+      current_queue_path_.clear();
+      scan = next_queue("C25", "C26");
+      if (!scan) step = "C28";
+    }
+
+    step = "E1";
+    for (const std::string& path : archive_list) {
+      step = "E2";
+      const std::string archive = ArchivePathFor(path);
+      if (!archive.empty()) platform::CopyFileReplacing(path, archive);
+      step = "E3";
+      const platform::FileOpResult removed = platform::RemoveFile(path);
+      if (!removed.ok)
+        ReportOnce(path, "The request file " + path + " cannot be removed (" + removed.message +
+                             "); it is passed over until the program starts again");
+    }
+    step = "F";
+    if (!production && !listed_any) ShutDown();
+    step = "H";
+  } catch (const std::exception& e) {
+    FatalBox("Quillmend", "Hit an unrecognized error at FNCD " + step + ".\n\nMessage: " + ErrorText(e) +
+                              "\n\nNo harm done to correction requests or data; program will close.");
+  }
+  return answer;
+}
+
+bool Quillmend::AcceptRequest(const std::string& path, CorrectionRequest request) {
+  const std::string archive = ArchivePathFor(path);
+  if (!archive.empty()) platform::CopyFileReplacing(path, archive);
+  // The file stays beside the queue, under a name no scan takes, until the
+  // request is done or written back: a request is never only in memory.
+  const std::optional<unsigned> mode = platform::FileMode(path);
+  const platform::FileOpResult kept = platform::RenameNoReplace(path, path + std::string(kInProgress));
+  if (!kept.ok) {
+    ReportOnce(path, "The request " + path + " cannot be taken in (" + kept.message +
+                         "); it is passed over until the program starts again");
+    return false;
+  }
+  request_ = std::move(request);
+  request_path_ = path;
+  request_mode_ = mode.value_or(0644);
+  in_hand_ = true;
+  idle_queues_.clear();
+  begin_time_ = FormatDateTime(clock_.Now(), "yyyymmdd hh:mm:ss");
+  if (request_.EmailNotification) PrepareNotice();
+  if (settings_.LogFiles.WriteEachChangeRequest) WriteChangeRequestEntry();
+  return true;
+}
+
+void Quillmend::PrepareNotice() {
+  marc::Utf8MarcRecordClass& record = GeneralRecord();
+  const CorrectionRequest& r = request_;
+  const std::string heading = ShortSubjectHeading(
+      std::string(common::Trim(record.Marc2MsoftAscii(record.RemoveDelimiters(r.OldField, ""), 1))));
+  notice_subject_ = "Correction complete for: " + heading;
+  const std::string archive = ArchivePathFor(request_path_);
+  notice_body_ = "Correction request file: " + request_path_ + "\r\n" +
+                 (archive.empty() ? std::string("Request file not archived") : "Request file archived as: " + archive);
+  if (!r.RecordsToCorrectFile.empty()) notice_body_ += "\r\nCorrecting only records listed in: " + r.RecordsToCorrectFile;
+  notice_body_ += "\r\n\r\nFrom: " + r.OldTag + ":" + r.OldIndicators + ":" + record.Marc2MsoftAscii(r.OldField, 1);
+  if (!r.OldGeographicSubdivision.empty()) notice_body_ += "\r\n   " + r.OldGeographicSubdivision;
+  notice_body_ += "\r\nTo: " + r.NewTag + ":" + r.NewIndicators + ":" + record.Marc2MsoftAscii(r.NewField, 1);
+  if (!r.NewGeographicSubdivision.empty()) notice_body_ += "   \r\n" + r.NewGeographicSubdivision;
+  notice_body_ += "\r\n\r\nWork began at " + begin_time_;
+}
+
+void Quillmend::WriteChangeRequestEntry() {
+  marc::Utf8MarcRecordClass& record = GeneralRecord();
+  const CorrectionRequest& r = request_;
+  if (!change_requests_.is_open()) {
+    change_requests_.open(settings_.LogFiles.FolderForReports + "ChangeRequests.txt", std::ios::binary | std::ios::app);
+  }
+  std::ostream& out = change_requests_;
+  out << "Request begins " << begin_time_ << " RULES " << r.AuthorityDescCatCode << " SER " << r.AuthoritySeriesCode
+      << " OLD S/SYS " << r.OldAuthoritySubjectSystemCode << " NEW S/SYS " << r.NewAuthoritySubjectSystemCode
+      << " AFTER " << r.GeographicSubdivisionsComeAfter << " WHOLE " << TrueFalse(r.ChangeOnlyWholeGeographicSubdivision)
+      << " FOLLOW " << TrueFalse(r.GeographicSubdivisionCanFollow) << " ROMAN " << TrueFalse(r.RomanizationChange)
+      << " SUBJ ONLY " << TrueFalse(r.SubjectsOnly) << " NON SUBJ ONLY " << TrueFalse(r.NonSubjectsOnly) << "\r\n";
+  out << "   From: " << r.OldTag << ":" << r.OldIndicators << ":" << record.Marc2MsoftAscii(r.OldField, 1) << "\r\n";
+  if (!r.OldGeographicSubdivision.empty()) out << "   " << r.OldGeographicSubdivision << "\r\n";
+  out << "     To: " << r.NewTag << ":" << r.NewIndicators << ":" << record.Marc2MsoftAscii(r.NewField, 1) << "\r\n";
+  if (!r.NewGeographicSubdivision.empty()) out << "   " << r.NewGeographicSubdivision << "\r\n";
+  out << "\r\n";
+  out.flush();
+}
+
+void Quillmend::RestoreRequestsInProgress() {
+  std::vector<std::string> folders;
+  for (const QueueEntry& q : settings_.QueueList) folders.push_back(q.Path);
+  // The test-mode copies too; found without fixing the program's temporary
+  // folder, which the settings writer watches.
+  if (const platform::FolderResult temp = platform::TempFolder(); temp.ok) folders.push_back(temp.path + "/");
+  std::sort(folders.begin(), folders.end());
+  folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+  for (const std::string& folder : folders) {
+    for (const std::string& name : platform::ListFilesEndingIn(folder, std::string(".cor") + std::string(kInProgress))) {
+      if (!name.ends_with(std::string(".cor") + std::string(kInProgress))) continue;
+      const std::string kept = folder + name;
+      const std::string path = kept.substr(0, kept.size() - kInProgress.size());
+      const platform::FileOpResult back = platform::RenameNoReplace(kept, path);
+      const std::string text =
+          back.ok ? "The request " + path + " was being worked when the program last stopped; it is back in its queue"
+                  : "The request kept as " + kept + " cannot be put back (" + back.message + "); it stays as it is";
+      front_end_.Report(text);
+      DebugLine(text);
+    }
+  }
+}
+
+}  // namespace quillmend::application

@@ -1,0 +1,50 @@
+// The work that the main window hands off: the correction run of one
+// request, the summaries, the notice mail, the options dialog and the
+// review. Later parts of the application fill it; until they do, the
+// program runs with NotBuiltServices.
+#pragma once
+
+#include <string_view>
+
+namespace quillmend::application {
+
+class Quillmend;
+
+class RunServices {
+ public:
+  virtual ~RunServices() = default;
+
+  // False while the correction run is missing: production mode then
+  // refuses to start, so that no request is taken in and lost.
+  virtual bool CorrectionRunBuilt() const = 0;
+  // Works the accepted request (app.Request()) from beginning to end. It
+  // yields through app.Yield() and app.CheckStopTimeAndPause(); either may
+  // end the program (the ProgramEnd unwinding, see quillmend.h).
+  virtual void PerformCorrection(Quillmend& app) = 0;
+  // Rewrites the summary file of the run; `final` at the program's end.
+  virtual void WriteSessionSummary(Quillmend& app, bool final) = 0;
+  // The summary over every run whose summary lies in the reports folder.
+  virtual void WriteFinalSummary(Quillmend& app) = 0;
+  // Mails the notice text of the request in hand.
+  virtual void SendNotice(Quillmend& app) = 0;
+
+  // The options dialog and the review window (front ends with windows
+  // only; the headless one offers neither).
+  virtual void ShowOptions(Quillmend& app) = 0;
+  virtual void Preview(Quillmend& app) = 0;
+};
+
+// What the program does before the correction run and the dialogs exist:
+// nothing; production mode refuses to start.
+class NotBuiltServices : public RunServices {
+ public:
+  bool CorrectionRunBuilt() const override { return false; }
+  void PerformCorrection(Quillmend&) override {}
+  void WriteSessionSummary(Quillmend&, bool) override {}
+  void WriteFinalSummary(Quillmend&) override {}
+  void SendNotice(Quillmend&) override {}
+  void ShowOptions(Quillmend&) override {}
+  void Preview(Quillmend&) override {}
+};
+
+}  // namespace quillmend::application

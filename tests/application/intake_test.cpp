@@ -1,0 +1,268 @@
+// Request intake on real queue folders, through whole runs of the program.
+#include "application/quillmend.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "app_test_support.h"
+#include "application/password_scramble.h"
+#include "platform/profile_file.h"
+
+namespace quillmend::application {
+namespace {
+
+using testing::Exists;
+using testing::FilesIn;
+using testing::ProgramUnderTest;
+using testing::ReadFile;
+using testing::SetKey;
+using testing::WriteRequest;
+
+std::vector<std::string> V(std::initializer_list<const char*> names) { return {names.begin(), names.end()}; }
+
+class Intake : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    subjects_ = p_.scratch.Folder("q/subjects/approved");
+    names_ = p_.scratch.Folder("q/names/approved");
+    plain_ = p_.scratch.Folder("q/plain");
+    reports_ = p_.scratch.Folder("reports");
+  }
+  // Production mode over the three queues (the names queue unselected unless
+  // asked), with `extra` lines for [LogFiles].
+  void Settings(const std::string& log_files = "", bool names_selected = false) {
+    p_.scratch.WriteSettings("[General]\r\nInterval=1\r\nCorrectionPath=#" + subjects_ + "\r\nCorrectionPath2=" +
+                             (names_selected ? "#" : "") + names_ + "\r\nCorrectionPath3=#" + plain_ +
+                             "\r\n[LogFiles]\r\nWriteChangedRecordsToVuzoder=TRUE\r\nFolderForReports=" + reports_ +
+                             "\r\n" + log_files);
+  }
+  // Runs from Start until a pass over the queues finds nothing.
+  int RunUntilIdle() {
+    if (!p_.app) p_.Make();
+    p_.ui.on_ready = [&] { p_.Post(CommandKind::kStart); };
+    if (!p_.ui.on_idle) p_.ui.on_idle = [&] { p_.Post(CommandKind::kExit); };
+    return p_.RunProgram();
+  }
+  std::vector<std::string> WorkedNames() const {
+    std::vector<std::string> names;
+    for (const std::string& path : p_.run.worked_paths) names.push_back(path.substr(p_.scratch.Root().size() + 1));
+    return names;
+  }
+
+  ProgramUnderTest p_;
+  std::string subjects_, names_, plain_, reports_;
+};
+
+TEST_F(Intake, RequestsAreTakenQueueByQueueInTurn) {
+  Settings();
+  WriteRequest(subjects_ + "s1.cor");
+  WriteRequest(subjects_ + "s2.cor");
+  WriteRequest(names_ + "n1.cor");  // an unselected queue is not polled
+  WriteRequest(plain_ + "p1.cor");
+  EXPECT_EQ(RunUntilIdle(), 0);
+  // A queue is scanned until it is empty, then the next selected one.
+  EXPECT_EQ(WorkedNames(), V({"q/subjects/approved/s1.cor", "q/subjects/approved/s2.cor", "q/plain/p1.cor"}));
+  EXPECT_EQ(FilesIn(names_), V({"n1.cor"}));
+  EXPECT_TRUE(FilesIn(subjects_).empty());
+  EXPECT_TRUE(FilesIn(plain_).empty());
+  EXPECT_EQ(p_.run.worked[0].OldField, "\x1F" "aOld heading");
+}
+
+TEST_F(Intake, OnlyClosedFilesWithTheMarkerAreTaken) {
+  Settings();
+  WriteRequest(subjects_ + "open.cor");
+  SetKey(subjects_ + "open.cor", "Signature", "Closed", "FALSE");
+  WriteRequest(subjects_ + "nostyle.cor");
+  SetKey(subjects_ + "nostyle.cor", "General", "Style", "NONE");
+  WriteRequest(subjects_ + "marker.cor");
+  PasswordScrambler scrambler;
+  SetKey(subjects_ + "marker.cor", "General", "Style", scrambler.ScramblePassword("X"));
+  WriteRequest(subjects_ + "upper.COR");
+  int idles = 0;
+  p_.ui.on_idle = [&] {
+    if (++idles == 1) {
+      // The file being written is found once it is closed.
+      SetKey(subjects_ + "open.cor", "Signature", "Closed", "True");
+    } else {
+      p_.Post(CommandKind::kExit);
+    }
+  };
+  EXPECT_EQ(RunUntilIdle(), 0);
+  EXPECT_EQ(WorkedNames(), V({"q/subjects/approved/open.cor"}));
+  EXPECT_EQ(FilesIn(subjects_), V({"marker.cor", "nostyle.cor", "upper.COR"}));
+  // Closed files with a style count as received at every look.
+  EXPECT_GE(p_.app->Counters().RequestsReceived, 4);
+}
+
+TEST_F(Intake, AMismatchedTypeGoesToTheUnapprovedFolderOrIsArchived) {
+  const std::string unapproved = p_.scratch.Folder("q/subjects/unapproved");
+  const std::string archives = p_.scratch.Folder("archive");
+  Settings("FolderForArchives=" + archives + "\r\n");
+  WriteRequest(subjects_ + "n.cor");
+  SetKey(subjects_ + "n.cor", "General", "Type", "names");
+  WriteRequest(subjects_ + "subjects.cor");
+  SetKey(subjects_ + "subjects.cor", "General", "Type", "subjects");
+  WriteRequest(subjects_ + "nocharset.cor");
+  SetKey(subjects_ + "nocharset.cor", "Codes", "CharacterSet", "");
+  WriteRequest(plain_ + "stray.cor");  // no folder named approved
+  SetKey(plain_ + "stray.cor", "General", "Type", "names");
+  WriteRequest(names_ + "names.cor");
+  SetKey(names_ + "names.cor", "General", "Type", "subjects");  // unselected: never looked at
+  EXPECT_EQ(RunUntilIdle(), 0);
+  EXPECT_EQ(WorkedNames(), V({"q/subjects/approved/subjects.cor"}));
+  EXPECT_EQ(FilesIn(unapproved), V({"n.cor", "nocharset.cor"}));
+  EXPECT_TRUE(FilesIn(plain_).empty());
+  EXPECT_EQ(FilesIn(archives), V({"stray.cor", "subjects.cor"}));
+  EXPECT_EQ(FilesIn(names_), V({"names.cor"}));
+}
+
+TEST_F(Intake, AnUnapprovedFileAlreadyThereIsNeverReplaced) {
+  const std::string unapproved = p_.scratch.Folder("q/subjects/unapproved");
+  Settings();
+  testing::WriteFile(unapproved + "x.cor", "earlier");
+  WriteRequest(subjects_ + "x.cor");
+  SetKey(subjects_ + "x.cor", "General", "Type", "names");
+  EXPECT_EQ(RunUntilIdle(), 0);
+  EXPECT_EQ(ReadFile(unapproved + "x.cor"), "earlier");
+  EXPECT_EQ(FilesIn(subjects_), V({"x.cor"})) << "a file that cannot move stays";
+}
+
+TEST_F(Intake, ArchiveCopiesGoToTheArchiveFolderOrBesideTheRequest) {
+  struct Case {
+    std::string archives;  // relative to the scratch tree; "" none
+    std::string copy;      // expected copy, relative
+  } const cases[] = {
+      {"archive/", "archive/a.cor"},
+      {"q/plain/", "q/plain/a.archive"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.archives);
+    ProgramUnderTest p;
+    const std::string plain = p.scratch.Folder("q/plain");
+    const std::string archives = c.archives.empty() ? "" : p.scratch.Folder(c.archives);
+    p.scratch.WriteSettings("[General]\r\nInterval=1\r\nCorrectionPath=#" + plain +
+                            "\r\n[LogFiles]\r\nWriteChangedRecordsToVuzoder=TRUE\r\nFolderForArchives=" + archives +
+                            "\r\n");
+    CorrectionRequest r = testing::SampleRequest();
+    r.EmailNotification = true;
+    WriteRequest(plain + "a.cor", r);
+    std::string notice;
+    p.run.steps = 1;
+    p.run.at_step = [&](Quillmend& app, int, int) { notice = app.NoticeBody(); };
+    p.Make();
+    p.ui.on_ready = [&] { p.Post(CommandKind::kStart); };
+    p.ui.on_idle = [&] { p.Post(CommandKind::kExit); };
+    EXPECT_EQ(p.RunProgram(), 0);
+    ASSERT_EQ(p.run.worked.size(), 1u);
+    if (c.copy.empty()) {
+      EXPECT_NE(notice.find("\r\nRequest file not archived\r\n"), std::string::npos) << notice;
+    } else {
+      const std::string copy = p.scratch.Root() + "/" + c.copy;
+      EXPECT_TRUE(Exists(copy));
+      EXPECT_NE(notice.find("\r\nRequest file archived as: " + copy + "\r\n"), std::string::npos) << notice;
+    }
+    EXPECT_FALSE(Exists(plain + "a.cor"));
+  }
+}
+
+TEST_F(Intake, TheNoticeAndTheChangeRequestEntryDescribeTheRequest) {
+  Settings("WriteEachChangeRequest=TRUE\r\n");
+  // Headings come decomposed, as records hold them.
+  CorrectionRequest r = testing::SampleRequest("Cafe\xCC\x81s -- History -- Twentieth century -- Sources",
+                                               "Coffeehouses");
+  r.EmailNotification = true;
+  r.OldGeographicSubdivision = "\x1Fz" "France";
+  r.RecordsToCorrectFile = "/q/list.txt";
+  WriteRequest(plain_ + "a.cor", r);
+  std::string subject, body;
+  p_.run.steps = 1;
+  p_.run.at_step = [&](Quillmend& app, int, int) {
+    subject = app.NoticeSubject();
+    body = app.NoticeBody();
+  };
+  EXPECT_EQ(RunUntilIdle(), 0);
+  // 40 characters at most, cut at a blank from 40 down to 26.
+  EXPECT_EQ(subject, "Correction complete for: Caf\xE9s -- History -- Twentieth century");
+  EXPECT_TRUE(body.starts_with("Correction request file: " + plain_ + "a.cor\r\nRequest file not archived\r\n"
+                               "Correcting only records listed in: /q/list.txt\r\n\r\nFrom: 650: 0:"))
+      << body;
+  EXPECT_NE(body.find("\r\n   \x1Fz" "France\r\nTo: 650: 0:"), std::string::npos) << body;
+  EXPECT_NE(body.find("\r\n\r\nWork began at 2024"), std::string::npos);
+  const std::string entries = ReadFile(reports_ + "ChangeRequests.txt");
+  EXPECT_TRUE(entries.starts_with("Request begins 2024")) << entries;
+  EXPECT_NE(entries.find(" RULES c SER n OLD S/SYS a NEW S/SYS  AFTER  WHOLE False FOLLOW False ROMAN False "
+                         "SUBJ ONLY False NON SUBJ ONLY False\r\n   From: 650: 0:"),
+            std::string::npos)
+      << entries;
+  EXPECT_TRUE(entries.ends_with("     To: 650: 0:|a Coffeehouses\r\n\r\n")) << entries;
+}
+
+TEST_F(Intake, ACharacterSetMismatchEndsTheProgramAndLeavesTheFile) {
+  Settings();
+  WriteRequest(plain_ + "m.cor");
+  SetKey(plain_ + "m.cor", "Codes", "CharacterSet", "M");
+  EXPECT_EQ(RunUntilIdle(), 1);
+  EXPECT_EQ(p_.ui.boxes, V({"Correction is defined for M character set; but Vuzoder uses U"}));
+  EXPECT_EQ(FilesIn(plain_), V({"m.cor"}));
+  EXPECT_TRUE(p_.run.worked.empty());
+}
+
+TEST_F(Intake, ARequestLeftInProgressIsPutBackAtStartUp) {
+  Settings();
+  WriteRequest(plain_ + "left.cor.inprogress");
+  WriteRequest(subjects_ + "clash.cor");
+  WriteRequest(subjects_ + "clash.cor.inprogress");
+  EXPECT_EQ(RunUntilIdle(), 0);
+  EXPECT_EQ(WorkedNames(), V({"q/plain/left.cor"}));
+  // A kept file whose name is taken again stays, and so does the new file,
+  // which cannot be kept under the same name: both are said so, and
+  // neither is lost.
+  EXPECT_EQ(FilesIn(subjects_), V({"clash.cor", "clash.cor.inprogress"}));
+  ASSERT_EQ(p_.ui.reports.size(), 3u);
+  EXPECT_NE(p_.ui.reports[0].find("left.cor was being worked when the program last stopped"), std::string::npos)
+      << p_.ui.reports[0];
+  EXPECT_NE(p_.ui.reports[1].find("clash.cor.inprogress cannot be put back"), std::string::npos)
+      << p_.ui.reports[1];
+  EXPECT_NE(p_.ui.reports[2].find("clash.cor cannot be taken in"), std::string::npos) << p_.ui.reports[2];
+}
+
+TEST_F(Intake, AFileThatCannotBeTakenInIsReportedOnceAndPassedOver) {
+  Settings();
+  WriteRequest(plain_ + "a.cor");
+  WriteRequest(plain_ + "b.cor");
+  int idles = 0;
+  p_.ui.on_ready = [&] {
+    testing::WriteFile(plain_ + "a.cor.inprogress", "in the way");
+    p_.Post(CommandKind::kStart);
+  };
+  p_.ui.on_idle = [&] {
+    if (++idles == 3) p_.Post(CommandKind::kExit);
+  };
+  p_.Make();
+  EXPECT_EQ(p_.RunProgram(), 0);
+  EXPECT_EQ(WorkedNames(), V({"q/plain/b.cor"}));
+  EXPECT_EQ(FilesIn(plain_), V({"a.cor", "a.cor.inprogress"}));
+  ASSERT_EQ(p_.ui.reports.size(), 1u);
+  EXPECT_NE(p_.ui.reports[0].find("a.cor cannot be taken in"), std::string::npos);
+}
+
+TEST_F(Intake, TestModeWorksCopiesAndEndsWithNothingLeft) {
+  p_.scratch.WriteSettings("[General]\r\nInterval=1\r\nCorrectionPath=#" + plain_ +
+                           "\r\nCorrectionPath2=#" + subjects_ + "\r\n");
+  WriteRequest(plain_ + "a.cor");
+  WriteRequest(subjects_ + "b.cor");
+  testing::WriteFile(p_.scratch.TempFolder() + "old.cor", "from an earlier run");
+  EXPECT_EQ(RunUntilIdle(), 0);
+  const std::string temp = "tmp/quillmend-" + std::to_string(::getuid());
+  EXPECT_EQ(WorkedNames(), (std::vector<std::string>{temp + "/a.cor", temp + "/b.cor"}));
+  EXPECT_EQ(FilesIn(plain_), V({"a.cor"}));
+  EXPECT_EQ(FilesIn(subjects_), V({"b.cor"}));
+  EXPECT_EQ(p_.run.final_session_summaries, 1);
+}
+
+}  // namespace
+}  // namespace quillmend::application
