@@ -12,9 +12,11 @@ records without fields. The sound records are ASCII, their fields in order,
 so that a tool that writes one back writes its bytes unchanged (but for
 leader/09 when it converts).
 
-    make_damaged_marc.py [--seed S] [--variants N] OUT_DIR
+    make_damaged_marc.py [--seed S] [--variants N] [--numeric-ids] OUT_DIR
 
-The same arguments give the same files. Each is named KIND-N.mrc.
+The same arguments give the same files. Each is named KIND-N.mrc. Every
+001 of the files is different from every other: "dmg" and five digits, or
+with --numeric-ids the digits alone.
 """
 
 import argparse
@@ -45,10 +47,10 @@ def record(fields, leader=b"00000nam  2200000 a 4500"):
     return bytes(out)
 
 
-def sound_record(rng, number, utf8=False):
+def sound_record(rng, number, numeric, utf8=False):
     title = b" ".join(rng.choice(WORDS) for _ in range(rng.randint(1, 6)))
     fields = [
-        (b"001", b"dmg%05d" % number),
+        (b"001", (b"%d" if numeric else b"dmg%05d") % number),
         (b"008", b"850101s1985    xxu           000 0 eng d"),
         (b"100", b"1 " + SF + b"aSmith, John," + SF + b"d1950-"),
         (b"245", b"10" + SF + b"a" + title + b" /" + SF + b"cby J. Smith."),
@@ -140,7 +142,13 @@ def not_utf8(rng, rec):
 
 
 def least(rng, rec):
-    return record([(b"001", b"dmg%05d" % rng.randint(90000, 99999))])
+    return record([(b"001", control_number(rec))])
+
+
+def control_number(rec):
+    """The text of the record's 001, its first field."""
+    base = int(rec[12:17])
+    return rec[base:rec.index(FT, base)]
 
 
 def no_fields(rng, rec):
@@ -170,8 +178,8 @@ DAMAGES = {
 }
 
 
-def damaged_file(rng, damage, where, first_number):
-    records = [sound_record(rng, first_number + i) for i in range(rng.randint(2, 5))]
+def damaged_file(rng, damage, where, first_number, numeric):
+    records = [sound_record(rng, first_number + i, numeric) for i in range(rng.randint(2, 5))]
     k = rng.randrange(len(records))
     if where == "replace":
         records[k] = damage(rng, records[k])
@@ -189,6 +197,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--seed", type=int, default=19)
     parser.add_argument("--variants", type=int, default=4)
+    parser.add_argument("--numeric-ids", action="store_true",
+                        help="001s of digits alone, as the catalogue loader wants them")
     parser.add_argument("out")
     args = parser.parse_args()
     rng = random.Random(args.seed)
@@ -197,7 +207,7 @@ def main():
     for name, (damage, where) in DAMAGES.items():
         for n in range(args.variants):
             with open(os.path.join(args.out, "%s-%d.mrc" % (name, n)), "wb") as f:
-                f.write(damaged_file(rng, damage, where, number))
+                f.write(damaged_file(rng, damage, where, number, args.numeric_ids))
             number += 10
 
 

@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
+#include <optional>
 #include <sstream>
 
+#include "common/component_error.h"
 #include "reader_fixture.h"
+#include "support/scratch_folder.h"
 
 namespace quillmend::tools {
 namespace {
@@ -28,21 +32,162 @@ TEST(Loader, SplitsRecordsIntoSegmentsByOctets) {
   }
 }
 
-TEST(Loader, ReadsControlFieldsAndRecordsOfAFile) {
-  const std::string a = ilsreader::testing::MakeRecord('a', {{"001", " 123 "}, {"004", "77"}});
-  const std::string b = ilsreader::testing::MakeRecord('a', {{"001", "12x"}});
-  EXPECT_EQ(ControlNumber(a), "123");
-  EXPECT_EQ(ControlFieldDigits(a, "004"), "77");
-  EXPECT_EQ(ControlNumber(b), "");
-  std::string damaged = a;
-  damaged.replace(12, 5, "99999");  // base address past the end
-  EXPECT_EQ(ControlNumber(damaged), "");
-  std::string error;
-  EXPECT_EQ(SplitExchangeFile(a + "\n" + b, error).size(), 2u);
-  EXPECT_EQ(error, "");
-  const auto cut = SplitExchangeFile(a + b.substr(0, b.size() - 1), error);
-  EXPECT_EQ(cut.size(), 1u);
-  EXPECT_NE(error.find("record 2"), std::string::npos) << error;
+TEST(Loader, RecordIdsAreDigitsFromOneToTheLargest) {
+  constexpr std::int64_t kLargest = 2147483647;
+  const struct {
+    std::string text;
+    std::optional<std::int64_t> id;
+    std::string why;
+  } cases[] = {
+      {" 123 ", 123, ""},
+      {"2147483647", kLargest, ""},
+      {"2147483648", std::nullopt, "\"2147483648\" is beyond the largest id the catalogue holds (2147483647)"},
+      {"99999999999999999999999", std::nullopt,
+       "\"99999999999999999999999\" is beyond the largest id the catalogue holds (2147483647)"},
+      {"000", std::nullopt, "\"000\" is no record id"},
+      {"-5", std::nullopt, "\"-5\" is not a number"},
+      {"ocm123", std::nullopt, "\"ocm123\" is not a number"},
+      {"  ", std::nullopt, "is empty"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string why;
+    EXPECT_EQ(RecordIdOf(c.text, kLargest, why), c.id);
+    EXPECT_EQ(why, c.why);
+  }
+  std::string why;
+  EXPECT_EQ(RecordIdOf("9223372036854775807", std::numeric_limits<std::int64_t>::max(), why),
+            std::numeric_limits<std::int64_t>::max());
+  EXPECT_EQ(RecordIdOf("9223372036854775808", std::numeric_limits<std::int64_t>::max(), why), std::nullopt);
+}
+
+// Loading files into each engine's catalogue: what is stored comes back as
+// the file held it, and what is not is said.
+class LoaderFiles : public ::testing::TestWithParam<ilsreader::testing::Engine> {
+ protected:
+  void SetUp() override {
+    cat_ = ilsreader::testing::TestCatalogue::Get(GetParam());
+    if (cat_ == nullptr) GTEST_SKIP() << ilsreader::testing::EngineName(GetParam()) << " not available";
+  }
+  std::string File(const std::string& bytes) {
+    const std::string path = scratch_.path() + "/records.mrc";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    return path;
+  }
+  // The record stored under `id`, "" for none.
+  std::string Stored(RecordKind kind, std::int64_t id) {
+    ilsreader::testing::ReaderUnderTest reader(cat_->Setup());
+    const std::string number = std::to_string(id);
+    if (kind == RecordKind::kHoldings) {
+      reader->RetrieveHoldRecord(number);
+      return reader->HoldRecord();
+    }
+    reader->RetrieveBibRecord(number);
+    return reader->BibRecord();
+  }
+  static std::string Bib(const std::string& control_number, const std::string& title = "Title") {
+    return ilsreader::testing::MakeRecord('a', {{"001", control_number}, {"245", "10\x1f" "a" + title}});
+  }
+  static bool Says(const CatalogueLoader::FileLoad& load, std::string_view text) {
+    for (const std::string& line : load.lines)
+      if (line.find(text) != std::string::npos) return true;
+    return false;
+  }
+
+  ilsreader::testing::TestCatalogue* cat_ = nullptr;
+  test_support::ScratchFolder scratch_{"loader"};
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, LoaderFiles,
+                         ::testing::Values(ilsreader::testing::Engine::kSqlite, ilsreader::testing::Engine::kPostgres),
+                         [](const auto& info) { return ilsreader::testing::EngineName(info.param); });
+
+TEST_P(LoaderFiles, ADamagedFileStoresItsGoodRecordsAndListsTheRest) {
+  const std::string good1 = Bib("510001");
+  std::string short_length = Bib("510002");  // stated too short: the reader mends it
+  short_length.replace(0, 5, "00040");
+  const std::string good3 = Bib(" 510003 ", "Blanks around the number");
+  std::string repaired = Bib("510004");  // a subfield without a code
+  repaired.replace(repaired.find("\x1f" "aTitle"), 2, "\x1f ");
+  const std::string no_001 = ilsreader::testing::MakeRecord('a', {{"245", "10\x1f" "aNo number"}});
+  const std::string letters = Bib("ocm510006");
+  const std::string again = Bib("510001", "The same number again");
+  const std::string cut = Bib("510008");
+  const std::string file = good1 + "\r\n" + short_length + good3 + repaired + no_001 + letters + again +
+                           cut.substr(0, cut.size() - 7);
+  const CatalogueLoader::FileLoad load = cat_->Loader().LoadFile(RecordKind::kBibliographic, File(file));
+  EXPECT_EQ(load.read, 7u);
+  EXPECT_EQ(load.stored, 2u);
+  EXPECT_EQ(load.not_stored, 5u);
+  EXPECT_TRUE(load.lost) << "the cut record";
+  EXPECT_FALSE(load.all_stored());
+  EXPECT_EQ(Stored(RecordKind::kBibliographic, 510001), good1);
+  EXPECT_EQ(Stored(RecordKind::kBibliographic, 510003), good3);
+  for (const std::int64_t id : {510002, 510004, 510008}) EXPECT_EQ(Stored(RecordKind::kBibliographic, id), "") << id;
+  std::string all;
+  for (const std::string& line : load.lines) all += line + "\n";
+  for (const std::string& said :
+       {"record 2 at byte " + std::to_string(good1.size() + 2) + ": not stored: the file reader had to mend it",
+        std::string("record 4 at byte "), std::string(": not stored: it would need repair"),
+        std::string("a subfield without a code is stored as $9"), std::string("record 5 at "),
+        std::string(": not stored: it has no 001"), std::string("record 6 at "),
+        std::string(": not stored: its 001 \"ocm510006\" is not a number"),
+        std::string("record 7 at "), std::string(": not stored: its 001 repeats that of record 1"),
+        std::string("cut short by the end of the file")}) {
+    EXPECT_TRUE(Says(load, said)) << said << "\n" << all;
+  }
+}
+
+TEST_P(LoaderFiles, IdsTheCatalogueCannotHoldAreRefused) {
+  const bool sqlite = GetParam() == ilsreader::testing::Engine::kSqlite;
+  EXPECT_EQ(cat_->Loader().LargestId(),
+            sqlite ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int32_t>::max());
+  const std::string file = Bib("0") + Bib("99999999999999999999") + Bib("2147483648") + Bib("2147483647");
+  const CatalogueLoader::FileLoad load = cat_->Loader().LoadFile(RecordKind::kBibliographic, File(file));
+  EXPECT_EQ(load.stored, sqlite ? 2u : 1u);
+  EXPECT_TRUE(Says(load, "record 1 at byte 0: not stored: its 001 \"0\" is no record id"));
+  EXPECT_TRUE(Says(load, "record 2 at byte " + std::to_string(Bib("0").size()) +
+                             ": not stored: its 001 \"99999999999999999999\" is beyond the largest id"));
+  EXPECT_EQ(Says(load, "its 001 \"2147483648\" is beyond the largest id the catalogue holds (2147483647)"), !sqlite);
+  EXPECT_EQ(Stored(RecordKind::kBibliographic, 2147483647), Bib("2147483647"));
+  if (sqlite) {
+    EXPECT_EQ(Stored(RecordKind::kBibliographic, 2147483648), Bib("2147483648"));
+  }
+
+  // A holdings record whose 004 the catalogue cannot hold is not stored.
+  const std::string holding =
+      ilsreader::testing::MakeRecord('x', {{"001", "520001"}, {"004", "99999999999999999999"}});
+  const std::string linked = ilsreader::testing::MakeRecord('x', {{"001", "520002"}, {"004", "510001"}});
+  const CatalogueLoader::FileLoad holdings =
+      cat_->Loader().LoadFile(RecordKind::kHoldings, File(holding + linked));
+  EXPECT_EQ(holdings.stored, 1u);
+  EXPECT_TRUE(Says(holdings, "record 1 at byte 0: not stored: its 004 \"99999999999999999999\" is beyond"));
+  EXPECT_EQ(Stored(RecordKind::kHoldings, 520001), "");
+  EXPECT_EQ(Stored(RecordKind::kHoldings, 520002), linked);
+}
+
+TEST_P(LoaderFiles, ASoundFileIsStoredWhole) {
+  const std::string file = Bib("530001") + "\n" + Bib("530002") + "\n";
+  const CatalogueLoader::FileLoad load = cat_->Loader().LoadFile(RecordKind::kBibliographic, File(file));
+  EXPECT_TRUE(load.all_stored());
+  EXPECT_EQ(load.stored, 2u);
+  EXPECT_TRUE(load.lines.empty());
+  const CatalogueLoader::FileLoad missing =
+      cat_->Loader().LoadFile(RecordKind::kBibliographic, scratch_.path() + "/none.mrc");
+  EXPECT_FALSE(missing.all_stored());
+  EXPECT_EQ(missing.lines, std::vector<std::string>{"cannot be read as a file of exchange-format records"});
+}
+
+TEST_P(LoaderFiles, WhatTheDatabaseRefusesNamesTheFileAndRecord) {
+  const std::string path = File(Bib("540001") + Bib("540002"));
+  ASSERT_TRUE(cat_->Loader().LoadFile(RecordKind::kBibliographic, path).all_stored());
+  // Stored already: the key is taken.
+  try {
+    cat_->Loader().LoadFile(RecordKind::kBibliographic, path);
+    ADD_FAILURE() << "the second load went through";
+  } catch (const ComponentError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind(path + ": record 1 at byte 0: ", 0), 0u) << e.what();
+  }
 }
 
 }  // namespace

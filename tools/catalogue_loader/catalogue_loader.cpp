@@ -3,9 +3,14 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <limits>
+#include <map>
+
 #include "common/ascii.h"
 #include "common/component_error.h"
 #include "ilsreader/ilsreader_internal.h"
+#include "marc/utf8_marc_file.h"
+#include "marc/utf8_marc_record.h"
 
 namespace quillmend::tools {
 namespace {
@@ -29,16 +34,33 @@ KindTables TablesOf(RecordKind kind) {
   return {"MFHD_DATA", "MFHD_ID", "MFHD_MASTER", "MFHD_HISTORY"};
 }
 
-// A run of decimal digits of exactly `text.size()` characters; -1 otherwise.
-std::int64_t Digits(std::string_view text) {
-  if (text.empty()) return -1;
-  std::int64_t n = 0;
+// Octets as a message shows them: quoted, those outside printable ASCII as
+// \xNN.
+std::string Quoted(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out = "\"";
   for (const char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
-    if (c < '0' || c > '9') return -1;
-    n = n * 10 + (c - '0');
+    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+      out.push_back(ch);
+    } else {
+      out += "\\x";
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 15]);
+    }
   }
-  return n;
+  return out + "\"";
+}
+
+// The lines of a text, each taken by `take`.
+template <typename Take>
+void EachLine(std::string_view text, Take take) {
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    take(text.substr(at, end - at));
+    at = end + 1;
+  }
 }
 
 }  // namespace
@@ -51,46 +73,31 @@ std::vector<std::string_view> SplitSegments(std::string_view record, size_t leng
   return out;
 }
 
-std::vector<std::string_view> SplitExchangeFile(std::string_view file, std::string& error) {
-  std::vector<std::string_view> out;
-  size_t pos = 0;
-  // Line ends between records are tolerated.
-  while (pos < file.size()) {
-    if (file[pos] == '\n' || file[pos] == '\r') {
-      ++pos;
-      continue;
-    }
-    const std::int64_t length = file.size() - pos >= 5 ? Digits(file.substr(pos, 5)) : -1;
-    if (length < 24 || static_cast<size_t>(length) > file.size() - pos) {
-      error = "record " + std::to_string(out.size() + 1) + " at octet " + std::to_string(pos) +
-              ": record length missing, too small or past the end of the file";
-      return out;
-    }
-    out.push_back(file.substr(pos, static_cast<size_t>(length)));
-    pos += static_cast<size_t>(length);
+std::optional<std::int64_t> RecordIdOf(std::string_view text, std::int64_t largest, std::string& why) {
+  const std::string_view digits = common::Trim(text);
+  if (digits.empty()) {
+    why = "is empty";
+    return std::nullopt;
   }
-  return out;
-}
-
-std::string ControlFieldDigits(std::string_view record, std::string_view tag) {
-  if (record.size() < 24) return "";
-  const std::int64_t base = Digits(record.substr(12, 5));
-  if (base < 24 || static_cast<size_t>(base) > record.size()) return "";
-  for (size_t entry = 24; entry + 12 <= static_cast<size_t>(base) && record[entry] != '\x1e'; entry += 12) {
-    if (record.substr(entry, 3) != tag) continue;
-    const std::int64_t length = Digits(record.substr(entry + 3, 4));
-    const std::int64_t start = Digits(record.substr(entry + 7, 5));
-    if (length < 0 || start < 0) return "";
-    const size_t from = static_cast<size_t>(base) + static_cast<size_t>(start);
-    if (from > record.size() || static_cast<size_t>(length) > record.size() - from) return "";
-    std::string value(record.substr(from, static_cast<size_t>(length)));
-    while (!value.empty() && (value.back() == '\x1e' || value.back() == ' ')) value.pop_back();
-    size_t b = 0;
-    while (b < value.size() && value[b] == ' ') ++b;
-    value.erase(0, b);
-    return Digits(value) >= 0 ? value : "";
+  std::int64_t id = 0;
+  for (const char ch : digits) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (!common::IsAsciiDigit(c)) {
+      why = Quoted(text) + " is not a number";
+      return std::nullopt;
+    }
+    // Checked before it is multiplied: no id beyond `largest` is made.
+    if (id > (largest - (c - '0')) / 10) {
+      why = Quoted(digits) + " is beyond the largest id the catalogue holds (" + std::to_string(largest) + ")";
+      return std::nullopt;
+    }
+    id = id * 10 + (c - '0');
   }
-  return "";
+  if (id == 0) {
+    why = Quoted(digits) + " is no record id";
+    return std::nullopt;
+  }
+  return id;
 }
 
 CatalogueLoader::CatalogueLoader(ilsreader::QuorleDllClass6& db) : db_(db) {}
@@ -109,6 +116,124 @@ void CatalogueLoader::Commit() {
     }
     throw ComponentError(ilsreader::ObjectError(1000), "Loader", "Commit failed: " + text);
   }
+}
+
+void CatalogueLoader::Rollback() noexcept {
+  SQLEndTran(SQL_HANDLE_DBC, db_.DatabaseHandle(), SQL_ROLLBACK);
+  SQLSetConnectAttr(db_.DatabaseHandle(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+}
+
+std::int64_t CatalogueLoader::LargestId() {
+  if (largest_id_ == 0) {
+    SQLCHAR name[64] = {};
+    SQLSMALLINT length = 0;
+    SQLGetInfo(db_.DatabaseHandle(), SQL_DBMS_NAME, name, sizeof name, &length);
+    // Any engine but SQLite keeps the schema's INTEGER keys in 32 bits.
+    const std::string_view dbms(reinterpret_cast<const char*>(name));
+    largest_id_ = dbms.find("SQLite") != std::string_view::npos ? std::numeric_limits<std::int64_t>::max()
+                                                                  : std::numeric_limits<std::int32_t>::max();
+  }
+  return largest_id_;
+}
+
+CatalogueLoader::FileLoad CatalogueLoader::LoadFile(RecordKind kind, const std::string& path,
+                                                    const RecordRows& rows) {
+  FileLoad load;
+  marc::Utf8MarcFileClass file;
+  file.OpenFile(path);
+  if (file.EndOfFile() || file.FileIsMarcXml()) {
+    load.lost = true;
+    load.lines.push_back("cannot be read as a file of exchange-format records");
+    return load;
+  }
+  // The records are stored as the file holds them: the record object only
+  // tells whether one would load as it stands. It keeps every field and
+  // leaves the text alone.
+  marc::Utf8MarcRecordClass record;
+  record.RemoveDuplicative035Fields(false);
+  record.RemoveDuplicateOclcNumbers(false);
+  record.DisableUtf8Decomposition(true);
+  std::string held_set;
+  std::map<std::int64_t, std::int32_t> record_of_id;
+  const auto reader_lines = [&] {
+    EachLine(file.ReadErrorText(), [&](std::string_view line) { load.lines.emplace_back(line); });
+    load.lost = load.lost || file.ReadLostBytes();
+  };
+  const auto where = [&] {
+    return "record " + std::to_string(file.RecordIndex()) + " at byte " + std::to_string(file.RecordOffset());
+  };
+  const auto refuse = [&](std::string_view why) {
+    ++load.not_stored;
+    load.lines.push_back(where() + ": not stored: " + std::string(why));
+  };
+  std::string_view raw;
+  while (file.ReadNextRecordView(raw)) {
+    ++load.read;
+    reader_lines();
+    if (!file.ReadErrorText().empty()) {
+      refuse("the file reader had to mend it");
+      continue;
+    }
+    try {
+      // Each record in its own set, so that nothing is translated.
+      const std::string census = record.CharacterizeCharacterSet(raw);
+      const std::string_view set = std::string_view(census).substr(0, 1);
+      const std::string_view own = set == "X" ? "V" : set == "Y" ? "M" : set;
+      if (own != held_set) {
+        record.MarcRecordIn("");
+        record.CharacterSetIn(own);
+        record.CharacterSetOut(own);
+        held_set = own;
+      }
+      record.MarcRecordIn(raw);
+    } catch (const ComponentError& e) {
+      held_set.clear();
+      refuse(e.what());
+      continue;
+    }
+    if (record.FldCount() == 0) {
+      refuse(record.IsMarcErrorText().empty() ? "it has no fields" : record.IsMarcErrorText());
+      continue;
+    }
+    if (!record.MarcRecordInRepairText().empty()) {
+      refuse("it would need repair");
+      EachLine(record.MarcRecordInRepairText(),
+               [&](std::string_view line) { load.lines.push_back(where() + ": " + std::string(line)); });
+      continue;
+    }
+    std::string why;
+    if (!record.FldFindFirst("001")) {
+      refuse("it has no 001");
+      continue;
+    }
+    const std::optional<std::int64_t> id = RecordIdOf(record.FldText(), LargestId(), why);
+    if (!id) {
+      refuse("its 001 " + why);
+      continue;
+    }
+    if (const auto earlier = record_of_id.find(*id); earlier != record_of_id.end()) {
+      refuse("its 001 repeats that of record " + std::to_string(earlier->second));
+      continue;
+    }
+    RecordRows record_rows = rows;
+    if (kind == RecordKind::kHoldings && record.FldFindFirst("004")) {
+      const std::optional<std::int64_t> bib = RecordIdOf(record.FldText(), LargestId(), why);
+      if (!bib) {
+        refuse("its 004 " + why);
+        continue;
+      }
+      record_rows.bib_ids = {*bib};
+    }
+    try {
+      StoreRecord(kind, *id, raw, record_rows);
+    } catch (const ComponentError& e) {
+      throw ComponentError(e.Number(), e.Source(), path + ": " + where() + ": " + e.what());
+    }
+    record_of_id.emplace(*id, file.RecordIndex());
+    ++load.stored;
+  }
+  reader_lines();  // the last read tells what it could not deliver
+  return load;
 }
 
 void CatalogueLoader::Execute(std::string_view sql, const std::vector<ilsreader::ParameterValue>& parameters) {

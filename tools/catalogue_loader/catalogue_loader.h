@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,16 +24,10 @@ size_t SegmentLength(RecordKind kind);
 // empty record gives no pieces.
 std::vector<std::string_view> SplitSegments(std::string_view record, size_t length);
 
-// The digits of control field `tag` (001, 004, ...) of an exchange record,
-// or "" when the record has no such field, the field is not all digits or
-// the leader or directory is damaged.
-std::string ControlFieldDigits(std::string_view record, std::string_view tag);
-inline std::string ControlNumber(std::string_view record) { return ControlFieldDigits(record, "001"); }
-
-// The records of an exchange file, cut at the lengths their leaders give.
-// Stops with `error` set at the first record whose length is not five
-// digits or runs past the end.
-std::vector<std::string_view> SplitExchangeFile(std::string_view file, std::string& error);
+// A record id from the text of a control field (001, 004): its digits,
+// blanks around them allowed; nothing with `why` set when the text is not
+// all digits, is 0, or is beyond `largest`.
+std::optional<std::int64_t> RecordIdOf(std::string_view text, std::int64_t largest, std::string& why);
 
 // What goes into the master and history rows besides the segments.
 struct RecordRows {
@@ -61,6 +56,33 @@ class CatalogueLoader {
   void BeginTransaction();
   void Commit();
 
+  // Ends the transaction BeginTransaction began, storing nothing of it.
+  void Rollback() noexcept;
+
+  // The largest record id the catalogue's key columns hold: those of
+  // PostgreSQL are 32-bit INTEGERs, SQLite's hold 64 bits.
+  std::int64_t LargestId();
+
+  // What loading a file came to.
+  struct FileLoad {
+    std::size_t read = 0;        // records the file reader delivered
+    std::size_t stored = 0;
+    std::size_t not_stored = 0;  // records read and not stored
+    bool lost = false;           // bytes passed over that reach no record
+    // A line for each record not stored and each report of the reader, as
+    // "record N at byte O: why" and "Byte O: what".
+    std::vector<std::string> lines;
+    bool all_stored() const { return not_stored == 0 && !lost; }
+  };
+  // Stores every record of an exchange-format (or segmented) file that can
+  // be stored as it stands, under the id its 001 gives; a holdings record
+  // is linked to the bibliographic record its 004 names. Not stored, and
+  // said: a record the reader had to mend, one the record object rejects
+  // or would repair, one without a 001 of digits (or whose 001 or 004 is 0
+  // or beyond LargestId), and one whose 001 repeats an earlier record's of
+  // the file. Raises what the database raises, naming the file and record.
+  FileLoad LoadFile(RecordKind kind, const std::string& path, const RecordRows& rows = {});
+
   // Stores `record` under `id`: its segments, master row and creation row.
   void StoreRecord(RecordKind kind, std::int64_t id, std::string_view record, const RecordRows& rows = {});
   // Stores segments as given, numbered from `first_seqnum`: for catalogues
@@ -71,6 +93,7 @@ class CatalogueLoader {
  private:
   ilsreader::QuorleDllClass6& db_;
   int set_ = 0;  // the loader's one result set, made at the first statement
+  std::int64_t largest_id_ = 0;  // 0 until asked
 };
 
 }  // namespace quillmend::tools

@@ -4,18 +4,18 @@
 //       [--schema FILE] [--pg-schema NAME] [--grant-select ROLE]
 //       [--bib FILE] [--auth FILE] [--holdings FILE]
 //
-// --schema runs a schema script first (db/schema/sqlite.sql or
-// postgresql.sql); --pg-schema creates and selects a PostgreSQL schema
-// before it, and --grant-select lets a read-only role read its tables.
-// Each record's id is the digits of its 001; a holdings record is linked
-// to the bibliographic record its 004 names. The password comes from the
-// environment variable named by --pwd-env, never from the command line.
+// The usage text below says what each option does. Every record that is
+// not stored is said on standard error with the file, its number and its
+// byte offset; the good records of a file are stored whatever the others
+// are. Exit status: 0 every record stored, 1 some not stored (or the load
+// failed, when nothing is stored), 2 a usage error.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalogue_loader/catalogue_loader.h"
@@ -25,6 +25,40 @@ namespace {
 
 using quillmend::tools::CatalogueLoader;
 using quillmend::tools::RecordKind;
+
+constexpr int kAllStored = 0;
+constexpr int kNotAllStored = 1;
+constexpr int kUsageError = 2;
+
+constexpr std::string_view kUsage =
+    "usage: qm_load_catalogue --dsn NAME [--uid USER] [--pwd-env VAR]\n"
+    "           [--schema FILE] [--pg-schema NAME] [--grant-select ROLE]\n"
+    "           [--bib FILE] [--auth FILE] [--holdings FILE] ...\n"
+    "Stores the records of MARC exchange-format files in a catalogue database\n"
+    "the way the library system does, through the ODBC data source NAME.\n"
+    "  --uid USER          the user to connect as\n"
+    "  --pwd-env VAR       the environment variable that holds the password\n"
+    "                      (never the command line)\n"
+    "  --schema FILE       run a schema script first (db/schema/sqlite.sql or\n"
+    "                      db/schema/postgresql.sql)\n"
+    "  --pg-schema NAME    PostgreSQL: create and use this schema first\n"
+    "  --grant-select ROLE PostgreSQL: let ROLE read the schema's tables\n"
+    "  --bib, --auth, --holdings FILE\n"
+    "                      a file of bibliographic, authority or holdings\n"
+    "                      records (each may be given more than once)\n"
+    "  --help              print this and exit\n"
+    "Each record is stored under the number its 001 gives; a holdings record\n"
+    "is linked to the bibliographic record its 004 names. A record without a\n"
+    "001 of digits is not stored, nor is one whose 001 or 004 is 0 or beyond\n"
+    "what the catalogue's ids hold, one that repeats an earlier 001 of its\n"
+    "file, or one the reader rejects or would repair: each is listed on\n"
+    "standard error with its file, number and byte offset, and the others are\n"
+    "stored. Exit status: 0 all stored, 1 some not stored, 2 usage error.\n";
+
+int Usage(std::string_view why) {
+  std::cerr << "qm_load_catalogue: " << why << "\n" << kUsage;
+  return kUsageError;
+}
 
 bool ReadFile(const std::string& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
@@ -44,35 +78,14 @@ bool IsIdentifier(const std::string& s) {
   return true;
 }
 
-int Load(CatalogueLoader& loader, RecordKind kind, const std::string& path) {
-  std::string data;
-  if (!ReadFile(path, data)) {
-    std::cerr << "qm_load_catalogue: cannot read " << path << "\n";
-    return 1;
-  }
-  std::string error;
-  const auto records = quillmend::tools::SplitExchangeFile(data, error);
-  int stored = 0;
-  for (size_t i = 0; i < records.size(); ++i) {
-    const std::string id = quillmend::tools::ControlNumber(records[i]);
-    if (id.empty()) {
-      std::cerr << path << ": record " << (i + 1) << " has no numeric 001; not loaded\n";
-      continue;
-    }
-    quillmend::tools::RecordRows rows;
-    if (kind == RecordKind::kHoldings) {
-      const std::string bib = quillmend::tools::ControlFieldDigits(records[i], "004");
-      if (!bib.empty()) rows.bib_ids.push_back(std::stoll(bib));
-    }
-    loader.StoreRecord(kind, std::stoll(id), records[i], rows);
-    ++stored;
-  }
-  std::cout << path << ": " << stored << " records loaded\n";
-  if (!error.empty()) {
-    std::cerr << path << ": " << error << "\n";
-    return 1;
-  }
-  return 0;
+// Loads one file and says what became of its records; true when all were
+// stored.
+bool Load(CatalogueLoader& loader, RecordKind kind, const std::string& path) {
+  const CatalogueLoader::FileLoad load = loader.LoadFile(kind, path);
+  for (const std::string& line : load.lines) std::cerr << path << ": " << line << "\n";
+  std::cerr << path << ": " << load.read << " records read, " << load.stored << " stored, " << load.not_stored
+            << " not stored" << (load.lost ? "; bytes that hold no readable record were passed over" : "") << "\n";
+  return load.all_stored();
 }
 
 }  // namespace
@@ -82,10 +95,11 @@ int main(int argc, char** argv) {
   std::vector<std::pair<RecordKind, std::string>> inputs;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (i + 1 >= argc) {
-      std::cerr << "qm_load_catalogue: " << arg << " needs a value\n";
-      return 2;
+    if (arg == "--help") {
+      std::cout << kUsage;
+      return kAllStored;
     }
+    if (i + 1 >= argc) return Usage(arg + " needs a value");
     const std::string value = argv[++i];
     if (arg == "--dsn") dsn = value;
     else if (arg == "--uid") uid = value;
@@ -96,19 +110,11 @@ int main(int argc, char** argv) {
     else if (arg == "--bib") inputs.emplace_back(RecordKind::kBibliographic, value);
     else if (arg == "--auth") inputs.emplace_back(RecordKind::kAuthority, value);
     else if (arg == "--holdings") inputs.emplace_back(RecordKind::kHoldings, value);
-    else {
-      std::cerr << "qm_load_catalogue: unknown option " << arg << "\n";
-      return 2;
-    }
+    else return Usage("unknown option " + arg);
   }
-  if (dsn.empty()) {
-    std::cerr << "qm_load_catalogue: --dsn is required\n";
-    return 2;
-  }
-  if ((!pg_schema.empty() && !IsIdentifier(pg_schema)) || (!grant_role.empty() && !IsIdentifier(grant_role))) {
-    std::cerr << "qm_load_catalogue: schema and role names are letters, digits and _\n";
-    return 2;
-  }
+  if (dsn.empty()) return Usage("--dsn is required");
+  if ((!pg_schema.empty() && !IsIdentifier(pg_schema)) || (!grant_role.empty() && !IsIdentifier(grant_role)))
+    return Usage("schema and role names are letters, digits and _");
   const char* pwd = pwd_env.empty() ? nullptr : std::getenv(pwd_env.c_str());
   quillmend::Context context;
   quillmend::ilsreader::QuorleDllClass6 db(context);
@@ -118,7 +124,7 @@ int main(int argc, char** argv) {
   try {
     if (!db.ConnectToVuzoder()) {
       std::cerr << "qm_load_catalogue: cannot connect to " << dsn << ": " << db.OdbcErrorText() << "\n";
-      return 1;
+      return kNotAllStored;
     }
     CatalogueLoader loader(db);
     if (!pg_schema.empty()) {
@@ -129,21 +135,27 @@ int main(int argc, char** argv) {
       std::string script;
       if (!ReadFile(schema_file, script)) {
         std::cerr << "qm_load_catalogue: cannot read " << schema_file << "\n";
-        return 1;
+        return kNotAllStored;
       }
       loader.RunScript(script);
     }
-    int status = 0;
+    bool all_stored = true;
     loader.BeginTransaction();
-    for (const auto& [kind, path] : inputs) status |= Load(loader, kind, path);
-    loader.Commit();
+    try {
+      for (const auto& [kind, path] : inputs) all_stored = Load(loader, kind, path) && all_stored;
+      loader.Commit();
+    } catch (const quillmend::ComponentError&) {
+      loader.Rollback();
+      std::cerr << "qm_load_catalogue: the load failed and stored nothing\n";
+      throw;
+    }
     if (!grant_role.empty() && !pg_schema.empty()) {
       loader.Execute("GRANT USAGE ON SCHEMA " + pg_schema + " TO " + grant_role);
       loader.Execute("GRANT SELECT ON ALL TABLES IN SCHEMA " + pg_schema + " TO " + grant_role);
     }
-    return status;
+    return all_stored ? kAllStored : kNotAllStored;
   } catch (const quillmend::ComponentError& e) {
     std::cerr << "qm_load_catalogue: " << e.Number() << " " << e.Source() << ": " << e.what() << "\n";
-    return 1;
+    return kNotAllStored;
   }
 }
