@@ -43,6 +43,9 @@ class QuorleClass7;
 namespace quillmend::marc {
 class Utf8MarcRecordClass;
 }
+namespace quillmend::correction {
+class MarcCorrClassUtf8;
+}
 
 namespace quillmend::application {
 
@@ -222,6 +225,14 @@ class Quillmend {
   // written.
   bool WriteBackRequestInHand();
 
+  // --- The correction engine: quillmend_engine.cpp ---
+
+  // Resets the engine and hands it the request definition; always true.
+  // An engine error on a value of the request reaches the caller, except
+  // on OldAuthoritySubjectSystemCode, which then becomes "n".
+  bool SetUpCorrectionEngine();
+  correction::MarcCorrClassUtf8& Engine();
+
   // --- Objects the whole program shares ---
 
   Context& Ctx() { return ctx_; }
@@ -269,6 +280,9 @@ class Quillmend {
   void EnsurePrivateSettingsFile();
   void WarnIfSettingsFileOpen();
 
+  // quillmend_engine.cpp
+  void GiveCaptionEquivalentsToEngine();
+
   // quillmend_intake.cpp
   void RestoreRequestsInProgress();
   bool AcceptRequest(const std::string& path, CorrectionRequest request);
@@ -288,6 +302,7 @@ class Quillmend {
   RunCounters counters_;
   std::unique_ptr<marc::Utf8MarcRecordClass> general_record_;
   std::unique_ptr<ilsreader::QuorleClass7> reader_;
+  std::unique_ptr<correction::MarcCorrClassUtf8> engine_;
 
   // Commands posted by front ends.
   std::mutex commands_mutex_;

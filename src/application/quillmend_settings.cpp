@@ -135,6 +135,7 @@ void Quillmend::OptionsRead() {
     CaptionEquivalent pair{std::string(common::Trim(old_form)), std::string(common::Trim(line))};
     if (!pair.OldForm.empty() && !pair.NewForm.empty()) s.CaptionEquivalentList.push_back(std::move(pair));
   }
+  GiveCaptionEquivalentsToEngine();
   DebugLine("Caption equivalents stanza read");
 
   s.ODBC.DSN = text("ODBC", "DSN", "", 260);
@@ -198,6 +199,7 @@ void Quillmend::OptionsWrite() {
   put("General", "EmailAddress", s.General.EmailAddress);
   put("General", "FontSize", std::to_string(s.General.FontSize));
 
+  GiveCaptionEquivalentsToEngine();
   for (std::size_t i = 0; i < s.CaptionEquivalentList.size(); ++i) {
     const CaptionEquivalent& c = s.CaptionEquivalentList[i];
     put("CaptionEquivalents", std::to_string(i + 1), c.OldForm + "//" + c.NewForm);

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "common/ini.h"
+#include "correction/marc_corr_class_utf8.h"
 #include "ilsreader/quorle_class7.h"
 #include "marc/utf8_marc_record.h"
 #include "platform/file_ops.h"
