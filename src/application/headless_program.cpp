@@ -1,0 +1,109 @@
+// The headless program: the core on the main thread, a thread that reads
+// commands from standard input and one that turns SIGTERM and SIGINT into
+// Exit.
+#include "application/headless_front_end.h"
+
+#include <cerrno>
+#include <csignal>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include "application/clock.h"
+#include "application/run_services.h"
+
+namespace quillmend::application {
+namespace {
+
+// Reads lines from standard input until its end or until `stop_fd` is
+// readable. The end of input is no command: the program goes on.
+void ReadCommands(HeadlessFrontEnd& ui, int stop_fd) {
+  std::string pending;
+  char buffer[4096];
+  for (;;) {
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {stop_fd, POLLIN, 0}};
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (fds[1].revents != 0) return;
+    if (fds[0].revents == 0) continue;
+    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (!pending.empty()) ui.Line(pending);
+      return;
+    }
+    pending.append(buffer, static_cast<std::size_t>(n));
+    for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+      std::string line = pending.substr(0, end);
+      pending.erase(0, end + 1);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      ui.Line(line);
+    }
+  }
+}
+
+}  // namespace
+
+int RunHeadlessProgram(int argc, char** argv, RunServices& services) {
+  SystemClock clock;
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  std::string error;
+  const std::optional<HeadlessOptions> options = ParseHeadlessOptions(args, clock.Now(), error);
+  if (!options) {
+    std::cerr << "quillmend: " << error << "\n" << kHeadlessUsage;
+    return 2;
+  }
+  if (options->help) {
+    std::cout << kHeadlessUsage;
+    return 0;
+  }
+
+  // The signals are taken by a thread of their own, in every thread's mask
+  // before any thread starts; SIGUSR1 tells that thread to end.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGUSR1);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+  HeadlessFrontEnd ui(std::cout, clock, *options);
+  QuillmendOptions core_options;
+  core_options.test_mode = options->test_mode;
+  Quillmend app(ui, clock, services, core_options);
+  ui.Attach(app);
+
+  int stop_pipe[2];
+  if (::pipe2(stop_pipe, O_CLOEXEC) != 0) {
+    std::cerr << "quillmend: cannot make a pipe\n";
+    return 1;
+  }
+  std::thread input(ReadCommands, std::ref(ui), stop_pipe[0]);
+  std::thread watcher([&] {
+    for (;;) {
+      int signal = 0;
+      if (sigwait(&signals, &signal) != 0 || signal == SIGUSR1) return;
+      ui.Report(std::string(signal == SIGTERM ? "SIGTERM" : "SIGINT") + ": ending as Exit does");
+      ui.Submit(Command{CommandKind::kExit});
+    }
+  });
+
+  const int status = app.Run();
+
+  (void)!::write(stop_pipe[1], "x", 1);
+  pthread_kill(watcher.native_handle(), SIGUSR1);
+  input.join();
+  watcher.join();
+  ::close(stop_pipe[0]);
+  ::close(stop_pipe[1]);
+  return status;
+}
+
+}  // namespace quillmend::application
