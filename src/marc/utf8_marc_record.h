@@ -1060,21 +1060,14 @@ class Utf8MarcRecordClass {
  public:
   // ======================================================================
   // --- Display forms: display/… ---
-  // Hex form and [U+hhhh] display: display/display_hex.cpp
-  // RTF field text: display/display_rtf.cpp
-  // Windows code-page text: display/display_windows.cpp
-  // Proposal and plain texts: display/display_saco.cpp
-  // Numbered output forms of fields and subfields:
-  //   display/display_output_forms.cpp
-  // Highlighted fixed-field values: display/display_ffd_edit.cpp
-  // The record's display: display/display_record.cpp, the fixed-field
-  //   blocks display/display_fixed_fields.cpp
-  // Texts of fields and records for people, RTF, Windows text. They read
-  // the record only through its public members and change no field; the
-  // mode (UTF-8 while CharacterSetOut is "U", else single bytes) decides
-  // how a text is read.
+  // Texts of fields and records for people and for files: the hex form,
+  // Windows text, RTF, proposal and plain texts, the numbered output forms
+  // and the record display. They read the record only through its public
+  // members; the mode (UTF-8 while CharacterSetOut is "U", else single
+  // bytes) decides how a text is read.
   // ======================================================================
 
+  // Hex form and [U+hhhh] display: display/display_hex.cpp
   // The hex display form: each octet not safe as plain text as "\&H" and
   // two upper-case hex digits, each delimiter as "|". In UTF-8 mode every
   // octet of a character of two or more octets is escaped (a character cut
@@ -1092,76 +1085,8 @@ class Utf8MarcRecordClass {
   // UTF-16 code in hex "]" (eight digits above U+FFFF); in single-byte mode
   // Marc2HexDisplay. Delimiters as "|"; "" for "".
   std::string Marc2Utf16Display(std::string_view sIncomingSfdText) const;
-  // (display/display_output_forms.cpp)
-  // The current field's text cut to the subfields whose codes are in
-  // `sSubfieldsToInclude` ("" for digits and lower-case letters) and not in
-  // `sSubfieldsToExclude`, each as delimiter, code and text; a control
-  // field's text whatever the lists; "" without a current field. The
-  // subfield cursor is not used.
-  std::string FldTextWithOnlyCertainSubfields(std::string_view sSubfieldsToInclude,
-                                              std::string_view sSubfieldsToExclude) const;
-  // The current field in output form `iOutput` (TextOutputForm), made from
-  // FldTextWithOnlyCertainSubfields with blanks around the delimiters: 0
-  // hex, 1/2/9 Windows text of that flavour (1 squeezed and trimmed), 3
-  // bars, 4 proposal text, 5 form 3 for an 880 and 0 otherwise, 7 and 8
-  // Windows text without codes (8 trimmed), 10 RTF, 11 RTF of the labelled
-  // text, 12 RTF without codes, 13 and 14 RTF of the NACO and plain
-  // comparison forms, 15 [U+hhhh]; "" for 6, any other value, or no current
-  // field. The RTF forms stand in a document with `bIncludeRtfWrapper` (a
-  // size above 16383 points throws ComponentError 6). Forms 4, 13 and 14
-  // walk the subfields with the cursor and leave it past the last.
-  std::string FldTextFormatted(std::int32_t iOutput, bool bIncludeRtfWrapper, std::int16_t iRtfFontSizeInPoints,
-                               std::string_view sSubfieldsToInclude, std::string_view sSubfieldsToExclude);
-  // The current subfield in output form `iOutput` (0 to 3, 5, 8, 9 and 15 as
-  // the field forms; 4 the whole field's proposal text; 7 plain text); ""
-  // for the RTF forms and others, and without a current subfield.
-  std::string SfdTextFormatted(std::int32_t iOutput);
-  // (display/display_record.cpp)
-  // The record for people: the fixed-field block of `iFixedFieldFormat` (0
-  // mnemonic, 1 compact, 2 spaced labelled; any other none) from the
-  // leader and 008, then a line per undeleted field ("*" when changed): a
-  // control field in the hex form, a data field as "tag:indicators: " and
-  // its output form `iOutput` (TextOutputForm). Output 3 shows the leader as
-  // a field 000 and the 008 in the hex form, and no block. Lines end in
-  // "\par " for the RTF outputs (10, 11, 13, 14), CR LF otherwise; with
-  // `bIncludeRtfWrapper` an RTF output is a whole document (fixed fields in
-  // Courier New at `iRtfFixedFieldFontSizeInPoints`, fields in Arial at
-  // `iRtfFontSizeInPoints`, sizes below 3 meaning 10 and the field size), in
-  // which an authority record's spaced block shows values FfdEdit.cfg does
-  // not allow on RtfColorTableExtension's colour; a size above 327 points
-  // then throws ComponentError 6 "Overflow". A non-empty `sTagList` shows
-  // only the fields whose tags it holds ("000" the leader line, "008" the
-  // block). The field cursor is put back; the find arguments become "008".
-  std::string TextFormatted(std::int32_t iOutput, std::int32_t iFixedFieldFormat, std::string_view sTagList,
-                            bool bIncludeRtfWrapper, std::int16_t iRtfFontSizeInPoints,
-                            std::int16_t iRtfFixedFieldFontSizeInPoints);
-  // TextFormatted(3, 2, "", true, 10, 0): the leader and every field as held.
-  std::string TextRaw();
-  // (display/display_ffd_edit.cpp)
-  // One labelled fixed-field element of the RTF record display: `sLabel`,
-  // a blank, the `iLength` characters of `sFixedFieldString` from position
-  // `iStartingPositionBase1` (fewer or none past its end) and a blank; when
-  // FfdEdit.cfg (in FldOrderFolder, read at the first call) does not allow
-  // that value at that position of `sTag` ("000" the leader), the value
-  // stands with a blank on each side on the background colour
-  // `lColorTableIndex`.
-  std::string TextFormatted_RtfFfd(std::string_view sLabel, std::string_view sTag,
-                                   std::string_view sFixedFieldString, std::int16_t iStartingPositionBase1,
-                                   std::int16_t iLength, std::int32_t lColorTableIndex);
-  // The colour-table entry of the highlighting ("\red" R "\green" G "\blue"
-  // B ";"), or "" for none.
-  const std::string& RtfColorTableExtension() const { return rtf_color_table_extension_; }
-  // Stores the value trimmed when it is such an entry (more than 18
-  // characters, decimal numbers, names in lower case), else "".
-  void RtfColorTableExtension(std::string_view vNewValue);
 
- private:
-  // Reads FfdEdit.cfg of FldOrderFolder into the allowed-value tables; a
-  // file that cannot be read leaves what was read so far.
-  void LoadFfdEditValues();
-
- public:
-  // (display/display_windows.cpp)
+  // Windows code-page text: display/display_windows.cpp
   // The text for a Windows display, read as UTF-8 in UTF-8 mode and as
   // MARC-8 otherwise: Windows-1252, except that UTF-8 text in a flavour
   // other than 1 and 9 gives UTF-8 of the Latin-1 repertoire. A delimiter
@@ -1171,17 +1096,8 @@ class Utf8MarcRecordClass {
   // letter into the Windows-1252 (or Latin-1) letter where there is one,
   // except in flavour 9 of UTF-8 text.
   std::string Marc2MsoftAscii(std::string_view sIn, std::int32_t sFlavor) const;
-  // (display/display_saco.cpp)
-  // The text as a subject proposal writes it: delimiters as "$" with blanks
-  // around them (no leading "$a"), parentheses and every special letter,
-  // sign and mark spelled out between "{(}" and "{)}" (a mark's name before
-  // its letter), blanks squeezed and trimmed. UTF-8 text is read as MARC-8
-  // of the "V" layout, whose characters alone are kept. "" for "".
-  std::string Marc2SacoProposal(std::string_view sIn) const;
-  // The same reading for mail and messages: special letters as their
-  // nearest ASCII letters, signs spelled out, marks dropped; delimiters stay.
-  std::string Marc2PlainText(std::string_view sIn) const;
-  // (display/display_rtf.cpp)
+
+  // RTF field text: display/display_rtf.cpp
   // The text as the body of an RTF paragraph: a delimiter as "\u8225?" and
   // its code, a backslash as "\u92?" ("\\" without the translation), braces
   // escaped on request, and each character from U+0080 up as "\u", its
@@ -1205,6 +1121,89 @@ class Utf8MarcRecordClass {
   // (not found); 0 when both are.
   static std::int32_t LesserNonZero(std::int32_t lNumeral1, std::int32_t lNumeral2);
 
+  // Proposal and plain texts: display/display_saco.cpp
+  // The text as a subject proposal writes it: delimiters as "$" with blanks
+  // around them (no leading "$a"), parentheses and every special letter,
+  // sign and mark spelled out between "{(}" and "{)}" (a mark's name before
+  // its letter), blanks squeezed and trimmed. UTF-8 text is read as MARC-8
+  // of the "V" layout, whose characters alone are kept. "" for "".
+  std::string Marc2SacoProposal(std::string_view sIn) const;
+  // The same reading for mail and messages: special letters as their
+  // nearest ASCII letters, signs spelled out, marks dropped; delimiters stay.
+  std::string Marc2PlainText(std::string_view sIn) const;
+
+  // Numbered output forms of fields and subfields: display/display_output_forms.cpp
+  // The current field's text cut to the subfields whose codes are in
+  // `sSubfieldsToInclude` ("" for digits and lower-case letters) and not in
+  // `sSubfieldsToExclude`, each as delimiter, code and text; a control
+  // field's text whatever the lists; "" without a current field. The
+  // subfield cursor is not used.
+  std::string FldTextWithOnlyCertainSubfields(std::string_view sSubfieldsToInclude,
+                                              std::string_view sSubfieldsToExclude) const;
+  // The current field in output form `iOutput` (TextOutputForm), made from
+  // FldTextWithOnlyCertainSubfields with blanks around the delimiters: 0
+  // hex, 1/2/9 Windows text of that flavour (1 squeezed and trimmed), 3
+  // bars, 4 proposal text, 5 form 3 for an 880 and 0 otherwise, 7 and 8
+  // Windows text without codes (8 trimmed), 10 RTF, 11 RTF of the labelled
+  // text, 12 RTF without codes, 13 and 14 RTF of the NACO and plain
+  // comparison forms, 15 [U+hhhh]; "" for 6, any other value, or no current
+  // field. The RTF forms stand in a document with `bIncludeRtfWrapper` (a
+  // size above 16383 points throws ComponentError 6). Forms 4, 13 and 14
+  // walk the subfields with the cursor and leave it past the last.
+  std::string FldTextFormatted(std::int32_t iOutput, bool bIncludeRtfWrapper, std::int16_t iRtfFontSizeInPoints,
+                               std::string_view sSubfieldsToInclude, std::string_view sSubfieldsToExclude);
+  // The current subfield in output form `iOutput` (0 to 3, 5, 8, 9 and 15 as
+  // the field forms; 4 the whole field's proposal text; 7 plain text); ""
+  // for the RTF forms and others, and without a current subfield.
+  std::string SfdTextFormatted(std::int32_t iOutput);
+
+  // The record's display: display/display_record.cpp, its fixed-field
+  // blocks display/display_fixed_fields.cpp
+  // The record for people: the fixed-field block of `iFixedFieldFormat` (0
+  // mnemonic, 1 compact, 2 spaced labelled; any other none) from the
+  // leader and 008, then a line per undeleted field ("*" when changed): a
+  // control field in the hex form, a data field as "tag:indicators: " and
+  // its output form `iOutput` (TextOutputForm). Output 3 shows the leader as
+  // a field 000 and the 008 in the hex form, and no block. Lines end in
+  // "\par " for the RTF outputs (10, 11, 13, 14), CR LF otherwise; with
+  // `bIncludeRtfWrapper` an RTF output is a whole document (fixed fields in
+  // Courier New at `iRtfFixedFieldFontSizeInPoints`, fields in Arial at
+  // `iRtfFontSizeInPoints`, sizes below 3 meaning 10 and the field size), in
+  // which an authority record's spaced block shows values FfdEdit.cfg does
+  // not allow on RtfColorTableExtension's colour; a size above 327 points
+  // then throws ComponentError 6 "Overflow". A non-empty `sTagList` shows
+  // only the fields whose tags it holds ("000" the leader line, "008" the
+  // block). The field cursor is put back; the find arguments become "008".
+  std::string TextFormatted(std::int32_t iOutput, std::int32_t iFixedFieldFormat, std::string_view sTagList,
+                            bool bIncludeRtfWrapper, std::int16_t iRtfFontSizeInPoints,
+                            std::int16_t iRtfFixedFieldFontSizeInPoints);
+  // TextFormatted(3, 2, "", true, 10, 0): the leader and every field as held.
+  std::string TextRaw();
+
+  // Highlighted fixed-field values: display/display_ffd_edit.cpp
+  // One labelled fixed-field element of the RTF record display: `sLabel`,
+  // a blank, the `iLength` characters of `sFixedFieldString` from position
+  // `iStartingPositionBase1` (fewer or none past its end) and a blank; when
+  // FfdEdit.cfg (in FldOrderFolder, read at the first call) does not allow
+  // that value at that position of `sTag` ("000" the leader), the value
+  // stands with a blank on each side on the background colour
+  // `lColorTableIndex`.
+  std::string TextFormatted_RtfFfd(std::string_view sLabel, std::string_view sTag,
+                                   std::string_view sFixedFieldString, std::int16_t iStartingPositionBase1,
+                                   std::int16_t iLength, std::int32_t lColorTableIndex);
+  // The colour-table entry of the highlighting ("\red" R "\green" G "\blue"
+  // B ";"), or "" for none.
+  const std::string& RtfColorTableExtension() const { return rtf_color_table_extension_; }
+  // Stores the value trimmed when it is such an entry (more than 18
+  // characters, decimal numbers, names in lower case), else "".
+  void RtfColorTableExtension(std::string_view vNewValue);
+
+ private:
+  // Reads FfdEdit.cfg of FldOrderFolder into the allowed-value tables; a
+  // file that cannot be read leaves what was read so far.
+  void LoadFfdEditValues();
+
+ public:
 
   // ======================================================================
   // --- State (declared once; shared helpers in record_internal.h) ---

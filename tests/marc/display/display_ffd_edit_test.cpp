@@ -1,6 +1,4 @@
 // Highlighting of fixed-field values not allowed by FfdEdit.cfg.
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -8,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "marc/utf8_marc_record.h"
+#include "support/scratch_folder.h"
 
 namespace quillmend::marc {
 namespace {
@@ -17,10 +16,9 @@ constexpr std::string_view kLeader = "00000nz  a2200000n  4500";  // "n" at posi
 class FfdEditTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char templ[] = "/tmp/qm-ffdedit-XXXXXX";
-    dir_ = std::string(::mkdtemp(templ)) + "/";
+    ASSERT_FALSE(scratch_.path().empty());
+    dir_ = scratch_.path() + "/";
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
   // FfdEdit.cfg with the rows given, and a record object reading it.
   void Write(std::string_view rows) {
     std::ofstream(dir_ + "FfdEdit.cfg", std::ios::binary) << rows;
@@ -30,6 +28,7 @@ class FfdEditTest : public ::testing::Test {
     return record_.TextFormatted_RtfFfd("L:", tag, field, static_cast<std::int16_t>(from),
                                         static_cast<std::int16_t>(length), 19);
   }
+  const test_support::ScratchFolder scratch_;
   std::string dir_;
   Utf8MarcRecordClass record_;
 };
