@@ -15,6 +15,9 @@ class Utf8MarcRecordClass;
 namespace quillmend::marc::display {
 
 inline constexpr char kDelimiter = '\x1f';
+// The subfields the forms take unless told otherwise: digits and lower-case
+// letters.
+inline constexpr std::string_view kDefaultSubfields = "0123456789abcdefghijklmnopqrstuvwxyz";
 
 // Octets of the UTF-8 character whose first octet is `b`: 1 below 0xC0
 // (ASCII, and a stray continuation octet), 2 below 0xE0, 3 below 0xF0,

@@ -12,7 +12,6 @@ namespace {
 
 using display::kDelimiter;
 
-constexpr std::string_view kDefaultIncludeList = "0123456789abcdefghijklmnopqrstuvwxyz";
 // The subfields a proposal leaves out: control subfields and $w.
 constexpr std::string_view kNotInProposal = "0123456789w";
 
@@ -44,7 +43,7 @@ std::string Utf8MarcRecordClass::FldTextWithOnlyCertainSubfields(std::string_vie
   if (FldPointer() < 0) return {};
   const std::string text = FldText();
   if (FldTag().starts_with("00")) return text;
-  const std::string_view include = sSubfieldsToInclude.empty() ? kDefaultIncludeList : sSubfieldsToInclude;
+  const std::string_view include = sSubfieldsToInclude.empty() ? display::kDefaultSubfields : sSubfieldsToInclude;
   // The field's text holds its undeleted subfields in order, each as the
   // delimiter, its one-octet code and its text.
   std::string out;

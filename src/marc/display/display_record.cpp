@@ -12,8 +12,6 @@ namespace quillmend::marc {
 
 namespace {
 
-constexpr std::string_view kAllSubfields = "0123456789abcdefghijklmnopqrstuvwxyz";
-
 // 18 colours after the empty entry 0; entries 17 and 18 are the same light
 // green.
 constexpr std::string_view kColourTable =
@@ -117,7 +115,7 @@ std::string Utf8MarcRecordClass::TextFormatted(std::int32_t iOutput, std::int32_
       }
     } else if (tag >= "010") {
       const std::string indicators = FldInd();
-      const std::string text = FldTextFormatted(iOutput, false, 10, kAllSubfields, "");
+      const std::string text = FldTextFormatted(iOutput, false, 10, display::kDefaultSubfields, "");
       out += line_end;
       out += mark;
       out += tag;
