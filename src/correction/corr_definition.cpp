@@ -23,6 +23,39 @@ std::string WithoutSubfields(std::string_view text, char code) {
   return out;
 }
 
+std::vector<TextSubfield> SubfieldsOf(std::string_view text) {
+  std::vector<TextSubfield> out;
+  std::size_t at = text.find(kDelimiter);
+  if (at != 0) out.push_back({'\0', text.substr(0, at)});
+  while (at != std::string_view::npos) {
+    const std::size_t next = text.find(kDelimiter, at + 1);
+    const std::string_view piece = text.substr(at + 1, next == std::string_view::npos ? std::string_view::npos : next - at - 1);
+    out.push_back({piece.empty() ? ' ' : piece[0], piece.empty() ? piece : piece.substr(1)});
+    at = next;
+  }
+  return out;
+}
+
+int OccurrenceNumber(std::string_view six) {
+  std::string_view number = six.size() > 4 ? six.substr(4) : std::string_view();
+  number = common::Trim(number.substr(0, number.find('/')));
+  int n = 0;
+  for (const char c : number) {
+    if (!common::IsAsciiDigit(static_cast<unsigned char>(c))) break;
+    // More digits than an occurrence number has cannot link two fields.
+    if (n > 99999) break;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+std::string WithoutFinalFullStop(std::string_view text, std::string_view abbreviations) {
+  if (!text.ends_with('.')) return std::string(text);
+  const std::string last_four = common::AsciiUpper(text.substr(text.size() - std::min<std::size_t>(4, text.size())));
+  if (abbreviations.find(last_four) != std::string_view::npos) return std::string(text);
+  return std::string(text.substr(0, text.size() - 1));
+}
+
 void RaiseInvalid(std::string text) { throw ComponentError(kInvalidPropertyValue, kCorrectionSource, std::move(text)); }
 
 }  // namespace internal

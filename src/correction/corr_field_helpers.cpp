@@ -9,26 +9,11 @@
 namespace quillmend::correction {
 
 using internal::CharAt;
+using internal::OccurrenceNumber;
 using internal::kDelimiter;
 using internal::Trimmed;
 
 namespace {
-
-// The occurrence number of a $6: the digits at the start of its text from
-// the fifth character up to the first "/", blanks at either end removed;
-// 0 without digits.
-int OccurrenceNumber(std::string_view six) {
-  std::string_view number = six.size() > 4 ? six.substr(4) : std::string_view();
-  number = common::Trim(number.substr(0, number.find('/')));
-  int n = 0;
-  for (const char c : number) {
-    if (!common::IsAsciiDigit(static_cast<unsigned char>(c))) break;
-    // More digits than an occurrence number has cannot link two fields.
-    if (n > 99999) break;
-    n = n * 10 + (c - '0');
-  }
-  return n;
-}
 
 // The $6 text of the current field's first $6; false without one.
 bool FirstSubfield6(marc::Utf8MarcRecordClass& record, std::string& text) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/ascii.h"
 #include "common/component_error.h"
@@ -57,6 +58,24 @@ inline bool ListHoldsTag(std::string_view list, std::string_view tag) {
     if (list.substr(at, 3) == tag) return true;
   return false;
 }
+
+// One subfield of a field text; a text before the first delimiter is one
+// of code '\0'.
+struct TextSubfield {
+  char code;
+  std::string_view text;
+};
+// The subfields of `text` in order (views into it).
+std::vector<TextSubfield> SubfieldsOf(std::string_view text);
+
+// The occurrence number of a $6 text: the digits at the start of its text
+// from the fifth character up to the first "/", blanks at either end
+// removed; 0 without digits.
+int OccurrenceNumber(std::string_view six);
+
+// A final "." dropped unless the last four characters, upper-cased, occur
+// in `abbreviations` ("ETC." and "ARR." keep theirs).
+std::string WithoutFinalFullStop(std::string_view text, std::string_view abbreviations);
 
 // Every subfield coded `code` removed with its text, up to the next
 // delimiter (to the end when none follows).

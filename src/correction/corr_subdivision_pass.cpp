@@ -77,10 +77,7 @@ void MarcCorrClassUtf8::PrivateMarcCorrectionSubdivisionOnlyEndgame(
   if (!sBibField.empty()) {
     // A full stop that ends the new text gives way to the rest, unless it
     // belongs to an abbreviation.
-    if (text.ends_with('.')) {
-      const std::string last_four = common::AsciiUpper(std::string_view(text).substr(text.size() - std::min<std::size_t>(4, text.size())));
-      if (std::string_view("*ETC.*ARR.").find(last_four) == std::string_view::npos) text.pop_back();
-    }
+    text = internal::WithoutFinalFullStop(text, "*ETC.*ARR.");
     text += sBibField;
   }
   text = Trimmed(internal::WithoutSubfields(text, 'w'));

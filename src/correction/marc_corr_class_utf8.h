@@ -457,6 +457,8 @@ class MarcCorrClassUtf8 {
 
   // Heading pass (corr_heading_pass.cpp)
   int HeadingPass();
+  // One field the pass examines; `result` becomes 0 when it is changed.
+  void HeadingPassExamineField(int index, int& result);
 
   // Linked 880 fields (corr_linked_880.cpp)
   void SetPartnerIndicators(std::string_view indicators);

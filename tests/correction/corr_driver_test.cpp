@@ -271,25 +271,5 @@ TEST_F(Driver, ATextThatIsNoRecordIsUnreadableWhateverCameBefore) {
   EXPECT_EQ(engine().ChangeThisRecord(junk), 10);
 }
 
-TEST(DriverWithoutRecorder, TheHeadingPassIsNotAvailableYet) {
-  testing::SettingsFolder folder;
-  MarcCorrClassUtf8 engine(folder.context());
-  engine.CharacterSet("U");
-  engine.OldTag("150");
-  engine.OldIndicators("  ");
-  engine.OldField("Art");
-  engine.NewTag("150");
-  engine.NewIndicators("  ");
-  engine.NewField("Fine arts");
-  std::string record = kBibRecord;
-  try {
-    engine.ChangeThisRecord(record);
-    ADD_FAILURE() << "no error";
-  } catch (const ComponentError& e) {
-    EXPECT_EQ(e.Number(), kErrorNotAvailable);
-    EXPECT_NE(e.Text().find("not available"), std::string::npos);
-  }
-}
-
 }  // namespace
 }  // namespace quillmend::correction

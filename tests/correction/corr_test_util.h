@@ -96,6 +96,71 @@ struct MarcCorrClassUtf8TestAccess {
   static const std::string& OldGenreSource(const MarcCorrClassUtf8& e) { return e.prep_.old_genre_source; }
   static void SetOldGenreSource(MarcCorrClassUtf8& e, std::string v) { e.prep_.old_genre_source = std::move(v); }
   static void SetTopicalSourceCode(MarcCorrClassUtf8& e, std::string v) { e.topical_source_code_ = std::move(v); }
+
+  // The heading passes' helpers.
+  using FieldChange = MarcCorrClassUtf8::FieldChange;
+  static MarcCorrClassUtf8::Prepared& MutablePrepared(MarcCorrClassUtf8& e) { return e.prep_; }
+  static void SetWorkNew(MarcCorrClassUtf8& e, std::string tag, std::string indicators, std::string tags) {
+    e.work_new_tag_ = std::move(tag);
+    e.work_new_indicators_ = std::move(indicators);
+    e.tags_to_examine_ = std::move(tags);
+  }
+  static void SetIsbdPunctuation(MarcCorrClassUtf8& e, bool v) { e.isbd_punctuation_ = v; }
+  static bool Linked880NeedsReview(const MarcCorrClassUtf8& e) { return e.linked_880_needs_review_; }
+  static void ClearReview(MarcCorrClassUtf8& e) { e.linked_880_needs_review_ = false; }
+  static std::string MergeNumberingIntoV(const MarcCorrClassUtf8& e, std::string& next, std::string_view rest) {
+    return e.MergeNumberingIntoV(next, rest);
+  }
+  static std::string PreserveVXCoding(const MarcCorrClassUtf8& e, std::string_view old_form, std::string_view text) {
+    return e.PreserveVXCoding(old_form, text);
+  }
+  static std::string AppendRestWithPunctuation(const MarcCorrClassUtf8& e, std::string_view tag, std::string_view text,
+                                               std::string& rest, std::string_view next, bool name_title,
+                                               bool series) {
+    return e.AppendRestWithPunctuation(tag, text, rest, next, name_title, series);
+  }
+  static std::string AddTerminalFullStop(const MarcCorrClassUtf8& e, std::string_view text) {
+    return e.AddTerminalFullStop(text);
+  }
+  static int ChangeOneField(MarcCorrClassUtf8& e, FieldChange& change) { return e.ChangeOneField(change); }
+  static void RecaptionSeriesNumbering(const MarcCorrClassUtf8& e, std::string_view tag, std::string& text) {
+    e.RecaptionSeriesNumbering(tag, text);
+  }
+  static void SetPartnerIndicators(MarcCorrClassUtf8& e, std::string_view ind) { e.SetPartnerIndicators(ind); }
+  static void CopyCodedSubfieldsToPartner(MarcCorrClassUtf8& e, std::string old_text) {
+    e.CopyCodedSubfieldsToPartner(old_text);
+  }
+  static const std::vector<FloatingSubfield>& FloatingSubfields(const MarcCorrClassUtf8& e) {
+    return e.floating_subfields_;
+  }
+  static std::string DuplicateComparisonForm(const MarcCorrClassUtf8& e, std::string_view tag, std::string text) {
+    return e.DuplicateComparisonForm(tag, std::move(text));
+  }
+  static void CleanUpAfterFieldChange(MarcCorrClassUtf8& e, int saved, int added, std::string_view tag,
+                                      std::string_view ind, std::string_view text) {
+    e.CleanUpAfterFieldChange(saved, added, tag, ind, text);
+  }
+  static bool MatchInitialArticlePrefix(MarcCorrClassUtf8& e, std::string_view form, std::string_view text,
+                                        std::string& article, int length) {
+    return e.MatchInitialArticlePrefix(form, text, article, length);
+  }
+  static bool ExtractTrailingNumbering(MarcCorrClassUtf8& e, std::string_view form, std::string_view text,
+                                       std::string& numbering, int start) {
+    return e.ExtractTrailingNumbering(form, text, numbering, start);
+  }
+  static bool IsLinkedVernacularField(MarcCorrClassUtf8& e, std::string_view tags) {
+    return e.IsLinkedVernacularField(tags);
+  }
+  static void TakeNextSubfield(std::string& rest, std::string& text, std::string& next) {
+    MarcCorrClassUtf8::TakeNextSubfield(rest, text, next);
+  }
+  static void FillNewHeadingPattern(MarcCorrClassUtf8& e, std::string& text,
+                                    const std::vector<SubfieldPatternEntry>& pattern) {
+    e.FillNewHeadingPattern(text, pattern);
+  }
+  static void SetFloatingSubfields(MarcCorrClassUtf8& e, std::vector<FloatingSubfield> v) {
+    e.floating_subfields_ = std::move(v);
+  }
 };
 
 namespace testing {

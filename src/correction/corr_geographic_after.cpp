@@ -1,0 +1,398 @@
+// The heading pass of geographic-after mode: a subject heading matched
+// while the geographic subdivisions inside it ($z, and a first-order $x of
+// a place) are skipped and collected, then written after the part of the
+// new heading GeographicSubdivisionsComeAfter names. A "*" of the new
+// heading takes a place name from the field, turned between its direct
+// and indirect form through two caches; a form the caches lack is asked of
+// the caller (results 24 and 25).
+#include "correction/marc_corr_class_utf8.h"
+
+#include "correction/corr_internal.h"
+
+namespace quillmend::correction {
+
+using internal::CharAt;
+using internal::ContainsMark;
+using internal::kDelimiter;
+using internal::Mark;
+using internal::Trimmed;
+
+namespace {
+
+constexpr std::string_view kNoForm = "NOPE";
+
+// The text of the subfield `rest` begins with (up to its next delimiter),
+// trimmed; `next_code` and `rest` then move past it.
+std::string TakeSubfield(std::string& next_code, std::string& rest) {
+  const std::size_t d = rest.find(kDelimiter);
+  std::string text = Trimmed(std::string_view(rest).substr(0, d));
+  if (d == std::string::npos) {
+    next_code = " ";
+    rest.clear();
+  } else {
+    next_code = std::string(1, CharAt(rest, d + 1));
+    rest = Trimmed(std::string_view(rest).substr(std::min(rest.size(), d + 2)));
+  }
+  return text;
+}
+
+std::string WithoutFinalStop(std::string text) {
+  if (text.ends_with('.')) text.pop_back();
+  return Trimmed(text);
+}
+
+}  // namespace
+
+bool MarcCorrClassUtf8::LookupDirectForm(std::string& first_part, std::string_view second_part) {
+  const std::string key = Trimmed(record_->NormString(first_part, true, "V")) + kDelimiter +
+                          Trimmed(record_->NormString(second_part, true, "V"));
+  const auto found = direct_form_cache_.find(key);
+  if (found == direct_form_cache_.end()) {
+    direct_form_cache_.emplace(key, kNoForm);
+    return false;
+  }
+  first_part = found->second;
+  return first_part != kNoForm && !first_part.empty();
+}
+
+bool MarcCorrClassUtf8::LookupIndirectForm(std::string& text) {
+  const auto found = indirect_form_cache_.find(text);
+  if (found == indirect_form_cache_.end()) {
+    indirect_form_cache_.emplace(text, kNoForm);
+    return false;
+  }
+  text = found->second;
+  return text != kNoForm && !text.empty();
+}
+
+void MarcCorrClassUtf8::FillSubfieldPlaceholders(std::string& text, std::string& skipped) {
+  for (FloatingSubfield& f : floating_subfields_) f.Used = false;
+  if (floating_subfields_.empty()) {
+    skipped.clear();
+    return;
+  }
+  // A placeholder: "$*", or "$c*" ending the text or followed by a
+  // delimiter, directly or after a count "1", "2" or "2+".
+  struct Placeholder {
+    std::size_t at = std::string::npos;
+    std::size_t length = 0;
+    char code = '*';
+    std::string count;
+  };
+  const auto find = [&](std::size_t from) {
+    Placeholder p;
+    for (std::size_t d = text.find(kDelimiter, from); d != std::string::npos; d = text.find(kDelimiter, d + 1)) {
+      if (CharAt(text, d + 1, '\0') == '*') return Placeholder{d, 2, '*', ""};
+      if (CharAt(text, d + 2, '\0') != '*') continue;
+      for (const std::string_view count : {"2+", "1", "2", ""}) {
+        const std::size_t end = d + 3 + count.size();
+        if (std::string_view(text).substr(std::min(text.size(), d + 3), count.size()) != count) continue;
+        if (end == text.size() || CharAt(text, end, '\0') == kDelimiter)
+          return Placeholder{d, end - d, text[d + 1], std::string(count)};
+      }
+    }
+    return p;
+  };
+  for (std::size_t from = 0;;) {
+    if (!internal::Contains(text, "*") && skipped.empty()) break;
+    const Placeholder p = find(from);
+    if (p.at == std::string::npos) break;
+    std::string replacement;
+    if (p.code == '*') {
+      replacement = skipped;
+      skipped.clear();
+    } else {
+      std::string joined;
+      std::string others;
+      int taken = 0;
+      for (const internal::TextSubfield& s : internal::SubfieldsOf(skipped)) {
+        if (s.code == '\0') continue;
+        const std::string whole = std::string(1, kDelimiter) + s.code + std::string(s.text);
+        if (s.code == p.code) {
+          joined += whole;
+          ++taken;
+        } else {
+          others += whole;
+        }
+      }
+      skipped = others;
+      joined = WithoutFinalStop(joined);
+      const bool fits = p.count.empty() || (p.count == "1" && taken == 1) || (p.count == "2" && taken == 2) ||
+                        (p.count == "2+" && taken >= 2);
+      if (taken > 0 && fits) replacement = joined;
+    }
+    text.replace(p.at, p.length, replacement);
+    // A replacement that holds a "*" is not searched again.
+    from = internal::Contains(replacement, "*") ? p.at + replacement.size() : 0;
+  }
+  skipped.clear();
+}
+
+int MarcCorrClassUtf8::HeadingPassGeographicAfter() {
+  for (const int index : FieldsInOrderNow()) {
+    record_->FldPointer(index);
+    if (record_->FldDeleted()) continue;
+    std::string loaded_tag, loaded_indicators, loaded_text;
+    record_->FldLoadInfo(loaded_tag, loaded_indicators, loaded_text);
+    if (!loaded_tag.starts_with("6") || !internal::ListHoldsTag(tags_to_examine_, loaded_tag)) continue;
+    if (!DoIndicatorsMatch(loaded_tag, loaded_indicators, loaded_text)) continue;
+    std::string collected;
+    std::string text = loaded_text;
+    std::string indicators = loaded_indicators;
+    if (indicators.size() < 2) indicators.resize(2, ' ');
+
+    if (prep_.subject_source_change) {
+      if (prep_.old_subject_indicator != "7") {
+        text += prep_.new_subject_source;
+      } else {
+        const std::size_t two = text.find(Mark('2'));
+        if (two == std::string::npos || text.substr(two) != prep_.old_subject_source) continue;
+        if (prep_.new_subject_source.empty()) {
+          const char second = CharAt(prep_.prepared_new_indicators, 1);
+          if (second != '7' && second != 'X') text.resize(two);
+        } else {
+          text = text.substr(0, two) + prep_.new_subject_source;
+        }
+      }
+    }
+    int nonfiling = 0;
+    if (loaded_tag == "630") {
+      nonfiling = common::IsAsciiDigit(static_cast<unsigned char>(indicators[0])) ? indicators[0] - '0' : 0;
+      indicators[0] = '0';
+    }
+    const std::string old_text = text;
+    const std::size_t first_a = text.find(Mark('a'));
+    if (first_a == std::string::npos) continue;
+    std::string rest = Trimmed(std::string_view(text).substr(first_a + 2));
+    std::string tag = loaded_tag;
+    if (internal::Contains(work_new_tag_, "X")) {
+      for (std::size_t i = 1; i < 3 && i < work_new_tag_.size(); ++i)
+        if (work_new_tag_[i] != 'X') internal::SetCharAt(tag, i, work_new_tag_[i]);
+    } else {
+      tag = "6" + std::string(internal::LastTwo(work_new_tag_));
+    }
+
+    // The walk: $z (and a first-order $x after it) collected, the other
+    // subfields folded into the form.
+    std::string code = "a";
+    std::string next_code;
+    std::string form;
+    std::string first_part;
+    std::string old_form = prep_.prepared_old_text;
+    std::string piece;
+    int subfields = 0;
+    bool matched = false;
+    for (;;) {
+      std::string sub;
+      const std::size_t d = rest.find(kDelimiter);
+      if (d == std::string::npos) {
+        sub = Trimmed(rest);
+        rest.clear();
+        next_code = " ";
+      } else {
+        sub = Trimmed(std::string_view(rest).substr(0, d));
+        next_code = std::string(1, CharAt(rest, d + 1));
+        rest = Trimmed(std::string_view(rest).substr(std::min(rest.size(), d + 2)));
+      }
+      const std::string as_written = sub;
+      if (nonfiling > 0) {
+        sub = record_->SafeMid(sub, nonfiling + 1, -1, true);
+        nonfiling = 0;
+      }
+      ++subfields;
+      const char c = CharAt(code, 0);
+      if (c == 'z') {
+        collected += Mark('z') + sub;
+        if (!rest.empty() && next_code == "x") {
+          const std::string x_text = Trimmed(std::string_view(rest).substr(0, rest.find(kDelimiter)));
+          if (IsFirstOrderSubdivision(Trimmed(record_->NormString(x_text, true, "V")))) {
+            collected += Mark('x') + x_text;
+            TakeSubfield(next_code, rest);
+            collected = WithoutFinalStop(collected);
+          }
+        }
+      } else {
+        const std::string normal = Trimmed(record_->NormString(sub, true, "V"));
+        std::string piece_text = normal;
+        if (c == 'v' || c == 'x' || c == 'y') {
+          piece = Mark(c) + normal;
+          form = Trimmed(form + piece);
+        } else if (c == 't' || c == 'k') {
+          piece = ContainsMark(form, 't') ? " " + normal : Mark('t') + normal;
+          form = Trimmed(form + piece);
+        } else if (c == 'w') {
+          piece.clear();
+        } else {
+          piece = normal;
+          form = Trimmed(form + " " + piece);
+        }
+        if (subfields == prep_.wildcard_position && internal::Contains(old_form, "*")) {
+          first_part = as_written;
+          // The "*" takes the subfield's text, without its code mark.
+          const std::size_t star = old_form.find('*');
+          old_form.replace(star, 1, piece_text);
+        }
+        if (!old_form.empty() && old_form[0] == kDelimiter) old_form = Trimmed(std::string_view(old_form).substr(2));
+        if (form.size() == old_form.size()) {
+          matched = form == old_form;
+          if (!matched && overlook_vx_)
+            for (const std::string& variant : prep_.vx_variants) matched = matched || form == variant;
+        }
+        if (matched) break;
+      }
+      if (rest.empty()) break;
+      code = next_code;
+    }
+    if (!matched) continue;
+
+    // A name that goes on is a longer heading.
+    const char next = CharAt(next_code, 0);
+    if (!prep_.old_heading_is_personal_name) {
+      if (CharAt(tag, 1) == '1' && (next == 'n' || next == 'd' || next == 'c') &&
+          (ContainsMark(prep_.prepared_new_field, 'c') || ContainsMark(prep_.prepared_new_field, 'd') ||
+           ContainsMark(prep_.prepared_new_field, 'n')))
+        continue;
+    } else if (next == 'b' || next == 'c' || next == 'd' || next == 'q') {
+      continue;
+    }
+    std::string skipped;
+    {
+      std::string sfc = code;
+      std::string last_piece = piece;
+      std::string unused;
+      if (PrivateMarcCorrectionHandleOldFloaters(sfc, next_code, last_piece, rest, skipped, unused) == 1) continue;
+    }
+    if (action_type_ == 2) {
+      record_->FldPointer(index);
+      if (record_->SfdFindFirst("6") && !Delete880Partner()) linked_880_needs_review_ = true;
+      record_->FldDelete();
+      AddLogMessage(loaded_tag, loaded_indicators, old_text, "...", "...", "  <entire field removed>");
+      continue;
+    }
+
+    for (std::size_t i = 0; i < 2; ++i)
+      if (CharAt(work_new_indicators_, i, 'X') != 'X') indicators[i] = work_new_indicators_[i];
+    const std::string tag_as_matched = tag;
+    const std::string next_as_matched = next_code;
+    const std::string rest_as_matched = rest;
+
+    std::string new_text;
+    if (!collected.empty()) {
+      new_text = prep_.come_after_splits_new_heading ? prep_.come_after + collected + prep_.come_after_remainder
+                                                     : prep_.prepared_new_field + collected;
+    } else if (prep_.come_after_splits_new_heading && next_code == "z") {
+      new_text = prep_.come_after;
+      while (next_code == "z" && !rest.empty()) {
+        new_text += Mark('z') + TakeSubfield(next_code, rest);
+        if (next_code == "x" && !rest.empty()) {
+          const std::string x_text = Trimmed(std::string_view(rest).substr(0, rest.find(kDelimiter)));
+          if (IsFirstOrderSubdivision(Trimmed(record_->NormString(x_text, true, "V")))) {
+            new_text += Mark('x') + TakeSubfield(next_code, rest);
+            new_text = WithoutFinalStop(new_text);
+          }
+        }
+      }
+      new_text = WithoutFinalStop(new_text) + prep_.come_after_remainder;
+    } else {
+      new_text = prep_.prepared_new_field;
+    }
+
+    if (!first_part.empty()) {
+      for (std::size_t d = new_text.find(kDelimiter); d != std::string::npos; d = new_text.find(kDelimiter, d + 1)) {
+        const std::size_t end = new_text.find(kDelimiter, d + 1);
+        const std::string_view value = std::string_view(new_text).substr(
+            d + 2 > new_text.size() ? new_text.size() : d + 2, end == std::string::npos ? std::string::npos : end - d - 2);
+        if (Trimmed(value) != "*") continue;
+        const char star_code = CharAt(new_text, d + 1);
+        if (star_code == 'a' && tag == "651" && next_code == "z") {
+          const std::string second_part = Trimmed(std::string_view(rest).substr(0, rest.find(kDelimiter)));
+          if (!LookupDirectForm(first_part, second_part)) {
+            if (first_part == kNoForm) return kDirectFormAbsent;
+            indirect_form_ = first_part + kDelimiter + second_part;
+            return kDirectFormNeeded;
+          }
+          // The direct form stands for both parts: the second, the $z after
+          // the heading, is not kept as well.
+          TakeSubfield(next_code, rest);
+        } else if (star_code == 'z' && work_old_tag_.ends_with("51")) {
+          const std::string place = first_part;
+          if (!LookupIndirectForm(first_part)) {
+            if (first_part == kNoForm) return kIndirectFormAbsent;
+            direct_form_ = place;
+            return kIndirectFormNeeded;
+          }
+        }
+        const std::size_t star = new_text.find('*', d + 2);
+        new_text = new_text.substr(0, d + 2) + first_part + Trimmed(std::string_view(new_text).substr(star + 1));
+        break;
+      }
+    }
+
+    if (next_code != " " && !rest.empty()) {
+      new_text = internal::WithoutFinalFullStop(new_text, "*ETC.*ARR.");
+      new_text += kDelimiter + next_code + rest;
+    }
+    FillSubfieldPlaceholders(new_text, skipped);
+    new_text = internal::WithoutSubfields(new_text, 'w');
+
+    // A closing full stop before the relator and source codes.
+    std::size_t tail_at = new_text.find(Mark('4'));
+    if (tail_at == std::string::npos) tail_at = new_text.find(Mark('5'));
+    std::string tail;
+    if (tail_at != std::string::npos) {
+      tail = new_text.substr(tail_at);
+      new_text.resize(tail_at);
+      const std::size_t after = tail.find(kDelimiter, 2);
+      if (after != std::string::npos && !common::IsAsciiDigit(static_cast<unsigned char>(CharAt(tail, after + 1)))) {
+        new_text += tail.substr(after);
+        tail.resize(after);
+      }
+    }
+    if (!new_text.empty()) {
+      const auto last = static_cast<unsigned char>(common::AsciiUpper(new_text.back()));
+      if (common::IsAsciiDigit(last) || common::IsAsciiUpper(last)) new_text += '.';
+    }
+    new_text += tail;
+    if (tag == "630" && indicators[0] == ' ') indicators[0] = '0';
+    if (internal::LastTwo(tag) == "11") {
+      const std::size_t b = new_text.find(Mark('b'));
+      if (b != std::string::npos) new_text[b + 1] = 'n';
+    }
+
+    int saved = index;
+    if (tag + indicators + new_text != loaded_tag + loaded_indicators + loaded_text) {
+      record_->FldPointer(index);
+      record_->FldChange(tag, indicators, new_text);
+      saved = record_->FldPointer();
+      AddLogMessage(loaded_tag, loaded_indicators, old_text, tag, indicators, new_text);
+    }
+
+    std::string extension_indicators = indicators;
+    for (const MultipleExtensionEntry& entry : multiple_extensions_) {
+      const std::string extension_tag = tag_as_matched.substr(0, 1) + std::string(internal::LastTwo(entry.Tag));
+      std::string pattern;
+      std::string extension_text = entry.Field;
+      PrepareIndicatorPattern("B", extension_tag, pattern, entry.Indicators, extension_text);
+      for (std::size_t i = 0; i < 2; ++i)
+        if (CharAt(pattern, i, 'X') != 'X') internal::SetCharAt(extension_indicators, i, pattern[i]);
+      FieldChange change;
+      change.field_position = saved;
+      change.tag = extension_tag;
+      change.indicators = extension_indicators;
+      change.old_text = old_text;
+      change.next_code = next_as_matched;
+      change.new_heading = extension_text;
+      change.rest = rest_as_matched;
+      if (ChangeOneField(change) != 0) break;
+      extension_indicators = change.indicators;
+      if (IsFieldAlreadyPresent(change.tag, change.indicators, change.new_text)) continue;
+      const int count = record_->FldCount();
+      record_->FldInsertAfter(change.tag, change.indicators, change.new_text);
+      if (record_->FldCount() > count)
+        AddLogMessage(change.tag, change.indicators, change.new_text, "...", "...", "<new field added>");
+    }
+  }
+  return kRecordChanged;
+}
+
+}  // namespace quillmend::correction

@@ -1,0 +1,176 @@
+// Keeping a changed field's linked 880 in line: its indicators, the tag its
+// $6 names, and the subfields that do not depend on the script (dates,
+// numbers, subdivisions). Where that cannot be done the record is marked
+// for review. Each member leaves the current field and subfield as found.
+#include "correction/marc_corr_class_utf8.h"
+
+#include "correction/corr_internal.h"
+
+namespace quillmend::correction {
+
+using internal::CharAt;
+using internal::kDelimiter;
+
+namespace {
+
+// The subfields whose contents do not depend on the script, by the changed
+// field's tag and first indicator.
+std::string ScriptFreeCodes(std::string_view tag, char first_indicator) {
+  std::string codes;
+  if (tag.starts_with("6")) codes += "vxyz";
+  const std::string_view last_two = internal::LastTwo(tag);
+  if (last_two == "00") {
+    codes += "d";
+  } else if (last_two == "10" || last_two == "11") {
+    if (first_indicator == '1') codes += "a";
+    codes += "dn";
+  }
+  return codes + "klf";
+}
+
+// The first $6 of the current field, or "".
+std::string FirstSix(marc::Utf8MarcRecordClass& record) {
+  return record.SfdFindFirst("6") ? record.SfdText() : std::string();
+}
+
+}  // namespace
+
+int MarcCorrClassUtf8::Find880Partner() {
+  const int field = record_->FldPointer();
+  const int subfield = record_->SfdPointer();
+  int partner = -1;
+  const std::string six = FirstSix(*record_);
+  if (six.starts_with("880-")) {
+    const int n = internal::OccurrenceNumber(six);
+    const std::string link = record_->FldTag() + "-";
+    for (const int index : FieldsInOrderNow()) {
+      record_->FldPointer(index);
+      if (record_->FldTag() != "880") continue;
+      const std::string other = FirstSix(*record_);
+      if (other.starts_with(link) && internal::OccurrenceNumber(other) == n) {
+        partner = index;
+        break;
+      }
+    }
+  }
+  record_->FldPointer(field);
+  record_->SfdPointer(subfield);
+  return partner;
+}
+
+void MarcCorrClassUtf8::SetPartnerIndicators(std::string_view indicators) {
+  const int partner = Find880Partner();
+  if (partner < 0) return;
+  const int field = record_->FldPointer();
+  const int subfield = record_->SfdPointer();
+  const std::string tag = record_->FldTag();
+  record_->FldPointer(partner);
+  const std::string own = record_->FldInd();
+  std::string wanted(indicators);
+  const std::string& format = record_->MarcRecordFormat();
+  if (format.size() == 1 && std::string_view("BDFMPSU").find(format[0]) != std::string_view::npos) {
+    if (tag == "630") {
+      wanted = std::string(1, CharAt(own, 0)) + "4";
+    } else if (tag >= "600" && tag <= "655") {
+      wanted = std::string(1, CharAt(indicators, 0)) + "4";
+    } else if (tag == "240" || tag == "242" || tag == "243" || tag == "245" || tag == "440" || tag == "830") {
+      wanted = std::string(1, CharAt(indicators, 0)) + CharAt(own, 1);
+    } else if (tag == "130" || tag == "730" || tag == "740") {
+      wanted = std::string(1, CharAt(own, 0)) + CharAt(indicators, 1);
+    }
+  }
+  record_->FldInd(wanted);
+  record_->FldPointer(field);
+  record_->SfdPointer(subfield);
+}
+
+void MarcCorrClassUtf8::RetagPartnerLink(std::string_view tag) {
+  const int partner = Find880Partner();
+  if (partner < 0) return;
+  const int field = record_->FldPointer();
+  const int subfield = record_->SfdPointer();
+  record_->FldPointer(partner);
+  if (record_->SfdFindFirst("6")) {
+    const std::string six = record_->SfdText();
+    record_->SfdText(std::string(tag) + six.substr(std::min<std::size_t>(3, six.size())));
+  }
+  record_->FldPointer(field);
+  record_->SfdPointer(subfield);
+}
+
+void MarcCorrClassUtf8::ExtractCodedSubfields(std::string& text, std::string_view codes, std::string& found_codes,
+                                              std::string& found_texts) const {
+  found_codes.clear();
+  found_texts.clear();
+  std::size_t start = text.find(internal::Mark('a'));
+  if (start == std::string::npos) start = text.find(internal::Mark('k'));
+  if (start != std::string::npos && start > 0) text.erase(0, start);
+  const std::string title = internal::Mark('t');
+  for (std::size_t d = text.rfind(kDelimiter); d != std::string::npos;
+       d = d == 0 ? std::string::npos : text.rfind(kDelimiter, d - 1)) {
+    const char c = CharAt(text, d + 1, '\0');
+    const bool listed = c != '\0' && codes.find(c) != std::string_view::npos;
+    const bool title_before = std::string_view(text).substr(0, d).find(title) != std::string_view::npos;
+    if (!((listed && c != 'n') || (listed && c == 'n' && !title_before) || (c == 'k' && !listed && title_before)))
+      continue;
+    const std::size_t next = text.find(kDelimiter, d + 1);
+    const std::string sub = text.substr(d + 2 > text.size() ? text.size() : d + 2,
+                                        next == std::string::npos ? std::string::npos : next - d - 2);
+    found_codes.insert(0, 1, c);
+    found_texts.insert(0, kDelimiter + internal::Trimmed(record_->NormString(internal::Trimmed(sub), true, "V")));
+    text.erase(d, next == std::string::npos ? std::string::npos : next - d);
+  }
+}
+
+void MarcCorrClassUtf8::CopyCodedSubfieldsToPartner(std::string& old_text) {
+  std::string tag, indicators, new_text;
+  record_->FldLoadInfo(tag, indicators, new_text);
+  const int partner = Find880Partner();
+  if (partner < 0) return;
+  const std::string codes = ScriptFreeCodes(tag, CharAt(indicators, 0));
+  std::string new_rest = new_text, new_codes, new_forms;
+  std::string old_rest = old_text, old_codes, old_forms;
+  ExtractCodedSubfields(new_rest, codes, new_codes, new_forms);
+  ExtractCodedSubfields(old_rest, codes, old_codes, old_forms);
+
+  const int field = record_->FldPointer();
+  const int subfield = record_->SfdPointer();
+  record_->FldPointer(partner);
+  std::string partner_text = record_->FldText();
+  std::string partner_rest = partner_text, partner_codes, partner_forms;
+  ExtractCodedSubfields(partner_rest, codes, partner_codes, partner_forms);
+  bool in_line = false;
+  if (!new_codes.empty() && new_codes == old_codes && new_forms != old_forms && new_rest == old_rest &&
+      partner_codes == new_codes) {
+    // Both walked in step from their first $a; the changed field's
+    // script-free subfields give the partner's at the same step their text.
+    const std::vector<internal::TextSubfield> changed = internal::SubfieldsOf(new_text);
+    std::vector<internal::TextSubfield> linked = internal::SubfieldsOf(partner_text);
+    const auto first_a = [](const std::vector<internal::TextSubfield>& s) {
+      for (std::size_t i = 0; i < s.size(); ++i)
+        if (s[i].code == 'a') return i;
+      return s.size();
+    };
+    const std::size_t c0 = first_a(changed);
+    const std::size_t p0 = first_a(linked);
+    std::vector<std::string> texts;
+    for (const internal::TextSubfield& s : linked) texts.emplace_back(s.text);
+    if (c0 < changed.size() && p0 < linked.size()) {
+      for (std::size_t k = 1; c0 + k < changed.size() && p0 + k < linked.size(); ++k)
+        if (codes.find(changed[c0 + k].code) != std::string::npos) texts[p0 + k] = std::string(changed[c0 + k].text);
+      std::string rebuilt;
+      for (std::size_t i = 0; i < linked.size(); ++i) {
+        if (linked[i].code != '\0') rebuilt += std::string(1, kDelimiter) + linked[i].code;
+        rebuilt += texts[i];
+      }
+      if (rebuilt != partner_text) record_->FldText(rebuilt);
+      in_line = true;
+    }
+  }
+  if (!in_line) linked_880_needs_review_ = true;
+  old_text = old_rest;
+  record_->FldPointer(field);
+  record_->SfdPointer(subfield);
+}
+
+}  // namespace quillmend::correction

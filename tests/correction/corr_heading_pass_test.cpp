@@ -1,0 +1,181 @@
+// The heading passes on small records, for the rules the golden scenarios
+// do not show: matching at subfield boundaries and wildcards, the record's
+// punctuation, the control number, geographic carries, whole geographic
+// subdivisions, single $z removal, deletions of a main entry, duplicates,
+// further headings, and the place-name caches over several records.
+#include "correction/marc_corr_class_utf8.h"
+
+#include <gtest/gtest.h>
+
+#include "correction/corr_test_util.h"
+
+namespace quillmend::correction {
+namespace {
+
+using testing::BuildRecord;
+using testing::D;
+using testing::EngineTest;
+using testing::Show;
+
+class HeadingPass : public EngineTest {
+ protected:
+  void Define(std::string_view old_tag, std::string_view old_field, std::string_view new_tag,
+              std::string_view new_field, int action = 0) {
+    engine().Reset();
+    engine().ActionType(action);
+    engine().OldTag(old_tag);
+    engine().OldIndicators("  ");
+    engine().OldField(D(old_field));
+    engine().NewTag(new_tag);
+    engine().NewIndicators("  ");
+    engine().NewField(D(new_field));
+    engine().OldAuthoritySubjectSystemCode("a");
+  }
+  struct Outcome {
+    int result;
+    std::vector<std::string> fields;
+    std::vector<std::string> log;
+  };
+  Outcome Run(const std::vector<std::string>& lines, std::string_view leader = marc::testing::kBibLeader) {
+    std::string record = BuildRecord(lines, leader);
+    Outcome o;
+    o.result = engine().ChangeThisRecord(record);
+    marc::Utf8MarcRecordClass r;
+    r.MarcRecordIn(record);
+    if (r.FldMoveTop())
+      while (r.FldMoveNext(true))
+        if (!r.FldTag().starts_with("00")) o.fields.push_back(r.FldTag() + " " + r.FldInd() + " " + Show(r.FldText()));
+    o.log = Log();
+    return o;
+  }
+  // The one subject field of a record after the correction.
+  std::string Subject(std::string_view line) {
+    const Outcome o = Run({"001 1", std::string(line)});
+    return o.fields.empty() ? "" : o.fields.back();
+  }
+};
+
+TEST_F(HeadingPass, HeadingsMatchAtSubfieldBoundaries) {
+  Define("150", "$aA$xB", "150", "$aN$xB");
+  EXPECT_EQ(Subject("650  0 $aA$xB$xC"), "650  0 $aN$xB$xC.");
+  EXPECT_EQ(Subject("650  0 $aA$xBC"), "650  0 $aA$xBC");
+  EXPECT_EQ(Subject("650  0 $aA.$xB."), "650  0 $aN$xB.");
+
+  // A "*" takes any text, one character long too.
+  Define("150", "$aArt$y*", "150", "$aFine arts");
+  EXPECT_EQ(Subject("650  0 $aArt$y1900-1999$xHistory"), "650  0 $aFine arts$xHistory.");
+  EXPECT_EQ(Subject("650  0 $aArt$yX"), "650  0 $aFine arts.");
+
+  // Only the whole geographic subdivision: a $z that goes on is another
+  // heading.
+  Define("151", "$aFrance$zParis", "151", "$aFrance$zParis (City)");
+  engine().ChangeOnlyWholeGeographicSubdivision(true);
+  EXPECT_EQ(Subject("651  0 $aFrance$zParis$zMarais"), "651  0 $aFrance$zParis$zMarais");
+  EXPECT_EQ(Subject("651  0 $aFrance$zParis$xHistory"), "651  0 $aFrance$zParis (City)$xHistory.");
+}
+
+TEST_F(HeadingPass, SeriesPunctuationFollowsTheRecordsDescription) {
+  Define("130", "$aOld series", "130", "$aNew series");
+  engine().AuthoritySeriesCode("a");
+  const std::vector<std::string> lines = {"001 1", "830  0 $aOld series ;$vv. 7."};
+  struct Case {
+    std::string leader;
+    std::vector<std::string> extra;
+    std::string field;
+  };
+  const std::vector<Case> cases = {
+      {"00000nam a2200000 a 4500", {}, "830  0 $aNew series ;$vv. 7."},
+      {"00000nam a2200000 c 4500", {}, "830  0 $aNew series,$vv. 7."},
+      {"00000nam a2200000 z 4500", {"040   $aXX$erda"}, "830  0 $aNew series ;$vv. 7."},
+      {"00000nam a2200000 z 4500", {"040   $aXX$eRDA"}, "830  0 $aNew series,$vv. 7."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.leader + (c.extra.empty() ? "" : " " + c.extra[0]));
+    std::vector<std::string> record = {"001 1"};
+    record.insert(record.end(), c.extra.begin(), c.extra.end());
+    record.push_back(lines[1]);
+    EXPECT_EQ(Run(record, c.leader).fields.back(), c.field);
+  }
+}
+
+TEST_F(HeadingPass, ControlNumberGoesWhereNothingButRelatorsFollow) {
+  Define("100", "$aSmith, John", "100", "$aSmith, J.");
+  engine().HeadingControlNumber("n123");
+  const Outcome o = Run({"001 1", "100 1  $aSmith, John", "700 1  $aSmith, John,$eeditor.",
+                         "700 1  $aSmith, John.$tPoems."});
+  EXPECT_EQ(o.fields, (std::vector<std::string>{"100 1  $aSmith, J.$0n123", "700 1  $aSmith, J.,$eeditor.$0n123",
+                                                "700 1  $aSmith, J.$tPoems."}));
+}
+
+TEST_F(HeadingPass, AGeographicSubdivisionAfterTheHeadingMovesIntoIt) {
+  Define("151", "$aX$zFrance", "151", "$aY$zFrance$xZ");
+  EXPECT_EQ(Subject("651  0 $aX$zFrance$zParis."), "651  0 $aY$zFrance$zParis$xZ.");
+  EXPECT_EQ(Subject("651  0 $aX$zFrance$zU.S."), "651  0 $aY$zFrance$zU.S.$xZ.");
+}
+
+TEST_F(HeadingPass, ASingleZIsRemovedWhenAsked) {
+  Define("150", "$aArt", "150", "$aFine arts$zFrance");
+  engine().RemoveSingleSfdZKeepDoubleZ(true);
+  EXPECT_EQ(Subject("650  0 $aArt"), "650  0 $aFine arts.");
+  EXPECT_EQ(Subject("650  0 $aArt$zParis"), "650  0 $aFine arts$zFrance$zParis.");
+}
+
+TEST_F(HeadingPass, DeletingTheMainEntryMakesTheTitleFile) {
+  Define("100", "$aSmith, John", "", "", 2);
+  const Outcome o = Run({"001 1", "100 1  $aSmith, John.", "245 14 $6880-01$aThe title.", "880 14 $6245-01$aTitul."});
+  EXPECT_EQ(o.result, 0);
+  EXPECT_EQ(o.fields, (std::vector<std::string>{"245 04 $6880-01$aThe title.", "880 04 $6245-01$aTitul."}));
+  EXPECT_EQ(o.log, std::vector<std::string>{"100|1 |$aSmith, John. -> ...|..|  <entire field removed>"});
+}
+
+TEST_F(HeadingPass, AChangedUniformTitleThatIsNowTheTitleGoes) {
+  Define("130", "$aHamlet (Play)", "130", "$aHamlet");
+  const Outcome o = Run({"001 1", "130 0  $aHamlet (Play)", "245 10 $aHamlet."});
+  EXPECT_EQ(o.fields, std::vector<std::string>{"245 00 $aHamlet."});
+  EXPECT_EQ(o.log, std::vector<std::string>{
+                       "130|0 |$aHamlet (Play) -> 130|0 |Field changed, then deleted because it's now a duplicate"});
+}
+
+TEST_F(HeadingPass, AChangeThatDuplicatesAnotherFieldRemovesThatOne) {
+  Define("150", "$aFelines", "150", "$aCats");
+  const Outcome o = Run({"001 1", "650  0 $aCats$xBehavior.", "650  0 $aFelines$xBehavior."});
+  EXPECT_EQ(o.fields, std::vector<std::string>{"650  0 $aCats$xBehavior."});
+  EXPECT_EQ(o.log.size(), 1u);
+}
+
+TEST_F(HeadingPass, FurtherHeadingsAreAddedBesideTheChangedField) {
+  Define("150", "$aArt", "150", "$aFine arts");
+  engine().AddMultipleExtension("650", " 0", D("$aArt criticism"));
+  const Outcome o = Run({"001 1", "650  0 $aArt$xHistory.", "650  0 $aArt criticism$xHistory."});
+  EXPECT_EQ(o.fields, (std::vector<std::string>{"650  0 $aFine arts$xHistory.", "650  0 $aArt criticism$xHistory."}));
+  const Outcome added = Run({"001 1", "650  0 $aArt$zFrance."});
+  EXPECT_EQ(added.fields, (std::vector<std::string>{"650  0 $aFine arts$zFrance.", "650  0 $aArt criticism$zFrance."}));
+  EXPECT_EQ(added.log.back(), "650| 0|$aArt criticism$zFrance. -> ...|..|<new field added>");
+}
+
+TEST_F(HeadingPass, MissingPlaceNamesAreAskedOnceAndThenKnownAbsent) {
+  Define("151", "$a*$xDescription and travel", "150", "$aTravel$z*");
+  engine().AuthorityDescCatCode("n");
+  const std::vector<std::string> lyon = {"001 1", "651  0 $aLyon (France)$xDescription and travel."};
+  EXPECT_EQ(Run(lyon).result, 24);
+  EXPECT_EQ(engine().DirectForm(), "Lyon (France)");
+  EXPECT_EQ(Run(lyon).result, 27);
+  engine().IndirectForm("France$zLyon");
+  EXPECT_EQ(Run(lyon).fields, std::vector<std::string>{"650  0 $aTravel$zFrance$zLyon."});
+
+  Define("151", "$a*$xHistory", "151", "$a*$xHistory");
+  engine().AuthorityDescCatCode("n");
+  const std::vector<std::string> paris = {"001 1", "651  0 $aFrance$xHistory$zParis"};
+  EXPECT_EQ(Run(paris).result, 25);
+  EXPECT_EQ(Show(engine().IndirectForm()), "France$Paris");
+  EXPECT_EQ(Run(paris).result, 26);
+}
+
+TEST_F(HeadingPass, NonfilingCharactersAreSkippedInTitleFields) {
+  Define("130", "$aBible", "130", "$aHoly Bible");
+  engine().SubjectsOnly(true);
+  EXPECT_EQ(Subject("630 40 $aThe Bible$xCriticism."), "630 00 $aHoly Bible$xCriticism.");
+}
+
+}  // namespace
+}  // namespace quillmend::correction

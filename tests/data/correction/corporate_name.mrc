@@ -1,0 +1,1 @@
+00319nam a2200097 a 4500001000500000110004200005245001400047610005100061710005900112710005000171rec11 aUnited States.bDept. of Agriculture.10aYearbook.10aUnited States.bDept. of AgriculturexHistory.1 aUnited States.bDept. of Agriculture.bForest Service.1 aUnited States.bDept. of Agriculture Library.

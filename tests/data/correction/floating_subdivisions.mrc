@@ -1,0 +1,1 @@
+00238nam a2200097 a 4500001000500000245001300005650003600018650004100054650002700095650001800122rec110aSermons. 0aChristianityxHistoryvSources. 0aChristianityyEarly churchvSources. 0aChristianityxHistory. 0aChristianity.

@@ -1,0 +1,1 @@
+00226nam a2200097 a 4500001000500000245000900005650002600014650003300040650003700073650001800110rec110aArt. 0aArtzFrancexHistory. 0aArtxHistoryzFrancezParis. 0aArtzCanadaxProvincesxHistory. 0aArtxHistory.

@@ -1,0 +1,1 @@
+00122nam a2200061 a 4500001000500000245001100005651004400016rec110aParis. 0aParis (France)xDescription and travel.00183nam a2200073 a 4500001000500000245001700005651004400022651004300066rec210aParis again. 0aParis (France)xDescription and travel. 0aLyon (France)xDescription and travel.

@@ -1,0 +1,1 @@
+00302nam a2200097 a 4500001000500000100003800005245003500043600005900078700003800137700002900175rec11 aSmith, John,d1900-1980,eauthor.10aCollected poems /cJohn Smith.10aSmith, John,d1900-1980xCriticism and interpretation.1 aSmith, John,d1900-1980,eeditor.1 aSmith, John,d1900-1985.

@@ -1,0 +1,1 @@
+00309nam a2200121 a 4500001000500000245001000005650002000015650002800035650002800063650002700091650004100118650002800159rec110aCats. 0aCatsxBehavior. 0aCatsxBehaviorzFrance. 0aCatszFrancexBehavior. 7aCatsxBehavior.2local 0aCatsxBehaviorvJuvenile literature. 0aCatsxBehavior therapy.

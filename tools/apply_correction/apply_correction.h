@@ -1,0 +1,55 @@
+// The core of apply_correction, a developer tool that applies one
+// correction definition to a file of records and reports, per record, the
+// result code, the change log and the record after; the golden scenarios
+// of the correction engine run through it.
+//
+// Definition file: INI lines of its own ("[Section]", "key=value", ";"
+// comments). A value is taken from after the first "=" with blanks at both
+// ends removed; a value in double quotes keeps its blanks ("  " for two
+// blank indicators). In values "$" stands for the subfield delimiter and
+// "$$" for a "$".
+//   [Definition]     one key per engine property (OldTag=650, SubjectsOnly=1)
+//   [Extension.N]    a further heading: Tag, Indicators, Field (N from 1)
+//   [IndirectForms]  place name as written = its indirect form, the answer
+//                    to result 24
+//   [DirectForms]    indirect form ("France$Paris") = its direct form, the
+//                    answer to result 25
+#pragma once
+
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "correction/marc_corr_class_utf8.h"
+
+namespace quillmend::tools {
+
+// The place-name forms the tool gives the engine when it asks.
+struct PlaceNameAnswers {
+  std::map<std::string, std::string> indirect_forms;  // by place name
+  std::map<std::string, std::string> direct_forms;    // by indirect form
+};
+
+// Resets the engine and sets the definition of `ini`; false with the
+// reason in `error` for a line, key or value the engine refuses.
+bool LoadDefinition(std::string_view ini, correction::MarcCorrClassUtf8& engine, PlaceNameAnswers& answers,
+                    std::string& error);
+
+// Applies the engine's definition to each record, answering results 24
+// and 25 from `answers` as the application would, and writes per record
+// its lines before, each result code, the change log and, when it was
+// changed, its lines after.
+void ApplyToRecords(correction::MarcCorrClassUtf8& engine, const std::vector<std::string>& records,
+                    const PlaceNameAnswers& answers, std::ostream& out);
+
+// A record as lines: "LDR" and the leader, then each field as its tag,
+// indicators and text ("$" for the delimiter, "$$" for a "$"); the reason
+// when it is no MARC record.
+std::string RecordLines(std::string_view record);
+
+// The properties LoadDefinition knows, for --help.
+std::vector<std::string> DefinitionKeys();
+
+}  // namespace quillmend::tools

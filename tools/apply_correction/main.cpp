@@ -1,0 +1,95 @@
+// apply_correction: applies a correction definition to a file of records
+// and prints, per record, the record before, the result code, the change
+// log and the record after. See --help for the definition file.
+//
+//   apply_correction [--help] DEFINITION RECORDS
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "apply_correction/apply_correction.h"
+#include "common/component_error.h"
+#include "marc/utf8_marc_file.h"
+
+namespace {
+
+constexpr const char* kUsage = "usage: apply_correction [--help] DEFINITION RECORDS\n";
+
+void Help() {
+  std::cout << kUsage << R"(
+Applies the correction DEFINITION to every record of the MARC file RECORDS
+(exchange format, segmented or MARCXML) and prints for each record its lines
+before, the result code of ChangeThisRecord, the change log and, when the
+record was changed (0 or 2), its lines after.
+
+The definition file is made of INI lines:
+  [Section]      starts a section
+  key=value      the value is what follows the first "=", blanks at both
+                 ends removed; put it in double quotes to keep blanks
+                 (OldIndicators="  ")
+  ; text         a comment
+In every value "$" stands for the subfield delimiter and "$$" for a "$".
+
+Sections:
+  [Definition]     one key per property of the correction engine; the
+                   engine is reset first, and the properties are set in the
+                   order listed below, whatever their order in the file.
+                   Switches take 1 or 0 (also True, False, Yes, No).
+  [Extension.N]    a further heading (N = 1, 2, ... without gaps), with the
+                   keys Tag, Indicators and Field
+  [IndirectForms]  place name as written = its indirect form: the answer
+                   given when the engine asks for one (result 24)
+  [DirectForms]    indirect form, its two parts joined by "$" = its direct
+                   form: the answer to result 25
+
+Properties of [Definition]:
+)";
+  for (const std::string& key : quillmend::tools::DefinitionKeys()) std::cout << "  " << key << "\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+    Help();
+    return 0;
+  }
+  if (args.size() != 2) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  std::ifstream definition_file(args[0], std::ios::binary);
+  if (!definition_file) {
+    std::cerr << "apply_correction: cannot read " << args[0] << "\n";
+    return 1;
+  }
+  std::ostringstream definition;
+  definition << definition_file.rdbuf();
+
+  try {
+    quillmend::correction::MarcCorrClassUtf8 engine;
+    quillmend::tools::PlaceNameAnswers answers;
+    std::string error;
+    if (!quillmend::tools::LoadDefinition(definition.str(), engine, answers, error)) {
+      std::cerr << "apply_correction: " << args[0] << ": " << error << "\n";
+      return 1;
+    }
+    quillmend::marc::Utf8MarcFileClass file;
+    file.OpenFile(args[1]);
+    if (!file.ReadErrorText().empty()) {
+      std::cerr << "apply_correction: " << args[1] << ": " << file.ReadErrorText() << "\n";
+      return 1;
+    }
+    std::vector<std::string> records;
+    std::string record;
+    while (file.ReadNextRecord(record)) records.push_back(record);
+    quillmend::tools::ApplyToRecords(engine, records, answers, std::cout);
+  } catch (const quillmend::ComponentError& e) {
+    std::cerr << "apply_correction: " << e.Source() << " error " << e.Number() << ": " << e.Text() << "\n";
+    return 1;
+  }
+  return 0;
+}
