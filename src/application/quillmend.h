@@ -247,6 +247,8 @@ class Quillmend {
   DebugLog& Log() { return debug_log_; }
   // A line to the debug log while Debug is on.
   void DebugLine(std::string_view line);
+  // A notice for the operator (FrontEnd::Report) that the debug log keeps too.
+  void Note(const std::string& text);
   RunCounters& Counters() { return counters_; }
   // The result sets of the program's own statements (0 until the reader
   // gives them a number).

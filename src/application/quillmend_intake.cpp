@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "common/ascii.h"
+#include "application/quillmend_internal.h"
 #include "common/ini.h"
 #include "ilsreader/quorle_class7.h"
 #include "marc/utf8_marc_record.h"
@@ -18,17 +19,6 @@ namespace {
 
 constexpr std::string_view kInProgress = ".inprogress";
 
-// Sets a flag for the life of a scope, on every way out of it.
-class IntakeFlag {
- public:
-  explicit IntakeFlag(bool& flag) : flag_(flag) { flag_ = true; }
-  ~IntakeFlag() { flag_ = false; }
-  IntakeFlag(const IntakeFlag&) = delete;
-  IntakeFlag& operator=(const IntakeFlag&) = delete;
-
- private:
-  bool& flag_;
-};
 
 // `path` with its last folder named "approved" named "unapproved"; "" when
 // no folder of it is so named.
@@ -77,14 +67,13 @@ std::string Quillmend::ArchivePathFor(std::string_view path) const {
 
 bool Quillmend::ReportOnce(const std::string& path, const std::string& text) {
   if (!reported_.insert(path).second) return false;
-  front_end_.Report(text);
-  DebugLine(text);
+  Note(text);
   return true;
 }
 
 std::int16_t Quillmend::FindNextCorrectionDefinition() {
   if (intake_busy_) return 3;
-  const IntakeFlag busy(intake_busy_);
+  const internal::ScopedFlag busy(intake_busy_);
   std::int16_t answer = 1;
   counters_.RecordsChanged = 0;
   counters_.RecordsRetrieved = 0;
@@ -282,8 +271,7 @@ void Quillmend::RestoreRequestsInProgress() {
       const std::string text =
           back.ok ? "The request " + path + " was being worked when the program last stopped; it is back in its queue"
                   : "The request kept as " + kept + " cannot be put back (" + back.message + "); it stays as it is";
-      front_end_.Report(text);
-      DebugLine(text);
+      Note(text);
     }
   }
 }

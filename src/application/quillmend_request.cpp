@@ -15,8 +15,7 @@ void Quillmend::CompleteRequestInHand() {
   if (!removed.ok) {
     const std::string text = "The request " + request_path_ + " is done, but its file " + kept +
                              " could not be removed (" + removed.message + "); it comes back at the next start";
-    front_end_.Report(text);
-    DebugLine(text);
+    Note(text);
   }
 }
 
@@ -28,16 +27,14 @@ bool Quillmend::WriteBackRequestInHand() {
   if (!refused.empty()) {
     const std::string text = "The request " + request_path_ + " could not be written back (" + refused +
                              "); it is kept as " + kept + " and comes back at the next start";
-    front_end_.Report(text);
-    DebugLine(text);
+    Note(text);
     return false;
   }
   const platform::FileOpResult removed = platform::RemoveFile(kept);
   if (!removed.ok) {
     const std::string text = "The request " + request_path_ + " was written back, but " + kept +
                              " could not be removed (" + removed.message + ")";
-    front_end_.Report(text);
-    DebugLine(text);
+    Note(text);
   }
   DebugLine("Request written back to " + request_path_);
   return true;

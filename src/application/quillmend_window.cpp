@@ -6,6 +6,7 @@
 #include <exception>
 #include <fstream>
 
+#include "application/quillmend_internal.h"
 #include "common/ini.h"
 #include "correction/marc_corr_class_utf8.h"
 #include "ilsreader/quorle_class7.h"
@@ -22,17 +23,6 @@ constexpr std::int64_t kShortestInterval = 5;
 // How long a wait lasts while no timer runs; a posted command ends it.
 constexpr std::int64_t kIdleWait = 60'000;
 
-// Sets a flag for the life of a scope, on every way out of it.
-class BusyFlag {
- public:
-  explicit BusyFlag(bool& flag) : flag_(flag) { flag_ = true; }
-  ~BusyFlag() { flag_ = false; }
-  BusyFlag(const BusyFlag&) = delete;
-  BusyFlag& operator=(const BusyFlag&) = delete;
-
- private:
-  bool& flag_;
-};
 
 }  // namespace
 
@@ -80,6 +70,11 @@ void Quillmend::DebugLine(std::string_view line) {
   if (settings_.General.Debug) debug_log_.Write(line);
 }
 
+void Quillmend::Note(const std::string& text) {
+  front_end_.Report(text);
+  DebugLine(text);
+}
+
 const std::string& Quillmend::TempFolder() {
   if (temp_folder_.empty()) {
     const platform::FolderResult temp = platform::TempFolder();
@@ -115,7 +110,7 @@ void Quillmend::Yield() {
     } catch (const std::exception& e) {
       // A menu's work that fails ends that command only; the run around
       // the yield goes on.
-      front_end_.Report("A command stopped on an error: " + ErrorText(e));
+      Note("A command stopped on an error: " + ErrorText(e));
     }
   }
   if (timer_interval_ms_ > 0 && clock_.TickCount() >= next_tick_ms_) {
@@ -369,7 +364,7 @@ void Quillmend::Timer1_Timer() {
     const int hour = clock_.Now().hour;
     if (ProductionMode() && hour >= 2 && hour <= 21) return;
   }
-  const BusyFlag busy(tick_busy_);
+  const internal::ScopedFlag busy(tick_busy_);
   if (ProductionMode() && queue_index_ == 0) {
     RotateQueues();
     return;
@@ -410,8 +405,7 @@ void Quillmend::Timer1_Timer() {
   } catch (const std::exception& e) {
     // The tick ends here and the state stays as the run left it; the
     // request goes back to its queue rather than being lost.
-    front_end_.Report("The correction run stopped on an error: " + ErrorText(e));
-    DebugLine("The correction run stopped on an error: " + ErrorText(e));
+    Note("The correction run stopped on an error: " + ErrorText(e));
     if (in_hand_) WriteBackRequestInHand();
   }
 }
@@ -468,7 +462,7 @@ void Quillmend::ShutDown() {
     try {
       services_.WriteSessionSummary(*this, true);
     } catch (const std::exception& e) {
-      front_end_.Report("The summary could not be written: " + ErrorText(e));
+      Note("The summary could not be written: " + ErrorText(e));
     }
   }
   EndProgram(0);

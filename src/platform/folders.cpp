@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include <dirent.h>
@@ -32,6 +33,19 @@ std::string StripTrailingSlashes(std::string p) {
   return p;
 }
 
+// The folder an XDG variable names (a relative one is ignored, as the XDG
+// rules say), else $HOME + `home_suffix`; nothing when neither is set.
+std::optional<std::string> XdgBase(const char* variable, const char* home_suffix) {
+  std::string base = EnvOr(variable, "");
+  if (!base.empty() && base.front() != '/') base.clear();
+  if (base.empty()) {
+    const std::string home = EnvOr("HOME", "");
+    if (home.empty()) return std::nullopt;
+    base = home + home_suffix;
+  }
+  return StripTrailingSlashes(base);
+}
+
 }  // namespace
 
 bool MakeFolders(const std::string& path, unsigned mode) {
@@ -55,17 +69,12 @@ FolderResult SettingsFolder(const std::string& chosen) {
   if (!chosen.empty()) {
     r.path = StripTrailingSlashes(chosen);
   } else {
-    std::string base = EnvOr("XDG_CONFIG_HOME", "");
-    if (!base.empty() && base.front() != '/') base.clear();
-    if (base.empty()) {
-      const std::string home = EnvOr("HOME", "");
-      if (home.empty()) {
-        r.message = "Neither XDG_CONFIG_HOME (absolute) nor HOME is set";
-        return r;
-      }
-      base = home + "/.config";
+    const std::optional<std::string> base = XdgBase("XDG_CONFIG_HOME", "/.config");
+    if (!base) {
+      r.message = "Neither XDG_CONFIG_HOME (absolute) nor HOME is set";
+      return r;
     }
-    r.path = StripTrailingSlashes(base) + "/quillmend";
+    r.path = *base + "/quillmend";
   }
   if (!MakeFolders(r.path, 0700)) {
     r.message = "Cannot create settings folder " + r.path + ": " + std::strerror(errno);
@@ -87,17 +96,12 @@ FolderResult SettingsFolder(const std::string& chosen) {
 
 FolderResult ReportsFolder() {
   FolderResult r;
-  std::string base = EnvOr("XDG_STATE_HOME", "");
-  if (!base.empty() && base.front() != '/') base.clear();
-  if (base.empty()) {
-    const std::string home = EnvOr("HOME", "");
-    if (home.empty()) {
-      r.message = "Neither XDG_STATE_HOME (absolute) nor HOME is set";
-      return r;
-    }
-    base = home + "/.local/state";
+  const std::optional<std::string> base = XdgBase("XDG_STATE_HOME", "/.local/state");
+  if (!base) {
+    r.message = "Neither XDG_STATE_HOME (absolute) nor HOME is set";
+    return r;
   }
-  r.path = StripTrailingSlashes(base) + "/quillmend/reports";
+  r.path = *base + "/quillmend/reports";
   if (!MakeFolders(r.path, 0700)) {
     r.message = "Cannot create reports folder " + r.path + ": " + std::strerror(errno);
     return r;

@@ -99,21 +99,23 @@ void SyncFolderOf(const std::string& path) {
 
 // Replaces `path` with `bytes` through a temporary file and a rename.
 // `existing` is the current file's status, when there is one.
-ProfileResult ReplaceFile(const std::string& path, std::string_view bytes,
-                          const std::optional<struct stat>& existing,
-                          std::optional<unsigned> new_file_mode) {
-  ProfileResult r;
+// Writes `bytes` to a new hidden temporary file beside `path`, with the
+// mode and owner of `existing` (or `new_file_mode`), flushed to disk. Its
+// path on success; nothing, with `r.message` set and no file left, else.
+std::optional<std::string> WriteTempBeside(const std::string& path, std::string_view bytes,
+                                           const std::optional<struct stat>& existing,
+                                           std::optional<unsigned> new_file_mode, ProfileResult& r) {
   std::string temp_path;
   Fd fd(CreateTempBeside(path, temp_path));
   if (fd.get() < 0) {
     r.message = ErrnoText("Cannot create a temporary file for", path, errno);
-    return r;
+    return std::nullopt;
   }
-  auto fail = [&](const std::string& what) {
+  auto fail = [&](const std::string& what) -> std::optional<std::string> {
     const int err = errno;
     ::unlink(temp_path.c_str());
     r.message = ErrnoText(what, path, err);
-    return r;
+    return std::nullopt;
   };
   if (existing) {
     if (::fchmod(fd.get(), existing->st_mode & 07777) != 0) return fail("Cannot keep the mode of");
@@ -127,7 +129,21 @@ ProfileResult ReplaceFile(const std::string& path, std::string_view bytes,
   if (!WriteAll(fd.get(), bytes)) return fail("Cannot write");
   if (::fsync(fd.get()) != 0) return fail("Cannot flush");
   if (fd.Close() != 0) return fail("Cannot write");
-  if (::rename(temp_path.c_str(), path.c_str()) != 0) return fail("Cannot replace");
+  return temp_path;
+}
+
+ProfileResult ReplaceFile(const std::string& path, std::string_view bytes,
+                          const std::optional<struct stat>& existing,
+                          std::optional<unsigned> new_file_mode) {
+  ProfileResult r;
+  const std::optional<std::string> temp_path = WriteTempBeside(path, bytes, existing, new_file_mode, r);
+  if (!temp_path) return r;
+  if (::rename(temp_path->c_str(), path.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(temp_path->c_str());
+    r.message = ErrnoText("Cannot replace", path, err);
+    return r;
+  }
   SyncFolderOf(path);
   r.ok = true;
   return r;
@@ -242,30 +258,23 @@ ProfileResult WriteProfileString(const std::string& path, std::string_view secti
 ProfileResult CreateProfileFile(const std::string& path, std::string_view bytes,
                                 std::optional<unsigned> mode) {
   ProfileResult r;
-  std::string temp_path;
-  Fd fd(CreateTempBeside(path, temp_path));
-  if (fd.get() < 0) {
-    r.message = ErrnoText("Cannot create a temporary file for", path, errno);
-    return r;
-  }
-  auto fail = [&](const std::string& what, int err) {
-    ::unlink(temp_path.c_str());
-    r.message = ErrnoText(what, path, err);
-    return r;
-  };
-  if (mode && ::fchmod(fd.get(), *mode & 07777) != 0) return fail("Cannot set the mode of", errno);
-  if (!WriteAll(fd.get(), bytes)) return fail("Cannot write", errno);
-  if (::fsync(fd.get()) != 0) return fail("Cannot flush", errno);
-  if (fd.Close() != 0) return fail("Cannot write", errno);
+  const std::optional<std::string> temp_path = WriteTempBeside(path, bytes, std::nullopt, mode, r);
+  if (!temp_path) return r;
   // A link never replaces what is there; a file system without hard links
   // gets the same from a rename that refuses to replace.
-  if (::link(temp_path.c_str(), path.c_str()) != 0) {
-    const int err = errno;
-    if (err == EEXIST) return fail("A file is already at", err);
-    if (::renameat2(AT_FDCWD, temp_path.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0)
-      return fail(errno == EEXIST ? "A file is already at" : "Cannot create", errno);
-  } else {
-    ::unlink(temp_path.c_str());
+  int err = 0;
+  if (::link(temp_path->c_str(), path.c_str()) != 0) {
+    err = errno;
+    if (err != EEXIST &&
+        ::renameat2(AT_FDCWD, temp_path->c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
+      err = 0;
+    else if (err != EEXIST)
+      err = errno;
+  }
+  ::unlink(temp_path->c_str());
+  if (err != 0) {
+    r.message = ErrnoText(err == EEXIST ? "A file is already at" : "Cannot create", path, err);
+    return r;
   }
   SyncFolderOf(path);
   r.ok = true;
