@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "common/ascii.h"
+#include "common/component_error.h"
 #include "application/quillmend_internal.h"
 #include "common/ini.h"
 #include "ilsreader/quorle_class7.h"
@@ -139,7 +140,11 @@ std::int16_t Quillmend::FindNextCorrectionDefinition() {
               const std::string text = "Correction is defined for " + request.CharacterSet +
                                        " character set; but Vuzoder uses " + ils_set;
               front_end_.MessageBox("Quillmend", text);
-              Reader().Disconnect();
+              try {
+                Reader().Disconnect();
+              } catch (const ComponentError& e) {
+                Note("The reader did not disconnect: " + ErrorText(e));  // the program ends anyway
+              }
               EndProgram(1);
             }
             step = "C10";
