@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "common/context.h"
+#include "support/scratch_folder.h"
 #include "validation/orvik_class_utf8.h"
 
 namespace quillmend::validation {
@@ -86,25 +87,14 @@ inline void WriteBytes(const std::string& path, std::string_view bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// A fresh folder under /tmp, removed with everything in it at scope end.
+// A fresh folder in the test's private folder, removed at scope end.
 class Scratch {
  public:
-  Scratch() {
-    char templ[] = "/tmp/qm-validation-XXXXXX";
-    const char* made = ::mkdtemp(templ);
-    path_ = made != nullptr ? std::string(made) + "/" : "";
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  ~Scratch() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
   // Ends in "/".
-  const std::string& path() const { return path_; }
+  std::string path() const { return folder_.path() + "/"; }
 
  private:
-  std::string path_;
+  test_support::ScratchFolder folder_{"validation"};
 };
 
 // A context whose settings folder lies in a scratch folder and which keeps
