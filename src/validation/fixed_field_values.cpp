@@ -187,7 +187,6 @@ void OrvikClassUtf8::AddFixedFieldValues2000(TagTable& table, std::string_view f
     return;
   }
   const bool bibliographic = ContainedIn(format, kBibFormats);
-  const std::string stanzas = FileIn(configuration_file_path_, "FfdStanzas.cfg");
   while (!element_text.empty()) {
     const std::string line = internal::TakeUntil(element_text, "\t");
     if (line.empty() || !StartsKey(line.front())) continue;
@@ -220,7 +219,7 @@ void OrvikClassUtf8::AddFixedFieldValues2000(TagTable& table, std::string_view f
     MarkDefined(d, start, length);
 
     std::int16_t type = 1;
-    common::WriteIniValue(context_, stanzas, std::string(format) + std::string(tag), std::to_string(start), stanza);
+    NoteStamp(std::string(format) + std::string(tag), std::to_string(start), stanza);
     if (tag == "007" || tag == "008") type = CodedType(tag, format, position);
 
     std::string codes_text;

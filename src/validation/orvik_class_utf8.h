@@ -489,6 +489,10 @@ class OrvikClassUtf8 {
   // The empty hook the rule reader fills in: built-in messages, coded
   // subfields and combining marks.
   void ReadAdditionalConfiguration() {}
+  // FfdStanzas.cfg: a rebuild notes which code list each fixed-field
+  // element took, and writes the file once at its end.
+  void NoteStamp(std::string section, std::string key, std::string value);
+  void WriteStampFile(const std::string& path);
   // The full path of `name` in `folder`, its name matched ignoring case.
   static std::string FileIn(std::string_view folder, std::string_view name);
 
@@ -581,6 +585,7 @@ class OrvikClassUtf8 {
   TagTable gblsConfigATags;
   TagTable gblsConfigHTags;
   bool configuration_loaded_ = false;
+  std::vector<std::array<std::string, 3>> stamp_entries_;  // section, key, value
   bool fld_order_folder_set_ = false;
 
   bool debugging_active_ = false;

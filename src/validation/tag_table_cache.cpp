@@ -7,14 +7,7 @@
 // unreadable raises CacheError, and the caller rebuilds the tables.
 #include "validation/orvik_class_utf8.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -304,28 +297,7 @@ void OrvikClassUtf8::WriteCompressedTagTable() {
   out << kEndLine << "\r\n";
   const std::string text = out.str();
 
-  // Written aside and renamed over the old file, so that a reader finds
-  // the old cache or the new one, never a part.
-  std::string temp = folder + "." + std::string(kCacheFileName) + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  std::string failure;
-  if (fd < 0) {
-    failure = std::strerror(errno);
-  } else {
-    std::size_t done = 0;
-    while (done < text.size() && failure.empty()) {
-      const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-      if (n <= 0) {
-        failure = std::strerror(errno);
-      } else {
-        done += static_cast<std::size_t>(n);
-      }
-    }
-    if (::fchmod(fd, 0644) != 0 && failure.empty()) failure = std::strerror(errno);
-    if (::close(fd) != 0 && failure.empty()) failure = std::strerror(errno);
-    if (failure.empty() && ::rename(temp.c_str(), path.c_str()) != 0) failure = std::strerror(errno);
-    if (!failure.empty()) ::unlink(temp.c_str());
-  }
+  const std::string failure = internal::ReplaceFile(path, text);
   if (!failure.empty()) {
     context_.MessageBox("Opening compresset tag table",
                         "Could not open your compressed tag table file: " + path + " (" + failure + ")");

@@ -17,6 +17,7 @@
 #include "common/ini.h"
 #include "platform/file_time.h"
 #include "platform/folders.h"
+#include "platform/profile_file.h"
 #include "validation/validator_internal.h"
 
 namespace quillmend::validation {
@@ -158,13 +159,20 @@ void OrvikClassUtf8::RebuildTagTables() {
 void OrvikClassUtf8::LoadTagTableFiles() {
   // The stamp: which release built the tables, and when. Nothing reads it,
   // so failures to write it are ignored.
-  const std::string stamp = FileIn(configuration_file_path_, kStampFileName);
-  if (IsRegularFile(stamp)) {
+  // Without a configuration folder the file lands in the settings folder,
+  // as every profile file named without a folder does.
+  std::string stamp = FileIn(configuration_file_path_, kStampFileName);
+  if (configuration_file_path_.empty()) {
+    const platform::ProfilePath resolved = platform::ResolveProfilePath(stamp, context_.settings_folder);
+    stamp = resolved.ok ? resolved.path : std::string();
+  }
+  if (!stamp.empty() && IsRegularFile(stamp)) {
     ::unlink(stamp.c_str());
     context_.Yield();
   }
-  common::WriteIniValue(context_, stamp, "OrvikVersion", "Created", "Orvik " + StampTime());
-  common::WriteIniValue(context_, stamp, "OrvikVersion", "Version", Version());
+  stamp_entries_.clear();
+  NoteStamp("OrvikVersion", "Created", "Orvik " + StampTime());
+  NoteStamp("OrvikVersion", "Version", Version());
 
   master_file_path_ = tag_table_path_;
   const auto missing = [](const std::string& path) -> void {
@@ -218,6 +226,38 @@ void OrvikClassUtf8::LoadTagTableFiles() {
     ReadAuthorityHoldings008Definitions(gblsConfigHTags, "H");
     ReadVariableFieldDefinitions(gblsConfigHTags, "H");
   }
+  WriteStampFile(stamp);
+}
+
+void OrvikClassUtf8::NoteStamp(std::string section, std::string key, std::string value) {
+  for (auto& entry : stamp_entries_) {
+    if (common::AsciiEqualsIgnoreCase(entry[0], section) && common::AsciiEqualsIgnoreCase(entry[1], key)) {
+      entry[2] = std::move(value);
+      return;
+    }
+  }
+  stamp_entries_.push_back({std::move(section), std::move(key), std::move(value)});
+}
+
+void OrvikClassUtf8::WriteStampFile(const std::string& path) {
+  // Written whole, once: one profile write per element would rewrite the
+  // file hundreds of times in a rebuild. Nothing reads it, so a failure
+  // is let go.
+  std::vector<std::string> sections;
+  for (const auto& entry : stamp_entries_) {
+    bool seen = false;
+    for (const std::string& s : sections) seen = seen || common::AsciiEqualsIgnoreCase(s, entry[0]);
+    if (!seen) sections.push_back(entry[0]);
+  }
+  std::string text;
+  for (const std::string& section : sections) {
+    text += "[" + section + "]\r\n";
+    for (const auto& entry : stamp_entries_) {
+      if (common::AsciiEqualsIgnoreCase(entry[0], section)) text += entry[1] + "=" + entry[2] + "\r\n";
+    }
+  }
+  stamp_entries_.clear();
+  if (!path.empty()) (void)internal::ReplaceFile(path, text);
 }
 
 }  // namespace quillmend::validation

@@ -1,6 +1,13 @@
 #include "validation/validator_internal.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace quillmend::validation::internal {
@@ -92,6 +99,30 @@ void AppendCode(std::string& codes, std::string_view code, char mark) {
   if (codes.empty()) codes = "*";
   codes += code;
   codes += mark;
+}
+
+std::string ReplaceFile(const std::string& path, std::string_view text) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string temp = folder + "." + name + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return std::strerror(errno);
+  std::string failure;
+  std::size_t done = 0;
+  while (done < text.size() && failure.empty()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n <= 0) {
+      failure = std::strerror(errno);
+    } else {
+      done += static_cast<std::size_t>(n);
+    }
+  }
+  if (::fchmod(fd, 0644) != 0 && failure.empty()) failure = std::strerror(errno);
+  if (::close(fd) != 0 && failure.empty()) failure = std::strerror(errno);
+  if (failure.empty() && ::rename(temp.c_str(), path.c_str()) != 0) failure = std::strerror(errno);
+  if (!failure.empty()) ::unlink(temp.c_str());
+  return failure;
 }
 
 std::string FolderForm(std::string_view value) {

@@ -92,6 +92,11 @@ std::size_t FindCodeMark(std::string_view codes, std::string_view code);
 // Appends `code` and `mark` to a code list (opening an empty one with "*").
 void AppendCode(std::string& codes, std::string_view code, char mark);
 
+// Replaces the file at `path` with `text` in one step: written to a hidden
+// file beside it and renamed over it, so a reader finds the old file or the
+// new one, never a part. "" on success, else the reason.
+std::string ReplaceFile(const std::string& path, std::string_view text);
+
 // A folder as the properties keep it: every "\" read as "/", and a closing
 // "/" added to a value that is not empty.
 std::string FolderForm(std::string_view value);

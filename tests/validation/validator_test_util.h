@@ -19,6 +19,7 @@
 #include "common/context.h"
 #include "support/scratch_folder.h"
 #include "validation/orvik_class_utf8.h"
+#include "validation/validator_internal.h"
 
 namespace quillmend::validation {
 
@@ -68,9 +69,44 @@ struct OrvikAccess {
     return o.bib_characters_not_wanted_.entries[static_cast<std::size_t>(i)];
   }
   static void PrimeIlsReader(OrvikClassUtf8& o) { o.PrimeIlsReader(); }
+  static void CodeFileFolders(OrvikClassUtf8& o, const std::string& country, const std::string& language) {
+    o.country_file_path_ = country;
+    o.language_file_path_ = language;
+  }
+  static void WriteCompressedTagTable(OrvikClassUtf8& o) { o.WriteCompressedTagTable(); }
+  static void ReadCompressedTagTable(OrvikClassUtf8& o) { o.ReadCompressedTagTable(); }
+  static void ReadObsoleteFixedFieldCodes2000(OrvikClassUtf8& o, TagTable& t, std::string_view tag,
+                                              std::string_view format) {
+    o.ReadObsoleteFixedFieldCodes2000(t, tag, format);
+  }
+  static void ReadObsoleteFixedFieldCodes(OrvikClassUtf8& o, TagTable& t, std::string_view tag,
+                                          std::string_view format) {
+    o.ReadObsoleteFixedFieldCodes(t, tag, format);
+  }
+  static void ReadVariableFieldDefinitions2000(OrvikClassUtf8& o, TagTable& t, std::string_view kind) {
+    o.ReadVariableFieldDefinitions2000(t, kind);
+  }
+  static void ReadVariableFieldDefinitions(OrvikClassUtf8& o, TagTable& t, std::string_view kind) {
+    o.ReadVariableFieldDefinitions(t, kind);
+  }
   static bool IlsReaderPrimed(const OrvikClassUtf8& o) { return o.ils_reader_primed_; }
   static void WriteCommunicationLabel(OrvikClassUtf8& o, std::string_view text) { o.WriteCommunicationLabel(text); }
 };
+
+// Readable failures for the tables' plain structs.
+inline void PrintTo(const FieldOrderRange& r, std::ostream* os) {
+  *os << "{" << r.StartTag << "-" << r.EndTag << " " << r.Method << "}";
+}
+inline void PrintTo(const SfdOrderEntry& g, std::ostream* os) { *os << "{" << g.GroupType << ", " << g.GroupCodes << "}"; }
+inline void PrintTo(const ObsoleteEntry& e, std::ostream* os) {
+  *os << "{" << e.Key << ":" << e.Date << ":" << e.Formats << "}";
+}
+inline void PrintTo(const VfdDatedEntry& d, std::ostream* os) { *os << "{" << d.Text << " " << d.Date << "}"; }
+inline void PrintTo(const TagPointer& p, std::ostream* os) { *os << "{" << p.First << ", " << p.Last << "}"; }
+inline void PrintTo(const FfdElement& e, std::ostream* os) {
+  *os << "{" << e.Start << " " << e.Length << " " << e.ElementType << " " << e.FirstObsolete << " " << e.LastObsolete
+      << " <" << e.Name << "> " << e.Codes << "}";
+}
 
 namespace testing_util {
 
@@ -116,6 +152,12 @@ class TestContext {
   std::vector<std::string> boxes;
 };
 
+// The mark after `code` in a code list; '?' when the list lacks it.
+inline char MarkOf(std::string_view codes, std::string_view code) {
+  const std::size_t at = internal::FindCodeMark(codes, code);
+  return at == std::string_view::npos ? '?' : codes[at];
+}
+
 // Sets the last-write time of `path` to `seconds` since 1970.
 inline void SetFileTime(const std::string& path, std::int64_t seconds) {
   namespace fs = std::filesystem;
@@ -123,6 +165,28 @@ inline void SetFileTime(const std::string& path, std::int64_t seconds) {
   const auto sys = std::chrono::system_clock::time_point(since_epoch);
   fs::last_write_time(path, fs::file_time_type::clock::from_sys(sys));
 }
+
+// The generated tables copied into a scratch folder, as a site would lay
+// them out: the ILS's folder with bmarcfix.cfg and its tables/ folder, the
+// validator's own folder, and a folder for the cache.
+struct GeneratedTables {
+  explicit GeneratedTables(const std::string& root) {
+    namespace fs = std::filesystem;
+    const fs::path from = QM_REPO_DATA_DIR;
+    fs::copy(from / "ils", root + "ils", fs::copy_options::recursive);
+    fs::copy(from / "validation", root + "validation", fs::copy_options::recursive);
+    fs::create_directories(root + "cache");
+    tables = root + "ils/tables/";
+    configuration = root + "validation/";
+    cache = root + "cache/";
+  }
+  void PointAt(OrvikClassUtf8& o) const {
+    o.TagTablePath(tables);
+    o.ConfigurationFilePath(configuration);
+    o.CompressedTagTablePath(cache);
+  }
+  std::string tables, configuration, cache;
+};
 
 }  // namespace testing_util
 }  // namespace quillmend::validation

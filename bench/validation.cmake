@@ -1,0 +1,7 @@
+# Loading the full bibliographic, authority and holdings tag tables (data/):
+# a rebuild from the table files, and a read of the cache it writes.
+qm_bench(tag_tables_bench SOURCES
+  ${CMAKE_CURRENT_SOURCE_DIR}/tag_tables_bench.cpp
+  DEPS qm_validation
+)
+target_compile_definitions(tag_tables_bench PRIVATE QM_REPO_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
