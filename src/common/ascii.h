@@ -37,6 +37,10 @@ std::string AsciiLower(std::string_view s);
 // True when the texts are equal ignoring ASCII case.
 bool AsciiEqualsIgnoreCase(std::string_view a, std::string_view b);
 
+// Octets as a message shows them: in double quotes, each octet outside
+// printable ASCII, and the quote and the backslash, as \xNN.
+std::string QuotedOctets(std::string_view text);
+
 // Blanks (0x20 only; tabs stay) removed from the left, right or both ends;
 // an all-blank text gives an empty view. Inline: the record splitter trims
 // every piece of every field.

@@ -16,6 +16,7 @@
 #endif
 
 #include "charset/utf8_check.h"
+#include "common/ascii.h"
 #include "marc/record_charset_internal.h"
 #include "marc/record_internal.h"
 
@@ -63,29 +64,10 @@ size_t RepairLeader(std::string& input) {
   return 20 - at;
 }
 
-// Octets as a note shows them: quoted, those outside printable ASCII as
-// \xNN.
-std::string Quoted(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out = "\"";
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
-      out.push_back(ch);
-    } else {
-      out += "\\x";
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 15]);
-    }
-  }
-  out.push_back('"');
-  return out;
-}
-
 // A tag as a note shows it: three digits as they stand, anything else
 // quoted.
 std::string ShownTag(std::string_view tag) {
-  return tag.size() == 3 && internal::IsNumericTag(tag) ? std::string(tag) : Quoted(tag);
+  return tag.size() == 3 && internal::IsNumericTag(tag) ? std::string(tag) : common::QuotedOctets(tag);
 }
 
 // Lengths of the positional 007 by category of material.
@@ -253,8 +235,8 @@ void Utf8MarcRecordClass::MarcRecordIn(std::string_view record) {
   // entry map of the fields it writes.
   if (std::memcmp(leader_.data() + 10, "22", 2) != 0 || std::memcmp(leader_.data() + 20, "4500", 4) != 0)
     [[unlikely]]
-    NoteRepair("Leader", "leader/10-11 " + Quoted(leader_.substr(10, 2)) + " and leader/20-23 " +
-                             Quoted(leader_.substr(20, 4)) + " are written as \"22\" and \"4500\"");
+    NoteRepair("Leader", "leader/10-11 " + common::QuotedOctets(leader_.substr(10, 2)) + " and leader/20-23 " +
+                             common::QuotedOctets(leader_.substr(20, 4)) + " are written as \"22\" and \"4500\"");
   is_authority_ = leader_[6] == 'z';
   format_code_ = SetFormatCode(leader_);
 
@@ -515,7 +497,7 @@ void Utf8MarcRecordClass::NoteRuleChanges(std::string_view tag, int number, int 
         if (!internal::IsValidIndicator(c)) c = ' ';
     }
     if (ind.size() == 2 && stored != ind)
-      note("indicators " + Quoted(ind) + " are stored as " + Quoted(stored));
+      note("indicators " + common::QuotedOctets(ind) + " are stored as " + common::QuotedOctets(stored));
   } else if (data.find(kDelimiter) != std::string_view::npos) {
     if (number == 7) {
       note("rebuilt in positional form from its subfields");

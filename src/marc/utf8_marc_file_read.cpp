@@ -51,24 +51,6 @@ void SetLengthField(std::string& record) {
   record.replace(0, kLengthWidth, digits);
 }
 
-// Bytes of a short text, shown readably in a message.
-std::string Quoted(std::string_view s) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out = "\"";
-  for (const char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
-      out.push_back(ch);
-    } else {
-      out += "\\x";
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 15]);
-    }
-  }
-  out.push_back('"');
-  return out;
-}
-
 std::string Num(uint64_t n) { return std::to_string(n); }
 
 // --- MARCXML scanning ---
@@ -286,7 +268,7 @@ bool Utf8MarcFileClass::ReadExchangeRecord(std::string_view& out) {
       // Not a length: pass over its first digit and look again, so that a
       // stray digit cannot swallow the record after it.
       if (!stray_reported)
-        Report(start, "text " + Quoted(record) + " is not a record length; passed over", true);
+        Report(start, "text " + common::QuotedOctets(record) + " is not a record length; passed over", true);
       stray_reported = true;
       source_.PushBack(std::string_view(record).substr(1));
       continue;
@@ -367,7 +349,7 @@ bool Utf8MarcFileClass::ReadSegmentedRecord(std::string& out) {
     if (!AllDigits(length) || DigitValue(length) < kLengthWidth) {
       // Without a length the segments cannot be followed; the record's own
       // terminator is the next safe place to go on from.
-      Report(segment_start, "segment length " + Quoted(length) +
+      Report(segment_start, "segment length " + common::QuotedOctets(length) +
                                 " is not a number of at least 5; passed over to the next record terminator" +
                                 (open ? ", with the record begun at byte " + Num(record_start) : std::string()),
              true);

@@ -34,24 +34,6 @@ KindTables TablesOf(RecordKind kind) {
   return {"MFHD_DATA", "MFHD_ID", "MFHD_MASTER", "MFHD_HISTORY"};
 }
 
-// Octets as a message shows them: quoted, those outside printable ASCII as
-// \xNN.
-std::string Quoted(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out = "\"";
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
-      out.push_back(ch);
-    } else {
-      out += "\\x";
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 15]);
-    }
-  }
-  return out + "\"";
-}
-
 // The lines of a text, each taken by `take`.
 template <typename Take>
 void EachLine(std::string_view text, Take take) {
@@ -83,18 +65,19 @@ std::optional<std::int64_t> RecordIdOf(std::string_view text, std::int64_t large
   for (const char ch : digits) {
     const auto c = static_cast<unsigned char>(ch);
     if (!common::IsAsciiDigit(c)) {
-      why = Quoted(text) + " is not a number";
+      why = common::QuotedOctets(text) + " is not a number";
       return std::nullopt;
     }
     // Checked before it is multiplied: no id beyond `largest` is made.
     if (id > (largest - (c - '0')) / 10) {
-      why = Quoted(digits) + " is beyond the largest id the catalogue holds (" + std::to_string(largest) + ")";
+      why = common::QuotedOctets(digits) + " is beyond the largest id the catalogue holds (" +
+            std::to_string(largest) + ")";
       return std::nullopt;
     }
     id = id * 10 + (c - '0');
   }
   if (id == 0) {
-    why = Quoted(digits) + " is no record id";
+    why = common::QuotedOctets(digits) + " is no record id";
     return std::nullopt;
   }
   return id;
