@@ -46,9 +46,13 @@ TEST(RecordExchangeRepair, RecordsFromTheLeastARecordCanBeAreRead) {
   EXPECT_EQ(r.IsMarcErrorText(), "Too short to be a MARC record");
 }
 
-TEST(RecordExchangeRepair, EachRepairOfAFieldIsALineNamingItsEntry) {
+TEST(RecordExchangeRepair, EachRepairIsALineNamingWhatItRepaired) {
   const std::string good =
       BuildRecord({"001 ocm123", "008 " + k008, "245 10 $aTitle", "500    $aNote", "650  0 $aCats"});
+  // Lengths and base address count the full leader; two characters went
+  // missing before "4500".
+  std::string lost = good;
+  lost.erase(18, 2);
   const struct Case {
     const char* name;
     std::string input;
@@ -101,6 +105,15 @@ TEST(RecordExchangeRepair, EachRepairOfAFieldIsALineNamingItsEntry) {
       // (What the decomposition makes of it is not pinned here.)
       {"text that is not UTF-8", BuildRecord({"245 10 $aCaf\xc3("}),
        "Field 245 (directory entry 1): its text is not UTF-8 from octet 6 on, and is decomposed as it stands", "", ""},
+      {"blanks put in before 45", lost,
+       "Leader: 2 blank(s) put in before the \"45\" at leader/18, which now stands at leader/20", "245",
+       Dollars("$aTitle")},
+      {"odd counts and entry map", Replaced(good, 10, "3\xff"),
+       "Leader: leader/10-11 \"3\\xFF\" and leader/20-23 \"4500\" are written as \"22\" and \"4500\"", "", ""},
+      {"directory cut short", Replaced(good, Entry(2), "\x1e"),
+       "Directory: ends at the field terminator at octet 36, before octet 84 where the base address ends it: the "
+       "48 octet(s) between are not read",
+       "001", "ocm123"},
       {"two repairs of one field", BuildRecord({"245 1x Title$ y"}),
        "Field 245 (directory entry 1): a subfield without a code is stored as $9; the text before its first "
        "delimiter is stored as $a; indicators \"1x\" are stored as \"1 \"",
@@ -119,36 +132,14 @@ TEST(RecordExchangeRepair, EachRepairOfAFieldIsALineNamingItsEntry) {
   }
 }
 
-TEST(RecordExchangeRepair, TheLeaderAndTheDirectoryHaveLinesOfTheirOwn) {
-  const std::string good = BuildRecord({"100 1  $aSmith", "245 10 $aTitle", "500    $aNote"});
-  // Lengths and base address count the full leader; two characters went
-  // missing before "4500".
-  std::string lost = good;
+TEST(RecordExchangeRepair, RejectedAndEmptyInputsHaveNoRepairs) {
+  // A leader that lost two characters before "4500" is repaired.
+  std::string lost = BuildRecord({"100 1  $aSmith", "245 10 $aTitle"});
   lost.erase(18, 2);
-  const struct Case {
-    const char* name;
-    std::string input;
-    std::string repairs;
-  } cases[] = {
-      {"blanks put in before 45", lost,
-       "Leader: 2 blank(s) put in before the \"45\" at leader/18, which now stands at leader/20"},
-      {"odd counts and entry map", Replaced(good, 10, "3\xff"),
-       "Leader: leader/10-11 \"3\\xFF\" and leader/20-23 \"4500\" are written as \"22\" and \"4500\""},
-      {"directory cut short", Replaced(good, Entry(2), "\x1e"),
-       "Directory: ends at the field terminator at octet 36, before octet 60 where the base address ends it: the "
-       "24 octet(s) between are not read"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Utf8MarcRecordClass r;
-    r.MarcRecordIn(c.input);
-    ASSERT_EQ(r.IsMarcErrorText(), "");
-    EXPECT_EQ(r.MarcRecordInRepairText(), c.repairs);
-  }
-  // A rejected or empty input has nothing repaired, whatever came before.
   Utf8MarcRecordClass r;
   r.MarcRecordIn(lost);
-  r.MarcRecordIn(good.substr(0, 40));
+  ASSERT_NE(r.MarcRecordInRepairText(), "");
+  r.MarcRecordIn(lost.substr(0, 40));
   EXPECT_NE(r.IsMarcErrorText(), "");
   EXPECT_EQ(r.MarcRecordInRepairText(), "");
   r.MarcRecordIn(lost);

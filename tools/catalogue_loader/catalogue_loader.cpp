@@ -11,6 +11,7 @@
 #include "ilsreader/ilsreader_internal.h"
 #include "marc/utf8_marc_file.h"
 #include "marc/utf8_marc_record.h"
+#include "record_tool/record_run.h"
 
 namespace quillmend::tools {
 namespace {
@@ -158,19 +159,8 @@ CatalogueLoader::FileLoad CatalogueLoader::LoadFile(RecordKind kind, const std::
       continue;
     }
     try {
-      // Each record in its own set, so that nothing is translated.
-      const std::string census = record.CharacterizeCharacterSet(raw);
-      const std::string_view set = std::string_view(census).substr(0, 1);
-      const std::string_view own = set == "X" ? "V" : set == "Y" ? "M" : set;
-      if (own != held_set) {
-        record.MarcRecordIn("");
-        record.CharacterSetIn(own);
-        record.CharacterSetOut(own);
-        held_set = own;
-      }
-      record.MarcRecordIn(raw);
+      LoadInItsOwnSet(record, raw, held_set);
     } catch (const ComponentError& e) {
-      held_set.clear();
       refuse(e.what());
       continue;
     }

@@ -169,19 +169,9 @@ int main(int argc, char** argv) {
   while (file.ReadNextRecordView(raw)) {
     run.AfterRead(file);
     // The record's own set is the output set, so nothing is translated.
-    const std::string census = record.CharacterizeCharacterSet(raw);
-    const std::string_view set = std::string_view(census).substr(0, 1);
-    const std::string_view own = set == "X" ? "V" : set == "Y" ? "M" : set;
     try {
-      if (own != held_set) {
-        record.MarcRecordIn("");  // nothing held, so the set change translates nothing
-        record.CharacterSetIn(own);
-        record.CharacterSetOut(own);
-        held_set = own;
-      }
-      record.MarcRecordIn(raw);
+      tools::LoadInItsOwnSet(record, raw, held_set);
     } catch (const quillmend::ComponentError& e) {
-      held_set.clear();
       run.NotWritten(file, e.what());
       continue;
     }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "marc/utf8_marc_file.h"
+#include "marc/utf8_marc_record.h"
 
 namespace quillmend::tools {
 
@@ -55,6 +56,24 @@ int RecordRun::Finish(const marc::Utf8MarcFileClass& file, bool output_whole) {
   if (!output_whole) Line("writing the records failed");
   if (!output_whole || lost_ || not_written_ > 0) return kNotAllWritten;
   return repaired_ > 0 ? kSomeRepaired : kAllWritten;
+}
+
+void LoadInItsOwnSet(marc::Utf8MarcRecordClass& record, std::string_view raw, std::string& held_set) {
+  const std::string census = record.CharacterizeCharacterSet(raw);
+  const std::string_view set = std::string_view(census).substr(0, 1);
+  const std::string_view own = set == "X" ? "V" : set == "Y" ? "M" : set;
+  try {
+    if (own != held_set) {
+      record.MarcRecordIn("");  // nothing held, so the set change translates nothing
+      record.CharacterSetIn(own);
+      record.CharacterSetOut(own);
+      held_set = own;
+    }
+    record.MarcRecordIn(raw);
+  } catch (...) {
+    held_set.clear();
+    throw;
+  }
 }
 
 }  // namespace quillmend::tools

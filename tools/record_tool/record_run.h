@@ -1,6 +1,7 @@
 // What the record tools (marc_roundtrip, marc_convert) share: the account of
 // a run over a file of records, which says on standard error what happened
-// to every record that was not simply written and gives the exit status.
+// to every record that was not simply written and gives the exit status;
+// and, with the catalogue loader, the load of a record in its own set.
 //
 // Exit status: 0 when every record was written and none repaired; 3 when
 // every record was written but some were repaired (each said); 1 when any
@@ -15,6 +16,7 @@
 
 namespace quillmend::marc {
 class Utf8MarcFileClass;
+class Utf8MarcRecordClass;
 }  // namespace quillmend::marc
 
 namespace quillmend::tools {
@@ -53,5 +55,11 @@ class RecordRun {
   bool lost_ = false;    // the reader passed over bytes that reach no record
   bool mended_ = false;  // the reader mended the record it delivered last
 };
+
+// Loads `raw` into `record` in the record's own set, as the census of its
+// bytes decides, so that nothing is translated. `held_set` is the set the
+// record object is in, which the caller keeps from record to record.
+// Raises what MarcRecordIn raises, `held_set` then "".
+void LoadInItsOwnSet(marc::Utf8MarcRecordClass& record, std::string_view raw, std::string& held_set);
 
 }  // namespace quillmend::tools
