@@ -343,4 +343,9 @@ inline std::string FieldText(const FieldEntry& f, std::string_view texts) {
   return out;
 }
 
+// General category of one octet of a record that is not UTF-8, as
+// CharCategory gives it; `input_is_v` when the input set is "V", whose
+// 0xC0-0xC6 are digits (record_special.cpp).
+std::string_view Marc8Category(unsigned char c, bool input_is_v);
+
 }  // namespace quillmend::marc::internal

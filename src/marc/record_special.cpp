@@ -23,8 +23,9 @@ bool IsMarc8Lower(unsigned char c) {
 // octet counts as one.
 size_t Utf8Width(unsigned char c) { return c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 1; }
 
-// MARC-8 category of one octet by the record's input set.
-std::string_view Marc8Category(unsigned char c, bool input_is_v) {
+}  // namespace
+
+std::string_view internal::Marc8Category(unsigned char c, bool input_is_v) {
   if (c == 27 || c == 29 || c == 30 || c == 31) return "Cc";
   if (c == 32) return "Zs";
   if (c == 34 || c == 39) return "Pi";
@@ -41,8 +42,6 @@ std::string_view Marc8Category(unsigned char c, bool input_is_v) {
   if (c >= 224) return "Mn";
   return "Po";
 }
-
-}  // namespace
 
 #include "marc/generated/record_named_chars_def.inc"
 
@@ -109,7 +108,7 @@ std::string Utf8MarcRecordClass::CharCategory(std::string_view sChar) {
     char_.Utf8Char(sChar);
     return char_.Utf8CharCategory();
   }
-  return std::string(Marc8Category(static_cast<unsigned char>(sChar[0]), CharacterSetIn() == "V"));
+  return std::string(internal::Marc8Category(static_cast<unsigned char>(sChar[0]), CharacterSetIn() == "V"));
 }
 
 int32_t Utf8MarcRecordClass::SafeLen(std::string_view sString) const {

@@ -7,6 +7,7 @@
 
 #include "common/ascii.h"
 #include "common/component_error.h"
+#include "marc/record_internal.h"
 #include "marc/text_forms_internal.h"
 #include "marc/text_rules_internal.h"
 #include "marc/utf8_marc_record.h"
@@ -139,10 +140,7 @@ void JoinWhile(std::string& text, std::string_view find, std::size_t drop) {
 
 enum class PatternClass { kOther, kCapital, kLower, kDigit };
 
-// The MARC-8 small special letters, which count as small letters too.
-constexpr std::string_view kMarc8SpecialSmall = "\xB1\xB2\xB3\xB4\xB5\xB6\xBC\xBD";
-
-PatternClass ClassOf(std::string_view c, bool utf8, bool byte_special_small, charset::Utf8CharClass& chars) {
+PatternClass ClassOf(std::string_view c, bool utf8, charset::Utf8CharClass& chars) {
   if (c.empty()) return PatternClass::kOther;
   if (utf8) {
     chars.Utf8Char(c);
@@ -155,7 +153,6 @@ PatternClass ClassOf(std::string_view c, bool utf8, bool byte_special_small, cha
   const auto b = static_cast<unsigned char>(c[0]);
   if (common::IsAsciiUpper(b)) return PatternClass::kCapital;
   if (common::IsAsciiLower(b)) return PatternClass::kLower;
-  if (byte_special_small && kMarc8SpecialSmall.find(c[0]) != std::string_view::npos) return PatternClass::kLower;
   if (common::IsAsciiDigit(b)) return PatternClass::kDigit;
   return PatternClass::kOther;
 }
@@ -216,12 +213,20 @@ std::string ReduceSeriesNumberingToPattern2(std::string_view numbering, const te
     i += width;
   }
   std::vector<PatternClass> classes;
-  for (std::size_t i = 0; i < cs.size(); ++i)
-    classes.push_back(ClassOf(cs[i], mode.utf8, /*byte_special_small=*/i == 1, chars));
+  for (const std::string_view c : cs) classes.push_back(ClassOf(c, mode.utf8, chars));
+  // Whether the first character is followed by a small letter is asked of
+  // the record's categories, which know the small letters beyond ASCII
+  // (thorn, eth, ...); the other neighbours are judged by their class. The
+  // input set "V" changes no octet's small letters, so it is not asked.
+  const bool first_followed_by_lower =
+      cs.size() > 1 &&
+      (mode.utf8 ? classes[1] == PatternClass::kLower
+                 : internal::Marc8Category(static_cast<unsigned char>(cs[1][0]), false) == "Ll");
   std::string out;
   for (std::size_t i = 0; i < cs.size(); ++i) {
     const bool lower_before = i > 0 && classes[i - 1] == PatternClass::kLower;
-    const bool lower_after = i + 1 < cs.size() && classes[i + 1] == PatternClass::kLower;
+    const bool lower_after =
+        i == 0 ? first_followed_by_lower : i + 1 < cs.size() && classes[i + 1] == PatternClass::kLower;
     if (classes[i] == PatternClass::kDigit) {
       out += '0';
     } else if (classes[i] == PatternClass::kCapital &&

@@ -201,6 +201,18 @@ TEST(SeriesNumbering, PatternsOfTheTextAsWritten) {
   // A capital after a small letter outside ASCII stays; by bytes it is a lone capital.
   EXPECT_EQ(ReduceSeriesNumberingToPattern2("\xC3\xA9" "D", utf8, chars), "\xC3\xA9" "D");
   EXPECT_EQ(ReduceSeriesNumberingToPattern2("\xE2" "eD", bytes, chars), "\xE2" "eD");
+  // Outside UTF-8 the first character's follower is a small letter by the
+  // record's categories (eth 0xBA, o with horn 0xBC, ...); every other
+  // neighbour only when it is "a" to "z".
+  const Case octets[] = {
+      {"D\xBA", "D\xBA"},         {"D\xBC", "D\xBC"},   {"D\xB5", "D\xB5"},
+      {"D\xA5", "A\xA5"},         {"D\xB5" "D", "D\xB5" "A"},
+      {"v. D\xBA", "v. A\xBA"},
+  };
+  for (const auto& c : octets) {
+    SCOPED_TRACE(std::string(c.numbering));
+    EXPECT_EQ(ReduceSeriesNumberingToPattern2(c.numbering, bytes, chars), c.want);
+  }
 }
 
 namespace vocab = series_vocabulary;
