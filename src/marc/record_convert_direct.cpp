@@ -219,14 +219,11 @@ std::string Utf8MarcRecordClass::BreakLongLinesForPrinter(std::string_view sIn) 
       indent = std::string(5, ' ');
     }
     lines += line + "\r\n";
-    const std::string trimmed = internal::Trim(after);
-    // The continuation must be shorter than what it continues, or the width
-    // could never be reached: what is left then goes out as it stands.
-    const std::string next = indent + trimmed;
-    if (trimmed.empty()) {
-      rest.clear();
-      break;
-    }
+    // The continuation is its indent and what follows the cut, trimmed;
+    // only blanks after the cut leave the indent alone. It must be shorter
+    // than what it continues, or the width could never be reached: what is
+    // left then goes out as it stands.
+    const std::string next = indent + internal::Trim(after);
     if (next.size() >= rest.size()) {
       rest = next;
       break;

@@ -51,25 +51,80 @@ TEST(RecordConvertDirect, ConvertsByItsOwnTable) {
   EXPECT_TRUE(SameBytes(text, "\xC2\xB7\x1bp2\xA8\x1bs\xC2\xB7"));
 }
 
+// Repeats of one character, to keep the cases below readable.
+std::string Repeat(std::size_t n, char c) { return std::string(n, c); }
+
 TEST(RecordConvertDirect, BreaksLongLinesForThePrinter) {
-  Utf8MarcRecordClass r;
-  r.CharacterSetOut("M");
-  r.PrinterLineWidth(200);
-  EXPECT_EQ(r.BreakLongLinesForPrinter("short line"), "short line");
-
-  const std::string solid(200, 'x');
-  EXPECT_EQ(r.BreakLongLinesForPrinter(solid),
-            std::string(60, 'x') + "\r\n" + std::string(5, ' ') + std::string(140, 'x'));
-
-  const std::string words = std::string(100, 'a') + " " + std::string(60, 'b');
-  EXPECT_EQ(r.BreakLongLinesForPrinter(words),
-            std::string(100, 'a') + "\r\n" + std::string(8, ' ') + std::string(60, 'b'));
+  const std::string eol = "\r\n";
+  const std::string cont = Repeat(8, ' ');  // after a cut at a character
+  const std::string by_length = Repeat(5, ' ');
+  struct Case {
+    const char* name;
+    const char* set;
+    int width;
+    std::string in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"short line", "M", 200, "short line", "short line"},
+      {"149 octets fit", "M", 200, Repeat(149, 'x'), Repeat(149, 'x')},
+      {"150 octets are cut", "M", 200, Repeat(150, 'x'), Repeat(60, 'x') + eol + by_length + Repeat(90, 'x')},
+      {"no cut point: after 60 octets", "M", 200, Repeat(200, 'x'),
+       Repeat(60, 'x') + eol + by_length + Repeat(140, 'x')},
+      {"cut at a blank, the blank dropped", "M", 200, Repeat(100, 'a') + " " + Repeat(60, 'b'),
+       Repeat(100, 'a') + eol + cont + Repeat(60, 'b')},
+      {"cut at |", "M", 200, Repeat(100, 'a') + "|" + Repeat(60, 'b'), Repeat(100, 'a') + eol + cont + Repeat(60, 'b')},
+      {"cut at -", "M", 200, Repeat(100, 'a') + "-" + Repeat(60, 'b'), Repeat(100, 'a') + eol + cont + Repeat(60, 'b')},
+      {"cut at a delimiter", "M", 200, Repeat(100, 'a') + "\x1f" + Repeat(60, 'b'),
+       Repeat(100, 'a') + eol + cont + Repeat(60, 'b')},
+      {"no cut at a comma", "M", 200, Repeat(100, 'a') + "," + Repeat(60, 'b'),
+       Repeat(60, 'a') + eol + by_length + Repeat(40, 'a') + "," + Repeat(60, 'b')},
+      {"the last cut point up to 150 wins", "M", 200, Repeat(50, 'a') + " " + Repeat(69, 'b') + " " + Repeat(50, 'c'),
+       Repeat(50, 'a') + " " + Repeat(69, 'b') + eol + cont + Repeat(50, 'c')},
+      {"position 150 is tried", "M", 200, Repeat(149, 'a') + "  " + Repeat(20, 'b'),
+       Repeat(149, 'a') + eol + cont + Repeat(20, 'b')},
+      {"position 40 is tried", "M", 200, Repeat(39, 'a') + " " + Repeat(120, 'b'),
+       Repeat(39, 'a') + eol + cont + Repeat(120, 'b')},
+      {"position 39 is not", "M", 200, Repeat(38, 'a') + " " + Repeat(121, 'b'),
+       Repeat(38, 'a') + " " + Repeat(21, 'b') + eol + by_length + Repeat(100, 'b')},
+      {"continuation trimmed at its end", "M", 200, Repeat(100, 'a') + " " + Repeat(60, 'b') + "   ",
+       Repeat(100, 'a') + eol + cont + Repeat(60, 'b')},
+      {"only blanks after a cut: the indent stays", "M", 200, Repeat(100, 'a') + Repeat(60, ' '),
+       Repeat(100, 'a') + Repeat(49, ' ') + eol + cont},
+      {"only blanks after a cut by length: the indent stays", "M", 30, Repeat(60, 'x') + Repeat(20, ' '),
+       Repeat(60, 'x') + eol + by_length},
+      {"every line ends in CR LF", "M", 200, Repeat(100, 'a') + " " + Repeat(100, 'b') + " " + Repeat(100, 'c'),
+       Repeat(100, 'a') + eol + cont + Repeat(100, 'b') + eol + cont + Repeat(100, 'c')},
+      {"as wide as the page: cut", "M", 100, Repeat(50, 'a') + " " + Repeat(49, 'b'),
+       Repeat(50, 'a') + eol + cont + Repeat(49, 'b')},
+      {"narrower than the page: kept", "M", 101, Repeat(50, 'a') + " " + Repeat(49, 'b'),
+       Repeat(50, 'a') + " " + Repeat(49, 'b')},
+      {"a line before the cut as wide as the page: no cut there", "M", 50, Repeat(50, 'a') + " " + Repeat(30, 'b'),
+       Repeat(50, 'a') + " " + Repeat(9, 'b') + eol + by_length + Repeat(21, 'b')},
+      {"a line before the cut narrower than the page", "M", 51, Repeat(50, 'a') + " " + Repeat(30, 'b'),
+       Repeat(50, 'a') + eol + cont + Repeat(30, 'b')},
+      {"UTF-8: cut before the character holding octet 60", "U", 200, Repeat(59, 'x') + "\xC3\xA9" + Repeat(100, 'x'),
+       Repeat(59, 'x') + eol + by_length + "\xC3\xA9" + Repeat(100, 'x')},
+      {"UTF-8: width in characters", "U", 61, Repeat(30, 'x') + "\xC3\xA9\xC3\xA9" + Repeat(28, 'x'),
+       Repeat(30, 'x') + "\xC3\xA9\xC3\xA9" + Repeat(28, 'x')},
+      {"octets: width in octets", "M", 61, Repeat(30, 'x') + "\xC3\xA9\xC3\xA9" + Repeat(28, 'x'),
+       Repeat(60, 'x').replace(30, 4, "\xC3\xA9\xC3\xA9") + eol + by_length + Repeat(2, 'x')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Utf8MarcRecordClass r;
+    r.CharacterSetOut(c.set);
+    r.PrinterLineWidth(c.width);
+    EXPECT_TRUE(SameBytes(r.BreakLongLinesForPrinter(c.in), c.out));
+  }
 
   // Every width ends, even one no continuation can meet.
+  Utf8MarcRecordClass r;
+  const std::string words = Repeat(100, 'a') + " " + Repeat(60, 'b');
   for (const int width : {1, 5, 9, 40, 61}) {
     SCOPED_TRACE(width);
     r.PrinterLineWidth(width);
-    const std::string out = r.BreakLongLinesForPrinter(words + " " + solid + " - | end");
+    const std::string out = r.BreakLongLinesForPrinter(words + " " + Repeat(200, 'x') + " - | end");
     EXPECT_NE(out.find("end"), std::string::npos);
   }
 }
