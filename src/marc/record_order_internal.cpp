@@ -120,16 +120,18 @@ std::string CharAt(std::string_view s, std::size_t i) {
 void AppendSecondIndicatorKey(std::string& key, const FldOrderKeyEnv& env,
                               std::string_view tag, std::string_view ind,
                               std::string_view text) {
-  // A missing second indicator is the blank the field will be stored with.
-  const char ind2 = ind.size() >= 2 ? ind[1] : ' ';
-  if (ind2 != ' ') {
-    key.push_back(ind2);
+  // The indicators as the caller passed them: with no second one, the key
+  // has none either (and sorts before every second indicator), though the
+  // field is stored with a blank.
+  const std::string_view ind2 = ind.size() >= 2 ? ind.substr(1, 1) : std::string_view();
+  if (ind2 != " ") {
+    key.append(ind2);
   } else if (tag == "653") {
     key.append(env.sort_653);
   } else {
     key.push_back('\xFF');  // a blank second indicator sorts after every digit
   }
-  if (tag != "654" && ind2 != '7') return;
+  if (tag != "654" && ind2 != "7") return;
   std::string_view source;
   if (!FirstSubfield(text, '2', source)) return;
   source = UpToDelimiter(source);

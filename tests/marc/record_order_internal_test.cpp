@@ -408,6 +408,10 @@ TEST(FieldOrderKey, BibliographicDefaults) {
                  {"653 blank second indicator", "653", "  ", "$aX", "0039"},
                  {"651 blank second indicator", "651", "  ", "$aX", "003~"},
                  {"654 looks at $2 whatever the indicator", "654", "  ", "$aX$2nal", "003~3"},
+                 // Indicators as passed: no second one is no blank.
+                 {"650 with one indicator", "650", "1", "$aX", "003"},
+                 {"650 without indicators", "650", "", "$aX", "003"},
+                 {"654 with one indicator reads $2", "654", "1", "$aX$2nal", "0033"},
                  {"656 falls in 652-699", "656", " 7", "$aX", "004656"},
                  {"700 name", "700", "1 ", "$aName", "0057 "},
                  {"700 name/title", "700", "1 ", "$aName$tTitle", "0057T"},
