@@ -76,13 +76,15 @@ class FilingForm {
 
   string Build(string_view original_heading, string_view heading, string_view numbering);
 
- private:
-  string Cmp(string_view s) const { return Trimmed(text_rules::NormString(s, true, marks_.mode)); }
-
+  // The caption steps, also reached one by one through text_forms_internal.h.
   string ReplaceNumberingMark(string text, string_view mark) const;
   void ReplaceNumberSigns(string& w) const;
   string MarkVolumeLetterCaptions(string text, bool upper_first) const;
   string MarkSingleLetterCaptions(string_view letters, string text, bool upper_first) const;
+
+ private:
+  string Cmp(string_view s) const { return Trimmed(text_rules::NormString(s, true, marks_.mode)); }
+
   bool IsNewSeriesPhrase(long p, string_view text, string_view a, string_view b) const;
   bool StartsWithRomanNumeralWord(string_view text) const;
   void CharacterPass(string& w) const;
@@ -891,6 +893,25 @@ string FilingForm::Build(string_view original_heading, string_view heading, stri
 string SeriesNumberingFilingForm(std::string_view original_heading, std::string_view heading,
                                  std::string_view numbering, const SeriesNumberingMarks& marks) {
   return FilingForm(marks).Build(original_heading, heading, numbering);
+}
+
+string ReplaceNumberingMark(std::string_view text, std::string_view mark, const SeriesNumberingMarks& marks) {
+  return FilingForm(marks).ReplaceNumberingMark(string(text), mark);
+}
+
+string ReplaceNumberSignAbbreviations(std::string_view text, const SeriesNumberingMarks& marks) {
+  string w(text);
+  FilingForm(marks).ReplaceNumberSigns(w);
+  return w;
+}
+
+string MarkVolumeLetterCaptions(std::string_view text, bool upper_first, const SeriesNumberingMarks& marks) {
+  return FilingForm(marks).MarkVolumeLetterCaptions(string(text), upper_first);
+}
+
+string MarkSingleLetterCaptions(std::string_view letters, std::string_view text, bool upper_first,
+                                const SeriesNumberingMarks& marks) {
+  return FilingForm(marks).MarkSingleLetterCaptions(letters, string(text), upper_first);
 }
 
 }  // namespace quillmend::marc::text_forms

@@ -100,6 +100,23 @@ struct SeriesNumberingMarks {
 // leading words of the series title removed.
 std::string SeriesNumberingFilingForm(std::string_view original_heading, std::string_view heading,
                                       std::string_view numbering, const SeriesNumberingMarks& marks);
+// The caption steps of the filing form, in the order it takes them (the last
+// two only for a numbering with a digit). Each puts the number marker (a
+// blank, the delimiter, a blank) where a caption stood and changes nothing
+// else; the later steps of the form would hide most of what they do, so
+// they are reached here one by one.
+// A number sign made of an N and `mark` (raised o, degree sign, ...) after
+// it, with or without "." or ":" between; a raised zero after "8" dropped,
+// after other characters kept; the mark elsewhere as its comparison form.
+std::string ReplaceNumberingMark(std::string_view text, std::string_view mark, const SeriesNumberingMarks& marks);
+// "N.O", "N:O", "N:R" and "N;O" in any case.
+std::string ReplaceNumberSignAbbreviations(std::string_view text, const SeriesNumberingMarks& marks);
+// The volume caption "v" (and first "V" when `upper_first`); trimmed.
+std::string MarkVolumeLetterCaptions(std::string_view text, bool upper_first, const SeriesNumberingMarks& marks);
+// The single-letter captions among `letters` (upper case first when
+// `upper_first`), letters of series designations and initials kept; trimmed.
+std::string MarkSingleLetterCaptions(std::string_view letters, std::string_view text, bool upper_first,
+                                     const SeriesNumberingMarks& marks);
 
 // Series-numbering vocabulary (generated/series_vocabulary_data.h): a list is
 // one padded text, " W1 W2 ... Wn ". True when " words " occurs in the list,

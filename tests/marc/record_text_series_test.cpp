@@ -1,5 +1,6 @@
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,94 @@ TEST(SeriesNumbering, FilingFormCaptionsAndMarks) {
     SCOPED_TRACE(c.numbering);
     EXPECT_EQ(r.NormalizeSeriesNumberForSorting(4, "", "", c.numbering), c.want);
   }
+}
+
+// The caption steps one by one: the later steps of the filing form drop
+// most captions and marks again, so a fault in one step rarely shows in the
+// whole form. "$" stands for the delimiter: " $ " is the number marker.
+class CaptionSteps : public ::testing::Test {
+ protected:
+  CaptionSteps() {
+    marks_.delimiter = record_.MarcDelimiter();
+    marks_.superscript0 = record_.MarcSuperscript0();
+    marks_.miagkii_znak = record_.MarcMiagkiiZnak();
+    marks_.angstrom = record_.MarcAngstrom();
+    marks_.degree = record_.MarcDegree();
+  }
+  static std::string Shown(std::string s) {
+    for (char& c : s)
+      if (c == '\x1F') c = '$';
+    return s;
+  }
+  struct Case { std::string text, want; };
+  template <typename Step>
+  void Expect(const std::vector<Case>& cases, Step step) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.text);
+      EXPECT_EQ(Shown(step(c.text)), c.want);
+    }
+  }
+  Utf8MarcRecordClass record_;
+  SeriesNumberingMarks marks_;
+};
+
+TEST_F(CaptionSteps, NumberSignsOfAnNAndAMark) {
+  const std::string deg = record_.MarcDegree();
+  const std::string zero = record_.MarcSuperscript0();
+  // The mark alone becomes its comparison form.
+  Expect({{"N" + deg + " 5", " $  5"}, {"n" + deg + " 5", " $  5"}, {"N." + deg + " 5", " $  5"},
+          {"n:" + deg + " 5", " $  5"}, {"." + deg + " 5", ".0 5"}, {"x:" + deg + " 5", "x:0 5"},
+          {deg + "5", "05"}, {"2" + deg, "20"}, {"8" + deg, "80"}, {"no mark", "no mark"}},
+         [&](const std::string& t) { return ReplaceNumberingMark(t, deg, marks_); });
+  // A raised zero after a digit is part of the number, and dropped after an 8.
+  Expect({{"n" + zero + " 5", " $  5"}, {"8" + zero, "8"}, {"2" + zero, "2" + zero}, {zero + "5", "05"}},
+         [&](const std::string& t) { return ReplaceNumberingMark(t, zero, marks_); });
+  Expect({{"N:o 12", " $  12"}, {"n.o 12", " $  12"}, {"N:R 3", " $  3"}, {"n;o 4", " $  4"},
+          {"n.o 1 n:o 2", " $  1  $  2"}, {"No 5", "No 5"}},
+         [&](const std::string& t) { return ReplaceNumberSignAbbreviations(t, marks_); });
+  // Every mark of the record takes part in the whole form.
+  for (const std::string& mark : {record_.MarcMiagkiiZnak(), record_.MarcAngstrom(), deg, zero}) {
+    SCOPED_TRACE(Shown(mark));
+    EXPECT_EQ(record_.NormalizeSeriesNumberForSorting(4, "", "", "N" + mark + " 5"), "00000005");
+  }
+}
+
+TEST_F(CaptionSteps, VolumeLetters) {
+  Expect({{"v. 3", "$ . 3"}, {"v 3", "$  3"}, {"v.3", "$ .3"}, {"v3", "$ 3"}, {"v .5", "$  .5"},
+          {"V3", "V3"},  // only a small v before a digit
+          {"2 V 3", "2 V 3"}, {"a V 3", "a  $  3"}, {"12-v.3", "12- $ .3"},
+          {"v Heft 3", "$  Heft 3"}, {"V Heft 3", "$  Heft 3"}, {"V V. 3", "$  V. 3"},
+          {"Band v", "Band v"}, {"Vol. v. 3", "Vol. v. 3"}, {"Bd. v. 3", "Bd.  $ . 3"},
+          // No digit after the second v ends the pass before the first.
+          {"v. 2, v. a", "v. 2, v. a"},
+          // V with a full stop: a Roman numeral, a capital, a caption word,
+          // or a caption or number before it decides.
+          {"V. IV", "V. IV"}, {"V.B 2", "$ .B 2"}, {"V.B. 2", "V.B. 2"}, {"V. Heft 3", "$ . Heft 3"},
+          {"V. foo 3", "V. foo 3"}, {"b V. 3", "b  $ . 3"}, {"b.V. 3", "b.V. 3"}, {"2. V. 3", "2. V. 3"},
+          {"Bd V. 3", "Bd V. 3"}},
+         [&](const std::string& t) { return MarkVolumeLetterCaptions(t, true, marks_); });
+}
+
+TEST_F(CaptionSteps, SingleLetters) {
+  Expect({{"p. 5", "$ . 5"}, {"H. 2", "$ . 2"}, {"p 5", "$  5"}, {"P 5", "P 5"}, {"p: 5", "$ : 5"},
+          {"P: 5", "P: 5"}, {"p, 5", "$ , 5"}, {"p:x 5", "p:x 5"}, {"p. x 5", "$ . x 5"},
+          {"P. x 5", "P. x 5"}, {"P.B 5", "$ .B 5"}, {"P.B. 5", "P.B. 5"}, {"d5", "d5"}, {"5d", "5d"},
+          {"p.", "p."}, {"5 p. x", "5 p. x"},
+          // Where the letter stands.
+          {"(p 5", "(p 5"}, {"(p. 5", "( $ . 5"}, {",p. 5", ", $ . 5"}, {":p. 5", ": $ . 5"},
+          // What stands before it: an initial, a number, a caption word.
+          {"A. p. 5", "A. p. 5"}, {"A. P. x 5", "A. P. x 5"}, {"b. P. x 5", "b.  $ . x 5"},
+          {"2. F. x 5", "2.  SER  x 5"}, {"2. P. x 5", "2.  SER  x 5"}, {"2. S. x 5", "2.  SER  x 5"},
+          {"2. D. x 5", "2.  $ . x 5"}, {"2. S., Bd. 5", "2.  SER , Bd. 5"}, {"Heft P. x 5", "Heft P. x 5"},
+          {"b P. x 5", "b  $ . x 5"},
+          // Letters of series designations stay, unless the words before
+          // and after both make one.
+          {"N.F. 3", "N.F. 3"}, {"h.s. 2", "h.s. 2"}, {"n. ser. 3", "n. ser. 3"}, {"n. p. 3", "n. p. 3"},
+          {"N., F. 3", "N.,  $ . 3"}, {"ser. n. f. 3", "ser.  $ .  $ . 3"}, {"Folge n. 3", "Folge n. 3"},
+          {"Neue Folge n. 3", "Neue Folge  $ . 3"}},
+         [&](const std::string& t) { return MarkSingleLetterCaptions("dfhjnprst", t, true, marks_); });
+  // Captions are marked only in a numbering with a digit.
+  EXPECT_EQ(record_.NormalizeSeriesNumberForSorting(4, "", "", "v Heft"), "V HFT");
 }
 
 TEST(SeriesNumbering, FilingFormOfWordsAlone) {
