@@ -1,8 +1,9 @@
 -- The catalogue's tables for PostgreSQL. Table names carry no schema: the
 -- loader runs this with search_path set to the catalogue's schema, which
--- becomes the reader's prefix. Record segments are bytea; dates are
--- timestamp(0). rawtohex/hextoraw live in postgresql-database.sql.
--- Statements end with ";" at the end of a line.
+-- becomes the reader's prefix. Record segments are bytea; headings are
+-- varchar, which the searches compare with bound values; dates are
+-- timestamp(0). rawtohex/hextoraw and ALL_TAB_COLUMNS live in
+-- postgresql-database.sql. Statements end with ";" at the end of a line.
 
 CREATE TABLE VERSIONS (
   MODULE VARCHAR(20),
@@ -154,21 +155,21 @@ CREATE TABLE BIB_INDEX (
   BIB_ID INTEGER,
   INDEX_CODE VARCHAR(4),
   NORMAL_HEADING VARCHAR(300),
-  DISPLAY_HEADING BYTEA
+  DISPLAY_HEADING VARCHAR(1000)
 );
 
 CREATE TABLE AUTH_INDEX (
   AUTH_ID INTEGER,
   INDEX_CODE VARCHAR(4),
   NORMAL_HEADING VARCHAR(300),
-  DISPLAY_HEADING BYTEA
+  DISPLAY_HEADING VARCHAR(1000)
 );
 
 CREATE TABLE HEADING (
   HEADING_ID INTEGER,
   INDEX_TYPE VARCHAR(1),
   HEADING_TYPE VARCHAR(1),
-  NORMAL_HEADING BYTEA,
+  NORMAL_HEADING VARCHAR(300),
   OPACBIBS INTEGER,
   STAFFBIBS INTEGER,
   STAFFREFS INTEGER,
@@ -181,13 +182,13 @@ CREATE TABLE AUTH_HEADING (
   HEADING_ID_POINTEE INTEGER,
   REFERENCE_TYPE VARCHAR(1),
   SCOPE_NOTE_PRESENT VARCHAR(1),
-  DISPLAY_HEADING BYTEA
+  DISPLAY_HEADING VARCHAR(1000)
 );
 
 CREATE TABLE BIB_HEADING (
   BIB_ID INTEGER,
   HEADING_ID INTEGER,
-  DISPLAY_HEADING BYTEA
+  DISPLAY_HEADING VARCHAR(1000)
 );
 
 CREATE TABLE SUBDIVISION (
@@ -203,13 +204,13 @@ CREATE TABLE AUTH_SUBDIVISION (
   AUTH_ID INTEGER,
   SUBDIV_ID_POINTER INTEGER,
   REFERENCE_TYPE VARCHAR(1),
-  DISPLAY_SUBDIV BYTEA
+  DISPLAY_SUBDIV VARCHAR(1000)
 );
 
 CREATE TABLE BIB_SUBDIVISION (
   BIB_ID INTEGER,
   SUBDIV_ID INTEGER,
-  DISPLAY_SUBDIV BYTEA
+  DISPLAY_SUBDIV VARCHAR(1000)
 );
 
 CREATE TABLE HEADING_SUBDIVISION (

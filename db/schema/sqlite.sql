@@ -1,8 +1,8 @@
 -- The catalogue's tables for SQLite. Table names carry no schema: the
 -- loader creates them in the database it opens (the reader's prefix is
--- "main."). Record segments are BLOBs; dates are text in ODBC's
--- timestamp form (YYYY-MM-DD HH:MM:SS). Statements end with ";" at the
--- end of a line.
+-- "main."). Record segments are BLOBs; headings are text, which the
+-- searches compare with bound values; dates are text in ODBC's timestamp
+-- form (YYYY-MM-DD HH:MM:SS). Statements end with ";" at the end of a line.
 
 CREATE TABLE VERSIONS (
   MODULE VARCHAR(20),
@@ -154,21 +154,21 @@ CREATE TABLE BIB_INDEX (
   BIB_ID INTEGER,
   INDEX_CODE VARCHAR(4),
   NORMAL_HEADING VARCHAR(300),
-  DISPLAY_HEADING BLOB
+  DISPLAY_HEADING VARCHAR(1000)
 );
 
 CREATE TABLE AUTH_INDEX (
   AUTH_ID INTEGER,
   INDEX_CODE VARCHAR(4),
   NORMAL_HEADING VARCHAR(300),
-  DISPLAY_HEADING BLOB
+  DISPLAY_HEADING VARCHAR(1000)
 );
 
 CREATE TABLE HEADING (
   HEADING_ID INTEGER,
   INDEX_TYPE VARCHAR(1),
   HEADING_TYPE VARCHAR(1),
-  NORMAL_HEADING BLOB,
+  NORMAL_HEADING VARCHAR(300),
   OPACBIBS INTEGER,
   STAFFBIBS INTEGER,
   STAFFREFS INTEGER,
@@ -181,13 +181,13 @@ CREATE TABLE AUTH_HEADING (
   HEADING_ID_POINTEE INTEGER,
   REFERENCE_TYPE VARCHAR(1),
   SCOPE_NOTE_PRESENT VARCHAR(1),
-  DISPLAY_HEADING BLOB
+  DISPLAY_HEADING VARCHAR(1000)
 );
 
 CREATE TABLE BIB_HEADING (
   BIB_ID INTEGER,
   HEADING_ID INTEGER,
-  DISPLAY_HEADING BLOB
+  DISPLAY_HEADING VARCHAR(1000)
 );
 
 CREATE TABLE SUBDIVISION (
@@ -203,13 +203,13 @@ CREATE TABLE AUTH_SUBDIVISION (
   AUTH_ID INTEGER,
   SUBDIV_ID_POINTER INTEGER,
   REFERENCE_TYPE VARCHAR(1),
-  DISPLAY_SUBDIV BLOB
+  DISPLAY_SUBDIV VARCHAR(1000)
 );
 
 CREATE TABLE BIB_SUBDIVISION (
   BIB_ID INTEGER,
   SUBDIV_ID INTEGER,
-  DISPLAY_SUBDIV BLOB
+  DISPLAY_SUBDIV VARCHAR(1000)
 );
 
 CREATE TABLE HEADING_SUBDIVISION (
@@ -310,3 +310,34 @@ CREATE INDEX ELINK_INDEX_IX ON ELINK_INDEX (LINK);
 CREATE INDEX LOCATION_CODE_IX ON LOCATION (LOCATION_CODE);
 
 CREATE INDEX ITEM_BARCODE_IX ON ITEM_BARCODE (ITEM_BARCODE);
+
+-- The catalogue's tables and columns as the structure dump reads them:
+-- owner MAIN, names in capitals, and each declared type as one of the five
+-- the dump knows (VARCHAR2 with its length, NUMBER, CHAR, DATE for the
+-- text that holds dates, LONG RAW for BLOBs); any other type as declared.
+CREATE VIEW ALL_TAB_COLUMNS AS
+SELECT 'MAIN' AS OWNER,
+  upper(m.name) AS TABLE_NAME,
+  upper(p.name) AS COLUMN_NAME,
+  CASE
+    WHEN upper(p.type) LIKE 'VARCHAR%' THEN 'VARCHAR2'
+    WHEN upper(p.type) LIKE 'CHAR%' THEN 'CHAR'
+    WHEN upper(p.type) IN ('INTEGER', 'INT', 'SMALLINT', 'BIGINT', 'NUMERIC') THEN 'NUMBER'
+    WHEN upper(p.type) IN ('TEXT', 'DATE', 'DATETIME', 'TIMESTAMP') THEN 'DATE'
+    WHEN upper(p.type) = 'BLOB' THEN 'LONG RAW'
+    ELSE upper(p.type)
+  END AS DATA_TYPE,
+  NULL AS DATA_TYPE_MOD,
+  NULL AS DATA_TYPE_OWNER,
+  CASE
+    WHEN instr(p.type, '(') > 0
+      THEN CAST(substr(p.type, instr(p.type, '(') + 1, instr(p.type, ')') - instr(p.type, '(') - 1) AS INTEGER)
+    WHEN upper(p.type) IN ('INTEGER', 'INT', 'SMALLINT', 'BIGINT', 'NUMERIC') THEN 22
+    WHEN upper(p.type) IN ('TEXT', 'DATE', 'DATETIME', 'TIMESTAMP') THEN 7
+    ELSE NULL
+  END AS DATA_LENGTH,
+  NULL AS DATA_PRECISION,
+  CASE WHEN upper(p.type) IN ('INTEGER', 'INT', 'SMALLINT', 'BIGINT') THEN 0 ELSE NULL END AS DATA_SCALE
+FROM sqlite_master m, pragma_table_info(m.name) p
+WHERE m.type IN ('table', 'view') AND upper(m.name) <> 'ALL_TAB_COLUMNS'
+  AND m.name NOT LIKE 'sqlite!_%' ESCAPE '!';

@@ -1,6 +1,7 @@
 // A loadable SQLite extension giving the catalogue the Oracle forms that the
 // reader's SQL uses: RAWTOHEX, HEXTORAW and CHR (returning text), and
-// case-sensitive LIKE. The driver loads it by file name (LoadExt= in the
+// case-sensitive LIKE; and HEXTOBLOB, with which the loader writes record
+// segments on both engines. The driver loads it by file name (LoadExt= in the
 // DSN); SQLite derives the entry point sqlite3_qmsqlora_init from that name.
 #include <sqlite3ext.h>
 
@@ -36,8 +37,9 @@ void RawToHex(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_text(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
 }
 
-// HEXTORAW(text): the bytes the hexadecimal digits stand for, as a BLOB; an
-// odd count reads as if led by "0"; any other character is an error.
+// HEXTORAW(text) and HEXTOBLOB(text): the bytes the hexadecimal digits stand
+// for, as a BLOB (which || joins as its octets); an odd count reads as if
+// led by "0"; any other character is an error.
 void HexToRaw(sqlite3_context* ctx, int, sqlite3_value** argv) {
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
     sqlite3_result_null(ctx);
@@ -88,6 +90,7 @@ extern "C" int sqlite3_qmsqlora_init(sqlite3* db, char** error, const sqlite3_ap
   constexpr int kFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
   int rc = sqlite3_create_function(db, "RAWTOHEX", 1, kFlags, nullptr, RawToHex, nullptr, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "HEXTORAW", 1, kFlags, nullptr, HexToRaw, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "HEXTOBLOB", 1, kFlags, nullptr, HexToRaw, nullptr, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "CHR", 1, kFlags, nullptr, Chr, nullptr, nullptr);
   // The ILS compares with LIKE case by case, as its own database does.
   if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, error);

@@ -247,7 +247,7 @@ void CatalogueLoader::StoreSegments(RecordKind kind, std::int64_t id, const std:
                                     std::int64_t first_seqnum) {
   const KindTables t = TablesOf(kind);
   const std::string sql = std::string("INSERT INTO ") + t.data + " (" + t.key +
-                          ", SEQNUM, RECORD_SEGMENT) VALUES (?, ?, HEXTORAW(?))";
+                          ", SEQNUM, RECORD_SEGMENT) VALUES (?, ?, HEXTOBLOB(?))";
   std::int64_t seqnum = first_seqnum;
   for (const std::string& segment : segments) {
     Execute(sql, {id, seqnum++, ilsreader::String2Hex(segment)});
