@@ -26,6 +26,10 @@ class Context {
   // settings folder ($XDG_CONFIG_HOME/quillmend, else ~/.config/quillmend).
   std::string settings_folder;
 
+  // Shows (true) or ends (false) the window's busy pointer around long
+  // work; the default shows nothing.
+  std::function<void(bool)> busy_hook;
+
   SettingsWriteStatus settings_write;
 
   // Shows a message box with an OK button, title and text. The host must
@@ -38,6 +42,10 @@ class Context {
   }
 
   void MessageBox(std::string_view title, std::string_view text) const;
+
+  void Busy(bool on) const {
+    if (busy_hook) busy_hook(on);
+  }
 };
 
 }  // namespace quillmend

@@ -57,4 +57,44 @@ bool ContainsAsciiNoCase(std::string_view text, std::string_view part) {
   return false;
 }
 
+std::string FormatPrice(std::string_view stored, std::int32_t decimals, std::string_view delimiter) {
+  const bool negative = !stored.empty() && stored[0] == '-';
+  std::string digits(stored.substr(negative ? 1 : 0));
+  if (decimals <= 0 || digits.empty()) return std::string(stored);
+  for (const char c : digits) {
+    if (!common::IsAsciiDigit(static_cast<unsigned char>(c))) return std::string(stored);
+  }
+  const auto places = static_cast<size_t>(decimals);
+  // A price below one unit keeps a zero before the delimiter.
+  if (digits.size() <= places) digits.insert(0, places + 1 - digits.size(), '0');
+  const size_t whole = digits.size() - places;
+  return (negative ? "-" : "") + digits.substr(0, whole) + std::string(delimiter.empty() ? "." : delimiter) +
+         digits.substr(whole);
+}
+
+std::string LikePrefixPattern(std::string_view prefix) {
+  std::string pattern;
+  pattern.reserve(prefix.size() + 1);
+  for (const char c : prefix) {
+    if (c == '%' || c == '_' || c == '!') pattern += '!';
+    pattern += c;
+  }
+  pattern += '%';
+  return pattern;
+}
+
+std::string_view CutAtCharacter(std::string_view text, size_t limit) {
+  if (text.size() <= limit) return text;
+  size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
+std::string EqualsOrIn(size_t count) {
+  if (count <= 1) return " = ?";
+  std::string list = " IN (?";
+  for (size_t i = 1; i < count; ++i) list += ", ?";
+  return list + ")";
+}
+
 }  // namespace quillmend::ilsreader

@@ -36,4 +36,21 @@ bool MakePrivateFile(const std::string& path);
 // ASCII-only helpers.
 bool ContainsAsciiNoCase(std::string_view text, std::string_view part);
 
+// A price stored as a whole number of the currency's smallest unit,
+// written with `decimals` places after `delimiter` ("." when empty):
+// 1234 is 12.34, 7 is 0.07, -5 is -0.05. Anything but a whole number, and
+// any price with no decimals, stays as stored.
+std::string FormatPrice(std::string_view stored, std::int32_t decimals, std::string_view delimiter);
+
+// The reader compares by LIKE only against bound patterns made here, so
+// that a "%" or "_" in a value is taken as itself: " LIKE ? ESCAPE '!'"
+// with the pattern of the texts that begin with `prefix`.
+inline constexpr std::string_view kLikeEscaped = " LIKE ? ESCAPE '!'";
+std::string LikePrefixPattern(std::string_view prefix);
+// The first `limit` octets of `text`, fewer when the cut would fall inside
+// a UTF-8 character: a cut text never ends in half a character.
+std::string_view CutAtCharacter(std::string_view text, size_t limit);
+// " = ?" for one value, " IN (?, ?, ...)" for `count` of them.
+std::string EqualsOrIn(size_t count);
+
 }  // namespace quillmend::ilsreader

@@ -16,6 +16,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include "common/context.h"
@@ -36,6 +38,20 @@ inline constexpr int kErrorFunctionsMissing = 1074;   // RAWTOHEX/HEXTORAW/CHR a
 // A record or row number as the 64-bit integer bound for it; nothing when
 // the text is not all digits or does not fit (no row can have it then).
 std::optional<std::int64_t> RecordId(std::string_view digits);
+
+// A value CopyItemObject hands to an item object: a number, a text or a
+// switch, as the member takes it.
+using ItemMemberValue = std::variant<double, std::string, bool>;
+
+// The outside item object that CopyItemObject fills, reached by member
+// name (another component's; tests give a fake).
+class ItemObject {
+ public:
+  virtual ~ItemObject() = default;
+  // Sets the member `name`, capital and small letters alike; false when the
+  // object has no such member or refuses the value.
+  virtual bool SetMember(std::string_view name, const ItemMemberValue& value) = 0;
+};
 
 class QuorleClass7 {
  public:
@@ -112,6 +128,14 @@ class QuorleClass7 {
   std::string ColumnHeader(int result_set, int column);
   void BindParameter(int sequence, int in_out, int value_type, const ParameterValue& value);
   ParameterValue FetchParameter(int sequence, int result_set);
+  // Rows per fetch: the current set's (0 while it is 0 or less); a let
+  // applies to the next ExecuteSQL only (see QuorleDllClass6).
+  int RowsPerFetch();
+  void RowsPerFetch(int v);
+  // Fetches the row an ODBC fetch orientation and offset name (the first
+  // scroll after ExecuteSQL lands on the first row); true while column 1
+  // of the row is not empty. `result_set` above 0 becomes current.
+  bool GetNextRowScroll(int result_set, int fetch_direction, int rows_to_scroll);
 
   // --- Records from stored segments: quorle_records.cpp ---
 
@@ -184,6 +208,205 @@ class QuorleClass7 {
   void SearchBibNumbersForHold(std::string_view hold_record_number, int& result_set);
   void SearchUrl(std::string_view url, int& result_set, bool is_truncated);
 
+  // --- Table and structure dumps: quorle_dumps.cpp ---
+
+  // Writes the rows of a table to a text file (replaced if it exists): the
+  // column labels, then at most `dump_table_limit` rows (0 or less: all),
+  // values separated by tabs, lines ended by CR LF. The name is a table
+  // name, optionally after one schema name and "."; anything else is 380
+  // before any SQL. 1051/1052 for an empty name or file name.
+  void DumpTable(std::string_view table_name, std::string_view output_file_name, std::int32_t dump_table_limit);
+  // Writes the tables of the prefix's schema with their columns and types,
+  // from ALL_TAB_COLUMNS; tables named ..._VW only with `include_views`.
+  // 1052 without a file name, 1061 without a prefix.
+  void DumpDatabaseStructure(std::string_view output_file, bool include_views);
+
+  // --- Standard-number search: quorle_search_numbers.cpp ---
+
+  // Finds authority ("A") or bibliographic (a format letter) records by an
+  // index entry of a standard number. Empty tag, code and number repeat the
+  // remembered ones (and keep the remembered switches). Rows: record
+  // number, index code, display form, normal form.
+  void SearchStandardNumber(std::string_view record_type, std::string_view tag, std::string_view subfield_code,
+                            std::string_view number, int& result_set, bool is_truncated, bool do_not_normalize);
+  void SearchAuthStandardNumber(std::string_view tag, std::string_view subfield_code, std::string_view number,
+                                int& result_set, bool is_truncated, bool do_not_normalize);
+  void SearchBibStandardNumber(std::string_view tag, std::string_view subfield_code, std::string_view number,
+                               int& result_set, bool is_truncated, bool do_not_normalize);
+  const std::string& StandardNumber() const { return standard_number_; }
+  void StandardNumber(std::string_view v) { standard_number_ = v; }
+  const std::string& StandardNumberTag() const { return standard_number_tag_; }
+  // Three characters, or a four-character index code, the first three digits; else 380.
+  void StandardNumberTag(std::string_view v);
+  const std::string& StandardNumberSubfieldCode() const { return standard_number_subfield_code_; }
+  // One letter, digit or "*", stored in lower case; else 380.
+  void StandardNumberSubfieldCode(std::string_view v);
+  bool StandardNumberIsTruncated() const { return standard_number_is_truncated_; }
+  void StandardNumberIsTruncated(bool v) { standard_number_is_truncated_ = v; }
+  bool DoNotNormalizeStandardNumber() const { return do_not_normalize_standard_number_; }
+  void DoNotNormalizeStandardNumber(bool v) { do_not_normalize_standard_number_ = v; }
+  // The search form the last search used.
+  const std::string& StandardNumberNormalized() const { return standard_number_normalized_; }
+
+  // --- Heading and subdivision searches: quorle_search_headings.cpp ---
+
+  // Finds headings by their normal form (the heading normalised as a
+  // personal name), in normal-form order. Index and heading types are
+  // strings of one-character codes; empty or "*" restricts nothing.
+  // `include_bibs_too` false: only headings with references. A heading
+  // with no normal form finds nothing. Rows: id, index type, heading type,
+  // normal form, OPAC and staff bibliographic counts, references ("Y"/"N").
+  void SearchHeading(std::string_view heading, int& result_set, bool is_truncated, bool include_bibs_too,
+                     std::string_view index_type_codes, std::string_view heading_type_codes);
+  // SearchHeading in the database's row order, for sets fetched in blocks;
+  // 1045 for a heading with no normal form. `rows_per_block` is not used:
+  // a set fetches in blocks when ExecuteSQL gave it RowsPerFetch.
+  void SearchHeadingBlock(std::string_view heading, int& result_set, bool is_truncated, bool include_bibs_too,
+                          std::string_view index_type_codes, std::string_view heading_type_codes,
+                          int rows_per_block);
+  // The authority (id, display heading, reference type, scope note,
+  // pointee) or bibliographic (id, display heading) records of a heading
+  // number; 1069 for none, 1070 for one that is not all digits.
+  void SearchHeadingIDAuth(std::string_view heading_id, int& result_set);
+  void SearchHeadingIDBib(std::string_view heading_id, int& result_set);
+  // Finds subdivisions of one subject system by normal form;
+  // `include_bibs_too` false: authorised ones only.
+  void SearchSubdiv(std::string_view subject_system_code, std::string_view subdivision, int& result_set,
+                    bool is_truncated, bool include_bibs_too, std::string_view subdivision_type_codes);
+  void SearchSubdivIDAuth(std::string_view subdivision_id, int& result_set);
+  void SearchSubdivIDBib(std::string_view subdivision_id, int& result_set);
+  // The headings holding a subdivision; rows as SearchHeading's.
+  void SearchSubdivIDHeading(std::string_view subdivision_id, int& result_set, bool include_bibs_too);
+
+  // --- Bibliographic heading search: quorle_search_bib_heading.cpp ---
+
+  // Finds bibliographic index entries of a heading given as field text with
+  // its tag (or a heading kind's name) and indicators, among the index
+  // codes of its kind. Rows: record number, tag, normal form, display form.
+  void SearchBibHeading(std::string_view tag_or_category, std::string_view indicators, std::string_view heading,
+                        int& result_set, bool is_truncated);
+  const std::string& BibHeading() const { return bib_heading_; }
+  // 380 for an empty value.
+  void BibHeading(std::string_view v);
+  bool BibHeadingIsTruncated() const { return bib_heading_is_truncated_; }
+  void BibHeadingIsTruncated(bool v) { bib_heading_is_truncated_ = v; }
+  // The comparison form the last search used, at most 150 octets.
+  const std::string& BibHeadingNormalized() const { return bib_heading_normalized_; }
+
+  // --- Call-number search and call-number types: quorle_search_callno.cpp ---
+
+  // Finds holdings records (or, with `search_bib_index`, bibliographic index
+  // entries) by call number, normalised by its type or compared as given
+  // (`native`). Empty type and number repeat the remembered ones and keep
+  // the remembered switches. Rows: record number, type or index code,
+  // display form, normal form.
+  void SearchCallNumber(std::string_view call_number_type, std::string_view call_number, int& result_set,
+                        bool is_truncated, bool native, bool trim_spaces, bool search_bib_index);
+  const std::string& CallNumber() const { return call_number_; }
+  void CallNumber(std::string_view v) { call_number_ = v; }
+  // The type character, or "7" and a source code that was not found.
+  std::string CallNumberType() const {
+    return pending_call_number_source_.empty() ? call_number_type_ : "7" + pending_call_number_source_;
+  }
+  // A type character, a code or name of the catalogue's call-number types,
+  // "7" and a source code, or "*"/"ANY"; else 380. The first let reads the
+  // catalogue's types (or takes the built-in six when they cannot be read).
+  void CallNumberType(std::string_view v);
+  bool CallNumberIsTruncated() const { return call_number_is_truncated_; }
+  void CallNumberIsTruncated(bool v) { call_number_is_truncated_ = v; }
+  bool SearchCallNumberNative() const { return search_call_number_native_; }
+  void SearchCallNumberNative(bool v) { search_call_number_native_ = v; }
+  bool TrimSpacesFromNormalizedCallNumber() const { return trim_spaces_from_normalized_call_number_; }
+  void TrimSpacesFromNormalizedCallNumber(bool v) { trim_spaces_from_normalized_call_number_ = v; }
+  // The search form the last search used.
+  const std::string& CallNumberNormalized() const { return call_number_normalized_; }
+
+  // --- Items: quorle_items.cpp ---
+
+  const std::string& ItemRecordNumber() const { return item_.record_number; }
+  // Trimmed digits only, else 380; an accepted value clears the item.
+  void ItemRecordNumber(std::string_view v);
+  const std::string& ItemBarcode() const { return item_.barcode; }
+  // Not empty, and digits (trimmed) while ItemBarcodeIsNumeric, else 380;
+  // an accepted value clears the item.
+  void ItemBarcode(std::string_view v);
+  void ItemBarcodeIsNumeric(bool v) { item_barcode_is_numeric_ = v; }
+  void ItemSequenceNewItemsAtTop(bool v) { item_sequence_new_items_at_top_ = v; }
+  // Reads the item of the number (or of ItemRecordNumber when empty): its
+  // barcode, preferring an active one, and its details. An item that does
+  // not exist leaves every value empty.
+  void RetrieveItemRecord(std::string_view item_record_number = "");
+  // Reads the item carrying the barcode (or ItemBarcode when empty).
+  void RetrieveItemRecordByBarcode(std::string_view item_barcode = "");
+  bool ItemBarcodeActive() const { return item_.barcode_active; }
+  const std::string& ItemPermLocationNumber() const { return item_.perm_location; }
+  const std::string& ItemTempLocationNumber() const { return item_.temp_location; }
+  const std::string& ItemCopyNumber() const { return item_.copy_number; }
+  const std::string& ItemSpineLabel() const { return item_.spine_label; }
+  const std::string& ItemTypeID() const { return item_.type_id; }
+  const std::string& ItemTempTypeID() const { return item_.temp_type_id; }
+  const std::string& ItemPieces() const { return item_.pieces; }
+  // The stored whole number of the currency's smallest unit, written with
+  // the base currency's decimals and delimiter.
+  const std::string& ItemPrice() const { return item_.price; }
+  const std::string& ItemMediaType() const { return item_.media_type; }
+  const std::string& ItemCreateDate() const { return item_.create_date; }
+  const std::string& ItemUpdateDate() const { return item_.update_date; }
+  const std::string& ItemCreateOperatorID() const { return item_.create_operator; }
+  const std::string& ItemUpdateOperatorID() const { return item_.update_operator; }
+  // "N" while empty.
+  std::string ItemMagneticMedia() const { return item_.magnetic_media.empty() ? "N" : item_.magnetic_media; }
+  void ItemMagneticMedia(std::string_view v) { item_.magnetic_media = v; }
+  std::string ItemSensitize() const { return item_.sensitize.empty() ? "N" : item_.sensitize; }
+  void ItemSensitize(std::string_view v) { item_.sensitize = v; }
+  const std::string& ItemHoldRecordNumber() const { return item_.hold_record_number; }
+  const std::string& ItemEnum() const { return item_.enumeration; }
+  const std::string& ItemChron() const { return item_.chron; }
+  const std::string& ItemYear() const { return item_.year; }
+  const std::string& ItemCaption() const { return item_.caption; }
+  const std::string& ItemFreeText() const { return item_.free_text; }
+  // The descriptions of the item's statuses, joined by line feeds.
+  const std::string& ItemStatus() const { return item_.status; }
+  // The lowest bibliographic record number linked to the item.
+  const std::string& ItemBibRecordNumber() const { return item_.bib_record_number; }
+  // "[type]:note", further notes after line feeds as "type:note".
+  const std::string& ItemNote() const { return item_.note; }
+  // The locations' code, name, display name and spine label, looked up at
+  // each read.
+  std::string ItemPermLocationCode();
+  std::string ItemPermLocationName();
+  std::string ItemPermLocationDisplay();
+  std::string ItemPermLocationSpine();
+  std::string ItemTempLocationCode();
+  std::string ItemTempLocationName();
+  std::string ItemTempLocationDisplay();
+  std::string ItemTempLocationSpine();
+  double ItemCreateDateVB() const;
+  double ItemUpdateDateVB() const;
+  double ItemDateLastModifiedVB() const;
+  // The item type's code; "None" without a type, "Item type N not defined"
+  // for one the catalogue lacks. Cached for the reader's life.
+  std::string ItemTypeName();
+  // Sets the item's values on `item` by member name, in a fixed order;
+  // 1056 naming the member when one of the first seventeen cannot be set
+  // (the members set before stay set).
+  void CopyItemObject(ItemObject* item);
+
+  // --- Item look-ups and item searches: quorle_item_searches.cpp ---
+
+  // The holdings record of an item; "" when there is none or the argument
+  // is not a record number. Changes nothing in the reader.
+  std::string RetrieveHoldNumberForItem(std::string_view item_record_number);
+  // A bibliographic record of an item (of ItemRecordNumber when empty);
+  // a given number replaces ItemRecordNumber.
+  std::string RetrieveBibNumberForItem(std::string_view item_record_number);
+  // Rows: ITEM_ID, in ascending order.
+  void SearchItemNumbersForHold(std::string_view hold_record_number, int& result_set);
+  // Rows: ITEM_ID, BARCODE_STATUS.
+  void SearchItemBarcode(std::string_view item_barcode, int& result_set);
+  // Rows: ITEM_BARCODE, BARCODE_STATUS, BARCODE_STATUS_DATE.
+  void SearchBarcodesForItem(std::string_view item_id, int& result_set);
+
   // --- Locations: quorle_locations.cpp ---
 
   void TranslateLocationID(std::string_view loc_number, std::string& loc_code, std::string& location_name,
@@ -245,6 +468,7 @@ class QuorleClass7 {
 
    private:
     QuorleDllClass6& layer_;
+    bool was_retrieval_;
   };
 
   // quorle_settings.cpp
@@ -266,6 +490,9 @@ class QuorleClass7 {
   // all columns empty when there is none.
   std::vector<std::string> RunRetrieval(std::string_view sql, int columns,
                                         const std::vector<ParameterValue>& parameters = {});
+  // The statement alone, for callers that tell a failed execution from a
+  // failed fetch.
+  void ExecuteRetrieval(std::string_view sql, int columns, const std::vector<ParameterValue>& parameters = {});
   std::vector<std::string> NextRetrievalRow();
   std::string EncodeSqlString(std::string_view text) const;
   void StartSearch(int& result_set, int search_type, std::string_view sql,
@@ -289,6 +516,26 @@ class QuorleClass7 {
   std::string OperatorLocations(std::string_view operator_id, std::string_view sql);
   // quorle_operators.cpp
   void LoadBaseCurrency();
+  // quorle_search_numbers.cpp
+  std::vector<std::string> StandardNumberIndexCodes(bool authority) const;
+  // quorle_search_headings.cpp
+  void RunHeadingSearch(std::string_view heading, int& result_set, bool is_truncated, bool include_bibs_too,
+                        std::string_view index_type_codes, std::string_view heading_type_codes, bool ordered);
+  void RunIdSearch(std::string_view id, int& result_set, int search_type, std::string_view what,
+                   const std::string& sql);
+  // quorle_search_callno.cpp
+  struct CallNumberTypeEntry {
+    char type;
+    std::string code;
+  };
+  void LoadCallNumberTypes();
+  // quorle_items.cpp
+  void ClearItem();
+  void ClearItemData();
+  void RetrieveItemDetails();
+  void FormatItemPrice();
+  void ReadItemStatus(std::int64_t id);
+  void ReadItemNotes(std::int64_t id);
 
   Context& context_;
   std::unique_ptr<QuorleDllClass6> odbc_layer_;
@@ -330,6 +577,35 @@ class QuorleClass7 {
   bool base_currency_loaded_ = false;
   std::string base_currency_country_, base_currency_code_, base_currency_name_, base_currency_delimiter_;
   std::int32_t base_currency_decimals_ = 0;
+
+  std::string standard_number_, standard_number_tag_, standard_number_subfield_code_, standard_number_normalized_;
+  bool standard_number_is_truncated_ = false;
+  bool do_not_normalize_standard_number_ = false;
+
+  std::string bib_heading_, bib_heading_normalized_;
+  bool bib_heading_is_truncated_ = true;
+  std::vector<std::string> bib_heading_index_codes_;
+
+  std::string call_number_, call_number_normalized_, pending_call_number_source_;
+  std::string call_number_type_;  // one character once set
+  bool call_number_is_truncated_ = false;
+  bool search_call_number_native_ = false;
+  bool trim_spaces_from_normalized_call_number_ = false;
+  std::vector<CallNumberTypeEntry> call_number_type_table_;
+  bool call_number_types_loaded_ = false;
+
+  // The current item. ClearItemData empties every value but the number and
+  // the barcode, so that no value of an earlier item shows.
+  struct ItemData {
+    std::string record_number, barcode;
+    bool barcode_active = false;
+    std::string perm_location, temp_location, copy_number, spine_label, type_id, temp_type_id, pieces, price,
+        media_type, create_date, update_date, create_operator, update_operator, magnetic_media, sensitize,
+        hold_record_number, enumeration, chron, year, caption, free_text, status, bib_record_number, note;
+  };
+  ItemData item_;
+  std::unordered_map<std::string, std::string> item_status_cache_;
+  std::unordered_map<std::string, std::string> item_type_name_cache_;
 };
 
 }  // namespace quillmend::ilsreader

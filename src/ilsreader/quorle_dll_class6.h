@@ -34,6 +34,14 @@ inline constexpr int kSearchTypeBibHeading = 1;
 inline constexpr int kSearchTypeStandardNumber = 2;
 inline constexpr int kSearchTypeHeading = 3;
 
+// A block fetch delivers at most this many rows of at most this many
+// columns, each value at most kBlockCell - 1 octets.
+inline constexpr int kBlockRows = 25;
+inline constexpr int kBlockColumns = 9;
+inline constexpr int kBlockCell = 300;
+// Subscript out of range: a block statement with more columns than a block holds.
+inline constexpr int kErrorSubscript = 9;
+
 // A bound parameter's value: a whole number (bound as a 64-bit integer) or
 // bytes (bound as character data, any length).
 using ParameterValue = std::variant<std::int64_t, std::string>;
@@ -147,6 +155,19 @@ class QuorleDllClass6 {
   // The C type with which a column of the current set is read (0: text).
   void ResultSetColumnDataType(int column, int value);
 
+  // --- Block fetch and scrolling: quorle_dll_blocks.cpp ---
+
+  // Rows per fetch for the next ExecuteSQL (let), or of the current set's
+  // statement (get; 0 for set 0). A let outside the 16-bit range raises 6
+  // and changes nothing. 2 or more fetch in blocks of at most kBlockRows.
+  int RowsPerFetch() const;
+  void RowsPerFetch(int v);
+  // Fetches the row an ODBC orientation and offset name into the current
+  // set; the first scroll after ExecuteSQL always lands on the first row.
+  // A rejected fetch leaves the row empty and raises nothing. A set that
+  // was fetching in blocks reads single rows from its first scroll on.
+  void GetNextRowScroll(int fetch_direction, int rows_to_scroll);
+
   // --- Bound parameters: quorle_dll_parameters.cpp ---
 
   // Records one parameter for the next execution. `in_out` is 1 (input),
@@ -167,7 +188,22 @@ class QuorleDllClass6 {
     SQLLEN indicator = 0;      // length indicator the driver reads and writes
   };
 
+  // A set's block buffers, made once and never moved while bound: the
+  // driver writes into them at every block fetch.
+  struct BlockBuffers {
+    std::vector<char> cells = std::vector<char>(static_cast<size_t>(kBlockColumns * kBlockRows * kBlockCell));
+    std::vector<SQLLEN> indicators = std::vector<SQLLEN>(static_cast<size_t>(kBlockColumns * kBlockRows));
+    std::vector<SQLUSMALLINT> row_status = std::vector<SQLUSMALLINT>(static_cast<size_t>(kBlockRows));
+    SQLULEN rows_fetched = 0;
+    SQLULEN row_count = 0;   // rows of the last block
+    SQLULEN next_row = 0;    // the block row served next
+    bool attributes = false; // the statement has a row array of more than one row
+    bool bound = false;      // the columns are bound to the cells
+  };
+
   struct ResultSetEntry {
+    // Declared before the statement, so that the statement goes first.
+    std::unique_ptr<BlockBuffers> block;
     StatementHandle statement;
     SQLHSTMT borrowed = SQL_NULL_HSTMT;  // set 0 points at the retrieve statement
     std::string column_headers;
@@ -181,6 +217,8 @@ class QuorleDllClass6 {
     std::string prepared_sql;
     int parameter_count = 0;
     std::vector<ParameterEntry> parameters;  // index 0 unused
+    int rows_per_fetch = 0;
+    bool scroll_started = false;
     SQLHSTMT Handle() const { return statement ? statement.Get() : borrowed; }
   };
 
@@ -195,6 +233,15 @@ class QuorleDllClass6 {
   void BindSetParameters(ResultSetEntry& set, SQLHSTMT stmt);
   void FetchRowInto(ResultSetEntry& set, SQLHSTMT stmt);
   void ReadColumn(ResultSetEntry& set, SQLHSTMT stmt, int column);
+  // Stores a column's value and length, with the set's search-type rule.
+  static void StoreColumn(ResultSetEntry& set, int column, std::string value, SQLLEN length);
+  // quorle_dll_blocks.cpp
+  void SetBlockAttributes(ResultSetEntry& set, SQLHSTMT stmt);
+  void BindBlockColumns(ResultSetEntry& set, SQLHSTMT stmt);
+  void UnbindBlockColumns(ResultSetEntry& set, SQLHSTMT stmt) noexcept;
+  void FetchBlockRow(ResultSetEntry& set, SQLHSTMT stmt);
+  void DeliverBlockRow(ResultSetEntry& set, SQLULEN row);
+  void RealNextRowScroll(ResultSetEntry& set, SQLHSTMT stmt, int fetch_direction, int rows_to_scroll);
   void BuildHeaders(ResultSetEntry& set);
   int ChooseSet(int set);
   void SwitchTraceOn() noexcept;
@@ -226,6 +273,7 @@ class QuorleDllClass6 {
   std::vector<int> set_stack_;
   std::string sql_string_;
   bool sql_changed_ = false;
+  int pending_rows_per_fetch_ = 0;
 
   // Parameters waiting for the next execution (index 0 unused).
   std::vector<ParameterEntry> pending_parameters_;

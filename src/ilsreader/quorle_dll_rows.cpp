@@ -43,6 +43,10 @@ SQLLEN FixedWidth(int c_type) {
 void QuorleDllClass6::RealNextRow(SQLHSTMT stmt) { FetchRowInto(Current(), stmt); }
 
 void QuorleDllClass6::FetchRowInto(ResultSetEntry& set, SQLHSTMT stmt) {
+  if (set.block && set.block->bound) {
+    FetchBlockRow(set, stmt);
+    return;
+  }
   const auto n = static_cast<size_t>(std::max(set.column_count, 0));
   set.values.assign(n, std::string());
   set.lengths.assign(n, 0);
@@ -98,8 +102,12 @@ void QuorleDllClass6::ReadColumn(ResultSetEntry& set, SQLHSTMT stmt, int column)
     if (!more) break;
   }
   if (reported == SQL_NO_TOTAL) reported = static_cast<SQLLEN>(value.size());
+  StoreColumn(set, column, std::move(value), reported);
+}
+
+void QuorleDllClass6::StoreColumn(ResultSetEntry& set, int column, std::string value, SQLLEN length) {
   const auto idx = static_cast<size_t>(column - 1);
-  set.lengths[idx] = reported;
+  set.lengths[idx] = length;
   if (column == 2 && set.search_type == kSearchTypeBibHeading) {
     value = value.substr(0, 3);
   } else if (column == 2 && set.search_type == kSearchTypeStandardNumber) {

@@ -49,6 +49,11 @@ void QuorleDllClass6::AssignStatementHandle() {
     throw ComponentError(ObjectError(1003), kDllSource,
                          "Could not allocate a statement handle for set " + std::to_string(result_set_));
   }
+  // Scrolling needs a cursor that can move back; drivers default to a
+  // forward-only one. A driver that cannot give it keeps its own (01S02);
+  // the PostgreSQL driver gives one only to statements that start with
+  // SELECT.
+  SQLSetStmtAttr(set.statement.Get(), SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_STATIC), 0);
   set.search_type = 0;
 }
 
@@ -83,9 +88,13 @@ void QuorleDllClass6::ExecuteSQL(int set) {
   AssignStatementHandle();
   ResultSetEntry& entry = Current();
   entry.sql_string = sql_string_;
+  entry.scroll_started = false;
+  entry.rows_per_fetch = pending_rows_per_fetch_;
+  pending_rows_per_fetch_ = 0;
   const SQLHSTMT stmt = entry.Handle();
   SQLFreeStmt(stmt, SQL_CLOSE);
   SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+  SetBlockAttributes(entry, stmt);
   sql_changed_ = false;
   MyExecuteSQL(sql_string_, stmt, true);
 }
@@ -105,6 +114,11 @@ void QuorleDllClass6::MyExecuteSQL(std::string_view sql, SQLHSTMT stmt, bool fro
   if (sql.empty()) throw ComponentError(ObjectError(1008), kDllSource, "No SQLString supplied");
   if (stmt == SQL_NULL_HSTMT) RaiseStatementError(sql, stmt, SQL_INVALID_HANDLE);
   ResultSetEntry& set = Current();
+  if (set.block) {
+    // The first fetch after an execution reads a new block.
+    set.block->row_count = 0;
+    set.block->next_row = 0;
+  }
   if (!from_execute_sql) {
     SQLFreeStmt(stmt, SQL_CLOSE);
     SQLFreeStmt(stmt, SQL_RESET_PARAMS);
@@ -136,6 +150,7 @@ void QuorleDllClass6::MyExecuteSQL(std::string_view sql, SQLHSTMT stmt, bool fro
   ++statements_submitted_;
   if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO || rc == SQL_NEED_DATA) {
     CountResultColumns();
+    if (set.rows_per_fetch >= 2 && set.block && set.block->attributes) BindBlockColumns(set, stmt);
     return;
   }
   RaiseStatementError(sql, stmt, rc);

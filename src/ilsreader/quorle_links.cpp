@@ -2,6 +2,7 @@
 // searches over the link tables.
 #include "common/ascii.h"
 #include "common/component_error.h"
+#include "ilsreader/ilsreader_internal.h"
 #include "ilsreader/quorle_class7.h"
 
 namespace quillmend::ilsreader {
@@ -194,11 +195,11 @@ void QuorleClass7::SearchUrl(std::string_view url, int& result_set, bool is_trun
   if (result_set >= 0) ResultSet(result_set);
   CheckConnection();
   MyCheckVuzoderConnection();
-  // A truncated search matches by LIKE, so "%" and "_" in the URL keep
-  // their pattern meaning; the value still travels as a parameter.
+  // A truncated search finds the links that begin with the URL as given:
+  // its "%" and "_" are taken as themselves.
   const std::string sql = "SELECT DISTINCT RECORD_ID, RECORD_TYPE, LINK FROM " + Table("ELINK_INDEX") +
-                          (is_truncated ? " WHERE LINK LIKE ?" : " WHERE LINK = ?");
-  StartSearch(result_set, 0, sql, {std::string(url) + (is_truncated ? "%" : "")}, true);
+                          (is_truncated ? " WHERE LINK" + std::string(kLikeEscaped) : " WHERE LINK = ?");
+  StartSearch(result_set, 0, sql, {is_truncated ? LikePrefixPattern(url) : std::string(url)}, true);
 }
 
 }  // namespace quillmend::ilsreader

@@ -97,17 +97,23 @@ void QuorleClass7::TranslateLocationCode(std::string_view location_code, std::st
       "SELECT LOCATION_ID, LOCATION_DISPLAY_NAME, LOCATION_NAME, LOCATION_SPINE_LABEL, SUPPRESS_IN_OPAC FROM " +
           Table("LOCATION") + " WHERE LOCATION_CODE = ?",
       5, {code});
+  if (row[0].empty()) {
+    // An unknown code reads as location 0, but is not kept under that
+    // number: a later look-up of location 0 must not find the caller's text.
+    location_number = "0";
+    location_display.clear();
+    location_name.clear();
+    location_spine.clear();
+    suppressed_in_opac = false;
+    return;
+  }
   LocationEntry entry;
   entry.code = code;
-  if (!row[0].empty()) {
-    entry.location_number = row[0];
-    entry.display_name = row[1];
-    entry.name = row[2];
-    entry.spine_label = row[3];
-    entry.suppressed = row[4] == "Y";
-  } else {
-    entry.location_number = "0";
-  }
+  entry.location_number = row[0];
+  entry.display_name = row[1];
+  entry.name = row[2];
+  entry.spine_label = row[3];
+  entry.suppressed = row[4] == "Y";
   location_number = entry.location_number;
   location_display = entry.display_name;
   location_name = entry.name;

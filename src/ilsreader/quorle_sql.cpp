@@ -19,7 +19,8 @@ std::optional<std::int64_t> RecordId(std::string_view digits) {
   return value;
 }
 
-QuorleClass7::RetrievalFrame::RetrievalFrame(QuorleDllClass6& layer) : layer_(layer) {
+QuorleClass7::RetrievalFrame::RetrievalFrame(QuorleDllClass6& layer)
+    : layer_(layer), was_retrieval_(layer.IsRetrieval()) {
   layer_.PushResultSet();
   layer_.ResultSet(0);
   layer_.IsRetrieval(true);
@@ -31,11 +32,18 @@ QuorleClass7::RetrievalFrame::~RetrievalFrame() {
   } catch (const ComponentError&) {
     // The caller's set can only vanish with a disconnection; nothing to restore.
   }
-  layer_.IsRetrieval(false);
+  // A frame inside another (a look-up within a retrieval) leaves set 0
+  // readable for the one around it.
+  layer_.IsRetrieval(was_retrieval_);
 }
 
 std::vector<std::string> QuorleClass7::RunRetrieval(std::string_view sql, int columns,
                                                     const std::vector<ParameterValue>& parameters) {
+  ExecuteRetrieval(sql, columns, parameters);
+  return NextRetrievalRow();
+}
+
+void QuorleClass7::ExecuteRetrieval(std::string_view sql, int columns, const std::vector<ParameterValue>& parameters) {
   QuorleDllClass6& layer = Layer();
   for (size_t i = 0; i < parameters.size(); ++i) {
     const bool is_text = std::holds_alternative<std::string>(parameters[i]);
@@ -43,7 +51,6 @@ std::vector<std::string> QuorleClass7::RunRetrieval(std::string_view sql, int co
   }
   layer.MyExecuteSQL(sql, layer.RetrieveStatement(), false);
   layer.ResultSetColumns(columns);
-  return NextRetrievalRow();
 }
 
 std::vector<std::string> QuorleClass7::NextRetrievalRow() {
@@ -186,6 +193,24 @@ void QuorleClass7::BindParameter(int sequence, int in_out, int value_type, const
 
 ParameterValue QuorleClass7::FetchParameter(int sequence, int result_set) {
   return Layer().FetchParameter(sequence, result_set);
+}
+
+int QuorleClass7::RowsPerFetch() {
+  if (result_set_ <= 0) return 0;
+  CheckConnection();
+  return Layer().RowsPerFetch();
+}
+
+void QuorleClass7::RowsPerFetch(int v) {
+  CheckConnection();
+  Layer().RowsPerFetch(v);
+}
+
+bool QuorleClass7::GetNextRowScroll(int result_set, int fetch_direction, int rows_to_scroll) {
+  CheckConnection();
+  if (result_set > 0) ResultSet(result_set);
+  Layer().GetNextRowScroll(fetch_direction, rows_to_scroll);
+  return !CurrentRow(1).empty();
 }
 
 std::string QuorleClass7::EncodeSqlString(std::string_view text) const {

@@ -7,26 +7,14 @@
 #include <string>
 
 #include "common/component_error.h"
-#include "test_catalogue.h"
+#include "reader_fixture.h"
 
 namespace quillmend::ilsreader {
 namespace {
 
 using testing::Engine;
+using testing::Raised;
 using testing::TestCatalogue;
-
-// Runs `fn`, expecting a ComponentError with `number`; returns it.
-template <typename Fn>
-ComponentError Raised(int number, Fn&& fn) {
-  try {
-    fn();
-  } catch (const ComponentError& e) {
-    EXPECT_EQ(e.Number(), number) << e.Source() << ": " << e.what();
-    return e;
-  }
-  ADD_FAILURE() << "no error raised; expected " << number;
-  return ComponentError(0, "", "");
-}
 
 // The rows every layer test reads, put in once per catalogue.
 void EnsureRows(TestCatalogue& cat) {
@@ -89,7 +77,7 @@ TEST_P(QuorleDll, FailedConnectLeavesNoHandlesAndReportsTheDriver) {
   EXPECT_FALSE(layer_->ConnectToVuzoder());
   EXPECT_EQ(layer_->EnvironmentHandle(), static_cast<SQLHENV>(nullptr));
   EXPECT_EQ(layer_->DatabaseHandle(), static_cast<SQLHDBC>(nullptr));
-  EXPECT_NE(layer_->OdbcErrorText().find("not found"), std::string::npos) << layer_->OdbcErrorText();
+  EXPECT_NE(layer_->OdbcErrorText().find("not found"), std::string::npos);
   layer_->SQLString("SELECT 1");
   const ComponentError e = Raised(ObjectError(1000), [&] { layer_->ExecuteSQL(0); });
   EXPECT_NE(std::string(e.what()).find("not found"), std::string::npos) << e.what();
@@ -342,6 +330,130 @@ TEST_P(QuorleDll, FetchParameterChecksItsArguments) {
   Run("SELECT ID FROM " + Table() + " WHERE ID = ?");
   e = Raised(ObjectError(1059), [&] { layer_->FetchParameter(1, 0); });
   EXPECT_STREQ(e.what(), "Parameter 1 not defined as output or input/output");
+}
+
+}  // namespace
+}  // namespace quillmend::ilsreader
+
+namespace quillmend::ilsreader {
+namespace {
+
+// Rows 1 to `n`: the number, a text, and a null in every seventh row. The
+// statement starts with SELECT: the PostgreSQL driver gives other
+// statements a forward-only cursor whatever was asked.
+std::string NumberedRows(int n) {
+  return "SELECT I, 'v' || I, CASE WHEN I % 7 = 0 THEN NULL ELSE 'w' END FROM (WITH RECURSIVE N(I) AS "
+         "(SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < " +
+         std::to_string(n) + ") SELECT I FROM N) T ORDER BY I";
+}
+
+std::vector<std::string> ReadAll(QuorleDllClass6& layer) {
+  std::vector<std::string> rows;
+  for (layer.GetNextRow(-1); !layer.CurrentRow(1).empty(); layer.GetNextRow(-1)) {
+    rows.push_back(layer.CurrentRow(1) + "|" + layer.CurrentRow(2) + "|" + layer.CurrentRow(3));
+  }
+  return rows;
+}
+
+TEST_P(QuorleDll, BlocksDeliverTheRowsOfSingleFetches) {
+  std::vector<std::string> expected;
+  for (int i = 1; i <= 60; ++i) expected.push_back(std::to_string(i) + "|v" + std::to_string(i) + (i % 7 ? "|w" : "|"));
+  for (const int rows_per_fetch : {0, 1, 2, 7, 25, 40}) {
+    SCOPED_TRACE(rows_per_fetch);
+    layer_->RowsPerFetch(rows_per_fetch);
+    layer_->SQLString(NumberedRows(60));
+    layer_->ExecuteSQL(0);
+    EXPECT_EQ(layer_->RowsPerFetch(), rows_per_fetch);
+    const auto fetches = layer_->RetrievalRequestsSubmitted();
+    EXPECT_EQ(ReadAll(*layer_), expected);
+    EXPECT_EQ(layer_->RetrievalRequestsSubmitted(), fetches + 61);  // one per row served, and the end
+  }
+}
+
+TEST_P(QuorleDll, RowsPerFetchBelongsToTheNextExecution) {
+  EXPECT_EQ(layer_->RowsPerFetch(), 0);  // set 0
+  layer_->SQLString(NumberedRows(3));
+  layer_->ExecuteSQL(0);
+  layer_->RowsPerFetch(10);
+  EXPECT_EQ(layer_->RowsPerFetch(), 0);  // the current set's, not yet the new value
+  layer_->ExecuteSQL(-1);
+  EXPECT_EQ(layer_->RowsPerFetch(), 10);
+  layer_->ExecuteSQL(-1);
+  EXPECT_EQ(layer_->RowsPerFetch(), 0);
+  EXPECT_EQ(ReadAll(*layer_).size(), 3u);  // single rows again, from unbound columns
+  layer_->RowsPerFetch(3);
+  Raised(kOverflow, [&] { layer_->RowsPerFetch(40000); });
+  layer_->ExecuteSQL(-1);
+  EXPECT_EQ(layer_->RowsPerFetch(), 3);
+}
+
+TEST_P(QuorleDll, BlockSetsKeepTheirOwnRows) {
+  layer_->RowsPerFetch(4);
+  layer_->SQLString(NumberedRows(9));
+  layer_->ExecuteSQL(0);
+  const int a = layer_->ResultSet();
+  layer_->RowsPerFetch(3);
+  layer_->SQLString("SELECT NAME, ID FROM " + Table() + " WHERE ID < 3 ORDER BY ID");
+  layer_->ExecuteSQL(0);
+  const int b = layer_->ResultSet();
+  const char* b_rows[] = {"O'Brien", "100%_done;", ""};
+  for (int i = 0; i < 9; ++i) {
+    layer_->GetNextRow(a);
+    EXPECT_EQ(layer_->CurrentRow(a, 1), std::to_string(i + 1));
+    layer_->GetNextRow(b);
+    EXPECT_EQ(layer_->CurrentRow(b, 1), b_rows[std::min(i, 2)]);
+  }
+}
+
+TEST_P(QuorleDll, BlocksRefuseWhatTheirCellsCannotHold) {
+  layer_->RowsPerFetch(5);
+  layer_->SQLString("SELECT 1, 2, 3, 4, 5, 6, 7, 8, 9, 10");
+  const ComponentError e = Raised(kErrorSubscript, [&] { layer_->ExecuteSQL(0); });
+  EXPECT_NE(std::string(e.what()).find("at most 9 columns"), std::string::npos) << e.what();
+  layer_->RowsPerFetch(5);
+  layer_->SQLString("SELECT ID, NAME FROM " + Table() + " WHERE ID IN (2, 3) ORDER BY ID");
+  layer_->ExecuteSQL(0);
+  layer_->GetNextRow(-1);
+  EXPECT_EQ(layer_->CurrentRow(2), "100%_done;");
+  // The 3003 octets of row 3 would come back cut.
+  Raised(ObjectError(1000), [&] { layer_->GetNextRow(-1); });
+  layer_->ExecuteSQL(-1);  // single rows read it whole
+  layer_->GetNextRow(-1);
+  layer_->GetNextRow(-1);
+  EXPECT_EQ(layer_->CurrentRow(2).size(), 3003u);
+}
+
+TEST_P(QuorleDll, ScrollingMovesByOrientationAndOffset) {
+  layer_->GetNextRowScroll(SQL_FETCH_NEXT, 0);  // not connected: nothing
+  EXPECT_EQ(layer_->RetrievalRequestsSubmitted(), 0);
+  for (const int rows_per_fetch : {0, 4}) {
+    SCOPED_TRACE(rows_per_fetch);
+    layer_->RowsPerFetch(rows_per_fetch);
+    layer_->SQLString(NumberedRows(5));
+    layer_->ExecuteSQL(0);
+    if (rows_per_fetch > 0) {
+      layer_->GetNextRow(-1);  // a block first; the scroll then reads single rows
+      EXPECT_EQ(layer_->CurrentRow(1), "1");
+    }
+    struct Step {
+      int orientation, offset;
+      const char* row;
+    } const steps[] = {
+        {SQL_FETCH_LAST, 0, "1"},  // the first scroll lands on the first row
+        {SQL_FETCH_LAST, 0, "5"},   {SQL_FETCH_FIRST, 0, "1"},    {SQL_FETCH_NEXT, 0, "2"},
+        {SQL_FETCH_RELATIVE, -1, "1"}, {SQL_FETCH_ABSOLUTE, 3, "3"}, {SQL_FETCH_PRIOR, 0, "2"},
+        {SQL_FETCH_ABSOLUTE, 5, "5"}, {SQL_FETCH_NEXT, 0, ""},
+    };
+    const auto fetches = layer_->RetrievalRequestsSubmitted();
+    for (const Step& s : steps) {
+      layer_->GetNextRowScroll(s.orientation, s.offset);
+      EXPECT_EQ(layer_->CurrentRow(1), s.row) << s.orientation << " " << s.offset;
+    }
+    EXPECT_EQ(layer_->RetrievalRequestsSubmitted(), fetches);
+    layer_->GetNextRowScroll(SQL_FETCH_ABSOLUTE, 4);
+    EXPECT_EQ(layer_->CurrentRow(2), "v4");
+    EXPECT_EQ(layer_->CurrentRowLength(2), 2);
+  }
 }
 
 }  // namespace

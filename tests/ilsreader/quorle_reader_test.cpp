@@ -17,19 +17,8 @@ namespace quillmend::ilsreader {
 namespace {
 
 using testing::Engine;
+using testing::Raised;
 using testing::ReaderUnderTest;
-
-template <typename Fn>
-ComponentError Raised(int number, Fn&& fn) {
-  try {
-    fn();
-  } catch (const ComponentError& e) {
-    EXPECT_EQ(e.Number(), number) << e.Source() << ": " << e.what();
-    return e;
-  }
-  ADD_FAILURE() << "no error raised; expected " << number;
-  return ComponentError(0, "", "");
-}
 
 // Shows where two byte strings first differ.
 ::testing::AssertionResult SameBytes(const std::string& got, const std::string& want) {
@@ -40,21 +29,10 @@ ComponentError Raised(int number, Fn&& fn) {
                                        << i;
 }
 
-class Reader : public ::testing::TestWithParam<Engine> {
- protected:
-  void SetUp() override {
-    cat_ = testing::FixtureCatalogue(GetParam());
-    if (cat_ == nullptr) GTEST_SKIP() << testing::EngineName(GetParam()) << " not available";
-    reader_ = std::make_unique<ReaderUnderTest>(cat_->Setup());
-  }
-  QuorleClass7& r() { return **reader_; }
-
-  testing::TestCatalogue* cat_ = nullptr;
-  std::unique_ptr<ReaderUnderTest> reader_;
-};
+using Reader = testing::ReaderTest;
 
 INSTANTIATE_TEST_SUITE_P(Engines, Reader, ::testing::Values(Engine::kSqlite, Engine::kPostgres),
-                         [](const auto& info) { return testing::EngineName(info.param); });
+                         testing::EngineParamName);
 
 TEST_P(Reader, RecordsComeBackByteIdentical) {
   const testing::FixtureRecords& want = testing::Records();
@@ -256,7 +234,8 @@ TEST_P(Reader, LinkSearchesLeaveRowsInTheCallersSet) {
     std::string first_id;
   } const cases[] = {
       {"http://example.org/a_b", false, "1001"},
-      {"http://example.org/a_", true, "1001"},    // "_" matches any one character
+      {"http://example.org/a_", true, "1001"},    // "_" is itself: not axb
+      {"http://example.org/a%", true, ""},
       {"http://example.org/a'b", false, ""},
       {"x'; DELETE FROM " + cat_->Setup().prefix + "ELINK_INDEX; --", false, ""},
   };
@@ -291,7 +270,7 @@ TEST_P(Reader, LocationsTranslateBothWaysThroughOneCache) {
     EXPECT_EQ(number, "0");
   }
   r().TranslateLocationID("0", code, name, display, spine, suppressed);
-  EXPECT_EQ(code, "%");  // the unknown code cached under number 0 first
+  EXPECT_EQ(code, "");  // an unknown code is not kept under number 0
   r().TranslateLocationID("10 OR 1=1", code, name, display, spine, suppressed);
   EXPECT_EQ(code, "");
 }

@@ -69,6 +69,7 @@ void LoadFixture(TestCatalogue& cat) {
   l.Execute("INSERT INTO " + p + "VERSIONS VALUES ('DATABASE', '2007.1.0')");
   l.Execute("INSERT INTO " + p + "ELINK_INDEX VALUES (1001, 'B', 'http://example.org/a_b')");
   l.Execute("INSERT INTO " + p + "ELINK_INDEX VALUES (1002, 'B', 'http://example.org/axb')");
+  LoadIndexedFixture(cat);
 }
 
 }  // namespace
@@ -142,5 +143,32 @@ void ReaderUnderTest::Renew() {
   reader_.reset();
   reader_ = std::make_unique<QuorleClass7>(context_);
 }
+
+void ReaderTest::SetUp() {
+  cat_ = FixtureCatalogue(GetParam());
+  if (cat_ == nullptr) GTEST_SKIP() << EngineName(GetParam()) << " not available";
+  reader_ = std::make_unique<ReaderUnderTest>(cat_->Setup());
+}
+
+std::vector<std::string> ReaderTest::Column(int set, int column) {
+  std::vector<std::string> values;
+  while (r().GetNextRow(set)) values.push_back(r().CurrentRow(set, column));
+  return values;
+}
+
+std::vector<std::string> ReaderTest::Rows(const std::string& sql) {
+  int set = 0;
+  r().ExecuteSQL(sql, set);
+  std::vector<std::string> rows;
+  const int columns = r().ColumnCount(set);
+  while (r().GetNextRow(set)) {
+    std::string row;
+    for (int c = 1; c <= columns; ++c) row += (c > 1 ? "|" : "") + r().CurrentRow(set, c);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+std::string EngineParamName(const ::testing::TestParamInfo<Engine>& info) { return EngineName(info.param); }
 
 }  // namespace quillmend::ilsreader::testing

@@ -39,6 +39,8 @@ class TestCatalogue {
 
   const EngineSetup& Setup() const { return setup_; }
   tools::CatalogueLoader& Loader() { return *loader_; }
+  // The loader's writable connection.
+  QuorleDllClass6* Writer() { return writer_.get(); }
   // A DSN that does not exist, for failure tests.
   static std::string MissingDsn() { return "QmNoSuchSource"; }
   // The folder holding the ini files and the SQLite catalogue.

@@ -1,0 +1,121 @@
+// Fills the catalogue's index tables from the records the loader stores,
+// the way the reader's searches read them. Every normal form is made by
+// the record object's own rules (scheme "V"), so that it equals what a
+// search computes from the same text.
+//
+// The mapping, by record kind (tags not listed are not indexed):
+//
+// Bibliographic records
+// - Standard numbers into BIB_INDEX: 010 $a $z, 019 $a, 020 $a $z,
+//   022 $a $y $z, 024 $a $z, 028 $a, 035 $a $z $9; INDEX_CODE the tag and
+//   the code in capitals ("020A", "0359"); NORMAL_HEADING
+//   NormalizeStandardNumber(tag, subfield); DISPLAY_HEADING the subfield.
+// - Headings into BIB_INDEX: INDEX_CODE the tag and "H" for 100 110 111
+//   400 410 411 600 610 611 630 651 654 655 700 710 711 800 810 811; the
+//   tag and the second indicator for 650; the tag and "0" for 130 210 211
+//   212 214 222 240 245 246 247 440 730 740 760 762 767 772 773 780 785
+//   830. NORMAL_HEADING NormalizeWholeField("V", "B", tag, indicators,
+//   field); DISPLAY_HEADING the counted subfields, joined by blanks.
+// - Call numbers into BIB_INDEX: 050 as "0500", 082 as "0820", 060 as
+//   "0600", 070 as "0700"; DISPLAY_HEADING $a and $b joined by a blank;
+//   NORMAL_HEADING NormalizeCallNumber of it under the type that searches
+//   the code (0, 1, 2 and 3 in that order), without trailing blanks.
+// - Headings into HEADING and BIB_HEADING: 100 110 111 130 700 710 711 730
+//   800 810 811 830 with INDEX_TYPE "N" and HEADING_TYPE "n"; 600 610 611
+//   630 648 650 651 654 655 656 657 662 with INDEX_TYPE "S" and the subject
+//   system of the second indicator as HEADING_TYPE (0 a, 1 b, 2 c, 3 d,
+//   4 n, 5 k, 6 v, 7 z). NORMAL_HEADING as for BIB_INDEX. One HEADING row
+//   per index type, heading type and normal form.
+// - Subdivisions of "S" headings ($v $x $y $z) into SUBDIVISION (SUBDIV_TYPE
+//   the code, HEADING_TYPE the heading's, NORMAL_SUBDIV
+//   NormalizeWholeField("V", "A", "100", "10", subfield)), BIB_SUBDIVISION
+//   and HEADING_SUBDIVISION.
+// - 856 $u into ELINK_INDEX with RECORD_TYPE "B".
+//
+// Authority records
+// - 010 $a $z and 035 $a into AUTH_INDEX as "A10A", "A10Z", "A35A".
+// - The 1XX, 4XX and 5XX headings into HEADING and AUTH_HEADING: X00 X10
+//   X11 X30 with INDEX_TYPE "N" and HEADING_TYPE "n" (as the bibliographic
+//   names, so that both meet in one row); the others with INDEX_TYPE "S"
+//   and HEADING_TYPE from 008/11. NORMAL_HEADING NormalizeWholeField("V",
+//   "A", tag, indicators, field). AUTH_HEADING: REFERENCE_TYPE "A" for the
+//   1XX (no pointee), "S" for a 4XX and "X" for a 5XX, both pointing to the
+//   1XX heading; SCOPE_NOTE_PRESENT "Y" when the record has a 680.
+// - Subdivisions of the 1XX and 4XX of "S" headings into SUBDIVISION and
+//   AUTH_SUBDIVISION (REFERENCE_TYPE as above); one in a 1XX is AUTHORIZED.
+// - 856 $u into ELINK_INDEX with RECORD_TYPE "A".
+//
+// Holdings records
+// - The first 852 into MFHD_MASTER: CALL_NO_TYPE its first indicator,
+//   DISPLAY_CALL_NO $h and $i joined by a blank, NORMALIZED_CALL_NO
+//   NormalizeCallNumber of it under that type, without trailing blanks.
+// - 856 $u into ELINK_INDEX with RECORD_TYPE "M".
+//
+// Counts, written by Finish: STAFFBIBS the bibliographic records of a
+// heading, OPACBIBS those not suppressed, STAFFREFS its authority entries
+// (NULL when none, so that a search for headings with references passes
+// it over). Normal forms are kept to 300 octets, display forms to 1000,
+// never cutting a character.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "catalogue_loader/catalogue_loader.h"
+#include "common/context.h"
+#include "marc/utf8_marc_record.h"
+
+namespace quillmend::tools {
+
+class CatalogueIndexer {
+ public:
+  // Continues the heading and subdivision numbers already in the
+  // catalogue. `loader` and `db` must stay connected while it is used.
+  CatalogueIndexer(CatalogueLoader& loader, ilsreader::QuorleDllClass6& db);
+  ~CatalogueIndexer();
+  CatalogueIndexer(const CatalogueIndexer&) = delete;
+  CatalogueIndexer& operator=(const CatalogueIndexer&) = delete;
+
+  // Indexes a record stored under `id`; false with `error` set when the
+  // record cannot be read (nothing is indexed then).
+  bool IndexRecord(RecordKind kind, std::int64_t id, std::string_view record, std::string& error);
+  // Writes the headings' counts; once, after the last record.
+  void Finish();
+
+ private:
+  struct Field {
+    std::string tag, indicators, text;
+  };
+  void IndexBibliographic(std::int64_t id);
+  void IndexAuthority(std::int64_t id);
+  void IndexHoldings(std::int64_t id);
+  void IndexLinks(std::int64_t id, const char* record_type);
+  std::int64_t HeadingId(char index_type, char heading_type, const std::string& normal);
+  std::int64_t SubdivisionId(char code, char heading_type, const std::string& normal, bool authorized);
+  void IndexSubdivisions(const Field& f, char heading_type, std::int64_t heading_id, std::int64_t record_id,
+                         bool authority, const char* reference_type, bool authorized);
+  std::string DisplayForm(const std::string& contributing) const;
+  std::string SubdivisionForm(std::string_view text) const;
+
+  CatalogueLoader& loader_;
+  ilsreader::QuorleDllClass6& db_;
+  Context context_;
+  // One object reads the records, the other makes the normal forms, so
+  // that no record it holds can change how they are made.
+  std::unique_ptr<marc::Utf8MarcRecordClass> reader_;
+  std::unique_ptr<marc::Utf8MarcRecordClass> forms_;
+  std::vector<Field> fields_;
+  std::map<std::string, std::int64_t> headings_;
+  std::map<std::string, std::pair<std::int64_t, bool>> subdivisions_;  // id, authorised
+  std::set<std::pair<std::int64_t, std::int64_t>> heading_subdivisions_;
+  std::int64_t next_heading_ = 1;
+  std::int64_t next_subdivision_ = 1;
+};
+
+}  // namespace quillmend::tools
