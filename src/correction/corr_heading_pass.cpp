@@ -235,6 +235,15 @@ void MarcCorrClassUtf8::HeadingPassExamineField(int index, int& result) {
       break;
     }
     if (rest.empty()) return;
+    // The form only grows: once it is no beginning of the old form (nor of
+    // a variant of it), no later subfield can complete a match. Without a
+    // "*" to fill in, the rest of the field need not be folded.
+    if (!internal::Contains(old_form, "*") && !old_form.starts_with(form)) {
+      bool variant_begins = false;
+      if (overlook_vx_)
+        for (const std::string& variant : prep_.vx_variants) variant_begins = variant_begins || variant.starts_with(form);
+      if (!variant_begins) return;
+    }
     code = next_code;
   }
 
