@@ -129,6 +129,9 @@ void MarcCorrClassUtf8::FillSubfieldPlaceholders(std::string& text, std::string&
 }
 
 int MarcCorrClassUtf8::HeadingPassGeographicAfter() {
+  // The punctuation of further headings follows this record, not the last
+  // one another pass looked at.
+  ReadRecordPunctuation();
   for (const int index : FieldsInOrderNow()) {
     record_->FldPointer(index);
     if (record_->FldDeleted()) continue;

@@ -47,12 +47,7 @@ std::string UntracedSeriesText(const marc::Utf8MarcRecordClass& record, std::str
 
 }  // namespace
 
-int MarcCorrClassUtf8::HeadingPass() {
-  const std::string tags = dropped_main_entry_pass_ ? "1" + tags_to_examine_.substr(1, 2) : tags_to_examine_;
-  int result = kRecordUnchanged;
-  floating_subfields_.clear();
-
-  // The record's punctuation, afresh for every pass.
+void MarcCorrClassUtf8::ReadRecordPunctuation() {
   const std::string form18 = record_->GetLeaderValue(18, 1);
   isbd_punctuation_ = aacr_or_rda_record_ = false;
   if (form18 == "a") {
@@ -63,6 +58,14 @@ int MarcCorrClassUtf8::HeadingPass() {
     for (bool found = record_->SfdFindFirst("e"); found; found = record_->SfdFindNext("e"))
       if (record_->SfdText() == "rda") isbd_punctuation_ = aacr_or_rda_record_ = true;
   }
+}
+
+int MarcCorrClassUtf8::HeadingPass() {
+  const std::string tags = dropped_main_entry_pass_ ? "1" + tags_to_examine_.substr(1, 2) : tags_to_examine_;
+  int result = kRecordUnchanged;
+  floating_subfields_.clear();
+
+  ReadRecordPunctuation();
 
   for (const int index : FieldsInOrderNow()) {
     record_->FldPointer(index);

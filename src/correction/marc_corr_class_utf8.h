@@ -459,6 +459,9 @@ class MarcCorrClassUtf8 {
   int HeadingPass();
   // One field the pass examines; `result` becomes 0 when it is changed.
   void HeadingPassExamineField(int index, int& result);
+  // IsbdPunctuation and AacrOrRdaRecord from the record's Leader/18 (and
+  // an 040 $e "rda"), afresh for each pass.
+  void ReadRecordPunctuation();
 
   // Linked 880 fields (corr_linked_880.cpp)
   void SetPartnerIndicators(std::string_view indicators);

@@ -171,6 +171,31 @@ TEST_F(HeadingPass, MissingPlaceNamesAreAskedOnceAndThenKnownAbsent) {
   EXPECT_EQ(Run(paris).result, 26);
 }
 
+// The pass over the main entry alone compares no indicators: a 100 the
+// first pass leaves (its first indicator is not the heading's) becomes the
+// uniform title there, and the name is added again as a 700.
+TEST_F(HeadingPass, ADroppedMainEntryIsAddedAgain) {
+  Define("100", "$aSmith, John.$tPoems", "130", "$aPoems (Smith)");
+  engine().OldIndicators("1 ");
+  engine().CreateAddedEntryForDroppedMainEntry(true);
+  const Outcome o = Run({"001 1", "100 0  $aSmith, John.", "240 10 $aPoems", "245 10 $aPoems /$cJohn Smith."});
+  EXPECT_EQ(o.result, 0);
+  EXPECT_EQ(o.fields, (std::vector<std::string>{"130 0  $aPoems (Smith)", "245 10 $aPoems /$cJohn Smith.",
+                                                "700 1  $aSmith, John."}));
+}
+
+// Where the new title is the 245's but the 245 goes on with numbering after
+// its statement of responsibility, the 240 first takes the new title and
+// then goes, with its 880 partner, at the end of the field's work.
+TEST_F(HeadingPass, ARedundant240GoesWithItsPartner) {
+  Define("100", "$aShakespeare, William.$tHamlet", "100", "$aShakespeare, William.$tTragedy of Hamlet");
+  const Outcome o = Run({"001 1", "100 1  $aShakespeare, William.", "240 10 $6880-01$aHamlet",
+                         "245 10 $aTragedy of Hamlet /$cShakespeare.$nPart 2", "880 10 $6240-01$aGamlet"});
+  EXPECT_EQ(o.result, 0);
+  EXPECT_EQ(o.fields, (std::vector<std::string>{"100 1  $aShakespeare, William.",
+                                                "245 10 $aTragedy of Hamlet /$cShakespeare.$nPart 2"}));
+}
+
 TEST_F(HeadingPass, NonfilingCharactersAreSkippedInTitleFields) {
   Define("130", "$aBible", "130", "$aHoly Bible");
   engine().SubjectsOnly(true);
