@@ -28,21 +28,8 @@ def encode(maker, number, with_heading):
         # Before the first 650 (or the end), as cataloguers order them.
         at = next((i for i, (tag, _) in enumerate(fields) if tag >= "650"), len(fields))
         fields.insert(at, ("650", HEADING + maker.pick(AFTER) + "."))
-    directory = bytearray()
-    data = bytearray()
-    for tag, text in fields:
-        body = unicodedata.normalize("NFC", text).encode("utf-8") + b"\x1e"
-        if len(body) > 9999:
-            continue
-        directory += f"{tag}{len(body):04d}{len(data):05d}".encode()
-        data += body
-    directory += b"\x1e"
-    base = 24 + len(directory)
-    total = base + len(data) + 1
-    if total > 99999:
-        raise ValueError(f"record {number} too long: {total}")
-    leader = f"{total:05d}{leader_tail}a22{base:05d}{enc}{desc} 4500"
-    return leader.encode() + bytes(directory) + bytes(data) + b"\x1d"
+    return make_marc_sample.exchange_record(number, leader_tail, enc, desc, fields,
+                                            lambda s: unicodedata.normalize("NFC", s).encode("utf-8"))
 
 
 def main():

@@ -309,21 +309,27 @@ class Maker:
             conv = lambda s: unicodedata.normalize("NFD", s).encode("utf-8")
         else:
             conv = lambda s: unicodedata.normalize("NFC", s).encode("utf-8")
-        directory = bytearray()
-        data = bytearray()
-        for tag, text in fields:
-            body = conv(text) + b"\x1e"
-            if len(body) > 9999:
-                continue
-            directory += f"{tag}{len(body):04d}{len(data):05d}".encode()
-            data += body
-        directory += b"\x1e"
-        base = 24 + len(directory)
-        total = base + len(data) + 1
-        if total > 99999:
-            raise ValueError(f"record {number} too long: {total}")
-        leader = f"{total:05d}{leader_tail}{' ' if marc8 else 'a'}22{base:05d}{enc}{desc} 4500"
-        return leader.encode() + bytes(directory) + bytes(data) + b"\x1d"
+        return exchange_record(number, leader_tail, enc, desc, fields, conv, marc8)
+
+
+def exchange_record(number, leader_tail, enc, desc, fields, conv, marc8=False):
+    """The exchange form of a record: its fields' texts through `conv`, a
+    field too long for its directory entry left out."""
+    directory = bytearray()
+    data = bytearray()
+    for tag, text in fields:
+        body = conv(text) + b"\x1e"
+        if len(body) > 9999:
+            continue
+        directory += f"{tag}{len(body):04d}{len(data):05d}".encode()
+        data += body
+    directory += b"\x1e"
+    base = 24 + len(directory)
+    total = base + len(data) + 1
+    if total > 99999:
+        raise ValueError(f"record {number} too long: {total}")
+    leader = f"{total:05d}{leader_tail}{' ' if marc8 else 'a'}22{base:05d}{enc}{desc} 4500"
+    return leader.encode() + bytes(directory) + bytes(data) + b"\x1d"
 
 
 def main():

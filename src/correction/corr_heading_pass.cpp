@@ -358,21 +358,22 @@ void MarcCorrClassUtf8::HeadingPassExamineField(int index, int& result) {
   for (const internal::TextSubfield& s : internal::SubfieldsOf(rest))
     if (s.code != '\0' && std::string_view("uj4e").find(s.code) == std::string_view::npos) control_number = false;
 
+  // What the field change of the new heading and of each further heading
+  // start from: the field as matched.
   const std::string tag_before_change = computed;
-  const std::string rest_as_matched = rest;
-  const std::string next_as_matched = next_code;
-  FieldChange change;
+  FieldChange as_matched;
+  as_matched.old_text = logged_old;
+  as_matched.next_code = next_code;
+  as_matched.rest = rest;
+  as_matched.name_title = name_title;
+  as_matched.series_statement = series_statement;
+  as_matched.title_from_245 = title_from_245;
+  as_matched.title_245 = title_245;
+  FieldChange change = as_matched;
   change.field_position = saved;
   change.tag = computed;
   change.indicators = working;
-  change.old_text = logged_old;
-  change.next_code = next_code;
   change.new_heading = new_heading;
-  change.rest = rest;
-  change.name_title = name_title;
-  change.series_statement = series_statement;
-  change.title_from_245 = title_from_245;
-  change.title_245 = title_245;
   if (ChangeOneField(change) != 0) return;
   computed = change.tag;
   working = change.indicators;
@@ -473,18 +474,11 @@ void MarcCorrClassUtf8::HeadingPassExamineField(int index, int& result) {
     for (std::size_t i = 0; i < 2; ++i)
       if (CharAt(pattern, i, 'X') != 'X') internal::SetCharAt(indicators, i, pattern[i]);
     FillNewHeadingPattern(text, entry.Pattern);
-    FieldChange extension;
+    FieldChange extension = as_matched;
     extension.field_position = saved;
     extension.tag = tag;
     extension.indicators = indicators;
-    extension.old_text = logged_old;
-    extension.next_code = next_as_matched;
     extension.new_heading = text;
-    extension.rest = rest_as_matched;
-    extension.name_title = name_title;
-    extension.series_statement = series_statement;
-    extension.title_from_245 = title_from_245;
-    extension.title_245 = title_245;
     if (ChangeOneField(extension) != 0) break;
     delete_240 = extension.delete_240;
     indicators = extension.indicators;

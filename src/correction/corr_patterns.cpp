@@ -54,6 +54,16 @@ std::string TakeGroupMark(std::string_view& spec) {
 
 }  // namespace
 
+SubfieldPatternEntry MarcCorrClassUtf8::LiteralElement(char code, std::string_view text) const {
+  SubfieldPatternEntry e;
+  e.Codes = std::string(1, code);
+  e.Text = std::string(text);
+  e.TextForm = Trimmed(record_->NormString(text, true, "V"));
+  e.IsLiteral = true;
+  e.Count = -1;
+  return e;
+}
+
 void MarcCorrClassUtf8::LoadFirstOrderSubdivisions() {
   first_order_subdivisions_.clear();
   // Keys from "1" on, without gaps: an empty or missing key ends the list.
@@ -77,16 +87,11 @@ int MarcCorrClassUtf8::ParseSubfieldPattern(std::string_view pattern,
                                            std::vector<SubfieldPatternEntry>& entries) const {
   entries.clear();
   for (const auto& [code, text] : PatternSubfields(pattern.substr(std::min<std::size_t>(2, pattern.size())))) {
-    SubfieldPatternEntry e;
     if (code != '*') {
-      e.Codes = std::string(1, code);
-      e.Text = std::string(text);
-      e.TextForm = Trimmed(record_->NormString(text, true, "V"));
-      e.IsLiteral = true;
-      e.Count = -1;
-      entries.push_back(std::move(e));
+      entries.push_back(LiteralElement(code, text));
       continue;
     }
+    SubfieldPatternEntry e;
     std::string_view spec = text;
     e.GroupMark = TakeGroupMark(spec);
     std::string s(spec);
@@ -116,16 +121,11 @@ void MarcCorrClassUtf8::ParseOldSubfieldPattern(std::string_view pattern,
   const auto form = [&](std::string_view s) { return Trimmed(record_->NormString(s, true, "V")); };
   const auto boundary = [](char c) { return c == '_' || c == '#' || c == ' '; };
   for (const auto& [code, text] : PatternSubfields(pattern)) {
-    SubfieldPatternEntry e;
     if (code != '*') {
-      e.Codes = std::string(1, code);
-      e.Text = std::string(text);
-      e.TextForm = form(text);
-      e.IsLiteral = true;
-      e.Count = -1;
-      entries.push_back(std::move(e));
+      entries.push_back(LiteralElement(code, text));
       continue;
     }
+    SubfieldPatternEntry e;
     std::string_view spec = text;
     e.GroupMark = TakeGroupMark(spec);
     std::string s(spec.empty() ? std::string_view("*0+") : spec);

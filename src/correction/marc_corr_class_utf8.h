@@ -405,6 +405,9 @@ class MarcCorrClassUtf8 {
   // The elements of the old heading's pattern (the text after "$*"), with
   // equality and exclusion elements.
   void ParseOldSubfieldPattern(std::string_view pattern, std::vector<SubfieldPatternEntry>& entries) const;
+  // A pattern's subfield with a code of its own: one subfield with that
+  // code and text.
+  SubfieldPatternEntry LiteralElement(char code, std::string_view text) const;
   void ApplyVolumeCaptionEquivalents(std::string& text) const;
 
   // Series numbering captions (corr_captions.cpp)

@@ -34,13 +34,7 @@ class FieldChange : public EngineTest {
     r.MarcRecordIn(BuildRecord(lines));
     return r;
   }
-  std::vector<std::string> Fields() {
-    marc::Utf8MarcRecordClass& r = Access::Record(engine());
-    std::vector<std::string> out;
-    if (r.FldMoveTop())
-      while (r.FldMoveNext(true)) out.push_back(r.FldTag() + " " + r.FldInd() + " " + Show(r.FldText()));
-    return out;
-  }
+  std::vector<std::string> Fields() { return FieldLines(Access::Record(engine())); }
 };
 
 TEST_F(FieldChange, TagsIndicatorsAndRefusals) {

@@ -24,13 +24,7 @@ class FieldHelpers : public EngineTest {
     return r;
   }
   // Every live field as "tag ind text", "$" for the delimiter.
-  std::vector<std::string> Fields() {
-    marc::Utf8MarcRecordClass& r = Access::Record(engine());
-    std::vector<std::string> out;
-    if (r.FldMoveTop())
-      while (r.FldMoveNext(true)) out.push_back(r.FldTag() + " " + r.FldInd() + " " + Show(r.FldText()));
-    return out;
-  }
+  std::vector<std::string> Fields() { return FieldLines(Access::Record(engine())); }
 };
 
 TEST_F(FieldHelpers, FieldAlreadyPresentComparesWordsTagAndThesaurus) {

@@ -19,34 +19,8 @@ using testing::Show;
 
 class HeadingPass : public EngineTest {
  protected:
-  void Define(std::string_view old_tag, std::string_view old_field, std::string_view new_tag,
-              std::string_view new_field, int action = 0) {
-    engine().Reset();
-    engine().ActionType(action);
-    engine().OldTag(old_tag);
-    engine().OldIndicators("  ");
-    engine().OldField(D(old_field));
-    engine().NewTag(new_tag);
-    engine().NewIndicators("  ");
-    engine().NewField(D(new_field));
-    engine().OldAuthoritySubjectSystemCode("a");
-  }
-  struct Outcome {
-    int result;
-    std::vector<std::string> fields;
-    std::vector<std::string> log;
-  };
   Outcome Run(const std::vector<std::string>& lines, std::string_view leader = marc::testing::kBibLeader) {
-    std::string record = BuildRecord(lines, leader);
-    Outcome o;
-    o.result = engine().ChangeThisRecord(record);
-    marc::Utf8MarcRecordClass r;
-    r.MarcRecordIn(record);
-    if (r.FldMoveTop())
-      while (r.FldMoveNext(true))
-        if (!r.FldTag().starts_with("00")) o.fields.push_back(r.FldTag() + " " + r.FldInd() + " " + Show(r.FldText()));
-    o.log = Log();
-    return o;
+    return Apply(lines, leader);
   }
   // The one subject field of a record after the correction.
   std::string Subject(std::string_view line) {

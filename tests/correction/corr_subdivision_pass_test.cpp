@@ -19,43 +19,7 @@ using Access = MarcCorrClassUtf8TestAccess;
 
 class SubdivisionPass : public EngineTest {
  protected:
-  // A subdivision-only correction as the application sets it.
-  void Define(std::string_view old_tag, std::string_view old_field, std::string_view new_tag,
-              std::string_view new_field, int action = 0) {
-    engine().Reset();
-    engine().ActionType(action);
-    engine().OldTag(old_tag);
-    engine().OldIndicators("  ");
-    engine().OldField(D(old_field));
-    engine().NewTag(new_tag);
-    engine().NewIndicators("  ");
-    engine().NewField(D(new_field));
-    engine().OldAuthoritySubjectSystemCode("a");
-  }
-
-  struct Outcome {
-    int result;
-    std::vector<std::string> fields;  // "tag ind text" of the record after
-    std::vector<std::string> log;
-  };
-  Outcome Run(std::initializer_list<std::string_view> lines) {
-    std::string record = BuildRecord(lines);
-    const std::string before = record;
-    Outcome out;
-    out.result = engine().ChangeThisRecord(record);
-    if (out.result == 0 || out.result == 2) {
-      EXPECT_NE(record, before);
-    } else {
-      EXPECT_EQ(record, before);
-    }
-    marc::Utf8MarcRecordClass r;
-    r.MarcRecordIn(record);
-    if (r.FldMoveTop())
-      while (r.FldMoveNext(true))
-        if (!r.FldTag().starts_with("00")) out.fields.push_back(r.FldTag() + " " + r.FldInd() + " " + Show(r.FldText()));
-    out.log = Log();
-    return out;
-  }
+  Outcome Run(const std::vector<std::string>& lines) { return Apply(lines); }
 };
 
 TEST_F(SubdivisionPass, ReplacesTheStringWhereItEndsASubfield) {

@@ -214,6 +214,53 @@ class EngineTest : public ::testing::Test {
     return {0, ""};
   }
 
+  // A heading correction as the application sets one: blank indicators,
+  // "$" for the delimiter, the subject system "a".
+  void Define(std::string_view old_tag, std::string_view old_field, std::string_view new_tag,
+              std::string_view new_field, int action = 0) {
+    engine().Reset();
+    engine().ActionType(action);
+    engine().OldTag(old_tag);
+    engine().OldIndicators("  ");
+    engine().OldField(D(old_field));
+    engine().NewTag(new_tag);
+    engine().NewIndicators("  ");
+    engine().NewField(D(new_field));
+    engine().OldAuthoritySubjectSystemCode("a");
+  }
+
+  // The live fields of a record object as "tag ind text" lines ("$" for the
+  // delimiter), control fields with `controls`.
+  static std::vector<std::string> FieldLines(marc::Utf8MarcRecordClass& r, bool controls = true) {
+    std::vector<std::string> out;
+    if (r.FldMoveTop())
+      while (r.FldMoveNext(true))
+        if (controls || !r.FldTag().starts_with("00"))
+          out.push_back(r.FldTag() + " " + r.FldInd() + " " + Show(r.FldText()));
+    return out;
+  }
+
+  // ChangeThisRecord on a record of these lines: the code, the data fields
+  // of the record it hands back, the change log. The text comes back
+  // changed exactly for 0 and 2.
+  struct Outcome {
+    int result;
+    std::vector<std::string> fields;
+    std::vector<std::string> log;
+  };
+  Outcome Apply(const std::vector<std::string>& lines, std::string_view leader = marc::testing::kBibLeader) {
+    std::string record = BuildRecord(lines, leader);
+    const std::string before = record;
+    Outcome o;
+    o.result = engine().ChangeThisRecord(record);
+    EXPECT_EQ(record != before, o.result == 0 || o.result == 2);
+    marc::Utf8MarcRecordClass r;
+    r.MarcRecordIn(record);
+    o.fields = FieldLines(r, false);
+    o.log = Log();
+    return o;
+  }
+
   // The change log as "old tag|ind|field -> new tag|ind|field" lines, "$"
   // for the delimiter.
   std::vector<std::string> Log() {
