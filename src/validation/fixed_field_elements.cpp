@@ -38,12 +38,7 @@ bool OrvikClassUtf8::AppendFixedFieldElement(TagTable& table, std::size_t defini
                                              std::int16_t length, std::string_view name,
                                              std::int16_t element_type, std::string_view failure_title) {
   FfdEntry& d = table.Ffd[definition];
-  std::string failure;
-  if (d.DataCount >= internal::kMaxIndex) {
-    failure = std::string(internal::kOverflowText);
-  } else if (d.DataMax == 0 || d.DataMax < d.DataCount + 1) {
-    failure = internal::Grow(d.Data, d.DataMax, 10);
-  }
+  const std::string failure = internal::RoomForNext(d.Data, d.DataCount, d.DataMax, 10);
   if (!failure.empty()) {
     context_.MessageBox(failure_title,
                         "Attempting to resize: X.Ffd(X.FfdLast).Data(X.Ffd(X.FfdLast).DataMax)\n" + failure);
@@ -94,12 +89,7 @@ void OrvikClassUtf8::Derive006Definitions() {
   const int last = t.Ptr008.Last;
   for (int i = first; i <= last; ++i) {
     if (t.Ffd[static_cast<std::size_t>(i)].Format.size() != 1) continue;
-    std::string failure;
-    if (t.FfdLast >= internal::kMaxIndex) {
-      failure = std::string(internal::kOverflowText);
-    } else if (t.FfdMax == 0 || t.FfdMax < t.FfdLast + 1) {
-      failure = internal::Grow(t.Ffd, t.FfdMax, 10);
-    }
+    const std::string failure = internal::RoomForNext(t.Ffd, t.FfdLast, t.FfdMax, 10);
     if (!failure.empty()) {
       context_.MessageBox("RTTVBib006",
                           "Attempting to resize: gblsConfigBTags.Ffd(0 To gblsConfigBTags.FfdMax)\n" + failure);

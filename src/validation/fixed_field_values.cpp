@@ -106,13 +106,9 @@ std::optional<std::size_t> OrvikClassUtf8::FixedFieldDefinition(TagTable& table,
     }
   }
   if (!found) {
-    std::string failure;
-    if (table.FfdLast >= internal::kMaxIndex) {
-      failure = std::string(internal::kOverflowText);
-    } else if (table.FfdMax == 0 || table.FfdMax < table.FfdLast + 1) {
-      failure = internal::Grow(table.Ffd, table.FfdMax, 10);
-      grew = failure.empty();
-    }
+    const std::int16_t bound = table.FfdMax;
+    const std::string failure = internal::RoomForNext(table.Ffd, table.FfdLast, table.FfdMax, 10);
+    grew = table.FfdMax != bound;
     if (!failure.empty()) {
       context_.MessageBox("RTTV AddValues 1", "Attempting to resize: X.Ffd(X.FfdMax)\n" + failure);
       return std::nullopt;
@@ -279,15 +275,11 @@ void OrvikClassUtf8::AddFixedFieldValues(TagTable& table, std::string_view forma
 
     // Name, position, length and type, separated by blanks.
     std::string rest = item;
-    const auto word = [&rest](std::string& out) {
-      const std::size_t blank = rest.find(' ');
-      if (blank == std::string::npos) return false;
-      out = rest.substr(0, blank);
-      rest = internal::Trimmed(std::string_view(rest).substr(blank + 1));
-      return true;
-    };
     std::string name, position_text, length_text;
-    if (!word(name) || !word(position_text) || !word(length_text)) continue;
+    if (!internal::TakeWord(rest, name) || !internal::TakeWord(rest, position_text) ||
+        !internal::TakeWord(rest, length_text)) {
+      continue;
+    }
     std::int16_t position = 0;
     std::int16_t length = 0;
     std::int16_t type = 0;

@@ -46,15 +46,7 @@ std::vector<std::string> ObsoleteLines(Context& ctx, const std::string& file, st
   return values;
 }
 
-// Takes the next blank-separated value off `rest` (which is then trimmed);
-// false when no blank follows it.
-bool NextValue(std::string& rest, std::string& value) {
-  const std::size_t blank = rest.find(' ');
-  if (blank == std::string::npos) return false;
-  value = rest.substr(0, blank);
-  rest = internal::Trimmed(std::string_view(rest).substr(blank + 1));
-  return true;
-}
+using internal::TakeWord;
 
 // Position, length, codes and date of a 007 or 008 line; the date is all
 // that follows the codes.
@@ -69,7 +61,7 @@ std::optional<ElementLine> ParseElementLine(std::string_view value) {
   std::string rest(value);
   std::string position, length;
   ElementLine line;
-  if (!NextValue(rest, position) || !NextValue(rest, length) || !NextValue(rest, line.codes)) return std::nullopt;
+  if (!TakeWord(rest, position) || !TakeWord(rest, length) || !TakeWord(rest, line.codes)) return std::nullopt;
   if (!internal::ReadInt16(position, line.position) || !internal::ReadInt16(length, line.length)) return std::nullopt;
   if (line.position >= internal::kMaxIndex) return std::nullopt;
   line.date = rest;
@@ -90,8 +82,8 @@ std::optional<LeaderLine> ParseLeaderLine(std::string_view value) {
   std::string rest(value);
   std::string position, length;
   LeaderLine line;
-  if (!NextValue(rest, position) || !NextValue(rest, length) || !NextValue(rest, line.codes) ||
-      !NextValue(rest, line.formats)) {
+  if (!TakeWord(rest, position) || !TakeWord(rest, length) || !TakeWord(rest, line.codes) ||
+      !TakeWord(rest, line.formats)) {
     return std::nullopt;
   }
   if (!internal::ReadInt16(position, line.position) || !internal::ReadInt16(length, line.length)) return std::nullopt;
@@ -119,6 +111,12 @@ std::vector<std::string> CodesOfLine(std::string_view line_codes, const FfdEleme
   return out;
 }
 
+// The element's range of Obsolete entries takes in the one just added.
+void NoteObsoleteEntry(FfdElement& e, const TagTable& table) {
+  if (e.FirstObsolete == -1) e.FirstObsolete = table.ObsoleteLast;
+  e.LastObsolete = table.ObsoleteLast;
+}
+
 // Marks `code` with `mark` in the list, appending it when the list lacks it.
 void MarkCode(std::string& codes, std::string_view code, char mark) {
   std::size_t at = internal::FindCodeMark(codes, code);
@@ -133,12 +131,7 @@ void MarkCode(std::string& codes, std::string_view code, char mark) {
 
 bool OrvikClassUtf8::AddObsoleteEntry(TagTable& table, std::string_view title, std::string_view attempt,
                                       ObsoleteEntry entry) {
-  std::string failure;
-  if (table.ObsoleteLast >= internal::kMaxIndex) {
-    failure = std::string(internal::kOverflowText);
-  } else if (table.ObsoleteMax == 0 || table.ObsoleteMax < table.ObsoleteLast + 1) {
-    failure = internal::Grow(table.Obsolete, table.ObsoleteMax, 10);
-  }
+  const std::string failure = internal::RoomForNext(table.Obsolete, table.ObsoleteLast, table.ObsoleteMax, 10);
   if (!failure.empty()) {
     const std::string bound = std::to_string(table.ObsoleteMax + 10);
     std::string text(attempt);
@@ -172,7 +165,6 @@ void OrvikClassUtf8::ApplyObsoleteLeaderLines(TagTable& table, const std::vector
       }
     }
     if (element == nullptr) continue;
-    if (element->FirstObsolete == -1) element->FirstObsolete = static_cast<std::int16_t>(table.ObsoleteLast + 1);
     for (char c : line->codes) {
       if (c == '_') c = ' ';
       const std::string code = c == '|' ? fill : std::string(1, c);
@@ -180,7 +172,7 @@ void OrvikClassUtf8::ApplyObsoleteLeaderLines(TagTable& table, const std::vector
       ObsoleteEntry entry{"000" + internal::TwoDigits(start) + internal::TwoDigits(line->length) + code,
                           line->year, line->formats};
       if (!AddObsoleteEntry(table, "RTTV Leader", attempt, std::move(entry))) return;
-      element->LastObsolete = table.ObsoleteLast;
+      NoteObsoleteEntry(*element, table);
     }
     context_.Yield();
   }
@@ -219,13 +211,12 @@ void OrvikClassUtf8::ApplyObsoleteElementLines(TagTable& table, std::string_view
     const auto start = static_cast<std::int16_t>(line->position + 1);
     FfdElement* element = find_element(start);
     if (element == nullptr) continue;
-    if (element->FirstObsolete == -1) element->FirstObsolete = static_cast<std::int16_t>(table.ObsoleteLast + 1);
     for (const std::string& code : CodesOfLine(line->codes, *element)) {
       MarkCode(element->Codes, code, '+');
       ObsoleteEntry entry{std::string(tag) + internal::TwoDigits(start) + internal::TwoDigits(line->length) + code,
                           line->date, std::string(format)};
       if (!AddObsoleteEntry(table, "RTTVObsoleteFFI 1", kAttempt, std::move(entry))) return;
-      element->LastObsolete = table.ObsoleteLast;
+      NoteObsoleteEntry(*element, table);
     }
   }
 
@@ -256,11 +247,10 @@ void OrvikClassUtf8::ApplyObsoleteElementLines(TagTable& table, std::string_view
         element->Codes[at] = mark;
       }
       if (year.empty()) continue;
-      if (element->FirstObsolete == -1) element->FirstObsolete = static_cast<std::int16_t>(table.ObsoleteLast + 1);
       ObsoleteEntry entry{"008" + internal::TwoDigits(start) + internal::TwoDigits(element->Length) + code, year,
                           std::string(format)};
       if (!AddObsoleteEntry(table, "RTTVObsoleteFFI 2", kAttempt, std::move(entry))) return;
-      element->LastObsolete = table.ObsoleteLast;
+      NoteObsoleteEntry(*element, table);
     }
   }
 }

@@ -10,12 +10,7 @@
 namespace quillmend::validation {
 
 void OrvikClassUtf8::AddSfdOrderEntry(VfdEntry& entry, std::int16_t& group_type, std::string& group_codes) {
-  std::string failure;
-  if (entry.SfdOrderLast >= internal::kMaxIndex) {
-    failure = std::string(internal::kOverflowText);
-  } else if (entry.SfdOrderMax == 0 || entry.SfdOrderMax < entry.SfdOrderLast + 1) {
-    failure = internal::Grow(entry.SfdOrder, entry.SfdOrderMax, 2);
-  }
+  const std::string failure = internal::RoomForNext(entry.SfdOrder, entry.SfdOrderLast, entry.SfdOrderMax, 2);
   if (!failure.empty()) {
     context_.MessageBox("RTTVVSO", "Attempting to resize: X.SfdOrder(0 To " + std::to_string(entry.SfdOrderMax + 2) +
                                        ")\n" + failure);

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -60,16 +59,6 @@ std::vector<std::string> CfgFilesIn(const std::string& folder) {
   }
   ::closedir(dir);
   return files;
-}
-
-// Local date and time as "yyyymmdd hh:mm:ss".
-std::string StampTime() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d %H:%M:%S", &local);
-  return text;
 }
 
 }  // namespace
@@ -171,7 +160,7 @@ void OrvikClassUtf8::LoadTagTableFiles() {
     context_.Yield();
   }
   stamp_entries_.clear();
-  NoteStamp("OrvikVersion", "Created", "Orvik " + StampTime());
+  NoteStamp("OrvikVersion", "Created", "Orvik " + internal::LocalTimeText("%Y%m%d %H:%M:%S"));
   NoteStamp("OrvikVersion", "Version", Version());
 
   master_file_path_ = tag_table_path_;

@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <ctime>
 #include <string>
 
 #include "common/ini.h"
@@ -16,16 +15,6 @@
 
 namespace quillmend::validation {
 namespace {
-
-// Local date and time as "yyyy-mm-dd hh:mm:ss:".
-std::string BannerTime() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S:", &local);
-  return text;
-}
 
 // Appends `text` to the file at `path`, creating it readable by its owner
 // only: the trace holds the records it was given.
@@ -113,7 +102,7 @@ void OrvikClassUtf8::OpenDebugFile() {
   debug_file_path_ = internal::FolderForm(folder) + "OrvikDebugging.txt";
   debugging_active_ = true;
   const std::string stars(54, '*');
-  const std::string banner = stars + "\r\n*\r\n* Validation opened at " + BannerTime() + "\r\n*\r\n" +
+  const std::string banner = stars + "\r\n*\r\n* Validation opened at " + internal::LocalTimeText("%Y-%m-%d %H:%M:%S:") + "\r\n*\r\n" +
                              stars + "\r\n\r\n";
   if (!AppendPrivately(debug_file_path_, banner)) debugging_active_ = false;
 }

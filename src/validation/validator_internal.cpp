@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 namespace quillmend::validation::internal {
@@ -72,6 +73,14 @@ std::string TakeUntil(std::string& rest, std::string_view separator) {
   return head;
 }
 
+bool TakeWord(std::string& rest, std::string& part) {
+  const std::size_t blank = rest.find(' ');
+  if (blank == std::string::npos) return false;
+  part = rest.substr(0, blank);
+  rest = Trimmed(std::string_view(rest).substr(blank + 1));
+  return true;
+}
+
 std::string SectionNamedByLine(std::string_view line) {
   const std::size_t comma = line.rfind(',');
   if (comma == std::string_view::npos) return std::string(line);
@@ -99,6 +108,15 @@ void AppendCode(std::string& codes, std::string_view code, char mark) {
   if (codes.empty()) codes = "*";
   codes += code;
   codes += mark;
+}
+
+std::string LocalTimeText(const char* format) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[64];
+  const std::size_t n = std::strftime(text, sizeof text, format, &local);
+  return std::string(text, n);
 }
 
 std::string ReplaceFile(const std::string& path, std::string_view text) {

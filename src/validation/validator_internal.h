@@ -43,6 +43,16 @@ std::string Grow(std::vector<T>& array, std::int16_t& max, int step) {
   return {};
 }
 
+// Makes room for entry `last` + 1 of an array bounded by `max`: raises
+// `max` by `step` when it is 0 or below that entry. "" when there is room,
+// else the reason (no index passes 32767).
+template <class T>
+std::string RoomForNext(std::vector<T>& array, std::int16_t last, std::int16_t& max, int step) {
+  if (last >= kMaxIndex) return std::string(kOverflowText);
+  if (max != 0 && max >= last + 1) return {};
+  return Grow(array, max, step);
+}
+
 // A value rounded to 16 bits as the files' numbers are taken (half to even);
 // false when it lies outside -32768..32767.
 bool RoundToInt16(double value, std::int16_t& out);
@@ -77,6 +87,11 @@ inline std::string Trimmed(std::string_view text) { return std::string(common::T
 // is none); `rest` keeps what follows the separator.
 std::string TakeUntil(std::string& rest, std::string_view separator);
 
+// Takes the text before the first blank of `rest` into `part`; `rest`
+// keeps what follows the blank, trimmed. False, nothing taken, when `rest`
+// holds no blank: the value would have nothing after it.
+bool TakeWord(std::string& rest, std::string& part);
+
 // Text before the last comma, trimmed text after it: the section a line of
 // the 2000 layout names ("Books,008Books" names "008Books"); the whole line
 // when it holds no comma.
@@ -91,6 +106,9 @@ std::size_t FindCodeMark(std::string_view codes, std::string_view code);
 
 // Appends `code` and `mark` to a code list (opening an empty one with "*").
 void AppendCode(std::string& codes, std::string_view code, char mark);
+
+// The local date and time in a strftime form ("%Y%m%d %H:%M:%S").
+std::string LocalTimeText(const char* format);
 
 // Replaces the file at `path` with `text` in one step: written to a hidden
 // file beside it and renamed over it, so a reader finds the old file or the

@@ -22,6 +22,22 @@ bool IsBlankOnly(std::string_view v) { return common::Trim(v).empty(); }
 
 char FirstUpper(std::string_view v) { return v.empty() ? '\0' : common::AsciiUpper(v.front()); }
 
+// The code a character-set let stores, by the value's first letter: "V"
+// (also for "R"), "O", "M" or "U"; "" for a blank value, which the record
+// objects are not told; 380 for anything else.
+std::string CharacterSetCode(std::string_view v, std::string_view property) {
+  switch (FirstUpper(v)) {
+    case 'V':
+    case 'R': return "V";
+    case 'O': return "O";
+    case 'M': return "M";
+    case 'U': return "U";
+    default:
+      if (!IsBlankOnly(v)) Refuse("Invalid value for " + std::string(property) + " property");
+      return {};
+  }
+}
+
 }  // namespace
 
 void OrvikClassUtf8::TableNamePrefix(std::string_view v) {
@@ -93,39 +109,21 @@ void OrvikClassUtf8::NucCode(std::string_view v) {
 }
 
 void OrvikClassUtf8::CharacterSetIn(std::string_view v) {
-  std::string code;
-  switch (FirstUpper(v)) {
-    case 'V':
-    case 'R': code = "V"; break;
-    case 'O': code = "O"; break;
-    case 'M': code = "M"; break;
-    case 'U': code = "U"; break;
-    default:
-      if (!IsBlankOnly(v)) Refuse("Invalid value for CharacterSetIn property");
-      character_set_in_.clear();
-      return;
+  const std::string code = CharacterSetCode(v, "CharacterSetIn");
+  if (!code.empty()) {
+    RecordUnderValidation().CharacterSetIn(code);
+    WorkRecord().CharacterSetIn(code);
   }
-  RecordUnderValidation().CharacterSetIn(code);
-  WorkRecord().CharacterSetIn(code);
-  character_set_in_ = std::move(code);
+  character_set_in_ = code;
 }
 
 void OrvikClassUtf8::CharacterSetOut(std::string_view v) {
-  std::string code;
-  switch (FirstUpper(v)) {
-    case 'V':
-    case 'R': code = "V"; break;
-    case 'O': code = "O"; break;
-    case 'M': code = "M"; break;
-    case 'U': code = "U"; break;
-    default:
-      if (!IsBlankOnly(v)) Refuse("Invalid value for CharacterSetOut property");
-      character_set_out_.clear();
-      return;
+  const std::string code = CharacterSetCode(v, "CharacterSetOut");
+  if (!code.empty()) {
+    RecordUnderValidation().CharacterSetOut(code);
+    WorkRecord().CharacterSetOut(code);
   }
-  RecordUnderValidation().CharacterSetOut(code);
-  WorkRecord().CharacterSetOut(code);
-  character_set_out_ = std::move(code);
+  character_set_out_ = code;
 }
 
 void OrvikClassUtf8::PccModelIn(std::string_view v) {

@@ -93,15 +93,7 @@ int HundredOf(std::string_view tag) {
   return !tag.empty() && tag.front() >= '0' && tag.front() <= '8' ? tag.front() - '0' : 9;
 }
 
-// Takes a blank-separated part off `rest` (then trimmed); false without a
-// blank after it.
-bool NextPart(std::string& rest, std::string& part) {
-  const std::size_t blank = rest.find(' ');
-  if (blank == std::string::npos) return false;
-  part = rest.substr(0, blank);
-  rest = internal::Trimmed(std::string_view(rest).substr(blank + 1));
-  return true;
-}
+using internal::TakeWord;
 
 }  // namespace
 
@@ -115,10 +107,10 @@ void OrvikClassUtf8::ReadVariableFieldDefinitions(TagTable& table, std::string_v
 
 bool OrvikClassUtf8::GrowObsoleteForVariableField(TagTable& table, std::string_view title, ObsoleteEntry entry,
                                                   std::int16_t& first, std::int16_t& last) {
-  if (first == -1) first = static_cast<std::int16_t>(table.ObsoleteLast + 1);
   if (!AddObsoleteEntry(table, title, "Attempting to resize: X.Obsolete(0 To X.ObsoleteMax)", std::move(entry))) {
     return false;
   }
+  if (first == -1) first = table.ObsoleteLast;
   last = table.ObsoleteLast;
   return true;
 }
@@ -150,12 +142,7 @@ void OrvikClassUtf8::ReadVariableFields(TagTable& table, std::string_view kind, 
   table.MandatoryFields = mandatory;
 
   for (const std::string& value : SectionValues(context_, master, names->field_section, listed, !layout_2000)) {
-    std::string failure;
-    if (table.VfdLast >= internal::kMaxIndex) {
-      failure = std::string(internal::kOverflowText);
-    } else if (table.VfdMax == 0 || table.VfdMax < table.VfdLast + 1) {
-      failure = internal::Grow(table.Vfd, table.VfdMax, 10);
-    }
+    const std::string failure = internal::RoomForNext(table.Vfd, table.VfdLast, table.VfdMax, 10);
     if (!failure.empty()) {
       context_.MessageBox("RTTV Variable 1", "Attempting to resize: X.Vfd(0 To X.VfdMax)\n" + failure);
       return;
@@ -240,8 +227,8 @@ void OrvikClassUtf8::ReadVariableFields(TagTable& table, std::string_view kind, 
   for (const std::string& value : SectionValues(context_, obsolete, "Indicators", indicator_lines)) {
     std::string rest = value;
     std::string tag, number, values, formats;
-    if (!NextPart(rest, tag) || tag.size() != 3 || !NextPart(rest, number) || !NextPart(rest, values) ||
-        !NextPart(rest, formats)) {
+    if (!TakeWord(rest, tag) || tag.size() != 3 || !TakeWord(rest, number) || !TakeWord(rest, values) ||
+        !TakeWord(rest, formats)) {
       continue;
     }
     const std::string date = rest;

@@ -333,6 +333,20 @@ TEST_F(ReadersTest, ObsoleteCodesOf007And008Lines) {
   EXPECT_EQ(B().Ffd[1].Data[1].Codes, "*a*b+c+");
 }
 
+TEST_F(ReadersTest, AFullObsoleteListShowsItsBoxAndEndsTheReader) {
+  OneDefinition(B(), "008", "B", {{7, 1, 1, -1, 0, "*a*b*", "Type of date"}});
+  B().ObsoleteLast = B().ObsoleteMax = 32767;
+  B().Obsolete.resize(32768);
+  Write("cfg/bibobs.cfg", "[008B]\n1=6 1 ab 1990\n");
+  OrvikAccess::ReadObsoleteFixedFieldCodes2000(o_, B(), "008", "B");
+  EXPECT_EQ(t_.boxes, (std::vector<std::string>{
+                          "RTTVObsoleteFFI 1|Attempting to resize: X.Obsolete(0 To X.ObsoleteMax)\nOverflow"}));
+  // The mark made stays; the entry that found no room is not counted.
+  EXPECT_EQ(B().Ffd[1].Data[1].Codes, "*a+b*");
+  EXPECT_EQ(B().ObsoleteLast, 32767);
+  EXPECT_EQ(B().Ffd[1].Data[1].FirstObsolete, -1);
+}
+
 TEST_F(ReadersTest, VariableFieldsOfThe2000Layout) {
   Write("ils/tables/master.cfg",
         "[Bibliographic Fields]\n1=245 1 Title\nx=246 1 Ignored\n2=100 0 Main\n3=500 1 Note\n4=250 0 Edition\n"
