@@ -246,9 +246,11 @@ std::string CharacterSetCensus(std::string_view bytes) {
   };
   static constexpr Octets kIllegal = kSetOf({{0, 26}, {28, 28}, {127, 143}, {145, 145}, {151, 159}, {206, 207},
                                             {222, 223}, {252, 253}, {255, 255}});
-  // Octets only the single-byte variant "V" uses.
+  // Octets only the single-byte variant "V" uses. 199 and 200 are not among
+  // them: MARC-8 has the sharp s and the euro sign there, and a record that
+  // holds them is read as MARC-8.
   static constexpr Octets kVOnly = kSetOf({{144, 144}, {146, 150}, {160, 160}, {175, 175}, {187, 187}, {191, 191},
-                                          {199, 205}, {208, 221}});
+                                          {201, 205}, {208, 221}});
   static constexpr Octets kEscape = kSetOf({{27, 27}});
   static constexpr Octets k190 = kSetOf({{190, 190}});
   static constexpr Octets k192To198 = kSetOf({{192, 198}});

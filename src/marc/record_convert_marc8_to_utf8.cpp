@@ -57,6 +57,15 @@ std::string HexOctets(std::string_view bytes) {
 // end of the text stays in the piece as data.
 void SplitAtNextEscapeSequence(std::string_view& rest, std::string_view& piece,
                                std::string& next_g0, std::string& next_g1) {
+  // An escape sequence right before a delimiter designates a set for
+  // nothing: the subfield starts in the default sets, and the piece of the
+  // escape's set is empty.
+  if (!rest.empty() && rest[0] == kDelimiter && !(next_g0 == "s" && G1IsAnsel(next_g1))) {
+    piece = rest.substr(0, 0);
+    next_g0 = "s";
+    next_g1 = "s";
+    return;
+  }
   const std::string entry_g0 = next_g0;
   const std::string entry_g1 = next_g1;
   // Ends the piece before a delimiter that follows the leading delimiter
@@ -228,6 +237,20 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8Text(std::string& sMarc8CharacterSet
   const bool ascii_g0 = g0 == "s" || g0 == "(B";
   const std::string charset_in = CharacterSetIn();
   const std::string_view src = sText;
+  // Whether an East Asian character can begin at `at`: one the table holds,
+  // or an octet that stands alone in the run (blank, delimiter, escape), or
+  // the end.
+  const auto eacc_starts_at = [&](size_t at) {
+    if (at >= src.size()) return true;
+    const char c = src[at];
+    if (c == ' ' || c == kDelimiter || c == kEscape) return true;
+    if (src.size() - at < 3) return false;
+    std::string utf8;
+    bool changed = false;
+    bool error = false;
+    Utf8CharClass::TranslateMarc2Utf8OneCharacter(charset_in, g0, src.substr(at, 3), utf8, changed, error);
+    return !error;
+  };
   std::string out;
   out.reserve(src.size() + src.size() / 2);
   std::string pending;  // marks waiting for their letter, in text order
@@ -253,6 +276,22 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8Text(std::string& sMarc8CharacterSet
       continue;
     }
     const auto byte = static_cast<unsigned char>(src[i]);
+    if (byte == ' ') {
+      // A blank is a blank in every set, the East Asian one included.
+      out += ' ';
+      out += pending;
+      pending.clear();
+      ++i;
+      continue;
+    }
+    if (byte == static_cast<unsigned char>(kEscape)) {
+      // An escape the split left in the text (cut off, or designating no
+      // set) is marked: UTF-8 text holds no escape.
+      bError = true;
+      out += "[MARC+1B]";
+      ++i;
+      continue;
+    }
     if (ascii_g0 && byte >= 0x20 && byte <= 0x7E && byte != '&') {
       // Plain ASCII, the bulk of most records, needs no table.
       out += static_cast<char>(byte);
@@ -274,6 +313,19 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8Text(std::string& sMarc8CharacterSet
     Utf8CharClass::TranslateMarc2Utf8OneCharacter(charset_in, designation, ch, utf8, ch_changed,
                                                   ch_error);
     if (ch_changed) bChanged = true;
+    if (ch_error && triple) {
+      // The run reads on from where a character can begin: after the
+      // broken one when one begins there (a code the table lacks), else
+      // from the first octet on where one does (an octet lost or added).
+      size_t resume = i + 3;
+      if (!eacc_starts_at(resume))
+        for (resume = i + 1; !eacc_starts_at(resume); ++resume) {
+        }
+      bError = true;
+      out += "[MARC+" + HexOctets(src.substr(i, resume - i)) + "]";
+      i = resume;
+      continue;
+    }
     if (ch_error) {
       bError = true;
       out += "[MARC+" + HexOctets(ch) + "]";

@@ -295,19 +295,10 @@ void Utf8MarcRecordClass::TranslateUtf82MarcOneField(std::string& sMarc8Characte
   std::string result;
   std::string_view rest = sText;
   while (!rest.empty()) {
+    // An empty subfield is kept, as the other translations and the load
+    // keep it.
     size_t start = 0;
-    if (rest[0] == kDelimiter) {
-      // An empty subfield followed by another one disappears.
-      while (rest.size() >= 2 && rest[0] == kDelimiter) {
-        const size_t code_len = convert::Utf8LengthAt(rest, 1);
-        if (code_len + 1 < rest.size() && rest[1 + code_len] == kDelimiter) {
-          rest.remove_prefix(1 + code_len);
-        } else {
-          break;
-        }
-      }
-      start = std::min<size_t>(rest.size(), 1 + convert::Utf8LengthAt(rest, 1));
-    }
+    if (rest[0] == kDelimiter) start = std::min<size_t>(rest.size(), 1 + convert::Utf8LengthAt(rest, 1));
     size_t end = rest.find(kDelimiter, start);
     if (end == std::string_view::npos) end = rest.size();
     const std::string_view piece = rest.substr(0, end);
@@ -372,7 +363,27 @@ void Utf8MarcRecordClass::TranslateRecordUtf8ToMarc8() {
     if (f.tag == "066") f.deleted = true;
   const std::string squeezed = RemoveRepeatedCharacters(internal::Trim(record_codes), " ");
   const std::string designations = ScriptCodesToEscapeDesignations(squeezed, "\x1f" "c");
-  if (!designations.empty()) FldAddGeneric("066", "  ", designations);
+  if (!designations.empty()) {
+    // The 066 stands by its tag, also where the order keys leave it
+    // nowhere in particular (every key "*" puts a new field last, after
+    // the local 9XX fields): before the first field with a greater tag,
+    // when its key allows that place (FldInsertBefore falls back on the
+    // key's place otherwise).
+    int before = -1;
+    for (int i = head_; i >= 0; i = fields_[static_cast<size_t>(i)].next) {
+      const internal::FieldEntry& f = fields_[static_cast<size_t>(i)];
+      if (!f.deleted && f.tag > "066") {
+        before = i;
+        break;
+      }
+    }
+    if (before >= 0) {
+      FldPointer(before);
+      FldInsertBefore("066", "  ", designations);
+    } else {
+      FldAddGeneric("066", "  ", designations);
+    }
+  }
   if (leader_.size() > 9) leader_[9] = ' ';
   FldPointer(saved_field);
 }

@@ -63,6 +63,8 @@ TEST(RecordCharsetRules, CensusNamesTheSetAndListsIllegalBytes) {
       {"\xBE\x1B", "O"},
       {"\xBE\xA0", "V"},
       {"\x90", "V"},
+      {"Stra\xC7" "e 5 \xC8", "M"},     // sharp s and euro: MARC-8 as well
+      {"\xC7\xC9", "V"},              // a superscript nine is not
       {"\x1B\xAF", "X"},               // escape and a V-only byte
       {"a\x1C", "M Illegal character(s): 28"},
       {std::string_view("\x1C\x05\x00\xFF", 4), "M Illegal character(s): 0 5 28 255"},

@@ -92,6 +92,7 @@ TEST(RecordCharset, LoadSettlesTheInputSet) {
       {"census: MARC-8", std::string(testing::kMarc8Leader), latin, "U", "M"},
       {"census: Y read as M", std::string(testing::kMarc8Leader), "245 10 $a\xC0", "U", "M"},
       {"census: X read as V", std::string(testing::kMarc8Leader), "245 10 $a\xBE", "U", "V"},
+      {"census: sharp s and euro", std::string(testing::kMarc8Leader), "245 10 $aGro\xC7" "e 5 \xC8", "U", "M"},
       {"census: O", std::string(testing::kMarc8Leader), "245 10 $a\xC3\x1B(B", "U", "O"},
       {"declared set used as declared", std::string(testing::kMarc8Leader), "245 10 $a\xC0", "O",
        "O"},

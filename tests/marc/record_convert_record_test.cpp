@@ -1,6 +1,7 @@
 // Whole records between UTF-8 and MARC-8: the 066 field, script codes in
 // 880 $6, leader/09, untouched fixed fields and a mixed-script round trip.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,38 @@ TEST(RecordConvertRecord, Utf8RecordBecomesMarc8With066AndScriptCodes) {
   EXPECT_TRUE(SameBytes(TextOf(r, "100"), Dollars("$aK\xE2ol, J\xE3\xE2ozef.")));
   EXPECT_TRUE(SameBytes(TextOf(r, "245"), Dollars("$6880-01$aSefer &#x2603; /$cby K\xE2ol.")));
   EXPECT_TRUE(SameBytes(TextOf(r, "001"), "ocm0001"));
+}
+
+// Tags of the fields in field order, joined by blanks.
+std::string Tags(Utf8MarcRecordClass& r) {
+  std::string out;
+  for (bool ok = r.FldMoveFirst(); ok; ok = r.FldMoveNext()) out += (out.empty() ? "" : " ") + r.FldTag();
+  return out;
+}
+
+TEST(RecordConvertRecord, The066TakesItsPlaceByTag) {
+  std::vector<std::string> lines = {"001 ocm0001", "020    $a0123456789", "090    $aPJ1",
+                                    "880 10 $6245-01/(2/r$a\xD7\x90\xD7\x91", "949    $aLocal"};
+  struct Case {
+    const char* name;
+    bool bibliographic_order;
+  };
+  for (const Case c : {Case{"fields kept as they arrive", false}, Case{"bibliographic order", true}}) {
+    SCOPED_TRACE(c.name);
+    Utf8MarcRecordClass r;
+    if (c.bibliographic_order) r.SetDefaultFldOrderBib();
+    r.MarcRecordIn(BuildRecord(lines));
+    r.CharacterSetOut("M");
+    EXPECT_EQ(Tags(r), "001 020 066 090 880 949");
+    EXPECT_TRUE(SameBytes(TextOf(r, "066"), Dollars("$c(2")));
+  }
+}
+
+TEST(RecordConvertRecord, SharpSAndEuroOfAMarc8RecordAreRead) {
+  Utf8MarcRecordClass r;
+  r.MarcRecordIn(BuildRecord({"245 10 $aGro\xC7" "e Preise, 5 \xC8"}, testing::kMarc8Leader));
+  EXPECT_EQ(r.CharacterSetIn(), "M");
+  EXPECT_TRUE(SameBytes(TextOf(r, "245"), Dollars("$aGro\xC3\x9F" "e Preise, 5 \xE2\x82\xAC")));
 }
 
 TEST(RecordConvertRecord, MixedScriptRecordRoundTrips) {

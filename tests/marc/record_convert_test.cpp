@@ -92,7 +92,21 @@ TEST(RecordConvertMarc8ToUtf8, TranslatesPiecesMarksAndReferences) {
       {"marks before a reference follow it", M8("$a\xE2&#x2603;"),
        Dollars("$a\xE2\x98\x83") + std::string(kAcute), false},
       {"unknown byte is marked", M8("$aa\xFCz"), Dollars("$aa[MARC+FC]z"), true},
-      {"lone escape at the end is kept", M8("$ax~"), Dollars("$ax\x1b"), false},
+      // An escape that designates nothing is marked: UTF-8 text holds none.
+      {"lone escape at the end is marked", M8("$ax~"), Dollars("$ax[MARC+1B]"), true},
+      {"cut-off escape sequence is marked", M8("$ax~("), Dollars("$ax[MARC+1B]("), true},
+      {"cut-off escape in an EACC run is marked", M8("$a") + "\x1b$1!0!\x1b", Dollars("$a\xE4\xB8\x80[MARC+1B]"), true},
+      // A blank is a blank in every set.
+      {"blank in a superscript run", M8("$a33~p1 2~s"), Dollars("$a33\xC2\xB9 \xC2\xB2"), false},
+      {"blank in a subscript run", M8("$a~b1 2~s"), Dollars("$a\xE2\x82\x81 \xE2\x82\x82"), false},
+      {"blank in a greek symbol run", M8("$a~ga b~s"), Dollars("$a\xCE\xB1 \xCE\xB2"), false},
+      {"blank in an EACC run", M8("$a") + "\x1b$1!0! !0!\x1b(B", Dollars("$a\xE4\xB8\x80 \xE4\xB8\x80"), false},
+      // After a broken EACC character the run reads on from the next
+      // character that begins where the broken one left off or later.
+      {"EACC run after a lost octet", M8("$a") + "\x1b$1!0!0!!0!!0!\x1b(B",
+       Dollars("$a\xE4\xB8\x80[MARC+3021]\xE4\xB8\x80\xE4\xB8\x80"), true},
+      {"EACC code the table lacks", M8("$a") + "\x1b$1!0!~~~!0!\x1b(B",
+       Dollars("$a\xE4\xB8\x80[MARC+7E7E7E]\xE4\xB8\x80"), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -101,6 +115,22 @@ TEST(RecordConvertMarc8ToUtf8, TranslatesPiecesMarksAndReferences) {
     EXPECT_TRUE(SameBytes(got.text, c.utf8));
     EXPECT_EQ(got.error, c.error);
     EXPECT_EQ(got.changed, c.marc8 != c.utf8);
+  }
+}
+
+// Designations never carry over a subfield boundary, also when the escape
+// sequence stands right before the delimiter.
+TEST(RecordConvertMarc8ToUtf8, AnEscapeBeforeADelimiterEndsAtTheSubfield) {
+  for (const std::string designation : {"(N", "p", "b", "g", "$1", "(2", "(3", "(S", ")Q", ")4", "(!E"}) {
+    SCOPED_TRACE(designation);
+    Utf8MarcRecordClass r;
+    const std::string escape = "\x1b" + designation;
+    const Marc8Result got = ToUtf8(r, "B", "245", "00", M8("$aKiev$b ") + escape + M8("$kSMO,"));
+    EXPECT_TRUE(SameBytes(got.text, Dollars("$aKiev$b $kSMO,")));
+    EXPECT_FALSE(got.error);
+    // And when another escape follows later in the subfield.
+    EXPECT_TRUE(SameBytes(ToUtf8(r, "B", "245", "00", M8("$b ") + escape + M8("$kSMO~(B,")).text,
+                          Dollars("$b $kSMO,")));
   }
 }
 
@@ -171,8 +201,7 @@ TEST(RecordConvertUtf8ToMarc8, WritesEscapesMarksAndReferences) {
       {"above the BMP", "245", Dollars("$a\xF0\x9D\x84\x9E"), M8("$a&#x1d11e;"), true},
       {"reference inside a hebrew run", "245",
        Dollars("$a\xD7\x90\xE2\x98\x83\xD7\x91"), M8("$a~(2`~(B&#x2603;~(2a~(B"), true},
-      {"empty subfield before another disappears", "245", Dollars("$a$bText"),
-       Dollars("$bText"), false},
+      {"empty subfields stay", "245", Dollars("$a$bText$c$d"), Dollars("$a$bText$c$d"), false},
       {"rlm inside a hebrew word", "245",
        Dollars("$a\xD7\x90\xD7\x91") + std::string(kRlm) + "\xD7\x92",
        M8("$a~(2`~(B~(2ab~(B"), false},
