@@ -144,20 +144,8 @@ int MarcCorrClassUtf8::HeadingPassGeographicAfter() {
     std::string indicators = loaded_indicators;
     if (indicators.size() < 2) indicators.resize(2, ' ');
 
-    if (prep_.subject_source_change) {
-      if (prep_.old_subject_indicator != "7") {
-        text += prep_.new_subject_source;
-      } else {
-        const std::size_t two = text.find(Mark('2'));
-        if (two == std::string::npos || text.substr(two) != prep_.old_subject_source) continue;
-        if (prep_.new_subject_source.empty()) {
-          const char second = CharAt(prep_.prepared_new_indicators, 1);
-          if (second != '7' && second != 'X') text.resize(two);
-        } else {
-          text = text.substr(0, two) + prep_.new_subject_source;
-        }
-      }
-    }
+    if (prep_.subject_source_change && !ChangeSubjectSource(text, CharAt(prep_.prepared_new_indicators, 1, 'X')))
+      continue;
     int nonfiling = 0;
     if (loaded_tag == "630") {
       nonfiling = common::IsAsciiDigit(static_cast<unsigned char>(indicators[0])) ? indicators[0] - '0' : 0;

@@ -47,6 +47,21 @@ std::string UntracedSeriesText(const marc::Utf8MarcRecordClass& record, std::str
 
 }  // namespace
 
+bool MarcCorrClassUtf8::ChangeSubjectSource(std::string& text, char new_indicator) const {
+  if (prep_.old_subject_indicator != "7") {
+    text += prep_.new_subject_source;
+    return true;
+  }
+  const std::size_t two = text.find(Mark('2'));
+  if (two == std::string::npos || text.substr(two) != prep_.old_subject_source) return false;
+  if (!prep_.new_subject_source.empty()) {
+    text = text.substr(0, two) + prep_.new_subject_source;
+  } else if (new_indicator != '7' && new_indicator != 'X') {
+    text.resize(two);
+  }
+  return true;
+}
+
 void MarcCorrClassUtf8::ReadRecordPunctuation() {
   const std::string form18 = record_->GetLeaderValue(18, 1);
   isbd_punctuation_ = aacr_or_rda_record_ = false;
@@ -142,19 +157,9 @@ void MarcCorrClassUtf8::HeadingPassExamineField(int index, int& result) {
   }
   const std::string logged_old = compared;
 
-  if (field_tag.starts_with("6") && prep_.subject_source_change) {
-    if (prep_.old_subject_indicator != "7") {
-      compared += prep_.new_subject_source;
-    } else {
-      const std::size_t two = compared.find(Mark('2'));
-      if (two == std::string::npos || compared.substr(two) != prep_.old_subject_source) return;
-      if (prep_.new_subject_source.empty()) {
-        if (prep_.new_subject_indicator != "7" && prep_.new_subject_indicator != "X") compared.resize(two);
-      } else {
-        compared = compared.substr(0, two) + prep_.new_subject_source;
-      }
-    }
-  }
+  if (field_tag.starts_with("6") && prep_.subject_source_change &&
+      !ChangeSubjectSource(compared, CharAt(prep_.new_subject_indicator, 0, 'X')))
+    return;
   const bool series_statement = prep_.series_mode && field_tag.starts_with("4");
 
   // The tag the field is to get.

@@ -462,6 +462,10 @@ class MarcCorrClassUtf8 {
   int HeadingPass();
   // One field the pass examines; `result` becomes 0 when it is changed.
   void HeadingPassExamineField(int index, int& result);
+  // A subject field's text with its $2 source changed to the new heading's
+  // (dropped when the new system has none and `new_indicator` asks for no
+  // source); false for a field whose source is not the old heading's.
+  bool ChangeSubjectSource(std::string& text, char new_indicator) const;
   // IsbdPunctuation and AacrOrRdaRecord from the record's Leader/18 (and
   // an 040 $e "rda"), afresh for each pass.
   void ReadRecordPunctuation();

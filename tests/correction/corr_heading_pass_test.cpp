@@ -170,6 +170,19 @@ TEST_F(HeadingPass, ARedundant240GoesWithItsPartner) {
                                                 "245 10 $aTragedy of Hamlet /$cShakespeare.$nPart 2"}));
 }
 
+TEST_F(HeadingPass, ANewSubjectSystemRewritesTheSourceAndIndicator) {
+  Define("150", "$aCats", "150", "$aFelines");
+  engine().NewAuthoritySubjectSystemCode("z/fast");
+  EXPECT_EQ(Subject("650  0 $aCats"), "650  7 $aFelines.$2fast");
+  EXPECT_EQ(Subject("650  1 $aCats"), "650  1 $aCats");
+
+  Define("150", "$aCats", "150", "$aFelines");
+  engine().OldAuthoritySubjectSystemCode("zlocal");
+  engine().NewAuthoritySubjectSystemCode("a");
+  EXPECT_EQ(Subject("650  7 $aCats$2local"), "650  0 $aFelines.");
+  EXPECT_EQ(Subject("650  7 $aCats$2other"), "650  7 $aCats$2other");
+}
+
 TEST_F(HeadingPass, NonfilingCharactersAreSkippedInTitleFields) {
   Define("130", "$aBible", "130", "$aHoly Bible");
   engine().SubjectsOnly(true);
