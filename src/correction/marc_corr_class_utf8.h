@@ -41,10 +41,9 @@ inline constexpr const char* kCorrectionSource = "MARC Corrections DLL";
 // The engine's settings file, in the settings folder.
 inline constexpr const char* kCorrectionIni = "QuillmendDLL.INI";
 
-// The engine's errors other than 380: a changed record the exchange format
-// cannot hold, and a pass this build does not have.
+// The engine's error other than 380: a changed record the exchange format
+// cannot hold.
 inline constexpr int kErrorRecordNotWritten = 5;
-inline constexpr int kErrorNotAvailable = 445;
 
 // The answer of ChangeThisRecord. 3 to 9, 11 and 23 are not used; every
 // code of 10 or more leaves the caller's record text as it was.
