@@ -122,6 +122,16 @@ TEST_F(SubdivisionPass, APlaceInTheGOfANameFieldFollows) {
   EXPECT_EQ(Run({"001 1", "110 1  $aGermany.$tTreaties, etc.$gFrance"}).result, 1);
 }
 
+// The geographic-subdivision calls change a place: a new heading (action
+// 3) is no rebuild of the field there.
+TEST_F(SubdivisionPass, GeographicCallsReplaceThePlace) {
+  Define("151", "$aFrance", "151", "$aFrance", 3);
+  engine().OldGeographicSubdivision(D("$zParis"));
+  engine().NewGeographicSubdivision(D("$zParis (France)"));
+  const Outcome o = Run({"001 1", "650  0 $aArt$zParis"});
+  EXPECT_EQ(o.fields, std::vector<std::string>{"650  0 $aArt$zParis (France)"});
+}
+
 TEST_F(SubdivisionPass, FurtherHeadingsAreAddedBesideEachChange) {
   Define("180", "$xHistory", "180", "$xHistoriography");
   engine().AddMultipleExtension("650", " 0", D("$xChronology"));
