@@ -46,23 +46,17 @@ TEST(Folders, SettingsFolderIsPrivateUnderXdgConfigHome) {
 }
 
 TEST(Folders, SettingsFolderFallsBackToHome) {
-  const test_support::ScratchFolder folder;
-  const std::string& scratch = folder.path();
-  ScopedEnv xdg("XDG_CONFIG_HOME", "");
-  ScopedEnv home("HOME", scratch);
-  const FolderResult r = SettingsFolder();
-  ASSERT_TRUE(r.ok) << r.message;
-  EXPECT_EQ(r.path, scratch + "/.config/quillmend");
-}
-
-TEST(Folders, SettingsFolderIgnoresARelativeXdgConfigHome) {
-  const test_support::ScratchFolder folder;
-  const std::string& scratch = folder.path();
-  ScopedEnv xdg("XDG_CONFIG_HOME", "cfg");
-  ScopedEnv home("HOME", scratch);
-  const FolderResult r = SettingsFolder();
-  ASSERT_TRUE(r.ok) << r.message;
-  EXPECT_EQ(r.path, scratch + "/.config/quillmend");
+  // An empty XDG_CONFIG_HOME, or a relative one, which the XDG rules ignore.
+  for (const char* xdg_value : {"", "cfg"}) {
+    SCOPED_TRACE(xdg_value);
+    const test_support::ScratchFolder folder;
+    const std::string& scratch = folder.path();
+    ScopedEnv xdg("XDG_CONFIG_HOME", xdg_value);
+    ScopedEnv home("HOME", scratch);
+    const FolderResult r = SettingsFolder();
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.path, scratch + "/.config/quillmend");
+  }
 }
 
 TEST(Folders, SettingsFolderMustBeTheUsersOwnAndClosedToOthers) {
