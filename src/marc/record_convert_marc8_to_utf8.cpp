@@ -318,9 +318,10 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8Text(std::string& sMarc8CharacterSet
       // broken one when one begins there (a code the table lacks), else
       // from the first octet on where one does (an octet lost or added).
       size_t resume = i + 3;
-      if (!eacc_starts_at(resume))
-        for (resume = i + 1; !eacc_starts_at(resume); ++resume) {
-        }
+      if (!eacc_starts_at(resume)) {
+        resume = i + 1;
+        while (!eacc_starts_at(resume)) ++resume;  // the end is a place to resume
+      }
       bError = true;
       out += "[MARC+" + HexOctets(src.substr(i, resume - i)) + "]";
       i = resume;
