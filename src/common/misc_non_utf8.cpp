@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -323,6 +325,25 @@ double DateTimeValue(int year, int month, int day, int hour, int minute, int sec
   const double days = static_cast<double>(days_1970 + 25569);
   const double fraction = (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
   return days < 0 ? days - fraction : days + fraction;
+}
+
+std::string DateTimeValueText(double value) {
+  const long long seconds = std::llround(std::max(value, 0.0) * 86400.0);
+  // Civil from days (proleptic Gregorian), counted from 1970-01-01.
+  const long long z = seconds / 86400 - 25569 + 719468;
+  const long long era = z / 146097;
+  const long long doe = z - era * 146097;
+  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long long mp = (5 * doy + 2) / 153;
+  const long long day = doy - (153 * mp + 2) / 5 + 1;
+  const long long month = mp < 10 ? mp + 3 : mp - 9;
+  const long long year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+  const long long in_day = seconds % 86400;
+  char text[64];
+  std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld", year, month, day, in_day / 3600,
+                in_day / 60 % 60, in_day % 60);
+  return text;
 }
 
 double FileTime2Date(const platform::FileTime& file_time) {

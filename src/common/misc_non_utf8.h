@@ -70,6 +70,10 @@ void String2ByteArray(std::string_view text, std::int16_t size, std::span<unsign
 // calendar arithmetic handles (month 1..12 expected).
 double DateTimeValue(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 
+// A date-time value at or after the zero date as "YYYY-MM-DD HH:MM:SS",
+// rounded to the nearest second (ODBC's timestamp form).
+std::string DateTimeValueText(double value);
+
 // The file time as a local date-time value to the whole second; the zero date
 // (0.0) when it cannot be converted.
 double FileTime2Date(const platform::FileTime& file_time);

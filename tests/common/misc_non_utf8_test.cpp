@@ -237,6 +237,14 @@ TEST(DateTimeValue, CountsDaysFromDecember30th1899) {
   EXPECT_DOUBLE_EQ(DateTimeValue(100, 1, 1), -657434.0);
 }
 
+TEST(DateTimeValue, ReadsBackAsTimestampText) {
+  EXPECT_EQ(DateTimeValueText(0.0), "1899-12-30 00:00:00");
+  EXPECT_EQ(DateTimeValueText(DateTimeValue(2024, 2, 29, 23, 59, 59)), "2024-02-29 23:59:59");
+  EXPECT_EQ(DateTimeValueText(DateTimeValue(2000, 3, 1, 0, 0, 1)), "2000-03-01 00:00:01");
+  // Half a second and more rounds up, across the day's end.
+  EXPECT_EQ(DateTimeValueText(DateTimeValue(2023, 12, 31, 23, 59, 59) + 0.6 / 86400), "2024-01-01 00:00:00");
+}
+
 // Sets the process time zone for one test and restores it after.
 class ZoneGuard {
  public:

@@ -1,0 +1,93 @@
+// BatchCat: our stand-in for the library system's cataloguing interface,
+// through which the batch program writes corrected records back. It does
+// what the system's own interface does for the program's two calls: it
+// logs in as a cataloguing operator, and it replaces a bibliographic
+// record, checked first, in one transaction, with its master row and a
+// history row. It has a read-write connection of its own; the reader's
+// stays read-only.
+//
+// It does not maintain the heading and subdivision index tables: a record
+// it replaces keeps the index rows of its earlier text.
+//
+// Codes (those the batch program words for people): 0 done; connect: 26
+// no settings file, no data source named or none reached, 27 login refused
+// or the user is no cataloguing operator; update: 2 not a MARC record, 4 no
+// 245 $a, 7 more than one 001, 8 no 001, 13 the 001 is not the record's
+// number or no such record, 15 a leader whose length is not the record's,
+// 16 no leader, 21 the database refused the change (nothing is changed),
+// 22 no such library, 24 not one of the operator's cataloguing locations,
+// 36 a record the record object would have to repair, 41 the record was
+// changed in the catalogue after the copy given was read.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/context.h"
+
+namespace quillmend::batchcat {
+
+// The library system's settings file, in the folder Connect is given: its
+// [Database] DSN names the data source, and TNP the table prefix (empty:
+// the connection's own schema).
+inline constexpr const char* kIlsSettingsFile = "Vuzoder.INI";
+inline constexpr const char* kBatchCatSource = "BatchCat";
+
+// Connect's and UpdateBibRecord's codes.
+inline constexpr std::int16_t kConnectNoDatabase = 26;
+inline constexpr std::int16_t kConnectRefused = 27;
+inline constexpr std::int32_t kNotMarc = 2;
+inline constexpr std::int32_t kNo245a = 4;
+inline constexpr std::int32_t kMultiple001 = 7;
+inline constexpr std::int32_t kNo001 = 8;
+inline constexpr std::int32_t kBadRecordId = 13;
+inline constexpr std::int32_t kBadLeaderLength = 15;
+inline constexpr std::int32_t kNoLeader = 16;
+inline constexpr std::int32_t kEditError = 21;
+inline constexpr std::int32_t kBadLibrary = 22;
+inline constexpr std::int32_t kBadCatalogingLocation = 24;
+inline constexpr std::int32_t kBadStructure = 36;
+inline constexpr std::int32_t kMoreRecentlyUpdated = 41;
+
+// Raised (ComponentError with the source "BatchCat") by an update while not
+// connected or when the connection is lost: the caller's "disconnected".
+inline constexpr int kErrorNotConnected = 1101;
+inline constexpr int kErrorConnectionLost = 1102;
+
+class BatchCat {
+ public:
+  // `context` reads the settings file; it must outlive the object.
+  explicit BatchCat(Context& context);
+  ~BatchCat();
+  BatchCat(const BatchCat&) = delete;
+  BatchCat& operator=(const BatchCat&) = delete;
+
+  // Logs in as `user` with `password` to the data source that the
+  // settings file in `ini_folder` names, and makes sure `user` is a
+  // cataloguing operator. A second connect replaces the first.
+  std::int16_t Connect(std::string_view ini_folder, std::string_view user, std::string_view password);
+  bool Connected() const;
+
+  // Replaces bibliographic record `bib_id` by `record` (exchange format, in
+  // the catalogue's own coding), given the date of its last change as read
+  // with it (days since 1899-12-30), its owning library, the cataloguing
+  // location of the change and its suppression. The two texts are
+  // reserved and not used. A history row dated at least a second after
+  // the record's newest records the change. All or nothing.
+  std::int32_t UpdateBibRecord(std::int32_t bib_id, std::string_view record, double date_last_modified,
+                               std::int32_t owning_library, std::int32_t cataloging_location, bool suppressed,
+                               std::string_view reserved1, std::string_view reserved2);
+
+ private:
+  class Database;
+  std::int32_t CheckRecord(std::int32_t bib_id, std::string_view record);
+
+  Context& context_;
+  std::unique_ptr<Database> db_;
+  std::string user_;
+  std::string prefix_;
+};
+
+}  // namespace quillmend::batchcat

@@ -1,0 +1,134 @@
+#include "batchcat/batchcat_database.h"
+
+#include <sqlext.h>
+
+#include <cstring>
+
+namespace quillmend::batchcat {
+namespace {
+
+SQLCHAR* Chars(std::string_view text) { return const_cast<SQLCHAR*>(reinterpret_cast<const SQLCHAR*>(text.data())); }
+
+}  // namespace
+
+bool BatchCat::Database::Connect(std::string_view dsn, std::string_view user, std::string_view password,
+                                 std::vector<ilsreader::Diagnostic>& why) {
+  dbc_.Reset();
+  env_.Reset();
+  if (!SQL_SUCCEEDED(env_.Allocate(SQL_NULL_HANDLE))) return false;
+  SQLSetEnvAttr(env_.Get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+  if (!SQL_SUCCEEDED(dbc_.Allocate(env_.Get()))) {
+    why = ilsreader::ReadDiagnostics(SQL_HANDLE_ENV, env_.Get());
+    return false;
+  }
+  const SQLRETURN rc = SQLConnect(dbc_.Get(), Chars(dsn), static_cast<SQLSMALLINT>(dsn.size()), Chars(user),
+                                  static_cast<SQLSMALLINT>(user.size()), Chars(password),
+                                  static_cast<SQLSMALLINT>(password.size()));
+  if (!SQL_SUCCEEDED(rc)) {
+    why = ilsreader::ReadDiagnostics(SQL_HANDLE_DBC, dbc_.Get());
+    dbc_.Reset();
+    env_.Reset();
+    return false;
+  }
+  SQLCHAR name[64] = {};
+  SQLSMALLINT length = 0;
+  SQLGetInfo(dbc_.Get(), SQL_DBMS_NAME, name, sizeof name, &length);
+  if (std::strncmp(reinterpret_cast<const char*>(name), "SQLite", 6) == 0) {
+    // A write-ahead log lets the read-only reader and this connection work
+    // side by side, and a write cut short leaves nothing that a read-only
+    // connection would have to roll back. The mode stays with the file.
+    try {
+      Run("PRAGMA journal_mode=WAL");
+    } catch (const DatabaseRefusal&) {
+      // Another connection is busy: the file keeps its mode, which works too.
+    }
+  }
+  SQLSetConnectAttr(dbc_.Get(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+  return true;
+}
+
+void BatchCat::Database::Refuse(SQLSMALLINT type, SQLHANDLE handle) {
+  DatabaseRefusal refusal;
+  for (const ilsreader::Diagnostic& d : ilsreader::ReadDiagnostics(type, handle)) {
+    if (refusal.state.empty()) refusal.state = d.state;
+    if (!refusal.message.empty()) refusal.message += "\n";
+    refusal.message += d.message;
+  }
+  if (refusal.state.empty()) refusal.state = "HY000";
+  throw refusal;
+}
+
+std::vector<Row> BatchCat::Database::Run(std::string_view sql, const std::vector<Value>& values) {
+  if (!dbc_) throw DatabaseRefusal{"08003", "not connected"};
+  ilsreader::StatementHandle stmt;
+  if (!SQL_SUCCEEDED(stmt.Allocate(dbc_.Get()))) Refuse(SQL_HANDLE_DBC, dbc_.Get());
+  if (!SQL_SUCCEEDED(SQLPrepare(stmt.Get(), Chars(sql), static_cast<SQLINTEGER>(sql.size()))))
+    Refuse(SQL_HANDLE_STMT, stmt.Get());
+  // The bound buffers stay put until the statement has run.
+  std::vector<std::int64_t> numbers(values.size());
+  std::vector<SQLLEN> lengths(values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const auto n = static_cast<SQLUSMALLINT>(i + 1);
+    SQLRETURN rc = SQL_ERROR;
+    if (const auto* number = std::get_if<std::int64_t>(&values[i])) {
+      numbers[i] = *number;
+      lengths[i] = 0;
+      rc = SQLBindParameter(stmt.Get(), n, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &numbers[i], 0,
+                            &lengths[i]);
+    } else {
+      const bool binary = std::holds_alternative<Binary>(values[i]);
+      const std::string_view octets =
+          binary ? std::get<Binary>(values[i]).octets : std::get<std::string_view>(values[i]);
+      lengths[i] = static_cast<SQLLEN>(octets.size());
+      rc = SQLBindParameter(stmt.Get(), n, SQL_PARAM_INPUT, binary ? SQL_C_BINARY : SQL_C_CHAR,
+                            binary ? SQL_VARBINARY : SQL_VARCHAR, std::max<SQLULEN>(octets.size(), 1), 0,
+                            const_cast<char*>(octets.data()), lengths[i], &lengths[i]);
+    }
+    if (!SQL_SUCCEEDED(rc)) Refuse(SQL_HANDLE_STMT, stmt.Get());
+  }
+  const SQLRETURN executed = SQLExecute(stmt.Get());
+  if (!SQL_SUCCEEDED(executed) && executed != SQL_NO_DATA) Refuse(SQL_HANDLE_STMT, stmt.Get());
+  std::vector<Row> rows;
+  SQLSMALLINT columns = 0;
+  SQLNumResultCols(stmt.Get(), &columns);
+  if (columns <= 0) return rows;
+  for (;;) {
+    const SQLRETURN fetched = SQLFetch(stmt.Get());
+    if (fetched == SQL_NO_DATA) break;
+    if (!SQL_SUCCEEDED(fetched)) Refuse(SQL_HANDLE_STMT, stmt.Get());
+    Row row;
+    for (SQLUSMALLINT c = 1; c <= static_cast<SQLUSMALLINT>(columns); ++c) {
+      std::string value;
+      bool null = false;
+      char buffer[512];
+      for (;;) {
+        SQLLEN indicator = 0;
+        const SQLRETURN got = SQLGetData(stmt.Get(), c, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
+        if (got == SQL_NO_DATA) break;
+        if (!SQL_SUCCEEDED(got)) Refuse(SQL_HANDLE_STMT, stmt.Get());
+        if (indicator == SQL_NULL_DATA) {
+          null = true;
+          break;
+        }
+        const std::size_t part = (indicator == SQL_NO_TOTAL || indicator >= static_cast<SQLLEN>(sizeof buffer))
+                                     ? sizeof buffer - 1
+                                     : static_cast<std::size_t>(indicator);
+        value.append(buffer, part);
+        if (got == SQL_SUCCESS) break;
+      }
+      row.push_back(null ? std::nullopt : std::optional<std::string>(std::move(value)));
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+void BatchCat::Database::Commit() {
+  if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, dbc_.Get(), SQL_COMMIT))) Refuse(SQL_HANDLE_DBC, dbc_.Get());
+}
+
+void BatchCat::Database::Rollback() noexcept {
+  if (dbc_) SQLEndTran(SQL_HANDLE_DBC, dbc_.Get(), SQL_ROLLBACK);
+}
+
+}  // namespace quillmend::batchcat

@@ -1,0 +1,214 @@
+#include "batchcat/batchcat.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "common/component_error.h"
+
+#include "cataloguing_rows.h"
+#include "common/misc_non_utf8.h"
+#include "ilsreader/quorle_class7.h"
+#include "support/scratch_folder.h"
+
+namespace quillmend::batchcat {
+namespace {
+
+using ilsreader::testing::Engine;
+using ilsreader::testing::EngineName;
+using ilsreader::testing::TestCatalogue;
+using testing::BibRecord;
+
+const std::string kOld = "00$aOld title";
+
+class BatchCatTest : public ::testing::TestWithParam<Engine> {
+ protected:
+  void SetUp() override {
+    catalogue_ = TestCatalogue::Get(GetParam());
+    if (catalogue_ == nullptr) GTEST_SKIP() << EngineName(GetParam()) << " is not available";
+    rows_ = testing::AddCataloguingRows(*catalogue_);
+    folder_ = ini_.path() + "/";
+    testing::WriteIlsSettings(folder_, catalogue_->Setup());
+  }
+
+  // Stores record `id` as the loader does, dated 2020-01-01.
+  std::string Store(std::int64_t id, const std::string& title = kOld) {
+    const std::string record = BibRecord(std::to_string(id), {{"245", title}});
+    tools::RecordRows rows;
+    rows.library_id = "5";
+    catalogue_->Loader().StoreRecord(tools::RecordKind::kBibliographic, id, record, rows);
+    return record;
+  }
+
+  // The record as the read-only reader rebuilds it.
+  std::string ReadBack(std::int64_t id, double* date = nullptr) {
+    ilsreader::QuorleClass7 reader(reader_context_);
+    const ilsreader::testing::EngineSetup& s = catalogue_->Setup();
+    reader.DSN(s.reader_dsn);
+    reader.uID(s.reader_uid);
+    reader.PWD(s.reader_pwd);
+    reader.TableNamePrefix(s.prefix);
+    reader.RetrieveBibRecord(std::to_string(id));
+    if (date) *date = reader.BibDateLastModifiedVB();
+    return reader.BibRecord();
+  }
+
+  std::unique_ptr<BatchCat> Connected() {
+    auto cat = std::make_unique<BatchCat>(context_);
+    EXPECT_EQ(cat->Connect(folder_, rows_.operator_id, rows_.password), 0);
+    return cat;
+  }
+
+  TestCatalogue* catalogue_ = nullptr;
+  testing::CataloguingRows rows_;
+  test_support::ScratchFolder ini_{"batchcat"};
+  test_support::ScratchFolder settings_{"reader-settings"};
+  std::string folder_;
+  Context context_;
+  Context reader_context_{[this] {
+    Context c;
+    c.settings_folder = settings_.path();
+    return c;
+  }()};
+};
+
+const double kLoaded = common::DateTimeValue(2020, 1, 1);
+
+TEST_P(BatchCatTest, ConnectsOnlyAsACataloguingOperatorOfANamedDataSource) {
+  struct Case {
+    const char* what;
+    std::string ini;  // "" for no settings file
+    std::string user;
+    std::int16_t code;
+  };
+  const ilsreader::testing::EngineSetup& s = catalogue_->Setup();
+  const std::vector<Case> cases = {
+      {"no settings file", "", rows_.operator_id, kConnectNoDatabase},
+      {"no DSN", "[Database]\r\nTNP=" + s.prefix + "\r\n", rows_.operator_id, kConnectNoDatabase},
+      {"no such data source", "[Database]\r\nDSN=" + TestCatalogue::MissingDsn() + "\r\n", rows_.operator_id,
+       kConnectNoDatabase},
+      {"a prefix that is no schema name", "[Database]\r\nDSN=" + s.writer_dsn + "\r\nTNP=x;y\r\n",
+       rows_.operator_id, kConnectNoDatabase},
+      {"no cataloguing operator", "[Database]\r\nDSN=" + s.writer_dsn + "\r\nTNP=" + s.prefix + "\r\n", "nobody",
+       kConnectRefused},
+      {"an operator", "[Database]\r\nDSN=" + s.writer_dsn + "\r\nTNP=" + s.prefix + "\r\n", rows_.operator_id, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test_support::ScratchFolder folder("ini");
+    if (!c.ini.empty()) std::ofstream(folder.path() + "/vuzoder.ini", std::ios::binary) << c.ini;
+    BatchCat cat(context_);
+    // "nobody" logs in on SQLite (which has no users), and is refused
+    // by PostgreSQL's login or by the operator table.
+    const std::int16_t code = cat.Connect(folder.path(), c.user, rows_.password);
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(cat.Connected(), code == 0);
+  }
+  if (GetParam() == Engine::kPostgres) {
+    BatchCat cat(context_);
+    EXPECT_EQ(cat.Connect(folder_, rows_.operator_id, "wrong password"), kConnectRefused);
+  }
+}
+
+TEST_P(BatchCatTest, ReplacesTheRecordItsMasterRowAndAddsAHistoryRowAfterTheNewest) {
+  Store(501);
+  const auto connected = Connected();
+  BatchCat& cat = *connected;
+  // A long record: more than one segment.
+  const std::string changed = BibRecord("501", {{"245", "00$aNew title"}, {"500", "  $a" + std::string(1500, 'x')}});
+  double date = 0;
+  ASSERT_NE(ReadBack(501, &date), changed);
+  EXPECT_EQ(cat.UpdateBibRecord(501, changed, date, 5, rows_.location, true, "", ""), 0);
+  double after = 0;
+  EXPECT_EQ(ReadBack(501, &after), changed);
+  EXPECT_GT(after, date);
+
+  // The copy read before the change is stale now; the one read after is not,
+  // and a second change at once is still dated after the first.
+  const std::string again = BibRecord("501", {{"245", "00$aNewer title"}});
+  EXPECT_EQ(cat.UpdateBibRecord(501, again, date, 5, rows_.location, false, "", ""), kMoreRecentlyUpdated);
+  EXPECT_EQ(ReadBack(501), changed);
+  EXPECT_EQ(cat.UpdateBibRecord(501, again, after, 5, rows_.location, false, "", ""), 0);
+  double last = 0;
+  EXPECT_EQ(ReadBack(501, &last), again);
+  EXPECT_GE(std::llround((last - after) * 86400), 1);
+}
+
+TEST_P(BatchCatTest, RefusesARecordOrChangeItCannotStoreAndChangesNothing) {
+  const std::string stored = Store(502);
+  Store(503);
+  struct Case {
+    const char* what;
+    std::string record;
+    std::int32_t id = 502, library = 5, location = 7;
+    std::int32_t code;
+  };
+  std::string wrong_length = stored;
+  wrong_length[4] = wrong_length[4] == '9' ? '8' : '9';
+  std::string bad_directory = stored;
+  bad_directory[24] = 'x';
+  const std::vector<Case> cases = {
+      {"empty", "", 502, 5, 7, kNotMarc},
+      {"no record terminator", stored.substr(0, stored.size() - 1), 502, 5, 7, kNotMarc},
+      {"no leader", "00012nam\x1D", 502, 5, 7, kNoLeader},
+      {"a leader of another length", wrong_length, 502, 5, 7, kBadLeaderLength},
+      {"a broken directory", bad_directory, 502, 5, 7, kBadStructure},
+      {"no 001", BibRecord("", {{"245", kOld}}), 502, 5, 7, kNo001},
+      {"two 001", BibRecord("502", {{"001", "  502"}, {"245", kOld}}), 502, 5, 7, kMultiple001},
+      {"another record's 001", BibRecord("503", {{"245", kOld}}), 502, 5, 7, kBadRecordId},
+      {"no such record", BibRecord("599", {{"245", kOld}}), 599, 5, 7, kBadRecordId},
+      {"no 245 $a", BibRecord("502", {{"245", "00$bsubtitle only"}}), 502, 5, 7, kNo245a},
+      {"no such library", BibRecord("502", {{"245", kOld}}), 502, 99, 7, kBadLibrary},
+      {"not a cataloguing location", BibRecord("502", {{"245", kOld}}), 502, 5, 8, kBadCatalogingLocation},
+  };
+  const auto connected = Connected();
+  BatchCat& cat = *connected;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(cat.UpdateBibRecord(c.id, c.record, kLoaded, c.library, c.location, false, "", ""), c.code);
+    EXPECT_EQ(ReadBack(502), stored);
+  }
+}
+
+TEST_P(BatchCatTest, ADatabaseRefusalRollsTheWholeChangeBack) {
+  const std::string stored = Store(504);
+  tools::CatalogueLoader& l = catalogue_->Loader();
+  const std::string& p = catalogue_->Setup().prefix;
+  if (GetParam() == Engine::kSqlite) {
+    l.Execute("CREATE TRIGGER refuse_504 BEFORE INSERT ON BIB_HISTORY WHEN NEW.BIB_ID = 504 "
+              "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  } else {
+    l.Execute("CREATE FUNCTION " + p + "refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$ "
+              "LANGUAGE plpgsql");
+    l.Execute("CREATE TRIGGER refuse_504 BEFORE INSERT ON " + p + "BIB_HISTORY FOR EACH ROW WHEN (NEW.BIB_ID = 504) "
+              "EXECUTE FUNCTION " + p + "refuse()");
+  }
+  const auto connected = Connected();
+  BatchCat& cat = *connected;
+  EXPECT_EQ(cat.UpdateBibRecord(504, BibRecord("504", {{"245", "00$aNew"}}), kLoaded, 5, 7, false, "", ""),
+            kEditError);
+  double date = 0;
+  EXPECT_EQ(ReadBack(504, &date), stored);
+  EXPECT_DOUBLE_EQ(date, kLoaded);
+  // The connection goes on working.
+  Store(505);
+  EXPECT_EQ(cat.UpdateBibRecord(505, BibRecord("505", {{"245", "00$aNew"}}), kLoaded, 5, 7, false, "", ""), 0);
+}
+
+TEST_P(BatchCatTest, AnUpdateWithoutAConnectionRaises) {
+  BatchCat cat(context_);
+  try {
+    cat.UpdateBibRecord(1, BibRecord("1", {{"245", kOld}}), kLoaded, 5, 7, false, "", "");
+    FAIL() << "no error";
+  } catch (const ComponentError& e) {
+    EXPECT_EQ(e.Number(), kErrorNotConnected);
+    EXPECT_EQ(e.Source(), kBatchCatSource);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BatchCatTest, ::testing::Values(Engine::kSqlite, Engine::kPostgres),
+                         [](const auto& info) { return EngineName(info.param); });
+
+}  // namespace
+}  // namespace quillmend::batchcat

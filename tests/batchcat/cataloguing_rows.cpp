@@ -1,0 +1,54 @@
+#include "cataloguing_rows.h"
+
+#include <algorithm>
+#include <fstream>
+#include <stdexcept>
+
+#include "marc/utf8_marc_record.h"
+
+namespace quillmend::batchcat::testing {
+
+CataloguingRows AddCataloguingRows(ilsreader::testing::TestCatalogue& catalogue, bool bib_update) {
+  const ilsreader::testing::EngineSetup& s = catalogue.Setup();
+  CataloguingRows rows;
+  rows.operator_id = s.writer_uid;
+  rows.password = s.writer_pwd;
+  static bool added = false;
+  if (added) return rows;
+  added = true;
+  tools::CatalogueLoader& l = catalogue.Loader();
+  const std::string& p = s.prefix;
+  l.Execute("INSERT INTO " + p + "LIBRARY VALUES (5, 'Main', 'Main Library', 'XMAIN')");
+  l.Execute("INSERT INTO " + p + "LOCATION VALUES (7, 'CAT', 'Cataloguing', 'Cataloguing Office', 'CT', 'N')");
+  l.Execute("INSERT INTO " + p + "LOCATION VALUES (8, 'STACKS', 'Stacks', 'Main Stacks', 'ST', 'N')");
+  l.Execute("INSERT INTO " + p + "CAT_OPERATOR VALUES (?, 1)", {rows.operator_id});
+  l.Execute("INSERT INTO " + p + "CAT_PROFILE VALUES (1, 'batch', 'N', ?, 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N', "
+            "'N', 'N')",
+            {std::string(bib_update ? "Y" : "N")});
+  // Location 8 is the operator's, but no cataloguing location.
+  l.Execute("INSERT INTO " + p + "CAT_SECURITY_LOCS VALUES (1, 7)");
+  l.Execute("INSERT INTO " + p + "CAT_SECURITY_LOCS VALUES (1, 8)");
+  l.Execute("INSERT INTO " + p + "CAT_POLICY_LOCS VALUES (7, 'Y')");
+  l.Execute("INSERT INTO " + p + "CAT_POLICY_LOCS VALUES (8, 'N')");
+  return rows;
+}
+
+void WriteIlsSettings(const std::string& folder, const ilsreader::testing::EngineSetup& setup) {
+  std::ofstream out(folder + "Vuzoder.INI", std::ios::binary | std::ios::trunc);
+  out << "[Database]\r\nDSN=" << setup.writer_dsn << "\r\nTNP=" << setup.prefix << "\r\n";
+  if (!out) throw std::runtime_error("cannot write " + folder + "Vuzoder.INI");
+}
+
+std::string BibRecord(const std::string& id, const std::vector<std::pair<std::string, std::string>>& fields) {
+  marc::Utf8MarcRecordClass record;
+  record.NewRecord("a", "m");
+  if (!id.empty()) record.FldAddGeneric("001", "", id, 0);
+  for (const auto& [tag, body] : fields) {
+    std::string text = body.substr(2);
+    std::replace(text.begin(), text.end(), '$', '\x1F');
+    record.FldAddGeneric(tag, body.substr(0, 2), text, 0);
+  }
+  return record.MarcRecordOut();
+}
+
+}  // namespace quillmend::batchcat::testing

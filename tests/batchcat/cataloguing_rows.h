@@ -1,0 +1,35 @@
+// What a catalogue needs before records can be written back through
+// BatchCat: a cataloguing operator with a profile, a library and a
+// cataloguing location; the library system's settings file naming the
+// writable data source; and records made through the record object.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "test_catalogue.h"
+
+namespace quillmend::batchcat::testing {
+
+struct CataloguingRows {
+  std::string operator_id;   // the engine's writing user, who may log in
+  std::string password;
+  std::int32_t library = 5;  // a LIBRARY row
+  std::int32_t location = 7; // one of the operator's cataloguing locations
+};
+
+// Adds the rows to the engine's catalogue (once per process); the
+// operator's profile grants BIB_UPDATE when `bib_update` is true.
+CataloguingRows AddCataloguingRows(ilsreader::testing::TestCatalogue& catalogue, bool bib_update = true);
+
+// Writes Vuzoder.INI into `folder` (ending in "/"), naming the engine's
+// writable data source and its table prefix.
+void WriteIlsSettings(const std::string& folder, const ilsreader::testing::EngineSetup& setup);
+
+// A bibliographic record in exchange format, in UTF-8: leader, 001 `id`
+// (none for ""), 005, 008, and the data fields given as (tag, indicators + "$a..." with "$"
+// for the delimiter).
+std::string BibRecord(const std::string& id, const std::vector<std::pair<std::string, std::string>>& fields);
+
+}  // namespace quillmend::batchcat::testing
