@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -82,12 +83,14 @@ enum class CommandKind {
   kOptions,
   kPreview,
   kWindowPlace,     // the window was moved or resized to `place`
+  kCall,            // `call` run on the core's thread (a dialog's button)
 };
 
 struct Command {
   CommandKind kind = CommandKind::kExit;
   StartLaterChoice schedule{};
   WindowPlace place{};
+  std::function<void()> call{};
 };
 
 // Unwinds to Quillmend::Run when the program ends; `status` is the exit
@@ -138,6 +141,12 @@ class Quillmend {
   int Run();
   // Lets posted commands act and a due timer tick run.
   void Yield();
+  // Waits until a command is posted or a tick is due, then yields: the
+  // loop of a dialog that waits for its answer.
+  void WaitAndYield() {
+    WaitForWork();
+    Yield();
+  }
   // Called by the run between its steps: ends the program once the stop
   // time has passed, and waits here while the program is paused.
   void CheckStopTimeAndPause();

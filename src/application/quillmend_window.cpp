@@ -174,6 +174,9 @@ void Quillmend::Execute(const Command& command) {
     case CommandKind::kPreview:
       if (window) mnuPreview_Click();
       break;
+    case CommandKind::kCall:
+      if (command.call) command.call();
+      break;
     case CommandKind::kWindowPlace: {
       const WindowLayout l = LayoutWindow(command.place.Height, command.place.Width);
       place_ = command.place;

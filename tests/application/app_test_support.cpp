@@ -209,6 +209,25 @@ void SetKey(const std::string& path, std::string_view section, std::string_view 
   if (!r.ok) throw std::runtime_error(r.message);
 }
 
+namespace {
+std::optional<std::string> NextAnswer(std::vector<std::optional<std::string>>& answers) {
+  if (answers.empty()) return std::nullopt;
+  std::optional<std::string> answer = std::move(answers.front());
+  answers.erase(answers.begin());
+  return answer;
+}
+}  // namespace
+
+std::optional<std::string> FakeFrontEnd::InputBox(std::string_view title, std::string_view, std::string_view) {
+  log.push_back("input " + std::string(title));
+  return NextAnswer(input_answers);
+}
+
+std::optional<std::string> FakeFrontEnd::PickFile(const FilePick& ask) {
+  log.push_back("pick " + ask.title + "|" + ask.folder + "|" + ask.filter);
+  return NextAnswer(pick_answers);
+}
+
 Quillmend& ProgramUnderTest::Make(QuillmendOptions options) {
   options.settings_folder = scratch.SettingsFolder();
   app = std::make_unique<Quillmend>(ui, clock, run, options);

@@ -76,8 +76,8 @@ class FakeFrontEnd : public FrontEnd {
   void EnableMenus(const MenuState& menus) override;
   void MessageBox(std::string_view title, std::string_view text) override;
   bool AskYesNo(std::string_view title, std::string_view text, bool default_yes) override;
-  std::optional<std::string> InputBox(std::string_view, std::string_view, std::string_view) override { return {}; }
-  std::optional<std::string> PickFile(const FilePick&) override { return {}; }
+  std::optional<std::string> InputBox(std::string_view title, std::string_view, std::string_view) override;
+  std::optional<std::string> PickFile(const FilePick& ask) override;
   std::optional<std::string> PickFolder(std::string_view, std::string_view) override { return {}; }
   void OpenStartLater(const DateTime& now) override;
   void Report(std::string_view text) override;
@@ -97,6 +97,10 @@ class FakeFrontEnd : public FrontEnd {
   int yields = 0;
   std::function<void(int)> on_yield;
   std::function<void()> on_ready, on_idle;
+  // The answers of the input boxes and file pickers, in turn; nothing (a
+  // cancel) once they are used up. What they were asked is logged as
+  // "input TITLE" and "pick TITLE|FOLDER|FILTER".
+  std::vector<std::optional<std::string>> input_answers, pick_answers;
 
   bool Logged(std::string_view prefix) const;
 };
