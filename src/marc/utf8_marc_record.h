@@ -1204,6 +1204,101 @@ class Utf8MarcRecordClass {
   void LoadFfdEditValues();
 
  public:
+  // ======================================================================
+  // --- XML forms: xml/… ---
+  // Dispatch, escaping, common exit: xml/xml_out.cpp
+  // Element builder: xml/xml_builder.cpp
+  // MARCXML: xml/xml_marcxml_out.cpp, xml/xml_marcxml_in.cpp
+  // Character references: xml/xml_references.cpp
+  // Dublin Core: xml/xml_dc.cpp; MADS: xml/xml_mads.cpp
+  // MODS: xml/xml_mods.cpp (frame, titles, names), xml/xml_mods_origin.cpp
+  //   (resource type, genres, origin), xml/xml_mods_genre.cpp (genre terms
+  //   from coded data), xml/xml_mods_notes.cpp (language, physical
+  //   description, notes), xml/xml_mods_subjects.cpp, xml/xml_mods_related.cpp,
+  //   xml/xml_mods_record.cpp (identifiers, location, record information)
+  // The forms read the record through its public members and leave its
+  // data, output set and cursor (FldPointer, SfdPointer) as they were, also
+  // when a member they call throws. A document is UTF-8 whatever the
+  // record's set, its lines end in CR LF and it ends without one.
+  // ======================================================================
+
+  // The forms of XMLRecordOut; 3 writes what 1 does.
+  enum XmlRecordForm : std::int32_t {
+    kXmlMarc = 0,           // MARCXML, every format
+    kXmlModsOrMads = 1,     // MODS 3.2 (bibliographic formats), MADS (authority)
+    kXmlRdfDublinCore = 2,  // Dublin Core in RDF/XML (bibliographic formats)
+    kXmlModsOrMadsToo = 3,
+    kXmlOaiDublinCore = 4,  // OAI Dublin Core (bibliographic formats)
+    kXmlModsNaf = 5,        // MODS with names of the authority "naf" (MADS as 1)
+  };
+  // The held record as one XML document of the form; "" for a form code
+  // outside 0 to 5 and for a format the form does not serve (holdings under
+  // 1, 3 and 5; anything but a bibliographic format under 2 and 4).
+  std::string XMLRecordOut(std::int32_t sForm);
+  // `sInputString` between double quotes, nothing escaped.
+  std::string AddQuotes(std::string_view sInputString) const;
+  // "<" sTag ">" sText "</" name ">", the name being sTag up to its first
+  // blank (sTag may carry attributes); neither is escaped.
+  std::string XmlTags(std::string_view sTag, std::string_view sText) const;
+  // `sText` as XML text: "<", ">", "&", the double quote and the apostrophe
+  // as references; C0 controls but TAB, LF and CR dropped (outside UTF-8
+  // mode the escape stays, for the conversion of MARC-8 text).
+  std::string XmlConditionText(std::string_view sText) const;
+  // What the MODS handle identifier of an 856 $9 puts before the object
+  // number: the resolver's address and the collection's path; "" unless set.
+  const std::string& ModsHandleUrlPrefix() const { return mods_handle_url_prefix_; }
+  void ModsHandleUrlPrefix(std::string_view vNewValue) { mods_handle_url_prefix_ = std::string(vNewValue); }
+
+  // The MODS name of the current field, appended to `sOut` after
+  // `sCrlfTabTab`; nothing for a field without $a. `sRole` "" gives no role
+  // (a personal name then takes its $e); `sAuthority` is a word, or
+  // attribute text when it holds a double quote. The subfield cursor moves.
+  void XmlModsAssembleNamePersonal(std::string& sOut, std::string_view sRole, std::string_view sType,
+                                   std::string_view sCrlfTabTab, std::string_view sAuthority);
+  void XmlModsAssembleNameCorporate(std::string& sOut, std::string_view sRole, std::string_view sType,
+                                    std::string_view sCrlfTabTab, std::string_view sAuthority);
+  // The name parts `sField` wrapped in one name element (role first) and
+  // appended to `sOut` after `sCrlfTabTab`; nothing when `sField` is "".
+  void XmlModsAssembleNameGeneric(std::string& sOut, std::string_view sField, std::string_view sType,
+                                  std::string_view sRole, std::string_view sCrlfTabTab,
+                                  std::string_view sAuthority) const;
+  void XmlModsAssembleNameConference(std::string& sOut, std::string_view sRole, std::string_view sType,
+                                     std::string_view sCrlfTabTab, std::string_view sAuthority);
+  // The MODS genre terms (authority "marcgt") the format, 008 and 007 of
+  // the record imply, each appended to `sOut` after `sCrlfTabTab`; returns
+  // `sOut`. The field cursor may move.
+  std::string XmlRecordOutGenreSection(std::string& sOut, std::string_view sCrlfTabTab);
+
+  // Replaces the held record with the first record of a MARCXML text
+  // (elements with the prefix "marc:", "marcxml:" or none), found by its
+  // tags as text: its leader's type, level, status, control type and
+  // positions 17-19 (as the format has them), control fields and data
+  // fields with their subfields, references decoded and subfield text
+  // decomposed. What cannot be read is passed over; "" or a text without
+  // a leader gives an empty record. Outside UTF-8 mode the record is read
+  // as UTF-8 and then translated into the output set.
+  void XmlRecordIn(std::string_view vNewValue);
+  // XmlRecordIn after mending faulty diacritics: style 1 turns the
+  // Windows-1252 spacing tilde, diaeresis, acute and cedilla that are not
+  // part of a UTF-8 character into combining marks; style 2 reads every
+  // octet from 0x80 up as MARC-8 (unknown ones removed); others mend
+  // nothing.
+  void XmlRecordInWithScrewyDiacritics(std::string_view sRecord, std::int32_t lScrewyStyle);
+  // In UTF-8 mode, `sText` with its character references ("&name;", "&name"
+  // before a blank or at the end) replaced by what the reference table
+  // gives, CR and LF removed and the no-break space made a blank; with the
+  // flag, also the numeric forms not in the table ("&#65;", "&#x41;",
+  // "&x41;"). A reference that names nothing, or no character, stays as it
+  // is. Outside UTF-8 mode `sText` unchanged.
+  std::string XmlUnconditionText(std::string_view sText, bool bTranslateUnknownAmpsersandNotations) const;
+  // The same for RTF text: a smaller table (no caron and stroke letters by
+  // name) and the no-break space left as it is.
+  std::string XmlUnconditionTextForRTF(std::string_view sText, bool bTranslateUnknownAmpsersandNotations) const;
+
+ private:
+  std::string mods_handle_url_prefix_;
+
+ public:
 
   // ======================================================================
   // --- State (declared once; shared helpers in record_internal.h) ---

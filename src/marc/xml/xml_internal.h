@@ -1,0 +1,177 @@
+// What the XML forms share: the layout strings, the escaping of record text,
+// the element builder and the walks over fields and subfields. Everything
+// here reads and moves the record only through its public members.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "marc/utf8_marc_record.h"
+#include "marc/xml/xml_table_types.h"
+
+namespace quillmend::marc::xml {
+
+// ----- layout -----
+
+inline constexpr std::string_view kCrLf = "\r\n";
+inline constexpr std::string_view kTab = "\t";
+// Before every element that is a child of the record element.
+inline constexpr std::string_view kElementLine = "\r\n\t\t";
+// Before a child of such an element that stands on a line of its own.
+inline constexpr std::string_view kChildLine = "\r\n\t\t\t";
+inline constexpr std::string_view kThreeTabs = "\t\t\t";
+// Every form's first line; the blank after "?>" is part of it.
+inline constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?> \r\n";
+
+inline constexpr std::string_view kXsiNamespace = "http://www.w3.org/2001/XMLSchema-instance";
+inline constexpr std::string_view kXlinkNamespace = "http://www.w3.org/1999/xlink";
+inline constexpr std::string_view kModsNamespace = "http://www.loc.gov/mods/v3";
+inline constexpr std::string_view kMarcNamespace = "http://www.loc.gov/MARC21/slim";
+inline constexpr std::string_view kMarcSchema = "http://www.loc.gov/standards/marcxml/schema/MARC21slim.xsd";
+inline constexpr std::string_view kModsSchema = "http://www.loc.gov/standards/mods/v3/mods-3-2.xsd";
+inline constexpr std::string_view kMadsSchema = "http://www.loc.gov/standards/mads/mads.xsd";
+inline constexpr std::string_view kDcNamespace = "http://purl.org/dc/elements/1.1/";
+inline constexpr std::string_view kOaiDcNamespace = "http://www.openarchives.org/OAI/2.0/oai_dc/";
+inline constexpr std::string_view kOaiDcSchema = "http://www.openarchives.org/OAI/2.0/oai_dc.xsd";
+inline constexpr std::string_view kRdfNamespace = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
+inline constexpr std::string_view kDcqNamespace = "http://purl.org/dc/qualifiers/1.0/";
+inline constexpr std::string_view kDcmesPublicId = "-//DUBLIN CORE//DCMES DTD 2001 11 28//EN";
+inline constexpr std::string_view kDcmesSystemId =
+    "http://dublincore.org/documents/2001/11/28/dcmes-xml/dcmes-xml-dtd.dtd";
+
+// ----- text -----
+
+// Appends `text` as XML text: the five reserved characters as references,
+// and the C0 controls XML 1.0 forbids (all but TAB, LF and CR) dropped.
+// `keep_escape` keeps the escape octet, which MARC-8 text needs until it is
+// converted to UTF-8.
+// The same up to the first octet `stop` (a control octet, which XML text
+// would drop); gives where that octet is, text.size() when there is none.
+std::size_t AppendEscapedUntil(std::string& out, std::string_view text, bool keep_escape, int stop);
+inline void AppendEscaped(std::string& out, std::string_view text, bool keep_escape) {
+  AppendEscapedUntil(out, text, keep_escape, -1);
+}
+// `text` escaped as the record's mode asks: the escape is kept outside UTF-8.
+std::string Esc(const Utf8MarcRecordClass& r, std::string_view text);
+// The octets of the first `count` characters of `text`: UTF-8 characters in
+// UTF-8 mode, octets otherwise; all of it when shorter.
+std::size_t PrefixOctets(std::string_view text, int count, bool utf8);
+// The text before its first TAB; all of it without one.
+inline std::string_view BeforeTab(std::string_view text) { return text.substr(0, text.find('\t')); }
+// " name=" and the value in double quotes (the value as given).
+inline void AppendAttribute(std::string& out, std::string_view name, std::string_view value) {
+  out += ' ';
+  out += name;
+  out += "=\"";
+  out += value;
+  out += '"';
+}
+// "<tag>" + text + "</name>", the name being the tag up to its first blank.
+void AppendTags(std::string& out, std::string_view tag, std::string_view text);
+
+// Turns texts of the record held outside UTF-8 into UTF-8 the way a
+// translation of the whole record into UTF-8 turns its fields, without
+// translating the record.
+class Utf8Conversion {
+ public:
+  explicit Utf8Conversion(Utf8MarcRecordClass& r);
+  // `text` of a field with `tag` (and `ind`, where a nonfiling count ends
+  // in a mark) in UTF-8; the coded fixed fields 005-008 stay as they are.
+  void Convert(std::string_view tag, std::string& ind, std::string& text) const;
+
+ private:
+  Utf8MarcRecordClass& r_;
+  std::string held_;
+  int table_ = -1;  // SetUpTranslation's number, or -1
+};
+
+// ----- fields and subfields -----
+
+// Makes the current field's first undeleted subfield with one of `codes`
+// current and gives its text; false, and no subfield current, when none.
+bool FirstSubfield(Utf8MarcRecordClass& r, std::string_view codes, std::string& text);
+inline bool HasSubfield(Utf8MarcRecordClass& r, std::string_view codes) { return r.SfdFindFirst(codes); }
+// Makes the first undeleted field with the tag current; false when none.
+inline bool FirstField(Utf8MarcRecordClass& r, std::string_view tag) { return r.FldFindFirst(tag, ""); }
+// Calls `visit(tag)` for each undeleted field, in record order, whose tag
+// begins with `prefix` ("" for every field); the field is current during
+// the call, and the walk goes on after it whatever the call did with the
+// cursor.
+template <typename Visit>
+void ForEachField(Utf8MarcRecordClass& r, std::string_view prefix, Visit visit) {
+  if (!r.FldMoveTop()) return;
+  while (r.FldMoveNext(true)) {
+    const int at = r.FldPointer();
+    const std::string tag = r.FldTag();
+    if (std::string_view(tag).starts_with(prefix)) {
+      visit(tag);
+      r.FldPointer(at);
+    }
+  }
+}
+
+// The word a table gives `code`; "" for a code it does not hold.
+template <std::size_t N>
+std::string_view TermOf(const CodedTerm (&table)[N], std::string_view code) {
+  for (const CodedTerm& row : table)
+    if (row.code == code) return row.term;
+  return {};
+}
+// The thesaurus of the current subject or genre field by its second
+// indicator, "7" naming it in the first $2 (escaped); "" for none.
+std::string ThesaurusOf(Utf8MarcRecordClass& r);
+
+// ----- the element builder -----
+
+// The arguments of XmlElementFromSubfields.
+struct Build {
+  std::string_view path = "";      // element or "a><b" path, with attributes; "" for the text alone
+  std::string_view codes = "";     // the subfields taken
+  std::string_view stops = "";     // codes that end the walk (the stop subfield stays next)
+  std::string_view seps = " ";     // one separator, or per code ("v -- x -- ")
+  int nonfiling = 0;               // leading characters of the first taken text for nonSort
+  bool trim_title = false;         // a title or subTitle loses a final ":" or "/"
+  bool no_label = false;           // a TAB in a text gives no displayLabel
+};
+
+// One element from the subfields of the current field, from the current
+// subfield on (from the first after SfdMoveTop); "" when it takes none.
+// Leaves the cursor on the last subfield visited before a stop code, or
+// with no subfield current at the end of the field.
+std::string XmlElementFromSubfields(Utf8MarcRecordClass& r, std::string_view sPath, int iNonfilingCount,
+                                    std::string_view sSubfieldCodes, std::string_view sStopCodes,
+                                    std::string_view sSeparators, bool bTrimTitlePunctuation,
+                                    bool bNoDisplayLabel);
+inline std::string Element(Utf8MarcRecordClass& r, const Build& b) {
+  return XmlElementFromSubfields(r, b.path, b.nonfiling, b.codes, b.stops, b.seps, b.trim_title, b.no_label);
+}
+// The builder from the field's first subfield.
+inline std::string ElementFromTop(Utf8MarcRecordClass& r, const Build& b) {
+  r.SfdMoveTop();
+  return Element(r, b);
+}
+// The builder from the field's first subfield with one of `start`; "" when
+// there is none.
+inline std::string ElementFrom(Utf8MarcRecordClass& r, std::string_view start, const Build& b) {
+  return r.SfdFindFirst(start) ? Element(r, b) : std::string();
+}
+
+// ----- the forms -----
+
+void WriteMarcXml(Utf8MarcRecordClass& r, std::string& out);
+void WriteDublinCore(Utf8MarcRecordClass& r, std::string& out, bool oai);
+void WriteMads(Utf8MarcRecordClass& r, std::string& out);
+void WriteMods(Utf8MarcRecordClass& r, std::string& out, bool form5);
+
+// The MODS sections after the names, each appending to `out`.
+void ModsTypeGenresAndOrigin(Utf8MarcRecordClass& r, std::string& out, bool form5);
+void ModsLanguageToNotes(Utf8MarcRecordClass& r, std::string& out, bool form5);
+void ModsSubjectsAndClassification(Utf8MarcRecordClass& r, std::string& out);
+void ModsRelatedItems(Utf8MarcRecordClass& r, std::string& out);
+void ModsIdentifiersToRecordInfo(Utf8MarcRecordClass& r, std::string& out, bool form5);
+
+// The text after a "doi", "hdl", "urn:doi" or "urn:hdl" prefix (and the
+// colon after it), with its type; false for any other text.
+bool ResolverIdentifier(std::string_view text, std::string_view& type, std::string_view& rest);
+
+}  // namespace quillmend::marc::xml

@@ -1,0 +1,292 @@
+// XMLRecordOut: which form a form code and the record's format give, the
+// cursor kept for the caller, and the exit every form shares (MARC-8 text
+// into UTF-8, the superscript zero as the degree sign); the escaping and the
+// small writers the forms share.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "marc/generated/xml_coded_terms_data.h"
+#include "marc/utf8_marc_record.h"
+#include "marc/xml/xml_internal.h"
+
+namespace quillmend::marc {
+
+namespace {
+
+constexpr std::string_view kBibliographicFormats = "BDFMPSU";
+
+bool IsBibliographic(std::string_view format) {
+  return format.size() == 1 && kBibliographicFormats.find(format[0]) != std::string_view::npos;
+}
+
+// Puts the caller's field and subfield back on every way out of a form,
+// errors included.
+class CursorKept {
+ public:
+  explicit CursorKept(Utf8MarcRecordClass& r) : r_(r), field_(r.FldPointer()), subfield_(r.SfdPointer()) {}
+  ~CursorKept() {
+    r_.FldPointer(field_);
+    r_.SfdPointer(subfield_);
+  }
+  CursorKept(const CursorKept&) = delete;
+  CursorKept& operator=(const CursorKept&) = delete;
+
+ private:
+  Utf8MarcRecordClass& r_;
+  int field_;
+  int subfield_;
+};
+
+// Every superscript zero of the finished text as the degree sign: the
+// MARC-8 variants give one octet to either, and the catalogue means the
+// degree.
+void SuperscriptZeroAsDegree(std::string& text) {
+  constexpr std::string_view kSuperscriptZero = "\xE2\x81\xB0";
+  constexpr std::string_view kDegree = "\xC2\xB0";
+  size_t at = text.find(kSuperscriptZero);
+  if (at == std::string::npos) return;
+  std::string out;
+  out.reserve(text.size());
+  size_t from = 0;
+  for (; at != std::string::npos; at = text.find(kSuperscriptZero, from)) {
+    out.append(text, from, at - from);
+    out += kDegree;
+    from = at + kSuperscriptZero.size();
+  }
+  out.append(text, from);
+  text = std::move(out);
+}
+
+// Drops what XML 1.0 does not allow of the C0 controls, which the
+// conversion of MARC-8 text may have left (an escape it did not take).
+void DropForbiddenControls(std::string& text) {
+  size_t kept = 0;
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 && b != '\t' && b != '\n' && b != '\r') continue;
+    text[kept++] = c;
+  }
+  text.resize(kept);
+}
+
+// A document built from text held outside UTF-8, in UTF-8: each run
+// between its line breaks and tabs (which the conversion would mark as
+// controls) converted as the text of a field.
+void IntoUtf8(Utf8MarcRecordClass& r, std::string& text) {
+  const xml::Utf8Conversion conversion(r);
+  std::string out;
+  out.reserve(text.size() + text.size() / 4);
+  std::string run;
+  std::string ind;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find_first_of("\t\r\n", at), text.size());
+    run.assign(text, at, end - at);
+    ind = "  ";
+    conversion.Convert("500", ind, run);
+    out += run;
+    if (end < text.size()) out += text[end];
+    at = end + 1;
+  }
+  DropForbiddenControls(out);
+  text = std::move(out);
+}
+
+}  // namespace
+
+std::string Utf8MarcRecordClass::XMLRecordOut(std::int32_t sForm) {
+  enum class Writer { kMarcXml, kMods, kMads, kDublinCore, kOaiDublinCore };
+  Writer writer;
+  const std::string& format = MarcRecordFormat();
+  switch (sForm) {
+    case kXmlMarc:
+      writer = Writer::kMarcXml;
+      break;
+    case kXmlModsOrMads:
+    case kXmlModsOrMadsToo:
+    case kXmlModsNaf:
+      if (format == "A") {
+        writer = Writer::kMads;
+      } else if (IsBibliographic(format)) {
+        writer = Writer::kMods;
+      } else {
+        return {};
+      }
+      break;
+    case kXmlRdfDublinCore:
+    case kXmlOaiDublinCore:
+      if (!IsBibliographic(format)) return {};
+      writer = sForm == kXmlRdfDublinCore ? Writer::kDublinCore : Writer::kOaiDublinCore;
+      break;
+    default:
+      return {};
+  }
+
+  std::string out;
+  {
+    const CursorKept kept(*this);
+    switch (writer) {
+      case Writer::kMarcXml: xml::WriteMarcXml(*this, out); break;
+      case Writer::kMods: xml::WriteMods(*this, out, sForm == kXmlModsNaf); break;
+      case Writer::kMads: xml::WriteMads(*this, out); break;
+      case Writer::kDublinCore: xml::WriteDublinCore(*this, out, false); break;
+      case Writer::kOaiDublinCore: xml::WriteDublinCore(*this, out, true); break;
+    }
+  }
+  // MARCXML converts each text as it goes; the other forms are built in
+  // the record's own set and converted at the end.
+  if (writer != Writer::kMarcXml && !Utf8Mode() && !out.empty()) IntoUtf8(*this, out);
+  SuperscriptZeroAsDegree(out);
+  return out;
+}
+
+std::string Utf8MarcRecordClass::AddQuotes(std::string_view sInputString) const {
+  std::string out;
+  out.reserve(sInputString.size() + 2);
+  out += '"';
+  out += sInputString;
+  out += '"';
+  return out;
+}
+
+std::string Utf8MarcRecordClass::XmlTags(std::string_view sTag, std::string_view sText) const {
+  std::string out;
+  xml::AppendTags(out, sTag, sText);
+  return out;
+}
+
+std::string Utf8MarcRecordClass::XmlConditionText(std::string_view sText) const {
+  std::string out;
+  xml::AppendEscaped(out, sText, !Utf8Mode());
+  return out;
+}
+
+namespace xml {
+
+namespace {
+
+// What XML text does with each octet: 0 keeps it, 1 writes a reference, 2
+// drops it, 3 drops it unless the escape is kept.
+constexpr std::array<std::uint8_t, 256> MakeOctetKinds() {
+  std::array<std::uint8_t, 256> kinds{};
+  for (int b = 0; b < 0x20; ++b) kinds[static_cast<std::size_t>(b)] = 2;
+  kinds['\t'] = kinds['\n'] = kinds['\r'] = 0;
+  kinds[0x1B] = 3;
+  for (const char c : std::string_view("<>&\"'")) kinds[static_cast<unsigned char>(c)] = 1;
+  return kinds;
+}
+constexpr std::array<std::uint8_t, 256> kOctetKinds = MakeOctetKinds();
+
+std::string_view ReferenceOf(char c) {
+  switch (c) {
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '&': return "&amp;";
+    case '"': return "&quot;";
+    default: return "&apos;";
+  }
+}
+
+}  // namespace
+
+size_t AppendEscapedUntil(std::string& out, std::string_view text, bool keep_escape, int stop) {
+  size_t run = 0;  // start of the octets not yet copied
+  size_t i = 0;
+  for (; i < text.size(); ++i) {
+    const std::uint8_t kind = kOctetKinds[static_cast<unsigned char>(text[i])];
+    if (kind == 0 || (kind == 3 && keep_escape)) continue;
+    if (static_cast<unsigned char>(text[i]) == stop) break;
+    out.append(text.data() + run, i - run);
+    run = i + 1;
+    if (kind == 1) out += ReferenceOf(text[i]);
+  }
+  out.append(text.data() + run, i - run);
+  return i;
+}
+
+std::string Esc(const Utf8MarcRecordClass& r, std::string_view text) {
+  std::string out;
+  AppendEscaped(out, text, !r.Utf8Mode());
+  return out;
+}
+
+size_t PrefixOctets(std::string_view text, int count, bool utf8) {
+  if (count <= 0) return 0;
+  if (!utf8) return std::min(text.size(), static_cast<size_t>(count));
+  size_t at = 0;
+  for (int n = 0; n < count && at < text.size(); ++n) {
+    const auto b = static_cast<unsigned char>(text[at]);
+    at += b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+  }
+  return std::min(at, text.size());
+}
+
+void AppendTags(std::string& out, std::string_view tag, std::string_view text) {
+  out += '<';
+  out += tag;
+  out += '>';
+  out += text;
+  out += "</";
+  out += tag.substr(0, tag.find(' '));
+  out += '>';
+}
+
+Utf8Conversion::Utf8Conversion(Utf8MarcRecordClass& r) : r_(r), held_(r.CharacterSetOut()) {
+  // The conversion reads "V" octets by the input set: text held in another
+  // set than that is first put into the set it will be read as.
+  const bool held_v = held_ == "V";
+  const bool read_v = r.CharacterSetIn() == "V";
+  if (held_v != read_v && (held_ == "M" || held_ == "O" || held_ == "V"))
+    table_ = held_v ? 4 /* V2M */ : held_ == "M" ? 1 /* M2V */ : 3 /* O2V */;
+}
+
+void Utf8Conversion::Convert(std::string_view tag, std::string& ind, std::string& text) const {
+  if (tag == "005" || tag == "006" || tag == "007" || tag == "008") return;
+  if (held_ == "L") text = r_.MsoftAscii2Marc(text);  // Windows text, as MARC-8
+  bool changed = false;
+  if (table_ >= 0) {
+    r_.SetUpTranslation(table_);
+    r_.Translate880FieldTranslateThePiece(text, changed);
+  }
+  bool error = false;
+  r_.TranslateMarc2Utf8OneField(r_.MarcRecordFormat(), tag, ind, text, changed, error);
+}
+
+bool FirstSubfield(Utf8MarcRecordClass& r, std::string_view codes, std::string& text) {
+  if (!r.SfdFindFirst(codes)) return false;
+  text = r.SfdText();
+  return true;
+}
+
+std::string ThesaurusOf(Utf8MarcRecordClass& r) {
+  const std::string ind = r.FldInd();
+  const std::string_view ind2 = std::string_view(ind).substr(ind.size() > 1 ? 1 : ind.size(), 1);
+  if (ind2 == "7") {
+    std::string source;
+    return FirstSubfield(r, "2", source) ? Esc(r, source) : std::string();
+  }
+  return std::string(TermOf(kThesaurusTerms, ind2));
+}
+
+bool ResolverIdentifier(std::string_view text, std::string_view& type, std::string_view& rest) {
+  size_t prefix = 0;
+  if (text.starts_with("doi") || text.starts_with("hdl")) {
+    prefix = 3;
+  } else if (text.starts_with("urn:doi") || text.starts_with("urn:hdl")) {
+    prefix = 7;
+  } else {
+    return false;
+  }
+  type = text.substr(prefix - 3, 3);
+  rest = text.substr(prefix);
+  // "doi:10.1000/182" names the DOI 10.1000/182: the colon belongs to the
+  // prefix.
+  if (rest.starts_with(':')) rest.remove_prefix(1);
+  return true;
+}
+
+}  // namespace xml
+
+}  // namespace quillmend::marc

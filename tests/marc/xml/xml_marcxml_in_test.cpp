@@ -1,0 +1,191 @@
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "marc/utf8_marc_record.h"
+#include "../record_test_util.h"
+
+namespace quillmend::marc {
+namespace {
+
+using testing::BuildRecord;
+using testing::Dollars;
+
+constexpr std::string_view kLeader = "<marc:leader>01234cam a2200301 i 4500</marc:leader>";
+
+std::string Record(std::string_view body, std::string_view leader = kLeader) {
+  return "<marc:collection xmlns:marc=\"http://www.loc.gov/MARC21/slim\"><marc:record>" + std::string(leader) +
+         std::string(body) + "</marc:record></marc:collection>";
+}
+
+// Tag, indicators and text of each field in record order ("$" for the
+// delimiter), 005 and 008 left out unless asked for.
+std::vector<std::string> Fields(Utf8MarcRecordClass& r, bool fixed = false) {
+  std::vector<std::string> fields;
+  if (!r.FldMoveTop()) return fields;
+  while (r.FldMoveNext(true)) {
+    const std::string tag = r.FldTag();
+    if (!fixed && (tag == "005" || tag == "008")) continue;
+    std::string text = r.FldText();
+    for (char& c : text)
+      if (c == '\x1f') c = '$';
+    fields.push_back(tag + " " + r.FldInd() + (r.FldInd().empty() ? "" : " ") + text);
+  }
+  return fields;
+}
+
+TEST(XmlRecordIn, ReadsTheMarcXmlOutOfARecord) {
+  Utf8MarcRecordClass out;
+  out.MarcRecordIn(BuildRecord({"001 a&b<c>", "245 10 $aCats & dogs <a \"tale\">$c'me'", "500    $a\xC3\xA9t\xC3\xA9"}));
+  Utf8MarcRecordClass in;
+  in.XmlRecordIn(out.XMLRecordOut(0));
+  // Text typed as a character is decomposed, as a load decomposes it.
+  EXPECT_EQ(Fields(in), (std::vector<std::string>{"001 a&b<c>", "245 10 $aCats & dogs <a \"tale\">$c'me'",
+                                                  "500    $ae\xCC\x81te\xCC\x81"}));
+}
+
+TEST(XmlRecordIn, TakesTheLeadersKindsAndTheFormatsPositions) {
+  struct Case {
+    std::string_view leader;
+    std::string_view expected;  // leader/05-09, 17-19
+  };
+  const Case cases[] = {
+      // Bibliographic: 17-19; status and type of control too.
+      {"<marc:leader>01234cam a2200301 i 4500</marc:leader>", "cam a i "},
+      {"<marc:leader>01234nas a2200301Ka 4500</marc:leader>", "nas aKa "},
+      // Authority: 17 only; holdings: 17 and 18.
+      {"<marc:leader>01234cz  a2200301oi 4500</marc:leader>", "cz  ao  "},
+      {"<marc:leader>01234cy  a22003013i 4500</marc:leader>", "cy  a3i"},
+  };
+  Utf8MarcRecordClass r;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.leader);
+    r.XmlRecordIn(Record("", c.leader));
+    const std::string got = r.GetLeaderValue(5, 5) + r.GetLeaderValue(17, 3);
+    EXPECT_EQ(got.substr(0, c.expected.size()), c.expected);
+  }
+}
+
+TEST(XmlRecordIn, ALeaderCutShortGivesWhatItHolds) {
+  Utf8MarcRecordClass r;
+  r.XmlRecordIn(Record("<marc:controlfield tag=\"001\">x</marc:controlfield>", "<marc:leader>0123cam</marc:leader>"));
+  // The 24 characters after ">" reach into the end tag and beyond.
+  EXPECT_EQ(r.GetLeaderValue(6, 2), "m<");
+  EXPECT_EQ(Fields(r), (std::vector<std::string>{"001 x"}));
+}
+
+TEST(XmlRecordIn, TheFixedFieldsReplaceThoseOfANewRecord) {
+  Utf8MarcRecordClass r;
+  r.XmlRecordIn(Record("<marc:controlfield tag=\"008\">990315s1995    nyu           000 0 eng d</marc:controlfield>"
+                       "<marc:controlfield tag=\"001\">1</marc:controlfield><marc:controlfield tag=\"001\">2</marc:controlfield>"));
+  EXPECT_EQ(r.Get008Value(0, 6), "990315");
+  ASSERT_TRUE(r.FldFindFirst("005"));  // the loading time, as a new record has
+  EXPECT_EQ(r.FldText().size(), 16u);
+  EXPECT_EQ(Fields(r), (std::vector<std::string>{"001 1", "001 2"}));
+}
+
+TEST(XmlRecordIn, PrefixesAndAttributeQuotes) {
+  Utf8MarcRecordClass r;
+  r.XmlRecordIn("<record><leader>01234cam a2200301 i 4500</leader>"
+                "<datafield tag='245' ind1='1' ind2='0'><subfield code='a'>T</subfield></datafield></record>");
+  EXPECT_EQ(Fields(r), (std::vector<std::string>{"245 10 $aT"}));
+  r.XmlRecordIn("<marcxml:record><marcxml:leader>01234cam a2200301 i 4500</marcxml:leader>"
+                "<marcxml:datafield tag=\"245\" ind1=\"1\" ind2=\"0\"><marcxml:subfield code=\"a\">T</marcxml:subfield>"
+                "</marcxml:datafield></marcxml:record>");
+  EXPECT_EQ(Fields(r), (std::vector<std::string>{"245 10 $aT"}));
+  // Another prefix is no record.
+  r.XmlRecordIn("<m:record><m:leader>01234cam a2200301 i 4500</m:leader></m:record>");
+  EXPECT_EQ(r.FldCount(), 0);
+  r.XmlRecordIn("");
+  EXPECT_EQ(r.FldCount(), 0);
+}
+
+TEST(XmlRecordIn, ElementsThatCannotBeReadArePassedOver) {
+  Utf8MarcRecordClass r;
+  r.XmlRecordIn(Record(
+      // A blank around the equals sign, no subfield, no tag, a tag that is
+      // no tag: passed over, and their subfields with them.
+      "<marc:datafield tag = \"100\" ind1=\"1\" ind2=\" \"><marc:subfield code=\"a\">A</marc:subfield></marc:datafield>"
+      "<marc:datafield tag=\"246\" ind1=\"1\" ind2=\" \"></marc:datafield>"
+      "<marc:datafield ind1=\"1\" ind2=\" \"><marc:subfield code=\"a\">B</marc:subfield></marc:datafield>"
+      "<marc:datafield tag=\"245\" ind1=\"1\" ind2=\"0\"><marc:subfield code=\"a\">T</marc:subfield>"
+      "<marc:subfield>no code</marc:subfield></marc:datafield>"
+      "<marc:datafield tag=\"9X9\" ind1=\" \" ind2=\" \"><marc:subfield code=\"a\">C</marc:subfield></marc:datafield>"));
+  EXPECT_EQ(Fields(r), (std::vector<std::string>{"245 10 $aT"}));
+}
+
+TEST(XmlRecordIn, SubfieldTextKeepsItsBlanksAndLosesItsLineBreaks) {
+  Utf8MarcRecordClass r;
+  r.XmlRecordIn(Record("\r\n  <marc:datafield tag=\"500\" ind1=\" \" ind2=\" \">\r\n    <marc:subfield code=\"a\"> one\r\n"
+                       "two </marc:subfield>\r\n  </marc:datafield>\r\n"));
+  EXPECT_EQ(Fields(r), (std::vector<std::string>{"500    $a onetwo "}));
+}
+
+TEST(XmlRecordIn, ReferencesAreDecodedInEveryField) {
+  Utf8MarcRecordClass r;
+  r.XmlRecordIn(Record("<marc:controlfield tag=\"001\">a&amp;b</marc:controlfield>"
+                       "<marc:datafield tag=\"500\" ind1=\" \" ind2=\" \"><marc:subfield code=\"a\">&#220; &#8211; "
+                       "&#99999999999; &#x1F600;</marc:subfield></marc:datafield>"));
+  // A character written as a reference is not decomposed; a number too
+  // large for a character stays as it is written.
+  EXPECT_EQ(Fields(r), (std::vector<std::string>{"001 a&b", "500    $a\xC3\x9C - &#99999999999; \xF0\x9F\x98\x80"}));
+}
+
+TEST(XmlRecordIn, OnlyTheFirstRecordIsRead) {
+  Utf8MarcRecordClass r;
+  r.XmlRecordIn(Record("<marc:controlfield tag=\"001\">1</marc:controlfield>") +
+                Record("<marc:controlfield tag=\"001\">2</marc:controlfield>"
+                       "<marc:datafield tag=\"245\" ind1=\"1\" ind2=\"0\"><marc:subfield code=\"a\">T</marc:subfield>"
+                       "</marc:datafield>"));
+  EXPECT_EQ(Fields(r), (std::vector<std::string>{"001 1"}));
+}
+
+TEST(XmlRecordIn, ADataFieldWithoutItsEndTagRunsToTheNextOnesEnd) {
+  Utf8MarcRecordClass r;
+  r.XmlRecordIn(Record("<marc:datafield tag=\"500\" ind1=\" \" ind2=\" \"><marc:subfield code=\"a\">A</marc:subfield>"
+                       "<marc:datafield tag=\"510\" ind1=\" \" ind2=\" \"><marc:subfield code=\"a\">B</marc:subfield>"
+                       "</marc:datafield>"));
+  EXPECT_EQ(Fields(r), (std::vector<std::string>{"500    $aA$aB", "510    $aB"}));
+}
+
+TEST(XmlRecordIn, OutsideUtf8TheRecordIsTranslatedIntoTheObjectsSet) {
+  Utf8MarcRecordClass r;
+  r.CharacterSetOut("M");
+  r.XmlRecordIn(Record("<marc:datafield tag=\"245\" ind1=\"1\" ind2=\"0\"><marc:subfield code=\"a\">Caf&eacute; "
+                       "\xC3\xA9</marc:subfield></marc:datafield>"));
+  EXPECT_EQ(r.CharacterSetOut(), "M");
+  EXPECT_EQ(Fields(r), (std::vector<std::string>{"245 10 $aCaf\xE2" "e \xE2" "e"}));
+  EXPECT_EQ(r.GetLeaderValue(9, 1), " ");
+}
+
+TEST(XmlRecordIn, StyleOneMendsSpacingMarksOutsideUtf8Characters) {
+  Utf8MarcRecordClass r;
+  // An acute and a cedilla pasted in as Windows-1252; the 0xB8 of "ø" is
+  // part of its character.
+  r.XmlRecordInWithScrewyDiacritics(
+      Record("<marc:datafield tag=\"500\" ind1=\" \" ind2=\" \"><marc:subfield code=\"a\">e\xB4 c\xB8 \xC3\xB8"
+             "</marc:subfield></marc:datafield>"),
+      1);
+  EXPECT_EQ(Fields(r), (std::vector<std::string>{"500    $ae\xCC\x81 c\xCC\xA7 \xC3\xB8"}));
+}
+
+TEST(XmlRecordIn, StyleTwoReadsHighOctetsAsMarc8) {
+  Utf8MarcRecordClass r;
+  // The mark stays before its letter, as MARC-8 has it; an octet that is no
+  // MARC-8 character goes.
+  r.XmlRecordInWithScrewyDiacritics(
+      Record("<marc:datafield tag=\"500\" ind1=\" \" ind2=\" \"><marc:subfield code=\"a\">\xE2" "e \xA5 \xFF!"
+             "</marc:subfield></marc:datafield>"),
+      2);
+  EXPECT_EQ(Fields(r), (std::vector<std::string>{"500    $a\xCC\x81" "e \xC3\x86 !"}));
+  r.XmlRecordInWithScrewyDiacritics(
+      Record("<marc:datafield tag=\"500\" ind1=\" \" ind2=\" \"><marc:subfield code=\"a\">e\xB4</marc:subfield>"
+             "</marc:datafield>"),
+      3);
+  EXPECT_EQ(Fields(r).size(), 1u);
+}
+
+}  // namespace
+}  // namespace quillmend::marc

@@ -1,0 +1,233 @@
+// The frame every XML form shares: escaping, the small writers, the element
+// builder, which form a form code and format give, and what a call leaves
+// of the record.
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "common/context.h"
+#include "marc/utf8_marc_record.h"
+#include "marc/xml/xml_internal.h"
+#include "../record_test_util.h"
+
+namespace quillmend::marc {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+using testing::BuildRecord;
+using testing::SameBytes;
+
+TEST(XmlEscaping, ReservedCharactersBecomeReferencesOnce) {
+  Utf8MarcRecordClass r;
+  EXPECT_EQ(r.XmlConditionText("<a> & \"b\" 'c'"), "&lt;a&gt; &amp; &quot;b&quot; &apos;c&apos;");
+  EXPECT_EQ(r.XmlConditionText("&amp;"), "&amp;amp;");
+  EXPECT_EQ(r.XmlConditionText(""), "");
+}
+
+TEST(XmlEscaping, ForbiddenControlsAreDroppedAndTheRestKept) {
+  Utf8MarcRecordClass r;
+  EXPECT_TRUE(SameBytes(r.XmlConditionText("a\x1f" "b\x01\x1b" "c\t\r\n\x7f\xC3\xA9"), "abc\t\r\n\x7f\xC3\xA9"));
+  // MARC-8 text keeps its escapes for the conversion into UTF-8.
+  r.CharacterSetOut("M");
+  EXPECT_TRUE(SameBytes(r.XmlConditionText("a\x1f\x1bgb"), "a\x1bgb"));
+}
+
+TEST(XmlEscaping, QuotesAndTagsAreWrittenAsGiven) {
+  Utf8MarcRecordClass r;
+  EXPECT_EQ(r.AddQuotes("a<b"), "\"a<b\"");
+  EXPECT_EQ(r.XmlTags("dc:date", ""), "<dc:date></dc:date>");
+  EXPECT_EQ(r.XmlTags("marc:subfield code=\"a\"", "x&y"), "<marc:subfield code=\"a\">x&y</marc:subfield>");
+}
+
+// The element builder on the first field with `tag`, from the subfield the
+// test puts the cursor on.
+class ElementBuilder : public ::testing::Test {
+ protected:
+  // With a local field no test reads, so that the record is as long as the
+  // load asks a record to be.
+  void Load(std::initializer_list<std::string_view> lines) {
+    std::vector<std::string> all(lines.begin(), lines.end());
+    all.emplace_back("999    $aA field no test reads, for the least length");
+    r_.MarcRecordIn(BuildRecord(all));
+  }
+  std::string FromTop(std::string_view tag, const xml::Build& b) {
+    EXPECT_TRUE(r_.FldFindFirst(tag));
+    return xml::ElementFromTop(r_, b);
+  }
+  Utf8MarcRecordClass r_;
+};
+
+TEST_F(ElementBuilder, NonfilingCharactersGoToNonSortAndTitlesMayLoseTheirClosingPunctuation) {
+  Load({"245 14 $aThe cat :$bstory /"});
+  EXPECT_EQ(FromTop("245", {.path = "title", .codes = "ab", .nonfiling = 4}),
+            "<nonSort>The </nonSort><title>cat : story /</title>");
+  EXPECT_EQ(FromTop("245", {.path = "title", .codes = "ab", .nonfiling = 4, .trim_title = true}),
+            "<nonSort>The </nonSort><title>cat : story</title>");
+  // The trim is for titles only.
+  EXPECT_EQ(FromTop("245", {.path = "note", .codes = "ab", .trim_title = true}), "<note>The cat : story /</note>");
+}
+
+TEST_F(ElementBuilder, NonfilingCountsCharactersInUtf8) {
+  Load({"245 13 $a\xCE\xA8" "a mar"});
+  EXPECT_EQ(FromTop("245", {.path = "title", .codes = "a", .nonfiling = 3}),
+            "<nonSort>\xCE\xA8" "a </nonSort><title>mar</title>");
+}
+
+TEST_F(ElementBuilder, ANonfilingCountOverTheFirstTextTakesItAll) {
+  Load({"245 19 $aThe$bcat"});
+  EXPECT_EQ(FromTop("245", {.path = "title", .codes = "a", .nonfiling = 9}), "");
+  EXPECT_EQ(FromTop("245", {.path = "title", .codes = "ab", .nonfiling = 9}), "<nonSort>The</nonSort><title>cat</title>");
+}
+
+TEST_F(ElementBuilder, NothingTakenGivesNothing) {
+  Load({"245 10 $bonly b"});
+  EXPECT_EQ(FromTop("245", {.path = "title", .codes = "a"}), "");
+}
+
+TEST_F(ElementBuilder, PathsNestAndCloseInnerFirst) {
+  Load({"773 0  $g12:3"});
+  EXPECT_EQ(FromTop("773", {.path = "part><text", .codes = "g"}), "<part><text>12:3</text></part>");
+  EXPECT_EQ(FromTop("773", {.path = "<namePart type=\"date\">", .codes = "g"}),
+            "<namePart type=\"date\">12:3</namePart>");
+  EXPECT_EQ(FromTop("773", {.path = "", .codes = "g"}), "12:3");
+}
+
+TEST_F(ElementBuilder, SeparatorsCanBeChosenByCode) {
+  Load({"650  0 $aCats$xBehavior$zFrance$2local"});
+  EXPECT_EQ(FromTop("650", {.path = "s", .codes = "axz2", .seps = "v -- x -- y -- z-- "}),
+            "<s>Cats -- Behavior-- France local</s>");
+}
+
+TEST_F(ElementBuilder, ATabSetsOffTheLabelOfTheLastTakenText) {
+  Load({"500    $aFirst\tone$aSecond\ttwo &"});
+  EXPECT_EQ(FromTop("500", {.path = "note", .codes = "a"}), "<note displayLabel=\"two &amp;\">First Second</note>");
+  EXPECT_EQ(FromTop("500", {.path = "note", .codes = "a", .no_label = true}), "<note>First Second</note>");
+}
+
+TEST_F(ElementBuilder, AStopCodeLeavesTheNextWalkThere) {
+  Load({"245 10 $aAtlas$nVol. 1.$pMaps."});
+  ASSERT_TRUE(r_.FldFindFirst("245"));
+  ASSERT_TRUE(r_.SfdFindFirst("a"));
+  EXPECT_EQ(xml::Element(r_, {.path = "title", .codes = "adn", .stops = "np"}), "<title>Atlas</title>");
+  EXPECT_EQ(r_.SfdCode(), "a");
+  ASSERT_TRUE(r_.SfdMoveNext(true));
+  EXPECT_EQ(r_.SfdCode(), "n");
+}
+
+TEST_F(ElementBuilder, DeletedSubfieldsAreNotTaken) {
+  Load({"245 10 $aOne$bgone$cthree"});
+  ASSERT_TRUE(r_.FldFindFirst("245"));
+  ASSERT_TRUE(r_.SfdFindFirst("b"));
+  r_.SfdDelete(false);
+  EXPECT_EQ(FromTop("245", {.path = "t", .codes = "abc"}), "<t>One three</t>");
+}
+
+TEST(XmlRecordOut, FormsAreServedByFormat) {
+  Utf8MarcRecordClass r;
+  struct Case {
+    std::string_view leader;
+    int form;
+    std::string_view root;  // "" for no document
+  };
+  const Case cases[] = {
+      {"00000nam a2200000 a 4500", 0, "<marc:collection"},  {"00000nam a2200000 a 4500", 1, "<modsCollection"},
+      {"00000nam a2200000 a 4500", 2, "<!DOCTYPE rdf:RDF"},          {"00000nam a2200000 a 4500", 3, "<modsCollection"},
+      {"00000nam a2200000 a 4500", 4, "<oai_dc:dc"},        {"00000nam a2200000 a 4500", 5, "<modsCollection"},
+      {"00000nam a2200000 a 4500", 6, ""},                  {"00000nam a2200000 a 4500", -1, ""},
+      {"00000nz  a2200000n  4500", 0, "<marc:collection"},  {"00000nz  a2200000n  4500", 1, "<madsCollection"},
+      {"00000nz  a2200000n  4500", 2, ""},                  {"00000nz  a2200000n  4500", 4, ""},
+      {"00000nz  a2200000n  4500", 5, "<madsCollection"},   {"00000ny  a2200000n  4500", 0, "<marc:collection"},
+      {"00000ny  a2200000n  4500", 1, ""},                  {"00000ny  a2200000n  4500", 3, ""},
+      {"00000ny  a2200000n  4500", 5, ""},                  {"00000ny  a2200000n  4500", 2, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.leader) + " form " + std::to_string(c.form));
+    r.MarcRecordIn(BuildRecord({"001 x", "245 10 $aA title long enough for a record"}, c.leader));
+    const std::string out = r.XMLRecordOut(c.form);
+    if (c.root.empty()) {
+      EXPECT_EQ(out, "");
+    } else {
+      EXPECT_TRUE(out.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\" ?> \r\n" + std::string(c.root))) << out;
+    }
+  }
+}
+
+TEST(XmlRecordOut, ASuperscriptZeroIsADegreeSignInEveryForm) {
+  for (const std::string_view set : {"U", "M"}) {
+    Utf8MarcRecordClass r;
+    r.CharacterSetOut(set);
+    const std::string_view zero = set == "U" ? "\xE2\x81\xB0" : "\x1Bp0\x1Bs";
+    r.MarcRecordIn(BuildRecord({"008 990315s1995    nyu           000 0 eng d", "245 10 $a10" + std::string(zero) + " C"},
+                               set == "U" ? testing::kBibLeader : testing::kMarc8Leader));
+    for (const int form : {0, 1, 2, 4, 5}) {
+      SCOPED_TRACE(std::string(set) + " form " + std::to_string(form));
+      const std::string out = r.XMLRecordOut(form);
+      EXPECT_THAT(out, HasSubstr("10\xC2\xB0 C"));
+      EXPECT_THAT(out, Not(HasSubstr("\xE2\x81\xB0")));
+    }
+  }
+}
+
+// What the public members show of a record: leader, fields in order with
+// their marks, cursor, set and the modified flag.
+std::vector<std::string> Shown(Utf8MarcRecordClass& r) {
+  std::vector<std::string> shown{r.Leader(), r.CharacterSetOut(), r.MarcRecordModified() ? "modified" : "kept"};
+  const int field = r.FldPointer();
+  const int subfield = r.SfdPointer();
+  shown.push_back(std::to_string(field) + "/" + std::to_string(subfield));
+  for (int i = 0; i < r.FldCount(); ++i) {
+    r.FldPointer(i);
+    shown.push_back(r.FldTag() + r.FldInd() + r.FldText() + (r.FldDeleted() ? " deleted" : "") +
+                    (r.FldChanged() ? " changed" : ""));
+  }
+  r.FldPointer(field);
+  r.SfdPointer(subfield);
+  return shown;
+}
+
+TEST(XmlRecordOut, TheRecordAndItsCursorAndSetStayAsTheyWere) {
+  for (const std::string_view set : {"U", "M"}) {
+    Utf8MarcRecordClass r;
+    r.CharacterSetOut(set);
+    r.MarcRecordIn(BuildRecord({"001 1", "008 990315s1995    nyu           000 0 eng d", "066    $c(S",
+                                "245 10 $aTitle\tLabel$cBy\tmy label", "500    $aGone", "650  0 $aCats",
+                                "773 0  $tHost\tHost label"},
+                               set == "U" ? testing::kBibLeader : testing::kMarc8Leader));
+    ASSERT_TRUE(r.FldFindFirst("500"));
+    r.FldDelete();
+    ASSERT_TRUE(r.FldFindFirst("650"));
+    ASSERT_TRUE(r.SfdFindFirst("a"));
+    const std::vector<std::string> before = Shown(r);
+    for (const int form : {0, 1, 2, 3, 4, 5}) {
+      SCOPED_TRACE(std::string(set) + " form " + std::to_string(form));
+      const std::string first = r.XMLRecordOut(form);
+      EXPECT_EQ(Shown(r), before);
+      // So a second call gives the same document, labels included.
+      EXPECT_EQ(r.XMLRecordOut(form), first);
+    }
+  }
+}
+
+TEST(XmlRecordOut, TheCursorIsPutBackWhenAMemberThrows) {
+  Context context;
+  Utf8MarcRecordClass r(context);
+  r.MarcRecordIn(BuildRecord({"001 1", "245 10 $aA title long enough for a record", "650  0 $aCats"}));
+  ASSERT_TRUE(r.FldFindFirst("245"));
+  ASSERT_TRUE(r.SfdFindFirst("a"));
+  const int field = r.FldPointer();
+  const int subfield = r.SfdPointer();
+  context.yield_hook = [] { throw std::runtime_error("host gave up"); };
+  for (const int form : {1, 2, 4}) {
+    EXPECT_THROW(r.XMLRecordOut(form), std::runtime_error);
+    EXPECT_EQ(r.FldPointer(), field);
+    EXPECT_EQ(r.SfdPointer(), subfield);
+  }
+}
+
+}  // namespace
+}  // namespace quillmend::marc
