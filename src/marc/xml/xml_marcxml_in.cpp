@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "charset/utf8_char_class.h"
-#include "common/component_error.h"
 #include "marc/utf8_marc_record.h"
 
 namespace quillmend::marc {
@@ -202,12 +201,14 @@ void Utf8MarcRecordClass::XmlRecordIn(std::string_view vNewValue) {
   CharacterSetOut("U");
   try {
     LoadMarcXml(*this, vNewValue);
-  } catch (const ComponentError&) {
+    CharacterSetOut(held);
+  } catch (...) {
+    // Whatever stopped the load or its translation (a member's error, the
+    // host's hook), the object is left in its set, with an empty record.
     MarcRecordIn("");
     CharacterSetOut(held);
     throw;
   }
-  CharacterSetOut(held);
 }
 
 void Utf8MarcRecordClass::XmlRecordInWithScrewyDiacritics(std::string_view sRecord, std::int32_t lScrewyStyle) {

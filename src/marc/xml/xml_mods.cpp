@@ -166,10 +166,12 @@ void Utf8MarcRecordClass::XmlModsAssembleNameGeneric(std::string& sOut, std::str
   std::string attributes;
   if (!sType.empty()) xml::AppendAttribute(attributes, "type", sType);
   if (!sAuthority.empty()) {
-    // An authority with a quote in it is attribute text already.
+    // An authority with a quote in it is attribute text already; a blank
+    // keeps it apart from the type.
     if (sAuthority.find('"') == std::string_view::npos) {
       xml::AppendAttribute(attributes, "authority", sAuthority);
     } else {
+      attributes += ' ';
       attributes += sAuthority;
     }
   }

@@ -1,9 +1,11 @@
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "common/context.h"
 #include "marc/utf8_marc_record.h"
 #include "../record_test_util.h"
 
@@ -158,6 +160,19 @@ TEST(XmlRecordIn, OutsideUtf8TheRecordIsTranslatedIntoTheObjectsSet) {
   EXPECT_EQ(r.CharacterSetOut(), "M");
   EXPECT_EQ(Fields(r), (std::vector<std::string>{"245 10 $aCaf\xE2" "e \xE2" "e"}));
   EXPECT_EQ(r.GetLeaderValue(9, 1), " ");
+}
+
+TEST(XmlRecordIn, ALoadThatStopsLeavesTheObjectInItsSet) {
+  Context context;
+  Utf8MarcRecordClass r(context);
+  r.CharacterSetOut("M");
+  context.yield_hook = [] { throw std::runtime_error("host gave up"); };
+  EXPECT_THROW(r.XmlRecordIn(Record("<marc:datafield tag=\"245\" ind1=\"1\" ind2=\"0\"><marc:subfield code=\"a\">T"
+                                    "</marc:subfield></marc:datafield>")),
+               std::runtime_error);
+  context.yield_hook = nullptr;
+  EXPECT_EQ(r.CharacterSetOut(), "M");
+  EXPECT_EQ(r.FldCount(), 0);
 }
 
 TEST(XmlRecordIn, StyleOneMendsSpacingMarksOutsideUtf8Characters) {

@@ -308,7 +308,7 @@ TEST(XmlMods, NameMembersWorkOnTheCurrentField) {
   ASSERT_TRUE(r.FldFindFirst("110"));
   std::string out = "x";
   r.XmlModsAssembleNameCorporate(out, "Role", "corporate", "|", "authority=\"local\"");
-  EXPECT_EQ(out, "x|<name type=\"corporate\"authority=\"local\"><role><roleTerm type=\"text\">Role</roleTerm></role>"
+  EXPECT_EQ(out, "x|<name type=\"corporate\" authority=\"local\"><role><roleTerm type=\"text\">Role</roleTerm></role>"
                  "<namePart>Body</namePart><namePart>Unit</namePart><namePart>Place</namePart>"
                  "<namePart>(Firm)</namePart><namePart type=\"code\">pbl</namePart></name>");
   out = "x";
