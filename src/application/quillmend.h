@@ -215,6 +215,7 @@ class Quillmend {
   std::int16_t QueueIndex() const { return queue_index_; }
   const std::string& CurrentQueuePath() const { return current_queue_path_; }
   const std::string& NoticeSubject() const { return notice_subject_; }
+  void NoticeSubject(std::string v) { notice_subject_ = std::move(v); }
   std::string& NoticeBody() { return notice_body_; }
 
   // --- The request in hand: quillmend_request.cpp ---
