@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 
+#include "catalogue_loader/catalogue_index.h"
 #include "common/component_error.h"
 #include "reader_fixture.h"
 #include "support/scratch_folder.h"
@@ -188,6 +189,33 @@ TEST_P(LoaderFiles, WhatTheDatabaseRefusesNamesTheFileAndRecord) {
   } catch (const ComponentError& e) {
     EXPECT_EQ(std::string(e.what()).rfind(path + ": record 1 at byte 0: ", 0), 0u) << e.what();
   }
+}
+
+TEST_P(LoaderFiles, AnIndexedLoadFillsWhatTheSearchesRead) {
+  const std::string bib = ilsreader::testing::MakeRecord(
+      'a', {{"001", "550001"},
+            {"020", "  \x1f" "a0-19-852663-6"},
+            {"245", "14\x1f" "aThe loaded title"},
+            {"650", " 0\x1f" "aLoaded things\x1fxHistory."}});
+  const std::string hold =
+      ilsreader::testing::MakeRecord('x', {{"001", "560001"}, {"004", "550001"}, {"852", "0 \x1fhQA99\x1fiL6"}});
+  CatalogueIndexer indexer(cat_->Loader(), *cat_->Writer());
+  EXPECT_TRUE(cat_->Loader().LoadFile(RecordKind::kBibliographic, File(bib), {}, &indexer).all_stored());
+  EXPECT_TRUE(cat_->Loader().LoadFile(RecordKind::kHoldings, File(hold), {}, &indexer).all_stored());
+  indexer.Finish();
+  ilsreader::testing::ReaderUnderTest reader(cat_->Setup());
+  auto first = [&](int set, int column) { return reader->GetNextRow(set) ? reader->CurrentRow(set, column) : ""; };
+  int set = 0;
+  reader->SearchBibStandardNumber("020", "a", "0-19-852663-6", set, false, false);
+  EXPECT_EQ(first(set, 1), "550001");
+  reader->SearchBibHeading("245", "14", "\x1f" "aThe loaded title", set, false);
+  EXPECT_EQ(first(set, 1), "550001");
+  reader->SearchHeading("\x1f" "aLoaded things\x1fxHistory", set, false, true, "S", "a");
+  EXPECT_EQ(first(set, 6), "1");  // the one record's heading
+  reader->SearchSubdiv("a", "History", set, false, true, "x");
+  EXPECT_NE(first(set, 1), "");
+  reader->SearchCallNumber("0", "QA99 L6", set, false, false, false, false);
+  EXPECT_EQ(first(set, 1), "560001");
 }
 
 }  // namespace

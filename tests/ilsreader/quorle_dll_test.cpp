@@ -458,3 +458,44 @@ TEST_P(QuorleDll, ScrollingMovesByOrientationAndOffset) {
 
 }  // namespace
 }  // namespace quillmend::ilsreader
+
+namespace quillmend::ilsreader {
+namespace {
+
+// SQLite has no procedures, hence no parameters that come back.
+TEST_P(QuorleDll, InputOutputParametersComeBackFromACall) {
+  if (GetParam() != Engine::kPostgres) GTEST_SKIP() << "SQLite has no procedures";
+  const std::string p = cat_->Setup().prefix;
+  cat_->Loader().Execute("CREATE OR REPLACE FUNCTION " + p + "qm_twice(INOUT v integer) LANGUAGE sql AS 'SELECT v * 2'");
+  cat_->Loader().Execute("CREATE OR REPLACE FUNCTION " + p +
+                         "qm_shout(INOUT t varchar) LANGUAGE sql AS 'SELECT upper(t) || ''!'''");
+  layer_->BindParameter(1, SQL_PARAM_INPUT_OUTPUT, SQL_INTEGER, std::int64_t{21});
+  layer_->SQLString("{call " + p + "qm_twice(?)}");
+  layer_->ExecuteSQL(0);
+  const int set = layer_->ResultSet();
+  layer_->GetNextRow(-1);
+  EXPECT_EQ(std::get<std::int64_t>(layer_->FetchParameter(1, set)), 42);
+  struct Case {
+    std::string in, out;
+    bool fits;  // in the room given: the value's length, at least 8192 octets
+  } const cases[] = {
+      {"ab'c; %_", "AB'C; %_!", true},
+      {std::string(8000, 'x'), std::string(8000, 'X') + "!", true},
+      {std::string(9000, 'x'), "", false},  // one octet past the room: refused, never cut
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in.substr(0, 10));
+    layer_->BindParameter(1, SQL_PARAM_INPUT_OUTPUT, SQL_VARCHAR, c.in);
+    layer_->SQLString("{call " + p + "qm_shout(?)}");
+    layer_->ExecuteSQL(set);
+    layer_->GetNextRow(-1);
+    if (c.fits) {
+      EXPECT_EQ(std::get<std::string>(layer_->FetchParameter(1, set)), c.out);
+    } else {
+      Raised(ObjectError(1060), [&] { layer_->FetchParameter(1, set); });
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quillmend::ilsreader

@@ -7,7 +7,8 @@ tools/make_damaged_marc.py --numeric-ids into a fresh catalogue, and checks,
 for every record this script's own ISO 2709 splitter finds, that it is
 stored as the file holds it or named (file and byte offset) on standard
 error, and never half stored; and that the exit status is 0 only when every
-record was stored. Also --help and usage errors.
+record was stored; and that --index stores the same records, each with its
+title and subject in the index. Also --help and usage errors.
 
     catalogue_loader_test.py --loader TOOL --driver SO --extension SO
         --schema SQL --generator GEN
@@ -32,17 +33,22 @@ def fail(what):
     print("FAIL: " + what, file=sys.stderr)
 
 
-def control_number(rec):
-    """The 001 of a record as its directory gives it, or None."""
+def field(rec, tag):
+    """The first field `tag` of a record as its directory gives it, or None."""
     try:
         base = int(rec[12:17])
         for at in range(24, base - 1, 12):
-            if rec[at:at + 3] == b"001":
+            if rec[at:at + 3] == tag:
                 length, start = int(rec[at + 3:at + 7]), int(rec[at + 7:at + 12])
                 return rec[base + start:base + start + length - 1]
     except ValueError:
         pass
     return None
+
+
+def control_number(rec):
+    """The 001 of a record as its directory gives it, or None."""
+    return field(rec, b"001")
 
 
 def stored_records(database):
@@ -121,6 +127,23 @@ def main():
             if result.returncode != want:
                 fail("%s: exit status %d, %d expected\n%s" % (where, result.returncode, want,
                                                               result.stderr.decode(errors="replace")))
+            # With --index (on every fourth file, to keep the time down) the
+            # same records are stored, each with its title and subject in the
+            # index.
+            if files.index(name) % 4:
+                continue
+            with_title = {i for i, rec in stored.items() if field(rec, b"245")}
+            with_subject = {i for i, rec in stored.items() if field(rec, b"650")}
+            os.remove(database)
+            indexed = loader("--dsn", "QmCatalogueWriter", "--schema", args.schema, "--index", "--bib", path)
+            if indexed.returncode != result.returncode:
+                fail("%s --index: exit status %d, %d expected" % (where, indexed.returncode, result.returncode))
+            with sqlite3.connect(database) as db:
+                titles = {r[0] for r in db.execute("SELECT BIB_ID FROM BIB_INDEX WHERE INDEX_CODE = '2450'")}
+                subjects = {r[0] for r in db.execute("SELECT BIB_ID FROM BIB_HEADING")}
+            if titles != with_title or subjects != with_subject:
+                fail("%s --index: the index holds %d titles and %d subjects, %d and %d expected"
+                     % (where, len(titles), len(subjects), len(with_title), len(with_subject)))
     print("%d files: %d failures" % (len(files), len(FAILURES)))
     return 1 if FAILURES else 0
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 
+#include "catalogue_loader/catalogue_index.h"
 #include "common/ascii.h"
 #include "common/component_error.h"
 #include "ilsreader/ilsreader_internal.h"
@@ -121,7 +122,7 @@ std::int64_t CatalogueLoader::LargestId() {
 }
 
 CatalogueLoader::FileLoad CatalogueLoader::LoadFile(RecordKind kind, const std::string& path,
-                                                    const RecordRows& rows) {
+                                                    const RecordRows& rows, CatalogueIndexer* indexer) {
   FileLoad load;
   marc::Utf8MarcFileClass file;
   file.OpenFile(path);
@@ -199,6 +200,9 @@ CatalogueLoader::FileLoad CatalogueLoader::LoadFile(RecordKind kind, const std::
     }
     try {
       StoreRecord(kind, *id, raw, record_rows);
+      if (indexer != nullptr && !indexer->IndexRecord(kind, *id, raw, why)) {
+        load.lines.push_back(where() + ": stored, but not indexed: " + why);
+      }
     } catch (const ComponentError& e) {
       throw ComponentError(e.Number(), e.Source(), path + ": " + where() + ": " + e.what());
     }

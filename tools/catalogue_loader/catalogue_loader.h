@@ -17,6 +17,8 @@ namespace quillmend::tools {
 
 enum class RecordKind { kBibliographic, kAuthority, kHoldings };
 
+class CatalogueIndexer;  // catalogue_index.h
+
 // Segment length of a kind: 990, or 300 for holdings.
 size_t SegmentLength(RecordKind kind);
 
@@ -81,7 +83,9 @@ class CatalogueLoader {
   // or would repair, one without a 001 of digits (or whose 001 or 004 is 0
   // or beyond LargestId), and one whose 001 repeats an earlier record's of
   // the file. Raises what the database raises, naming the file and record.
-  FileLoad LoadFile(RecordKind kind, const std::string& path, const RecordRows& rows = {});
+  // With an `indexer`, each record stored is indexed too.
+  FileLoad LoadFile(RecordKind kind, const std::string& path, const RecordRows& rows = {},
+                    CatalogueIndexer* indexer = nullptr);
 
   // Stores `record` under `id`: its segments, master row and creation row.
   void StoreRecord(RecordKind kind, std::int64_t id, std::string_view record, const RecordRows& rows = {});

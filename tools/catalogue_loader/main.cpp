@@ -1,7 +1,7 @@
 // qm_load_catalogue: loads MARC exchange files into a catalogue database.
 //
 //   qm_load_catalogue --dsn NAME [--uid USER] [--pwd-env VAR]
-//       [--schema FILE] [--pg-schema NAME] [--grant-select ROLE]
+//       [--schema FILE] [--pg-schema NAME] [--grant-select ROLE] [--index]
 //       [--bib FILE] [--auth FILE] [--holdings FILE]
 //
 // The usage text below says what each option does. Every record that is
@@ -13,11 +13,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "catalogue_loader/catalogue_index.h"
 #include "catalogue_loader/catalogue_loader.h"
 #include "common/component_error.h"
 
@@ -32,7 +34,7 @@ constexpr int kUsageError = 2;
 
 constexpr std::string_view kUsage =
     "usage: qm_load_catalogue --dsn NAME [--uid USER] [--pwd-env VAR]\n"
-    "           [--schema FILE] [--pg-schema NAME] [--grant-select ROLE]\n"
+    "           [--schema FILE] [--pg-schema NAME] [--grant-select ROLE] [--index]\n"
     "           [--bib FILE] [--auth FILE] [--holdings FILE] ...\n"
     "Stores the records of MARC exchange-format files in a catalogue database\n"
     "the way the library system does, through the ODBC data source NAME.\n"
@@ -43,6 +45,10 @@ constexpr std::string_view kUsage =
     "                      db/schema/postgresql.sql)\n"
     "  --pg-schema NAME    PostgreSQL: create and use this schema first\n"
     "  --grant-select ROLE PostgreSQL: let ROLE read the schema's tables\n"
+    "  --index             also fill the index and heading tables (standard\n"
+    "                      numbers, headings, subdivisions, call numbers, links)\n"
+    "                      for the records stored, as the reader's searches\n"
+    "                      read them\n"
     "  --bib, --auth, --holdings FILE\n"
     "                      a file of bibliographic, authority or holdings\n"
     "                      records (each may be given more than once)\n"
@@ -80,8 +86,9 @@ bool IsIdentifier(const std::string& s) {
 
 // Loads one file and says what became of its records; true when all were
 // stored.
-bool Load(CatalogueLoader& loader, RecordKind kind, const std::string& path) {
-  const CatalogueLoader::FileLoad load = loader.LoadFile(kind, path);
+bool Load(CatalogueLoader& loader, RecordKind kind, const std::string& path,
+          quillmend::tools::CatalogueIndexer* indexer) {
+  const CatalogueLoader::FileLoad load = loader.LoadFile(kind, path, {}, indexer);
   for (const std::string& line : load.lines) std::cerr << path << ": " << line << "\n";
   std::cerr << path << ": " << load.read << " records read, " << load.stored << " stored, " << load.not_stored
             << " not stored" << (load.lost ? "; bytes that hold no readable record were passed over" : "") << "\n";
@@ -93,11 +100,16 @@ bool Load(CatalogueLoader& loader, RecordKind kind, const std::string& path) {
 int main(int argc, char** argv) {
   std::string dsn, uid, pwd_env, schema_file, pg_schema, grant_role;
   std::vector<std::pair<RecordKind, std::string>> inputs;
+  bool index = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help") {
       std::cout << kUsage;
       return kAllStored;
+    }
+    if (arg == "--index") {
+      index = true;
+      continue;
     }
     if (i + 1 >= argc) return Usage(arg + " needs a value");
     const std::string value = argv[++i];
@@ -142,7 +154,12 @@ int main(int argc, char** argv) {
     bool all_stored = true;
     loader.BeginTransaction();
     try {
-      for (const auto& [kind, path] : inputs) all_stored = Load(loader, kind, path) && all_stored;
+      std::optional<quillmend::tools::CatalogueIndexer> indexer;
+      if (index) indexer.emplace(loader, db);
+      for (const auto& [kind, path] : inputs) {
+        all_stored = Load(loader, kind, path, indexer ? &*indexer : nullptr) && all_stored;
+      }
+      if (indexer) indexer->Finish();
       loader.Commit();
     } catch (const quillmend::ComponentError&) {
       loader.Rollback();
