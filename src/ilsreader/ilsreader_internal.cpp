@@ -83,6 +83,15 @@ std::string LikePrefixPattern(std::string_view prefix) {
   return pattern;
 }
 
+std::string EqualsOrBeginsWith(std::string_view text, bool begins, std::vector<ParameterValue>& parameters) {
+  if (!begins) {
+    parameters.emplace_back(std::string(text));
+    return " = ?";
+  }
+  parameters.emplace_back(LikePrefixPattern(text));
+  return std::string(kLikeEscaped);
+}
+
 std::string_view CutAtCharacter(std::string_view text, size_t limit) {
   if (text.size() <= limit) return text;
   size_t end = limit;

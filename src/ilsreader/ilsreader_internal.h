@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/ascii.h"
 #include "common/misc_non_utf8.h"
+#include "ilsreader/quorle_dll_class6.h"
 
 namespace quillmend::ilsreader {
 
@@ -47,6 +49,10 @@ std::string FormatPrice(std::string_view stored, std::int32_t decimals, std::str
 // with the pattern of the texts that begin with `prefix`.
 inline constexpr std::string_view kLikeEscaped = " LIKE ? ESCAPE '!'";
 std::string LikePrefixPattern(std::string_view prefix);
+// The comparison of a column with `text`, for the SQL after the column's
+// name: " = ?" with the text bound, or, when `begins`, the LIKE of the
+// texts that begin with it; the value goes to `parameters`.
+std::string EqualsOrBeginsWith(std::string_view text, bool begins, std::vector<ParameterValue>& parameters);
 // The first `limit` octets of `text`, fewer when the cut would fall inside
 // a UTF-8 character: a cut text never ends in half a character.
 std::string_view CutAtCharacter(std::string_view text, size_t limit);

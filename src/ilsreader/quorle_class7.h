@@ -530,6 +530,10 @@ class QuorleClass7 {
   };
   void LoadCallNumberTypes();
   // quorle_items.cpp
+  struct LocationTexts {
+    std::string code, name, display, spine;
+  };
+  LocationTexts ItemLocation(const std::string& number);
   void ClearItem();
   void ClearItemData();
   void RetrieveItemDetails();

@@ -93,13 +93,7 @@ void QuorleDllClass6::FetchBlockRow(ResultSetEntry& set, SQLHSTMT stmt) {
   b.rows_fetched = 0;
   b.row_count = 0;
   b.next_row = 0;
-  const SQLRETURN rc = SQLFetch(stmt);
-  if (rc == SQL_NO_DATA) return;
-  if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) {
-    GetOdbcErrorText(stmt);
-    if (rc == SQL_ERROR && LastErrorIsInvalidCursorState()) return;
-    throw ComponentError(ObjectError(1000), kDllSource, odbc_error_text_);
-  }
+  if (!Fetched(SQLFetch(stmt), stmt)) return;
   // The count is the driver's; the buffers are never read past the rows
   // they have.
   b.row_count = std::min<SQLULEN>(b.rows_fetched, kBlockRows);

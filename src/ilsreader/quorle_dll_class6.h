@@ -232,6 +232,9 @@ class QuorleDllClass6 {
   void TakePendingParameters(ResultSetEntry& set);
   void BindSetParameters(ResultSetEntry& set, SQLHSTMT stmt);
   void FetchRowInto(ResultSetEntry& set, SQLHSTMT stmt);
+  // True when a fetch gave a row; false at the end of the rows (or for a
+  // statement without any); raises 1000 for a failed fetch.
+  bool Fetched(SQLRETURN rc, SQLHSTMT stmt);
   void ReadColumn(ResultSetEntry& set, SQLHSTMT stmt, int column);
   // Stores a column's value and length, with the set's search-type rule.
   static void StoreColumn(ResultSetEntry& set, int column, std::string value, SQLLEN length);

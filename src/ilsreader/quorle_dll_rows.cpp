@@ -51,17 +51,19 @@ void QuorleDllClass6::FetchRowInto(ResultSetEntry& set, SQLHSTMT stmt) {
   set.values.assign(n, std::string());
   set.lengths.assign(n, 0);
   ++retrievals_submitted_;
-  const SQLRETURN rc = SQLFetch(stmt);
-  if (rc == SQL_NO_DATA) return;
-  if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) {
-    GetOdbcErrorText(stmt);
-    // A statement without a cursor (an update, a call with output
-    // parameters) has no rows: that is the end, not a failure.
-    if (rc == SQL_ERROR && LastErrorIsInvalidCursorState()) return;
-    throw ComponentError(ObjectError(1000), kDllSource, odbc_error_text_);
-  }
+  if (!Fetched(SQLFetch(stmt), stmt)) return;
   if (set.column_data_type.size() < n + 1) set.column_data_type.resize(n + 1, 0);
   for (size_t c = 1; c <= n; ++c) ReadColumn(set, stmt, static_cast<int>(c));
+}
+
+bool QuorleDllClass6::Fetched(SQLRETURN rc, SQLHSTMT stmt) {
+  if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) return true;
+  if (rc == SQL_NO_DATA) return false;
+  GetOdbcErrorText(stmt);
+  // A statement without a cursor (an update, a call with output
+  // parameters) has no rows: that is the end, not a failure.
+  if (rc == SQL_ERROR && LastErrorIsInvalidCursorState()) return false;
+  throw ComponentError(ObjectError(1000), kDllSource, odbc_error_text_);
 }
 
 void QuorleDllClass6::ReadColumn(ResultSetEntry& set, SQLHSTMT stmt, int column) {

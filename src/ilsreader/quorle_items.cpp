@@ -178,54 +178,21 @@ void QuorleClass7::ReadItemNotes(std::int64_t id) {
   }
 }
 
-std::string QuorleClass7::ItemPermLocationCode() {
-  std::string code, name, display, spine;
+QuorleClass7::LocationTexts QuorleClass7::ItemLocation(const std::string& number) {
+  LocationTexts t;
   bool suppressed = false;
-  TranslateLocationID(item_.perm_location, code, name, display, spine, suppressed);
-  return code;
+  TranslateLocationID(number, t.code, t.name, t.display, t.spine, suppressed);
+  return t;
 }
-std::string QuorleClass7::ItemPermLocationName() {
-  std::string code, name, display, spine;
-  bool suppressed = false;
-  TranslateLocationID(item_.perm_location, code, name, display, spine, suppressed);
-  return name;
-}
-std::string QuorleClass7::ItemPermLocationDisplay() {
-  std::string code, name, display, spine;
-  bool suppressed = false;
-  TranslateLocationID(item_.perm_location, code, name, display, spine, suppressed);
-  return display;
-}
-std::string QuorleClass7::ItemPermLocationSpine() {
-  std::string code, name, display, spine;
-  bool suppressed = false;
-  TranslateLocationID(item_.perm_location, code, name, display, spine, suppressed);
-  return spine;
-}
-std::string QuorleClass7::ItemTempLocationCode() {
-  std::string code, name, display, spine;
-  bool suppressed = false;
-  TranslateLocationID(item_.temp_location, code, name, display, spine, suppressed);
-  return code;
-}
-std::string QuorleClass7::ItemTempLocationName() {
-  std::string code, name, display, spine;
-  bool suppressed = false;
-  TranslateLocationID(item_.temp_location, code, name, display, spine, suppressed);
-  return name;
-}
-std::string QuorleClass7::ItemTempLocationDisplay() {
-  std::string code, name, display, spine;
-  bool suppressed = false;
-  TranslateLocationID(item_.temp_location, code, name, display, spine, suppressed);
-  return display;
-}
-std::string QuorleClass7::ItemTempLocationSpine() {
-  std::string code, name, display, spine;
-  bool suppressed = false;
-  TranslateLocationID(item_.temp_location, code, name, display, spine, suppressed);
-  return spine;
-}
+
+std::string QuorleClass7::ItemPermLocationCode() { return ItemLocation(item_.perm_location).code; }
+std::string QuorleClass7::ItemPermLocationName() { return ItemLocation(item_.perm_location).name; }
+std::string QuorleClass7::ItemPermLocationDisplay() { return ItemLocation(item_.perm_location).display; }
+std::string QuorleClass7::ItemPermLocationSpine() { return ItemLocation(item_.perm_location).spine; }
+std::string QuorleClass7::ItemTempLocationCode() { return ItemLocation(item_.temp_location).code; }
+std::string QuorleClass7::ItemTempLocationName() { return ItemLocation(item_.temp_location).name; }
+std::string QuorleClass7::ItemTempLocationDisplay() { return ItemLocation(item_.temp_location).display; }
+std::string QuorleClass7::ItemTempLocationSpine() { return ItemLocation(item_.temp_location).spine; }
 
 double QuorleClass7::ItemCreateDateVB() const { return DateOf(item_.create_date); }
 double QuorleClass7::ItemUpdateDateVB() const { return DateOf(item_.update_date); }

@@ -123,14 +123,8 @@ void QuorleClass7::SearchBibHeading(std::string_view tag_or_category, std::strin
   MyCheckVuzoderConnection();
   std::vector<ParameterValue> parameters;
   std::string sql = "SELECT BIB_ID, INDEX_CODE, NORMAL_HEADING, RAWTOHEX(DISPLAY_HEADING) FROM " +
-                    Table("BIB_INDEX") + " WHERE NORMAL_HEADING";
-  if (bib_heading_is_truncated_) {
-    sql += kLikeEscaped;
-    parameters.emplace_back(LikePrefixPattern(bib_heading_normalized_));
-  } else {
-    sql += " = ?";
-    parameters.emplace_back(bib_heading_normalized_);
-  }
+                    Table("BIB_INDEX") + " WHERE NORMAL_HEADING" +
+                    EqualsOrBeginsWith(bib_heading_normalized_, bib_heading_is_truncated_, parameters);
   sql += " AND INDEX_CODE" + EqualsOrIn(bib_heading_index_codes_.size()) + " ORDER BY NORMAL_HEADING";
   for (const std::string& c : bib_heading_index_codes_) parameters.emplace_back(c);
   StartSearch(result_set, kSearchTypeBibHeading, sql, parameters, false);

@@ -159,14 +159,7 @@ void QuorleClass7::SearchCallNumber(std::string_view call_number_type, std::stri
     sql = "SELECT MFHD_ID, CALL_NO_TYPE, RAWTOHEX(DISPLAY_CALL_NO), NORMALIZED_CALL_NO FROM " + Table("MFHD_MASTER");
     compared = search_call_number_native_ ? "DISPLAY_CALL_NO" : "NORMALIZED_CALL_NO";
   }
-  sql += " WHERE " + compared;
-  if (call_number_is_truncated_) {
-    sql += kLikeEscaped;
-    parameters.emplace_back(LikePrefixPattern(call_number_normalized_));
-  } else {
-    sql += " = ?";
-    parameters.emplace_back(call_number_normalized_);
-  }
+  sql += " WHERE " + compared + EqualsOrBeginsWith(call_number_normalized_, call_number_is_truncated_, parameters);
   if (search_bib_index) {
     const std::vector<std::string> codes = CallNumberIndexCodes(type);
     if (codes.empty()) {

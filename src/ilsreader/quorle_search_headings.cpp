@@ -27,12 +27,8 @@ std::string CodeCondition(std::string_view column, std::string_view codes, std::
 // then with a blank after it when the caller's text ended with one.
 std::string NormalFormCondition(std::string_view column, const std::string& text, bool is_truncated,
                                 bool blank_follows, std::vector<ParameterValue>& parameters) {
-  if (!is_truncated) {
-    parameters.emplace_back(text);
-    return std::string(column) + " = ?";
-  }
-  parameters.emplace_back(LikePrefixPattern(blank_follows ? text + " " : text));
-  return std::string(column) + std::string(kLikeEscaped);
+  return std::string(column) + EqualsOrBeginsWith(is_truncated && blank_follows ? text + " " : text, is_truncated,
+                                                  parameters);
 }
 
 bool EndsWithBlank(std::string_view text) { return !text.empty() && text.back() == ' '; }

@@ -110,14 +110,8 @@ void QuorleClass7::SearchStandardNumber(std::string_view record_type, std::strin
   std::vector<ParameterValue> parameters;
   std::string sql = std::string("SELECT ") + (authority ? "AUTH_ID" : "BIB_ID") +
                     ", INDEX_CODE, RAWTOHEX(DISPLAY_HEADING), NORMAL_HEADING FROM " +
-                    Table(authority ? "AUTH_INDEX" : "BIB_INDEX") + " WHERE NORMAL_HEADING";
-  if (standard_number_is_truncated_) {
-    sql += kLikeEscaped;
-    parameters.emplace_back(LikePrefixPattern(standard_number_normalized_));
-  } else {
-    sql += " = ?";
-    parameters.emplace_back(standard_number_normalized_);
-  }
+                    Table(authority ? "AUTH_INDEX" : "BIB_INDEX") + " WHERE NORMAL_HEADING" +
+                    EqualsOrBeginsWith(standard_number_normalized_, standard_number_is_truncated_, parameters);
   sql += " AND INDEX_CODE" + EqualsOrIn(codes.size());
   for (const std::string& c : codes) parameters.emplace_back(c);
   StartSearch(result_set, kSearchTypeStandardNumber, sql, parameters, false);

@@ -196,7 +196,7 @@ TEST_P(LoaderFiles, AnIndexedLoadFillsWhatTheSearchesRead) {
       'a', {{"001", "550001"},
             {"020", "  \x1f" "a0-19-852663-6"},
             {"245", "14\x1f" "aThe loaded title"},
-            {"650", " 0\x1f" "aLoaded things\x1fxHistory."}});
+            {"650", " 0\x1f" "aLoaded things\x1fxChronicles."}});  // no heading the search tests know
   const std::string hold =
       ilsreader::testing::MakeRecord('x', {{"001", "560001"}, {"004", "550001"}, {"852", "0 \x1fhQA99\x1fiL6"}});
   CatalogueIndexer indexer(cat_->Loader(), *cat_->Writer());
@@ -210,9 +210,9 @@ TEST_P(LoaderFiles, AnIndexedLoadFillsWhatTheSearchesRead) {
   EXPECT_EQ(first(set, 1), "550001");
   reader->SearchBibHeading("245", "14", "\x1f" "aThe loaded title", set, false);
   EXPECT_EQ(first(set, 1), "550001");
-  reader->SearchHeading("\x1f" "aLoaded things\x1fxHistory", set, false, true, "S", "a");
+  reader->SearchHeading("\x1f" "aLoaded things\x1fxChronicles", set, false, true, "S", "a");
   EXPECT_EQ(first(set, 6), "1");  // the one record's heading
-  reader->SearchSubdiv("a", "History", set, false, true, "x");
+  reader->SearchSubdiv("a", "Chronicles", set, false, true, "x");
   EXPECT_NE(first(set, 1), "");
   reader->SearchCallNumber("0", "QA99 L6", set, false, false, false, false);
   EXPECT_EQ(first(set, 1), "560001");
