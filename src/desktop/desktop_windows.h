@@ -1,0 +1,99 @@
+// The desktop program's windows (Qt 6 Widgets): the main window with its
+// menus, coloured status box and heading view; the start-later dialog; the
+// tabbed options dialog. They live on the GUI thread and reach the core
+// only by posting commands; the front end (desktop_front_end.h) marshals
+// the core's calls to them.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QDialog>
+#include <QMainWindow>
+
+#include "application/front_end.h"
+#include "application/options_dialog.h"
+#include "application/quillmend.h"
+#include "application/start_later_form.h"
+
+class QAction;
+class QLineEdit;
+class QTextEdit;
+
+namespace quillmend::desktop {
+
+class MainWindow : public QMainWindow {
+ public:
+  // Commands go to `post` (any of the core's commands).
+  explicit MainWindow(std::function<void(application::Command)> post);
+
+  void SetStatus(const std::string& text, std::optional<application::StatusColour> colour);
+  void ShowHeading(const std::string& rtf, const std::string& text);
+  void EnableMenus(const application::MenuState& menus);
+  void PlaceWindow(const application::WindowPlace& place);
+  void Report(const std::string& text);
+
+  // What the window shows, for tests.
+  QString StatusText() const;
+  application::StatusColour StatusColour() const { return colour_; }
+  QString HeadingText() const;
+  QAction* Action(application::CommandKind kind) const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void Placed();
+  std::function<void(application::Command)> post_;
+  QLineEdit* status_ = nullptr;
+  QTextEdit* heading_ = nullptr;
+  QAction *exit_ = nullptr, *start_ = nullptr, *later_ = nullptr, *summarize_ = nullptr, *options_ = nullptr,
+          *preview_ = nullptr;
+  application::StatusColour colour_ = application::StatusColour::kPlain;
+  bool placing_ = false;
+};
+
+// "Starting date/time for correction program": not modal; OK posts the
+// schedule and closes, Cancel closes.
+class StartLaterDialog : public QDialog {
+ public:
+  StartLaterDialog(QWidget* parent, const application::DateTime& now,
+                   std::function<void(application::Command)> post);
+  application::StartLaterForm& Form() { return form_; }
+  // Shows the form's values in the controls.
+  void Show();
+  // OK's work, for tests: the schedule as the controls give it.
+  application::StartLaterChoice Choice() const { return form_.Choice(); }
+
+ private:
+  struct Row;
+  void Build();
+  application::StartLaterForm form_;
+  std::function<void(application::Command)> post_;
+  std::unique_ptr<Row[]> rows_;
+  bool showing_ = false;
+};
+
+// "Options": eight tabs over an OptionsForm. Its buttons hand the form back
+// through `clicked` (a button or an e-mail type, with the controls as they
+// read).
+class OptionsDialogWindow : public QDialog {
+ public:
+  using Clicked = std::function<void(application::OptionsClicks::Kind, int, const application::OptionsForm&)>;
+  OptionsDialogWindow(QWidget* parent, Clicked clicked);
+  ~OptionsDialogWindow() override;
+  void Fill(const application::OptionsForm& form);
+  application::OptionsForm Read() const;
+  void reject() override;  // Escape: Cancel
+
+ private:
+  struct Controls;
+  std::unique_ptr<Controls> c_;
+  Clicked clicked_;
+  application::OptionsForm shown_;  // the values no control edits
+};
+
+}  // namespace quillmend::desktop

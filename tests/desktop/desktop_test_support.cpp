@@ -1,0 +1,29 @@
+#include "desktop_test_support.h"
+
+#include <cstdlib>
+#include <thread>
+
+namespace quillmend::desktop::testing {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "qm_desktop_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    return new QApplication(argc, argv);
+  }();
+  return *app;
+}
+
+bool WaitUntil(const std::function<bool()>& done, double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+}  // namespace quillmend::desktop::testing

@@ -1,0 +1,213 @@
+#include "desktop/desktop_windows.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "app_test_support.h"
+#include "application/quillmend.h"
+#include "desktop/desktop_front_end.h"
+#include "desktop_test_support.h"
+
+namespace quillmend::desktop {
+namespace {
+
+using application::CommandKind;
+using application::OptionsForm;
+using application::StatusColour;
+
+// A form where every control holds a value other than its default.
+OptionsForm EveryControlSet() {
+  OptionsForm f;
+  f.SSTab1 = OptionsForm::kEmail;
+  f.OkEnabled = false;
+  f.lstCorrectionPath = {{"/q/one/", true}, {"/q/two/", false}, {"/q/three/", true}};
+  f.updSeconds = 7;
+  f.txtOdbcDsn = "dsn";
+  f.txtOdbcUid = "uid";
+  f.txtOdbcPwd = "pwd     ";
+  f.txtOdbcTnp = "CAT.";
+  f.txtVuzoderPath = "/etc/vuzoder/";
+  f.txtVuzoderUid = "operator";
+  f.txtVuzoderPwd = "secret     ";
+  f.cmbCatalogingLocation = {"Main desk", "Bindery"};
+  f.cmbCatalogingLocationIndex = 1;
+  f.lblVersion = "1.0.0";
+  f.lblDllVersion = "2.3.4";
+  f.lblReaderVersion = f.lblOrvikDLL = "Who cares?";
+  f.optValidationScheme = 1;
+  f.txtVuzoderTagTablePath = "/tables/";
+  f.txtValidationRulesPath = " /rules/ ";
+  f.txtCompressedTagTablePath = "/cache/";
+  f.chkGuaranteeBibliographicUpdate = true;
+  f.optWriteChangedRecordsToVuzoder = 0;
+  f.txtFolderForArchive = "/archive/";
+  f.chkWriteChangedRecords = f.chkWriteDetailsOfChanges = f.chkWriteUpdateErrorsToFile = true;
+  f.chkWriteEachChangeRequest = f.chkWriteSummaryReport = f.chkWriteSubfield6 = true;
+  f.txtFolderForReports = "/reports/";
+  f.txtEmailAddress = "me@example.org";
+  f.optEmailType = 1;
+  f.Frame4Visible = true;
+  f.txtSmtpServer = "smtp.example.org";
+  f.txtSmtpPort = "2525";
+  f.txtSmtpSignon = "mailer";
+  f.txtSmtpPassword = "mail secret";
+  f.txtEmailArchive = "/mail/sent.txt";
+  f.txtEmailArchive2 = "/mail/failed.txt";
+  f.updFontSize = 24;
+  return f;
+}
+
+TEST(DesktopOptions, EveryControlShowsAndGivesBackItsValue) {
+  testing::App();
+  std::vector<int> clicks;
+  OptionsDialogWindow window(nullptr, [&](application::OptionsClicks::Kind, int index, const OptionsForm&) {
+    clicks.push_back(index);
+  });
+  const OptionsForm full = EveryControlSet();
+  window.Fill(full);
+  EXPECT_EQ(window.Read(), full);
+
+  // And the defaults, with no scheme button chosen.
+  OptionsForm plain;
+  plain.optValidationScheme = -1;
+  window.Fill(plain);
+  EXPECT_EQ(window.Read(), plain);
+
+  // Escape is Cancel; OK is a button of its own.
+  window.reject();
+  EXPECT_EQ(clicks, (std::vector<int>{application::OptionsDialog::kCancel}));
+}
+
+TEST(DesktopOptions, ARoundTripThroughTheCoreKeepsEverySetting) {
+  testing::App();
+  application::testing::ProgramUnderTest p;
+  application::Quillmend& app = p.Make();
+  app.OptionsRead();
+  application::Settings& s = app.Options();
+  s.QueueList = {{"/q/one/", true}, {"/q/two/", false}};
+  s.General.Interval = 9;
+  s.General.EmailAddress = "me@example.org";
+  s.General.FontSize = 30;
+  s.ODBC = {"dsn", "uid", "pwd", "CAT."};
+  s.LocationListDsn = "dsn";
+  s.LocationListTnp = "CAT.";
+  s.Vuzoder.IniPath = "/etc/vuzoder/";
+  s.Vuzoder.UID = "op";
+  s.Vuzoder.PWD = "vpw";
+  s.Validation = {"/tables/", "/rules/", "/cache/", 0, true};
+  s.LogFiles.WriteChangedRecordsToVuzoder = true;
+  s.LogFiles.WriteSubfield6 = true;
+  s.LogFiles.FolderForReports = "/reports/";
+  s.LogFiles.FolderForArchives = "/archive/";
+  s.SMTP = {"smtp.example.org", "2525", "mailer", "spw", "/sent.txt", "/failed.txt", 1};
+  const OptionsForm form = application::OptionsToForm(app);
+
+  OptionsDialogWindow window(nullptr, [](application::OptionsClicks::Kind, int, const OptionsForm&) {});
+  window.Fill(form);
+  application::OptionsFromForm(app, window.Read());
+  EXPECT_EQ(application::OptionsToForm(app), form);
+  EXPECT_EQ(s.ODBC.PWD, "pwd");
+  EXPECT_EQ(s.Validation.ValidationScheme, 0);
+  EXPECT_TRUE(p.ui.boxes.empty());
+}
+
+TEST(DesktopStartLater, TheSpinnersWrapAndOkPostsTheSchedule) {
+  testing::App();
+  std::vector<application::Command> posted;
+  auto* dialog = new StartLaterDialog(nullptr, {2024, 3, 31, 9, 30, 0},
+                                      [&](application::Command c) { posted.push_back(std::move(c)); });
+  const QList<QSpinBox*> spins = dialog->findChildren<QSpinBox*>();
+  ASSERT_EQ(spins.size(), 6);
+  spins[1]->setValue(4);  // April: the 31st becomes the 30th
+  EXPECT_EQ(spins[2]->value(), 30);
+  spins[1]->setValue(0);  // below January: December
+  EXPECT_EQ(spins[1]->value(), 12);
+  spins[2]->setValue(32);  // past the last day: the 1st
+  EXPECT_EQ(spins[2]->value(), 1);
+  for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+    if (b->text() == "&OK") b->click();
+  }
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].kind, CommandKind::kApplyStartLater);
+  EXPECT_EQ(posted[0].schedule.start, (application::DateTime{2024, 12, 1, 9, 30, 0}));
+  EXPECT_FALSE(posted[0].schedule.stop_set);
+}
+
+// The main window over a real core whose run is scripted: the status, its
+// colour, the heading and the menus follow the run.
+TEST(DesktopMainWindow, FollowsAScriptedCore) {
+  testing::App();
+  application::testing::ProgramUnderTest p;
+  const std::string queue = p.scratch.Folder("queue/approved");
+  p.scratch.WriteSettings("[General]\r\nCorrectionPath=#" + queue + "\r\nInterval=0\r\n[Coordinates]\r\nWidth=7200\r\nHeight=3000\r\n");
+  application::testing::WriteRequest(queue + "one.cor",
+                                     application::testing::SampleRequest("Old heading", "Grande \xC3\xA9tude"));
+  DesktopFrontEnd ui;
+  DesktopServices services(p.run, ui);
+  application::SystemClock clock;
+  application::QuillmendOptions options;
+  options.settings_folder = p.scratch.SettingsFolder();
+  application::Quillmend app(ui, clock, services, options);
+  ui.Attach(app);
+  MainWindow& window = ui.Window();
+  window.show();
+
+  struct Seen {
+    std::string status;
+    StatusColour colour;
+    std::string heading;
+    bool start_enabled;
+    std::string later_caption;
+  };
+  std::vector<Seen> seen;
+  std::atomic<int> step{0};
+  std::atomic<bool> looked{false};
+  p.run.steps = 2;
+  p.run.at_step = [&](application::Quillmend&, int, int s) {
+    step = s;
+    looked = false;
+    // The GUI thread looks at the window while the run waits here.
+    while (!looked) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  int status = -1;
+  std::thread core([&] { status = app.Run(); });
+  ASSERT_TRUE(testing::WaitUntil([&] { return window.Action(CommandKind::kStart)->isEnabled(); }));
+  EXPECT_EQ(window.StatusText(), "IDLE");
+  window.Action(CommandKind::kStart)->trigger();
+  for (int s = 1; s <= 2; ++s) {
+    ASSERT_TRUE(testing::WaitUntil([&] { return step == s; })) << "step " << s;
+    testing::WaitUntil([] { return false; }, 0.1);  // the queued calls arrive
+    seen.push_back({window.StatusText().toStdString(), window.StatusColour(), window.HeadingText().toStdString(),
+                    window.Action(CommandKind::kStart)->isEnabled(),
+                    window.Action(CommandKind::kLaterItem)->text().toStdString()});
+    if (s == 2) window.close();  // the window's close is Exit
+    looked = true;
+  }
+  ASSERT_TRUE(testing::WaitUntil([&] { return status >= 0; }));
+  core.join();
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].status, "STARTING");
+  EXPECT_EQ(seen[0].colour, StatusColour::kRed);
+  EXPECT_NE(seen[0].heading.find("Grande \xC3\xA9tude"), std::string::npos) << seen[0].heading;
+  EXPECT_FALSE(seen[0].start_enabled);
+  EXPECT_EQ(seen[0].later_caption, "&Pause");
+  EXPECT_EQ(p.run.worked.size(), 1u);
+  // Exit during work wrote the request back and the summary.
+  EXPECT_EQ(p.run.final_session_summaries, 1);
+
+  const char* picture = std::getenv("QM_MAIN_WINDOW_PICTURE");
+  if (picture != nullptr) window.grab().save(picture);
+}
+
+}  // namespace
+}  // namespace quillmend::desktop
