@@ -127,4 +127,25 @@ std::string XmlElementFromSubfields(Utf8MarcRecordClass& r, std::string_view sPa
   return out;
 }
 
+void AppendEach(Utf8MarcRecordClass& r, std::string& out, std::string_view code, const Build& b) {
+  if (!r.SfdMoveTop()) return;
+  while (r.SfdMoveNext(true)) {
+    if (r.SfdCode() == code) out += Element(r, b);
+  }
+}
+
+void AppendParts(Utf8MarcRecordClass& r, std::string& out, std::string_view with, bool trim_title) {
+  const std::string number = "n" + std::string(with);
+  const std::string name = "p" + std::string(with);
+  if (!r.SfdMoveTop()) return;
+  while (r.SfdMoveNext(true)) {
+    const std::string code = r.SfdCode();
+    if (code == "n") {
+      out += Element(r, {.path = "partNumber", .codes = number, .stops = "np", .trim_title = trim_title});
+    } else if (code == "p") {
+      out += Element(r, {.path = "partName", .codes = name, .stops = "np", .trim_title = trim_title});
+    }
+  }
+}
+
 }  // namespace quillmend::marc::xml

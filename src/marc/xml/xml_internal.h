@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "marc/utf8_marc_record.h"
 #include "marc/xml/xml_table_types.h"
@@ -155,6 +156,21 @@ inline std::string ElementFromTop(Utf8MarcRecordClass& r, const Build& b) {
 inline std::string ElementFrom(Utf8MarcRecordClass& r, std::string_view start, const Build& b) {
   return r.SfdFindFirst(start) ? Element(r, b) : std::string();
 }
+
+// One element for each subfield `code` of the current field, each from its
+// subfield on (the builder's stop codes end it), appended to `out`.
+void AppendEach(Utf8MarcRecordClass& r, std::string& out, std::string_view code, const Build& b);
+// Each $n and $p of the current field with the subfields of `with` after it
+// up to the next $n or $p, as partNumber and partName.
+void AppendParts(Utf8MarcRecordClass& r, std::string& out, std::string_view with, bool trim_title = false);
+// "<" tag ">", `text` escaped as the record's mode asks, "</" name ">" (the
+// name is the tag up to its first blank).
+void AppendEscapedElement(const Utf8MarcRecordClass& r, std::string& out, std::string_view tag, std::string_view text);
+// The items of a recordInfo element, each an element of its own: the
+// content source (040 $a), creation date (008/00-05, always), change date
+// (005), identifier (001, its source the 003) and language of cataloguing
+// (040 $b, else "eng" with `default_language`).
+std::vector<std::string> RecordInfoItems(Utf8MarcRecordClass& r, bool default_language);
 
 // ----- the forms -----
 

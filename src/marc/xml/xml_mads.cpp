@@ -19,36 +19,14 @@ std::string AuthorityAttribute(std::string_view element, std::string_view scheme
   return path;
 }
 
-// Each $n and $p of the field with the subfields that belong to it, as
-// partNumber and partName.
-void AppendParts(Utf8MarcRecordClass& r, std::string& out) {
-  if (!r.SfdMoveTop()) return;
-  while (r.SfdMoveNext(true)) {
-    const std::string code = r.SfdCode();
-    if (code == "n") {
-      out += Element(r, {.path = "partNumber", .codes = "ndfhklmor", .stops = "np"});
-    } else if (code == "p") {
-      out += Element(r, {.path = "partName", .codes = "pdfhklmor", .stops = "np"});
-    }
-  }
-}
-
-// One element for each subfield of `code`, from the first on.
-void AppendEach(Utf8MarcRecordClass& r, std::string& out, std::string_view code, std::string_view element) {
-  if (!r.SfdMoveTop()) return;
-  while (r.SfdMoveNext(true)) {
-    if (r.SfdCode() == code) out += Element(r, {.path = element, .codes = code, .stops = code});
-  }
-}
-
 // The subdivisions in the order of their codes, not of the field.
 void AppendSubdivisions(Utf8MarcRecordClass& r, std::string& out) {
-  AppendEach(r, out, "v", "genre");
-  AppendEach(r, out, "x", "topic");
+  AppendEach(r, out, "v", {.path = "genre", .codes = "v", .stops = "v"});
+  AppendEach(r, out, "x", {.path = "topic", .codes = "x", .stops = "x"});
   for (const auto& [code, element] : {std::pair{"y", "temporal"}, std::pair{"z", "geographic"}}) {
     if (!r.SfdMoveTop()) break;
     while (r.SfdMoveNext(true)) {
-      if (r.SfdCode() == code) AppendTags(out, element, Esc(r, r.SfdText()));
+      if (r.SfdCode() == code) AppendEscapedElement(r, out, element, r.SfdText());
     }
   }
 }
@@ -69,7 +47,7 @@ void AppendName(Utf8MarcRecordClass& r, std::string& out, std::string_view tail,
     out += ElementFrom(r, "d", {.path = "namePart type=\"date\"", .codes = "d"});
   } else if (tail == "10") {
     out += ElementFromTop(r, {.path = "namePart", .codes = "a"});
-    AppendEach(r, out, "b", "namePart");
+    AppendEach(r, out, "b", {.path = "namePart", .codes = "b", .stops = "b"});
     out += ElementFromTop(r, {.path = "namePart", .codes = "cdnp"});
   } else {
     out += ElementFromTop(r, {.path = "namePart", .codes = "ancdeqp"});
@@ -86,10 +64,10 @@ std::string XmlMadsAssembleHeading(Utf8MarcRecordClass& r, std::string_view sAut
   if (tail == "00" || tail == "10" || tail == "11") {
     AppendName(r, out, tail, sAuthority);
     out += ElementFrom(r, "t", {.path = "title", .codes = "tfgklmors", .stops = "np"});
-    AppendParts(r, out);
+    AppendParts(r, out, "dfhklmor");
   } else if (tail == "30") {
     out += ElementFromTop(r, {.path = AuthorityAttribute("title", sAuthority), .codes = "adfhklor", .stops = "np"});
-    AppendParts(r, out);
+    AppendParts(r, out, "dfhklmor");
   } else if (tail == "48") {
     out += ElementFromTop(r, {.path = AuthorityAttribute("temporal", sAuthority), .codes = "a"});
   } else if (tail == "50") {
@@ -98,7 +76,7 @@ std::string XmlMadsAssembleHeading(Utf8MarcRecordClass& r, std::string_view sAut
     const std::string_view element = tail == "51" ? "geographic" : "genre";
     std::string a;
     if (sAuthority.empty()) {
-      if (FirstSubfield(r, "a", a)) AppendTags(out, element, Esc(r, a));
+      if (FirstSubfield(r, "a", a)) AppendEscapedElement(r, out, element, a);
     } else {
       out += ElementFrom(r, "a", {.path = AuthorityAttribute(element, sAuthority), .codes = "a"});
     }
@@ -195,11 +173,7 @@ class Mads {
 
   void Identifier(std::string_view type, std::string_view text) {
     out_ += kChildLine;
-    out_ += "<identifier type=\"";
-    out_ += type;
-    out_ += "\">";
-    AppendEscaped(out_, text, !r_.Utf8Mode());
-    out_ += "</identifier>";
+    AppendEscapedElement(r_, out_, "identifier type=\"" + std::string(type) + "\"", text);
   }
 
   void Identifiers() {
@@ -222,33 +196,14 @@ class Mads {
     });
   }
 
+  // The items, the first standing at the start of its line, but a content
+  // source, which is indented.
   void RecordInfo() {
-    std::vector<std::string> items;
-    std::string a;
-    std::string b;
-    bool language = false;
-    if (FirstField(r_, "040")) {
-      if (FirstSubfield(r_, "a", a))
-        items.push_back("\t\t\t<recordContentSource authority=\"marcorg\">" + Esc(r_, a) + "</recordContentSource>");
-      language = FirstSubfield(r_, "b", b);
-    }
-    items.push_back("<recordCreationDate encoding=\"marc\">" + Esc(r_, r_.Get008Value(0, 6)) +
-                    "</recordCreationDate>");
-    if (FirstField(r_, "005"))
-      items.push_back("<recordChangeDate encoding=\"iso8601\">" + Esc(r_, r_.FldText()) + "</recordChangeDate>");
-    if (FirstField(r_, "001")) {
-      const std::string id = Esc(r_, r_.FldText());
-      std::string source;
-      if (FirstField(r_, "003")) AppendAttribute(source, "source", Esc(r_, r_.FldText()));
-      items.push_back("<recordIdentifier" + source + ">" + id + "</recordIdentifier>");
-    }
-    if (language) {
-      items.push_back("<languageOfCataloging><languageTerm authority=\"iso639-2b\">" + Esc(r_, b) +
-                      "</languageTerm></languageOfCataloging>");
-    }
+    const std::vector<std::string> items = RecordInfoItems(r_, false);
     out_ += kElementLine;
     out_ += "<recordInfo>";
     out_ += kCrLf;
+    if (items.front().starts_with("<recordContentSource")) out_ += kThreeTabs;
     for (size_t i = 0; i < items.size(); ++i) {
       if (i > 0) out_ += kChildLine;
       out_ += items[i];

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "charset/utf8_char_class.h"
+#include "marc/record_convert_internal.h"
 #include "marc/utf8_marc_record.h"
 
 namespace quillmend::marc {
@@ -70,36 +71,6 @@ bool IsThreeDigitTag(std::string_view tag) {
   for (const char c : tag)
     if (c < '0' || c > '9') return false;
   return true;
-}
-
-// The length of the well-formed UTF-8 character at `at`, 0 when none
-// starts there.
-size_t Utf8CharacterAt(std::string_view s, size_t at) {
-  const auto b = static_cast<unsigned char>(s[at]);
-  if (b < 0x80) return 1;
-  size_t n;
-  char32_t cp;
-  if (b >= 0xC2 && b <= 0xDF) {
-    n = 2;
-    cp = b & 0x1F;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    n = 3;
-    cp = b & 0x0F;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    n = 4;
-    cp = b & 0x07;
-  } else {
-    return 0;
-  }
-  if (n > s.size() - at) return 0;
-  for (size_t i = 1; i < n; ++i) {
-    const auto c = static_cast<unsigned char>(s[at + i]);
-    if ((c & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  const bool overlong = (n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000);
-  if (overlong || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return 0;
-  return n;
 }
 
 // The positions of the text's leader a record of the format takes over:
@@ -217,9 +188,10 @@ void Utf8MarcRecordClass::XmlRecordInWithScrewyDiacritics(std::string_view sReco
     // part of a UTF-8 character (0xB8 ends "ø") is left alone.
     std::string mended;
     mended.reserve(sRecord.size() + sRecord.size() / 8);
+    char32_t cp;
+    size_t n;
     for (size_t i = 0; i < sRecord.size();) {
-      const size_t n = Utf8CharacterAt(sRecord, i);
-      if (n > 0) {
+      if (convert::DecodeUtf8At(sRecord, i, cp, n)) {
         mended.append(sRecord, i, n);
         i += n;
         continue;

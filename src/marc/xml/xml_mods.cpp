@@ -61,16 +61,7 @@ void AppendTitles(Utf8MarcRecordClass& r, std::string& out, bool form5) {
       label.clear();
       xml::AppendAttribute(label, "displayLabel", xml::Esc(r, text));
     }
-    if (r.SfdMoveTop()) {
-      while (r.SfdMoveNext(true)) {
-        const std::string code = r.SfdCode();
-        if (code == "n") {
-          content += Element(r, {.path = "partNumber", .codes = "ndhklmor", .stops = "np", .trim_title = form5});
-        } else if (code == "p") {
-          content += Element(r, {.path = "partName", .codes = "pdhklmor", .stops = "np", .trim_title = form5});
-        }
-      }
-    }
+    xml::AppendParts(r, content, "dhklmor", form5);
     if (content.empty()) return;
     std::string start = "titleInfo";
     if (!type.empty()) xml::AppendAttribute(start, "type", type);
@@ -146,11 +137,7 @@ void Utf8MarcRecordClass::XmlModsAssembleNameCorporate(std::string& sOut, std::s
   if (!HasSubfield(*this, "a")) return;
   std::string parts = Element(*this, {.path = "namePart", .codes = "a"});
   // Each $b a part of its own.
-  if (SfdMoveTop()) {
-    while (SfdMoveNext(true)) {
-      if (SfdCode() == "b") parts += Element(*this, {.path = "namePart", .codes = "b", .stops = "b"});
-    }
-  }
+  xml::AppendEach(*this, parts, "b", {.path = "namePart", .codes = "b", .stops = "b"});
   if (SfdFindFirst("c") || SfdFindFirst("d") || SfdFindFirst("n"))
     parts += Element(*this, {.path = "namePart", .codes = "cdn"});
   parts += ElementFrom(*this, "e", {.path = "namePart", .codes = "e"});

@@ -135,30 +135,7 @@ void AppendAccessConditions(Utf8MarcRecordClass& r, std::string& out) {
 }
 
 void AppendRecordInfo(Utf8MarcRecordClass& r, std::string& out, bool form5) {
-  std::vector<std::string> lines;
-  std::string a;
-  std::string b;
-  bool language = false;
-  if (FirstField(r, "040")) {
-    if (FirstSubfield(r, "a", a))
-      lines.push_back("<recordContentSource authority=\"marcorg\">" + Esc(r, a) + "</recordContentSource>");
-    language = FirstSubfield(r, "b", b);
-  }
-  lines.push_back("<recordCreationDate encoding=\"marc\">" + Esc(r, r.Get008Value(0, 6)) + "</recordCreationDate>");
-  if (FirstField(r, "005"))
-    lines.push_back("<recordChangeDate encoding=\"iso8601\">" + Esc(r, r.FldText()) + "</recordChangeDate>");
-  if (FirstField(r, "001")) {
-    const std::string id = Esc(r, r.FldText());
-    std::string source;
-    if (FirstField(r, "003")) AppendAttribute(source, "source", Esc(r, r.FldText()));
-    lines.push_back("<recordIdentifier" + source + ">" + id + "</recordIdentifier>");
-  }
-  if (language) {
-    lines.push_back("<languageOfCataloging><languageTerm authority=\"iso639-2b\">" + Esc(r, b) +
-                    "</languageTerm></languageOfCataloging>");
-  } else if (form5) {
-    lines.emplace_back("<languageOfCataloging><languageTerm authority=\"iso639-2b\">eng</languageTerm></languageOfCataloging>");
-  }
+  const std::vector<std::string> lines = RecordInfoItems(r, form5);
   out += kElementLine;
   out += "<recordInfo>";
   out += kCrLf;

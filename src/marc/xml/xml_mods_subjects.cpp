@@ -18,15 +18,6 @@ void AppendSubject(std::string& out, std::string_view content) {
   out += "</subject>";
 }
 
-// One element for each subfield of `code`, holding that subfield with
-// what follows it up to the next of `stops`.
-void AppendEach(Utf8MarcRecordClass& r, std::string& out, std::string_view code, const Build& b) {
-  if (!r.SfdMoveTop()) return;
-  while (r.SfdMoveNext(true)) {
-    if (r.SfdCode() == code) out += Element(r, b);
-  }
-}
-
 std::string PersonalName(Utf8MarcRecordClass& r) {
   std::string parts = ElementFromTop(r, {.path = "namePart", .codes = "aq"});
   if (r.SfdFindFirst("b") || r.SfdFindFirst("c"))
@@ -55,16 +46,7 @@ std::string MeetingName(Utf8MarcRecordClass& r) {
 
 std::string UniformTitle(Utf8MarcRecordClass& r) {
   std::string title = ElementFromTop(r, {.path = "title", .codes = "adfhklor", .stops = "np"});
-  if (r.SfdMoveTop()) {
-    while (r.SfdMoveNext(true)) {
-      const std::string code = r.SfdCode();
-      if (code == "n") {
-        title += Element(r, {.path = "partNumber", .codes = "ndfhklmor", .stops = "np"});
-      } else if (code == "p") {
-        title += Element(r, {.path = "partName", .codes = "pdfhklmor", .stops = "np"});
-      }
-    }
-  }
+  AppendParts(r, title, "dfhklmor");
   return "<titleInfo>" + title + "</titleInfo>" +
          ElementFrom(r, "4", {.path = "role><roleTerm type=\"code\"", .codes = "4"});
 }
@@ -75,7 +57,7 @@ void AppendSubjectFields(Utf8MarcRecordClass& r, std::string& out) {
     if (tag == "653") {
       if (r.SfdMoveTop()) {
         while (r.SfdMoveNext(true))
-          if (r.SfdCode() == "a") AppendTags(content, "topic", Esc(r, r.SfdText()));
+          if (r.SfdCode() == "a") AppendEscapedElement(r, content, "topic", r.SfdText());
       }
       if (!content.empty()) AppendSubject(out, content);
       return;
@@ -92,7 +74,7 @@ void AppendSubjectFields(Utf8MarcRecordClass& r, std::string& out) {
       content = ElementFromTop(r, {.path = "topic", .codes = "abcd"});
     } else if (tag == "651") {
       std::string a;
-      if (FirstSubfield(r, "a", a)) AppendTags(content, "geographic", Esc(r, a));
+      if (FirstSubfield(r, "a", a)) AppendEscapedElement(r, content, "geographic", a);
     } else {
       return;
     }
@@ -162,7 +144,7 @@ void AppendCodedSubjects(Utf8MarcRecordClass& r, std::string& out) {
                                          : code == "c" ? "county"
                                          : code == "d" ? "city"
                                                        : "";
-        if (!element.empty()) AppendTags(places, element, Esc(r, r.SfdText()));
+        if (!element.empty()) AppendEscapedElement(r, places, element, r.SfdText());
       }
     }
     if (!places.empty()) AppendSubject(out, "<hierarchicalGeographic>" + places + "</hierarchicalGeographic>");

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "marc/generated/xml_coded_terms_data.h"
 #include "marc/utf8_marc_record.h"
@@ -252,6 +253,49 @@ void Utf8Conversion::Convert(std::string_view tag, std::string& ind, std::string
   }
   bool error = false;
   r_.TranslateMarc2Utf8OneField(r_.MarcRecordFormat(), tag, ind, text, changed, error);
+}
+
+void AppendEscapedElement(const Utf8MarcRecordClass& r, std::string& out, std::string_view tag,
+                          std::string_view text) {
+  out += '<';
+  out += tag;
+  out += '>';
+  AppendEscaped(out, text, !r.Utf8Mode());
+  out += "</";
+  out += tag.substr(0, tag.find(' '));
+  out += '>';
+}
+
+std::vector<std::string> RecordInfoItems(Utf8MarcRecordClass& r, bool default_language) {
+  std::vector<std::string> items;
+  std::string a;
+  std::string b;
+  bool language = false;
+  if (FirstField(r, "040")) {
+    if (FirstSubfield(r, "a", a)) {
+      items.emplace_back();
+      AppendEscapedElement(r, items.back(), "recordContentSource authority=\"marcorg\"", a);
+    }
+    language = FirstSubfield(r, "b", b);
+  }
+  items.emplace_back();
+  AppendEscapedElement(r, items.back(), "recordCreationDate encoding=\"marc\"", r.Get008Value(0, 6));
+  if (FirstField(r, "005")) {
+    items.emplace_back();
+    AppendEscapedElement(r, items.back(), "recordChangeDate encoding=\"iso8601\"", r.FldText());
+  }
+  if (FirstField(r, "001")) {
+    const std::string id = r.FldText();
+    std::string tag = "recordIdentifier";
+    if (FirstField(r, "003")) AppendAttribute(tag, "source", Esc(r, r.FldText()));
+    items.emplace_back();
+    AppendEscapedElement(r, items.back(), tag, id);
+  }
+  if (language || default_language) {
+    items.push_back("<languageOfCataloging><languageTerm authority=\"iso639-2b\">" + (language ? Esc(r, b) : "eng") +
+                    "</languageTerm></languageOfCataloging>");
+  }
+  return items;
 }
 
 bool FirstSubfield(Utf8MarcRecordClass& r, std::string_view codes, std::string& text) {

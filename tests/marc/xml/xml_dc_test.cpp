@@ -8,22 +8,17 @@
 
 #include "marc/utf8_marc_record.h"
 #include "../record_test_util.h"
+#include "xml_test_util.h"
 
 namespace quillmend::marc {
 namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
-using testing::BuildRecord;
-
-// A local field no form reads, so that a record of a few short fields is
-// as long as the load asks a record to be.
-constexpr std::string_view kPadding = "999    $aA field no form reads, for the least length";
 
 std::string Dc(std::vector<std::string> lines, int form, std::string_view leader = testing::kBibLeader) {
   Utf8MarcRecordClass r;
-  lines.push_back(std::string(kPadding));
-  r.MarcRecordIn(BuildRecord(lines, leader));
+  r.MarcRecordIn(testing::PaddedRecord(lines, leader));
   return r.XMLRecordOut(form);
 }
 

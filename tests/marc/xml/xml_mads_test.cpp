@@ -8,24 +8,19 @@
 
 #include "marc/utf8_marc_record.h"
 #include "../record_test_util.h"
+#include "xml_test_util.h"
 
 namespace quillmend::marc {
 namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
-using testing::BuildRecord;
-
-// A local field no form reads, so that a record of a few short fields is
-// as long as the load asks a record to be.
-constexpr std::string_view kPadding = "999    $aA field no form reads, for the least length";
 
 constexpr std::string_view kAuthorityLeader = "00000nz  a2200000n  4500";
 
 std::string Mads(std::vector<std::string> lines) {
   Utf8MarcRecordClass r;
-  lines.push_back(std::string(kPadding));
-  r.MarcRecordIn(BuildRecord(lines, kAuthorityLeader));
+  r.MarcRecordIn(testing::PaddedRecord(lines, kAuthorityLeader));
   return r.XMLRecordOut(1);
 }
 

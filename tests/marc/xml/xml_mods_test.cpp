@@ -10,28 +10,19 @@
 
 #include "marc/utf8_marc_record.h"
 #include "../record_test_util.h"
+#include "xml_test_util.h"
 
 namespace quillmend::marc {
 namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
-using testing::BuildRecord;
-
-// A local field no form reads, so that a record of a few short fields is
-// as long as the load asks a record to be.
-constexpr std::string_view kPadding = "999    $aA field no form reads, for the least length";
 
 // A book's 008 with the characters from the given positions on replaced.
 std::string F008(std::initializer_list<std::pair<size_t, std::string_view>> changes = {}) {
   std::string f = "990315s1995    nyu           000 0 eng d";
   for (const auto& [position, text] : changes) f.replace(position, text.size(), text);
   return "008 " + f;
-}
-
-std::string Padded(std::vector<std::string> lines, std::string_view leader) {
-  lines.push_back(std::string(kPadding));
-  return BuildRecord(lines, leader);
 }
 
 struct Case {
@@ -47,7 +38,7 @@ void CheckCases(const std::vector<Case>& cases) {
   Utf8MarcRecordClass r;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    r.MarcRecordIn(Padded(c.lines, c.leader));
+    r.MarcRecordIn(testing::PaddedRecord(c.lines, c.leader));
     const std::string mods = r.XMLRecordOut(c.form);
     for (const std::string_view line : c.present) EXPECT_THAT(mods, HasSubstr(std::string(line)));
     for (const std::string_view line : c.absent) EXPECT_THAT(mods, Not(HasSubstr(std::string(line))));
@@ -264,7 +255,7 @@ TEST(XmlMods, RelatedItems) {
   // The institution's own record number.
   Utf8MarcRecordClass r;
   r.Nuc("PEL");
-  r.MarcRecordIn(Padded({"776 08 $w(PEL)999"}, testing::kBibLeader));
+  r.MarcRecordIn(testing::PaddedRecord({"776 08 $w(PEL)999"}, testing::kBibLeader));
   EXPECT_THAT(r.XMLRecordOut(1), HasSubstr("<relatedItem type=\"otherFormat\"><titleInfo></titleInfo>"
                                            "<identifier type=\"local\">(PEL)999</identifier></relatedItem>"));
 }
@@ -296,7 +287,7 @@ TEST(XmlMods, IdentifiersLocationAndRecordInformation) {
   });
   Utf8MarcRecordClass r;
   r.ModsHandleUrlPrefix("http://hdl.handle.net/2027/pel.");
-  r.MarcRecordIn(Padded({"856 4  $94711"}, testing::kBibLeader));
+  r.MarcRecordIn(testing::PaddedRecord({"856 4  $94711"}, testing::kBibLeader));
   EXPECT_THAT(r.XMLRecordOut(1), HasSubstr("<identifier displayLabel=\"Object ID\" type=\"local\">4711</identifier>\r\n"
                                            "\t\t<identifier displayLabel=\"Handle\" type=\"hdl\">"
                                            "http://hdl.handle.net/2027/pel.4711</identifier>"));
@@ -304,7 +295,7 @@ TEST(XmlMods, IdentifiersLocationAndRecordInformation) {
 
 TEST(XmlMods, NameMembersWorkOnTheCurrentField) {
   Utf8MarcRecordClass r;
-  r.MarcRecordIn(Padded({"110 2  $aBody$bUnit$cPlace$e(Firm)$4pbl"}, testing::kBibLeader));
+  r.MarcRecordIn(testing::PaddedRecord({"110 2  $aBody$bUnit$cPlace$e(Firm)$4pbl"}, testing::kBibLeader));
   ASSERT_TRUE(r.FldFindFirst("110"));
   std::string out = "x";
   r.XmlModsAssembleNameCorporate(out, "Role", "corporate", "|", "authority=\"local\"");

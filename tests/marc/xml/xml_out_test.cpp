@@ -13,6 +13,7 @@
 #include "marc/utf8_marc_record.h"
 #include "marc/xml/xml_internal.h"
 #include "../record_test_util.h"
+#include "xml_test_util.h"
 
 namespace quillmend::marc {
 namespace {
@@ -48,12 +49,8 @@ TEST(XmlEscaping, QuotesAndTagsAreWrittenAsGiven) {
 // test puts the cursor on.
 class ElementBuilder : public ::testing::Test {
  protected:
-  // With a local field no test reads, so that the record is as long as the
-  // load asks a record to be.
   void Load(std::initializer_list<std::string_view> lines) {
-    std::vector<std::string> all(lines.begin(), lines.end());
-    all.emplace_back("999    $aA field no test reads, for the least length");
-    r_.MarcRecordIn(BuildRecord(all));
+    r_.MarcRecordIn(testing::PaddedRecord({lines.begin(), lines.end()}, testing::kBibLeader));
   }
   std::string FromTop(std::string_view tag, const xml::Build& b) {
     EXPECT_TRUE(r_.FldFindFirst(tag));

@@ -87,6 +87,11 @@ std::string FixtureRecord(std::string_view name) {
   return BuildRecord(fields, leader);
 }
 
+std::string PaddedRecord(std::vector<std::string> lines, std::string_view leader) {
+  lines.emplace_back(kPaddingField);
+  return BuildRecord(lines, leader);
+}
+
 std::string NotWellFormed(std::string_view document) {
   PrepareLibxml();
   std::string messages;

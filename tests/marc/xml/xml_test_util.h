@@ -18,6 +18,12 @@ std::string XmlTestFile(std::string_view name);
 // comments), in exchange format.
 std::string FixtureRecord(std::string_view name);
 
+// A local field no form reads, added to records of a few short fields so
+// that they are as long as the load asks a record to be.
+inline constexpr std::string_view kPaddingField = "999    $aA field no form reads, for the least length";
+// The record of `lines` (as BuildRecord takes them) with that field.
+std::string PaddedRecord(std::vector<std::string> lines, std::string_view leader);
+
 // "" when `document` is well-formed XML, else libxml2's first complaint.
 std::string NotWellFormed(std::string_view document);
 
