@@ -348,4 +348,24 @@ inline std::string FieldText(const FieldEntry& f, std::string_view texts) {
 // 0xC0-0xC6 are digits (record_special.cpp).
 std::string_view Marc8Category(unsigned char c, bool input_is_v);
 
+// Puts the current field and subfield back however a member returns, for
+// members that walk the record on the caller's cursor (the series policies,
+// the XML forms).
+class CursorKeeper {
+ public:
+  explicit CursorKeeper(Utf8MarcRecordClass& rec)
+      : rec_(rec), field_(rec.FldPointer()), subfield_(rec.SfdPointer()) {}
+  ~CursorKeeper() {
+    rec_.FldPointer(field_);
+    rec_.SfdPointer(subfield_);
+  }
+  CursorKeeper(const CursorKeeper&) = delete;
+  CursorKeeper& operator=(const CursorKeeper&) = delete;
+
+ private:
+  Utf8MarcRecordClass& rec_;
+  int field_;
+  int subfield_;
+};
+
 }  // namespace quillmend::marc::internal

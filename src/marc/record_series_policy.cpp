@@ -13,23 +13,7 @@
 namespace quillmend::marc {
 namespace {
 
-// Puts the current field and subfield back however a member returns.
-class CursorKeeper {
- public:
-  explicit CursorKeeper(Utf8MarcRecordClass& rec)
-      : rec_(rec), field_(rec.FldPointer()), subfield_(rec.SfdPointer()) {}
-  ~CursorKeeper() {
-    rec_.FldPointer(field_);
-    rec_.SfdPointer(subfield_);
-  }
-  CursorKeeper(const CursorKeeper&) = delete;
-  CursorKeeper& operator=(const CursorKeeper&) = delete;
-
- private:
-  Utf8MarcRecordClass& rec_;
-  int field_;
-  int subfield_;
-};
+using internal::CursorKeeper;
 
 enum class Take { kFirstCharacter, kFirstSubfieldA, kFirstSubfield };
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "marc/generated/xml_coded_terms_data.h"
+#include "marc/record_internal.h"
 #include "marc/utf8_marc_record.h"
 #include "marc/xml/xml_internal.h"
 
@@ -22,24 +23,6 @@ constexpr std::string_view kBibliographicFormats = "BDFMPSU";
 bool IsBibliographic(std::string_view format) {
   return format.size() == 1 && kBibliographicFormats.find(format[0]) != std::string_view::npos;
 }
-
-// Puts the caller's field and subfield back on every way out of a form,
-// errors included.
-class CursorKept {
- public:
-  explicit CursorKept(Utf8MarcRecordClass& r) : r_(r), field_(r.FldPointer()), subfield_(r.SfdPointer()) {}
-  ~CursorKept() {
-    r_.FldPointer(field_);
-    r_.SfdPointer(subfield_);
-  }
-  CursorKept(const CursorKept&) = delete;
-  CursorKept& operator=(const CursorKept&) = delete;
-
- private:
-  Utf8MarcRecordClass& r_;
-  int field_;
-  int subfield_;
-};
 
 // Every superscript zero of the finished text as the degree sign: the
 // MARC-8 variants give one octet to either, and the catalogue means the
@@ -127,7 +110,9 @@ std::string Utf8MarcRecordClass::XMLRecordOut(std::int32_t sForm) {
 
   std::string out;
   {
-    const CursorKept kept(*this);
+    // The caller's field and subfield come back on every way out of a
+    // form, errors included.
+    const internal::CursorKeeper kept(*this);
     switch (writer) {
       case Writer::kMarcXml: xml::WriteMarcXml(*this, out); break;
       case Writer::kMods: xml::WriteMods(*this, out, sForm == kXmlModsNaf); break;
