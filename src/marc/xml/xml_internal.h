@@ -15,7 +15,6 @@ namespace quillmend::marc::xml {
 // ----- layout -----
 
 inline constexpr std::string_view kCrLf = "\r\n";
-inline constexpr std::string_view kTab = "\t";
 // Before every element that is a child of the record element.
 inline constexpr std::string_view kElementLine = "\r\n\t\t";
 // Before a child of such an element that stands on a line of its own.
@@ -42,13 +41,14 @@ inline constexpr std::string_view kDcmesSystemId =
 
 // ----- text -----
 
-// Appends `text` as XML text: the five reserved characters as references,
-// and the C0 controls XML 1.0 forbids (all but TAB, LF and CR) dropped.
-// `keep_escape` keeps the escape octet, which MARC-8 text needs until it is
-// converted to UTF-8.
-// The same up to the first octet `stop` (a control octet, which XML text
-// would drop); gives where that octet is, text.size() when there is none.
+// Appends `text` as XML text up to the first octet `stop` (a control octet,
+// which XML text would drop; -1 for none) and gives where that octet is,
+// text.size() when there is none: the five reserved characters as
+// references, and the C0 controls XML 1.0 forbids (all but TAB, LF and CR)
+// dropped. `keep_escape` keeps the escape octet, which MARC-8 text needs
+// until it is converted to UTF-8.
 std::size_t AppendEscapedUntil(std::string& out, std::string_view text, bool keep_escape, int stop);
+// The same for the whole text.
 inline void AppendEscaped(std::string& out, std::string_view text, bool keep_escape) {
   AppendEscapedUntil(out, text, keep_escape, -1);
 }

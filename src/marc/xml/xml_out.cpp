@@ -24,9 +24,8 @@ bool IsBibliographic(std::string_view format) {
   return format.size() == 1 && kBibliographicFormats.find(format[0]) != std::string_view::npos;
 }
 
-// Every superscript zero of the finished text as the degree sign: the
-// MARC-8 variants give one octet to either, and the catalogue means the
-// degree.
+// Every superscript zero of the finished text as the degree sign, which
+// is what the catalogue's texts mean by it.
 void SuperscriptZeroAsDegree(std::string& text) {
   constexpr std::string_view kSuperscriptZero = "\xE2\x81\xB0";
   constexpr std::string_view kDegree = "\xC2\xB0";
