@@ -22,9 +22,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/context.h"
+#include "validation/rule_model.h"
 #include "validation/tag_table.h"
 
 namespace quillmend::marc {
@@ -382,8 +384,149 @@ class OrvikClassUtf8 {
   // every file it was built from, else by a rebuild that also rewrites it.
   void ReadTagTables();
 
+  // ====================================================================
+  // --- Record intake: record_intake.cpp ---
+  // ====================================================================
+
+  // The record as the record object took it in, after its own repairs; ""
+  // before any record and after an empty one.
+  const std::string& MarcRecordIn();
+  // Tests the record's structure and raises the first fault's error (the
+  // record object then keeps what it held); else loads it and derives the
+  // record number, kind, format, years and the other per-record values.
+  // "" empties the record object.
+  void MarcRecordIn(std::string_view v);
+
+  // ====================================================================
+  // --- Validation driver: validation_driver.cpp ---
+  // ====================================================================
+
+  // Takes `sMarcRecord` in when it is not empty, loads the configuration on
+  // first use, runs every step of the validation and sorts both message
+  // lists; true when the record was modified. Raises 0x80040005 when no
+  // record is held and 0x80040001 when the last intake failed; errors of
+  // the steps pass through.
+  bool ValidateMarcRecord(std::string_view sMarcRecord = "");
+  // True when the map conversion left a map subdivision in a $x.
+  bool RecordContainsUnconvertedMapInX() const { return record_contains_unconverted_map_in_x_; }
+  // Kept for hosts that call it; it has nothing to do.
+  void MyValidateMarcRecordExpansionsEtc() {}
+
+  // ====================================================================
+  // --- Error and change lists: validation_messages.cpp ---
+  // ====================================================================
+
+  std::int16_t ErrorMessageCount() const { return static_cast<std::int16_t>(error_messages_.size()); }
+  // The selected error, 0-based.
+  std::int16_t ErrorMessage() const { return error_cursor_; }
+  // Selects error `i` and copies it into the ErrorMessage* properties; 380
+  // outside 0 to count - 1, the selection unchanged.
+  void ErrorMessage(std::int16_t i);
+  std::int16_t ErrorMessageRuleNumber() const { return error_selected_.RuleNumber; }
+  const std::string& ErrorMessageTag() const { return error_selected_.Tag; }
+  std::int16_t ErrorMessageOffset() const { return error_selected_.Offset; }
+  std::int16_t ErrorMessageLength() const { return error_selected_.Length; }
+  std::int16_t ErrorMessageSeverityCode1() const { return error_selected_.SeverityCode1; }
+  std::int16_t ErrorMessageSeverityCode2() const { return error_selected_.SeverityCode2; }
+  // The text, with " [occurs n times]" for an error reported n > 1 times.
+  const std::string& ErrorMessageText() const { return error_selected_.Text; }
+  const std::string& ErrorMessageOperatorCorrection() const { return error_selected_.OperatorCorrection; }
+
+  std::int16_t ChangeMessageCount() const { return static_cast<std::int16_t>(change_messages_.size()); }
+  std::int16_t ChangeMessage() const { return change_cursor_; }
+  void ChangeMessage(std::int16_t i);
+  std::int16_t ChangeMessageRuleNumber() const { return change_selected_.RuleNumber; }
+  const std::string& ChangeMessageTag() const { return change_selected_.Tag; }
+  std::int16_t ChangeMessageOffset() const { return change_selected_.Offset; }
+  std::int16_t ChangeMessageLength() const { return change_selected_.Length; }
+  std::int16_t ChangeMessageSeverityCode1() const { return change_selected_.SeverityCode1; }
+  std::int16_t ChangeMessageSeverityCode2() const { return change_selected_.SeverityCode2; }
+  const std::string& ChangeMessageText() const { return change_selected_.Text; }
+
+  // ====================================================================
+  // --- Configuration on demand: configuration_on_demand.cpp ---
+  // ====================================================================
+
+  // Whether `sTag` may repeat in a record of format `sRecordType` (B, D, F,
+  // M, P, S, U, A or H, case counts): 006 and 007 always, 001 to 009
+  // never, others as the tag table says; false for an unknown format or
+  // tag. Loads the configuration first when it is not loaded.
+  bool IsFieldRepeatable(std::string_view sRecordType, std::string_view sTag);
+
+  // ====================================================================
+  // --- Rules dump: rules_dump.cpp ---
+  // ====================================================================
+
+  // Writes the loaded rule model and field orders to rulesdump.txt in
+  // CompressedTagTablePath; a file that cannot be written raises 75.
+  void DumpRules();
+
+  // ====================================================================
+  // --- Special-test interface: special_interface.cpp ---
+  // ====================================================================
+
+  // Inputs of the next special call, stored as given.
+  void MatchSpecTag(std::string_view v) { match_spec_tag_ = v; }
+  void MatchSpecType(std::int16_t v) { match_spec_type_ = v; }
+  void MatchSpecCode(std::string_view v) { match_spec_code_ = v; }
+  // Parse state of the item's argument: 0 not parsed, -1 unusable, above 0
+  // the form a routine parsed.
+  std::int16_t MatchSpecDigestion() const { return match_spec_digestion_; }
+  void MatchSpecDigestion(std::int16_t v) { match_spec_digestion_ = v; }
+  // Outputs of the last call: 3 holds, 4 violation, 5 no result.
+  std::int16_t TestResult() const { return test_result_; }
+  bool RecordModified() const { return special_record_modified_; }
+  const std::string& DllErrorMessageText() const { return dll_error_.Text; }
+  const std::string& DllErrorMessageTag() const { return dll_error_.Tag; }
+  std::int16_t DllErrorMessageOffset() const { return dll_error_.Offset; }
+  std::int16_t DllErrorMessageLength() const { return dll_error_.Length; }
+  std::int16_t DllErrorMessageSeverityCode1() const { return dll_error_.SeverityCode1; }
+  std::int16_t DllErrorMessageSeverityCode2() const { return dll_error_.SeverityCode2; }
+  const std::string& DllChangeMessageText() const { return dll_change_.Text; }
+  const std::string& DllChangeMessageTag() const { return dll_change_.Tag; }
+  std::int16_t DllChangeMessageOffset() const { return dll_change_.Offset; }
+  std::int16_t DllChangeMessageLength() const { return dll_change_.Length; }
+  // The texts a special test leaves for the "%%" places of a rule's message.
+  std::int16_t ExtraErrorInfoCount() const { return static_cast<std::int16_t>(extra_error_info_.size()); }
+  std::int16_t ExtraErrorInfoNumber() const { return extra_error_info_number_; }
+  // 380 ("OrvikDLL") outside 0 to count - 1.
+  void ExtraErrorInfoNumber(std::int16_t v);
+  // The selected text; 380 ("OrvikDLL") when the selection is out of range.
+  const std::string& ExtraErrorInfoText() const;
+  void ClearExtraErrorInfo() { extra_error_info_.clear(); }
+  // Starts a coded-value entry; CodedValueType (1 languages, 2 countries)
+  // and CodedValueList set the newest one, 380 ("OrvikDLL") before any.
+  void CodedValueNew();
+  void CodedValueType(std::int16_t v);
+  void CodedValueList(std::string_view v);
+  // Resets the outputs and runs the special test, respectively the special
+  // force, numbered MatchSpecType; the current field is put back after it.
+  // A number without a routine leaves TestResult at 5.
+  void SpecialTest();
+  void SpecialForce();
+
+  // ====================================================================
+  // --- Field-check switches: field_check_switches.cpp ---
+  // ====================================================================
+
+  // Tags whose subfields the record objects test for normalising to
+  // nothing, by record kind; handed to both record objects.
+  const std::string& FieldsToTestForEmptySubfieldsAuth() const { return fields_to_test_empty_auth_; }
+  void FieldsToTestForEmptySubfieldsAuth(std::string_view v);
+  const std::string& FieldsToTestForEmptySubfieldsBib() const { return fields_to_test_empty_bib_; }
+  void FieldsToTestForEmptySubfieldsBib(std::string_view v);
+  const std::string& FieldsToTestForEmptySubfieldsHold() const { return fields_to_test_empty_hold_; }
+  void FieldsToTestForEmptySubfieldsHold(std::string_view v);
+  // Plain switches, off until a host sets them: a 006, 007 or 008 shorter
+  // than its definition is reported; a URL wrapped in brackets is reported.
+  bool TestFixedFieldLength() const { return test_fixed_field_length_; }
+  void TestFixedFieldLength(bool v) { test_fixed_field_length_ = v; }
+  bool TestUrlsForParens() const { return test_urls_for_parens_; }
+  void TestUrlsForParens(bool v) { test_urls_for_parens_ = v; }
+
  private:
   friend struct OrvikAccess;  // tests and benchmarks look into the tables
+  friend struct OrvikRuleAccess;  // tests of the driver, rules and field validation
 
   // Plain Boolean switches, stored by SetSwitch with the effects some have.
   enum SwitchId : int {
@@ -486,9 +629,6 @@ class OrvikClassUtf8 {
   void EmptyTagTable(TagTable& table);
   void RebuildTagTables();
   void LoadTagTableFiles();
-  // The empty hook the rule reader fills in: built-in messages, coded
-  // subfields and combining marks.
-  void ReadAdditionalConfiguration() {}
   // FfdStanzas.cfg: a rebuild notes which code list each fixed-field
   // element took, and writes the file once at its end.
   void NoteStamp(std::string section, std::string key, std::string value);
@@ -660,6 +800,339 @@ class OrvikClassUtf8 {
   std::string communication_label_kind_;
   bool communication_label_is_set_ = false;
   bool communication_label_active_ = false;
+
+  // ====================================================================
+  // Driver, messages, rules and field validation (validator II)
+  // ====================================================================
+
+  // A special routine's answer as the rule engine reads it back.
+  struct SpecialOutput {
+    std::string Text;
+    std::string Tag;
+    std::int16_t Offset = 0;
+    std::int16_t Length = 0;
+    std::int16_t SeverityCode1 = 0;
+    std::int16_t SeverityCode2 = 0;
+  };
+  struct CodedValueEntry {
+    std::int16_t Type = 0;  // 1 languages, 2 countries
+    std::string List;
+  };
+  // One term of the $h tables: "[term]", "[term" and, for a variant, the
+  // preferred term's "[term]".
+  struct SubfieldHEntry {
+    bool Preferred = false;
+    std::string Bracketed;
+    std::string Opening;
+    std::string Replacement;
+  };
+  // Which pass of a rule run is working: it decides the report tag and
+  // how a rule test goes on after a change.
+  enum class RulePass { kLeader, kField, kAbsentTag };
+
+  // --- Record intake: record_intake.cpp ---
+  [[noreturn]] void RefuseRecord(int number, std::string text);
+  void TestRecordStructure(std::string_view record);
+  void DeriveRecordValues();
+  void FindWorkLanguage();
+  // The initial-article list of a format letter ("" for H and others).
+  std::string InitialArticleFieldsFor(std::string_view format) const;
+
+  // --- Validation driver: validation_driver.cpp ---
+  void MyValidateMarcRecord();
+  void ReportRecordObjectTest(bool found, std::string_view messages, std::int16_t number);
+  void Validate005Step();
+  void SortMessages(std::vector<ValidationMessage>& list);
+  void WriteTraceBlock(std::string_view text);
+  void WriteTraceExit();
+  void AppendToDebugFile(std::string_view text);
+  // Puts 008/00-05 and the switches the backdating changed back; runs on
+  // every way out of a validation, through the guard.
+  void UndoBackdating(bool include_date_of_creation);
+  class BackdatingGuard;
+
+  // --- Error and change lists: validation_messages.cpp ---
+  void ReportOneError(std::int16_t rule_number, std::int16_t severity1, std::int16_t severity2, std::string_view tag,
+                      std::int16_t offset, std::int16_t length, std::string_view text,
+                      std::string_view operator_correction);
+  void ReportOneChange(std::int16_t rule_number, std::int16_t severity1, std::int16_t severity2,
+                       std::string_view tag, std::int16_t offset, std::int16_t length, std::string_view text);
+  // A built-in check's error n, with the catalogue's severities and
+  // operator correction (`with_correction` false: none).
+  void ReportBuiltInError(int n, std::string_view tag, std::int16_t offset, std::int16_t length,
+                          std::string_view text, bool with_correction = true);
+  void ReportBuiltInChange(int n, std::string_view tag, std::int16_t offset, std::int16_t length,
+                           std::string_view text);
+  void ImportSpecialTestErrors(std::int16_t rule_number, std::int16_t severity1, std::int16_t severity2);
+  void ImportSpecialTestChanges();
+
+  // --- Built-in catalogue: builtin_catalogue.cpp ---
+  // Rebuilds the catalogue and the coded-subfield list; ends by reading the
+  // diacritics table. Called at the end of every tag-table load.
+  void ReadAdditionalConfiguration();
+  const InternalMessageEntry& InternalError(int n) const;
+  const InternalMessageEntry& InternalChange(int n) const;
+
+  // --- Configuration on demand: configuration_on_demand.cpp ---
+  void ReadConfigurationIfNeeded();
+  bool IsFieldRepeatableInTable(const TagTable& table, std::string_view kind, std::string_view tag);
+  void ReadUrlsNotToTest(std::string_view prefix, std::string_view kind);
+  // True when an entry of the record's kind excludes `url` (upper case).
+  bool UrlIsExcluded(std::string_view url) const;
+
+  // --- Rule files: rule_files.cpp ---
+  void ReadValidationRules();
+  void ReadValidationRuleFiles();
+  // Reads one rule file into a kind's sets (a main file empties them
+  // first); a file that cannot be opened counts as empty and is reported.
+  void ReadRuleFile(std::string_view path, RuleSet& test_set, RuleSet& force_set, bool first);
+  // The test (or force) set of a record format, bibliographic for letters
+  // other than A and H.
+  RuleSet& TestRulesFor(std::string_view format);
+  RuleSet& ForceRulesFor(std::string_view format);
+
+  // --- Rule lines: rule_line_parse.cpp ---
+  void ParseRuleLine(RuleSet& set, std::string_view line, int section_code);
+
+  // --- Match specifications: match_spec.cpp ---
+  // The items of `text`; `and_or` gets -1 for AND, 0 for OR.
+  std::vector<MatchSpec> DigestMatchSpec(std::string_view text, std::int16_t& and_or);
+  std::int16_t EvaluateMatchSpec(MatchSpec& spec, std::int16_t& rule_number, std::int16_t& severity1,
+                                 std::int16_t& severity2);
+  std::int16_t EvaluateMatchTag(const MatchSpec& spec);
+  std::int16_t EvaluateMatchSubfield(const MatchSpec& spec);
+  std::int16_t EvaluateMatchFixedPosition(const MatchSpec& spec);
+  std::int16_t EvaluateMatchSubfieldValue(const MatchSpec& spec, bool normalized);
+  std::int16_t EvaluateMatchIndicator(const MatchSpec& spec);
+  FieldInvolved& AddFieldInvolved();
+  // Appends the record's current field (or, for "000", the leader).
+  void AddCurrentFieldInvolved();
+  void AddLeaderInvolved();
+  // Entry 1 (the rule's primary) set to `saved`, and the list cut to it.
+  void ResetFieldsInvolved(const FieldInvolved& saved);
+
+  // --- Special-test glue: special_test_glue.cpp ---
+  void PrepareSpecialCall(const MatchSpec& spec, std::int16_t mode);
+  std::int16_t CollectSpecialCallResults(MatchSpec& spec, std::int16_t mode, std::int16_t& rule_number,
+                                         std::int16_t severity1, std::int16_t severity2);
+  std::int16_t RunSpecialTestForRule(MatchSpec& spec, std::int16_t& rule_number, std::int16_t& severity1,
+                                     std::int16_t& severity2);
+  std::int16_t RunSpecialForceForRule(MatchSpec& spec, std::int16_t rule_number, std::int16_t severity1,
+                                      std::int16_t severity2);
+
+  // --- Special-test interface: special_interface.cpp ---
+  void ResetSpecialTestOutputs();
+  // The routine of a special number, nullptr when it has none. The special
+  // routines' files fill the table these read (special_dispatch.cpp).
+  using SpecialRoutine = void (OrvikClassUtf8::*)();
+  static SpecialRoutine SpecialTestRoutine(std::int16_t number);
+  static SpecialRoutine SpecialForceRoutine(std::int16_t number);
+
+  // --- Rules dump: rules_dump.cpp ---
+  void DumpRuleGroups(std::string& out, const RuleSet& set) const;
+  void DumpFieldOrder(std::string& out, std::string_view kind);
+
+  // --- Test rules: test_rules.cpp ---
+  void RunTestRules();
+  void EvaluateTestRules(RuleSet& set, bool force_as_tests);
+  void EvaluateTestRuleTest(RuleTest& test, const FieldInvolved& saved, std::string_view report_tag, RulePass pass,
+                            bool force_as_tests);
+  // Runs a line's refinements: true when the line goes on.
+  bool RefinementsHold(RuleLine& line, std::int16_t severity);
+  std::string ExpandExtraErrorInfo(std::string_view message);
+
+  // --- Force rules: force_rules.cpp ---
+  void RunForceRules(bool make_no_change);
+  void ApplyForceRules(RuleSet& set);
+  // Processes one rule test; false when its primary was deleted.
+  bool ProcessForceRuleTest(RuleTest& test, const FieldInvolved& saved, std::string_view report_tag,
+                            RulePass pass, bool& field_pass_restarted);
+  std::int16_t ApplyForceAction(std::int16_t rule, MatchSpec& action, std::string& message,
+                                std::int16_t& severity1, std::int16_t& severity2);
+  std::int16_t ForceActionChangePosition(const MatchSpec& action);
+  std::int16_t ForceActionChangeIndicator(const MatchSpec& action);
+  std::int16_t ForceActionChangeSubfieldText(const MatchSpec& action);
+  // Writes the marked entries back; false when entry 1 (the primary) was
+  // marked deleted. `primary_changed` tells whether entry 1 was changed.
+  bool WriteBackFieldsInvolved(const RuleLine& line, RulePass pass, std::int16_t severity2, bool& primary_changed);
+
+  // --- Fixed fields: fixed_field_validation.cpp ---
+  void ValidateMarcFixedFieldByKind(std::string& tag, std::string& indicators, std::string& text,
+                                    std::string_view material, int field_index);
+  void ValidateMarcFixedField(std::string_view tag, std::string& text, const TagTable& table,
+                              std::string_view material, bool& changed);
+  void ValidateFixedFieldElement(std::string_view tag, const std::string& text, const TagTable& table,
+                                 const FfdElement& element, std::string_view material);
+  void ReportObsoleteFixedFieldCode(std::string_view tag, const std::string& text, const TagTable& table,
+                                    const FfdElement& element, std::string_view value, char mark,
+                                    std::string_view material);
+  void ReportOneFixedFieldError(std::string_view value, std::string_view name, std::string_view tag,
+                                std::int16_t start, std::int16_t length, std::string& message, std::string& date,
+                                std::string_view field_text);
+  // The bibliographic 008 definition for every format and its language
+  // element; false when the table has none.
+  bool FindLanguageElement(std::int16_t& definition, std::int16_t& element);
+
+  // --- Variable fields: variable_field_validation.cpp ---
+  void ValidateMarcVariableFieldByKind(std::string& tag, std::string& indicators, std::string& text,
+                                       int field_index);
+  void TestFieldForUnmatchedCharacters(std::string_view tag, std::string_view text, std::string_view opening,
+                                       std::string_view closing);
+  void ValidateMarcVariableField(std::string_view tag, std::string& indicators, std::string& text,
+                                 const TagTable& table, std::string_view material, bool& changed);
+  void ValidateMarcVariableFieldIndicator(std::string_view material, const TagTable& table, std::string_view tag,
+                                          std::string_view defined_values, char value, std::string_view which,
+                                          int definition);
+  // The dated subfield entry of `key` for the material; nullptr when none.
+  const ObsoleteEntry* FindSubfieldObsoleteEntry(const TagTable& table, const VfdEntry& definition,
+                                                 std::string_view key, std::string_view material) const;
+  // Error 9, 6 or 10 for a dated subfield rule, worded by the switches.
+  std::string DatedSubfieldMessage(std::string_view plain, std::string_view all_obsolete, std::string_view date) const;
+  void TestUrlSyntax(std::string_view tag, std::string_view url);
+  void RetrieveUrl(std::string_view tag, std::string_view url);
+  void ValidateSubfieldH(std::string_view tag, std::string& text, bool& changed);
+  void AdjustX00FirstIndicator(std::string_view tag, std::string& indicators, std::string_view text,
+                               std::string_view material, bool& changed);
+
+  // --- Field walk and record-level tests: field_walk.cpp ---
+  void ValidateMarcFields();
+  void ValidateMarcMandatoryFields();
+  void ValidateMarc005Field(std::string_view text);
+  void MyValidateMarcRecordFieldOrder();
+  void ValidateMarcVariableFieldSubfieldOrder(std::string_view tag, bool make_no_change);
+  void ValidateMarcVariableFieldInitialArticles(std::string_view tag, std::string_view indicators,
+                                                std::string_view text);
+  void MyValidateMarcRecordCharactersNotWanted(const CharactersNotWantedList& list);
+  bool IsObsoleteForThisRecord(std::string_view date) const;
+  // Error 11 for a repeated 001, 003, 005 or 008; else notes the tag.
+  void TestControlFieldRepeat(std::string_view tag);
+  // The indexes of the record's undeleted fields in their order now: a walk
+  // over them meets a field that a change places anew neither twice nor
+  // not at all.
+  std::vector<int> FieldsInOrderNow();
+
+  // --- Steps of later issues: validator_pending_steps.cpp ---
+  void MyValidateMarcRecordPccChecks();
+  void MyValidateMarcRecordInsertCodesInto041();
+  void MyCreate034From255();
+  void MyValidateMarcRecordRda();
+  void MyValidateMarcRecordBuildLinkingFields();
+  void MyValidateMarcRecordCheckAuthorityForDuplication();
+  void MyValidateMarcRecordCheckForMissingReferences();
+  void MyValidateMarcRecordEnhanced505();
+  void MyValidateMarcRecordCheckAbbreviations();
+  void MyValidateMarcRecordParenthesesInSubfieldA();
+  void MyValidateMarcRecordIsbns();
+  void MyValidateMarcRecordOclcNumbers();
+  void MyValidateMarcRecordSeriesDuplication();
+  void MyConvertSeries4XXTo8XX(bool& converted);
+  void MyConvertLcshMapSubdivisions();
+  void MyValidateMarcRecordTestSubfield6();
+  void MyValidateMarcRecordTestLinkingFieldLinks();
+  void MyValidateMarcRecordBibliographicPunctuation(bool adjust);
+  void MyValidateMarcRecordAuthorityPunctuation();
+  void MyValidateMarcRecordAuthority670();
+  void MyValidateMarcRecordDiacritics();
+  void MyCheckSubjectsAgainst043();
+  void MyValidateMarcRecord041Repeatability();
+  // Empties the working texts the initial-article tests fill per record.
+  void EmptyInitialArticleWorkingTexts();
+  void ValidateMarcVariableFieldCodedField(std::string_view tag, std::string_view code, std::string_view data,
+                                           std::string& text, bool& changed);
+  // 1 when the code matched only without its final full stop or comma.
+  std::int16_t ValidateMarcVariableFieldCodedSubfield(std::string_view tag, std::string_view code,
+                                                      std::string_view data, std::string_view text);
+  void ValidateMarcVariableField539(std::string_view text);
+  void ValidateMarcVariableFieldCIA_Bib(std::string_view tag, std::string_view indicators, std::string_view text);
+  void ValidateMarcVariableFieldCIA_Authority(std::string_view tag, std::string_view indicators,
+                                              std::string_view text);
+  void ValidateMarcVariableFieldBibDuplicateDetection(int position, std::string_view indicators,
+                                                     std::string_view text);
+  void ReadAdditionalConfiguration_SubfieldH();
+  void ReadAdditionalConfiguration_Diacritics();
+
+  // --- State of validator II -------------------------------------------
+  // Intake: the record accepted and what it tells.
+  std::string marc_record_;
+  std::string record_tags_ = "*000*";
+  bool record_is_rda_ = false;
+  std::string entry_year_;
+  std::string comparison_year_;
+  std::string record_kind_ = "B";
+  std::string url_subfields_;
+  std::string initial_article_fields_;
+  std::string work_language1_norm_;
+  std::string work_language2_norm_;
+
+  // One validation.
+  bool record_contains_unconverted_map_in_x_ = false;
+  std::string faults_005_;  // tab-separated
+  std::string codes_041_;
+  std::string seen_tags_;
+  std::vector<std::string> fields_041_;
+  std::string saved_008_date_;
+  bool reporting_all_obsolete_ = false;
+  std::string saved_comparison_year_;
+
+  // Messages and their cursors.
+  std::vector<ValidationMessage> error_messages_;
+  std::vector<ValidationMessage> change_messages_;
+  std::int16_t error_cursor_ = 0;
+  std::int16_t change_cursor_ = 0;
+  ValidationMessage error_selected_;
+  ValidationMessage change_selected_;
+
+  // The built-in catalogue, by built-in number (entry 0 unused).
+  std::vector<InternalMessageEntry> internal_errors_ = std::vector<InternalMessageEntry>(66);
+  std::vector<InternalMessageEntry> internal_changes_ = std::vector<InternalMessageEntry>(10);
+  std::string coded_subfields_;
+
+  // Rules, by kind.
+  RuleSet bib_test_rules_, bib_force_rules_;
+  RuleSet auth_test_rules_, auth_force_rules_;
+  RuleSet hold_test_rules_, hold_force_rules_;
+  std::string current_rule_file_;
+  std::array<std::string, 8> initial_article_field_lists_;  // B D F M P S U A
+  std::vector<UrlNotToTest> urls_not_to_test_;
+  // Repeatability answers by kind letter and tag; emptied by every load.
+  std::vector<std::pair<std::string, bool>> repeatability_seen_;
+
+  // The rule runs.
+  std::vector<FieldInvolved> fields_involved_;
+  std::int16_t change_rule_number_ = 0;
+  std::int16_t change_severity1_ = 0;
+  std::int16_t change_severity2_ = 0;
+  bool special_test_errors_reported_ = false;
+  bool coded_values_loaded_ = false;
+
+  // The special-test interface.
+  std::string match_spec_tag_;
+  std::int16_t match_spec_type_ = 0;
+  std::string match_spec_code_;
+  std::int16_t match_spec_digestion_ = 0;
+  std::int16_t test_result_ = 5;
+  bool special_record_modified_ = false;
+  SpecialOutput dll_error_;
+  SpecialOutput dll_change_;
+  std::vector<std::string> extra_error_info_;
+  std::int16_t extra_error_info_number_ = 0;
+  std::vector<CodedValueEntry> coded_values_;
+
+  // Field validation.
+  bool type7_looked_up_ = false;
+  std::int16_t type7_definition_ = 0;
+  std::int16_t type7_element_ = 0;
+  bool rda_codes_loaded_ = false;
+  bool subfield_h_read_ = false;
+  std::vector<SubfieldHEntry> subfield_h_codes_;
+  std::string subfield_h_is_medium_in_;
+
+  // Field-check switches.
+  std::string fields_to_test_empty_auth_;
+  std::string fields_to_test_empty_bib_;
+  std::string fields_to_test_empty_hold_;
+  bool test_fixed_field_length_ = false;
+  bool test_urls_for_parens_ = false;
 };
 
 }  // namespace quillmend::validation

@@ -2,9 +2,6 @@
 // ORVIK.INI may switch on, and the entry points of the settings file.
 #include "validation/orvik_class_utf8.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <string>
 
 #include "common/ini.h"
@@ -14,28 +11,6 @@
 #include "validation/validator_internal.h"
 
 namespace quillmend::validation {
-namespace {
-
-// Appends `text` to the file at `path`, creating it readable by its owner
-// only: the trace holds the records it was given.
-bool AppendPrivately(const std::string& path, std::string_view text) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  std::size_t done = 0;
-  bool ok = true;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  return ok;
-}
-
-}  // namespace
 
 OrvikClassUtf8::OrvikClassUtf8(Context& context) : context_(context) {
   IgnoreNonRoman4xxFields(true);
@@ -104,7 +79,7 @@ void OrvikClassUtf8::OpenDebugFile() {
   const std::string stars(54, '*');
   const std::string banner = stars + "\r\n*\r\n* Validation opened at " + internal::LocalTimeText("%Y-%m-%d %H:%M:%S:") + "\r\n*\r\n" +
                              stars + "\r\n\r\n";
-  if (!AppendPrivately(debug_file_path_, banner)) debugging_active_ = false;
+  if (!internal::AppendToFilePrivately(debug_file_path_, banner)) debugging_active_ = false;
 }
 
 void OrvikClassUtf8::ReadSettings() { ReadIniFile(); }

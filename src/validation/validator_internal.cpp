@@ -143,6 +143,23 @@ std::string ReplaceFile(const std::string& path, std::string_view text) {
   return failure;
 }
 
+bool AppendToFilePrivately(const std::string& path, std::string_view text) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  std::size_t done = 0;
+  bool ok = true;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  return ok;
+}
+
 std::string FolderForm(std::string_view value) {
   std::string folder = ReplaceChar(value, '\\', '/');
   if (!folder.empty() && folder.back() != '/') folder += '/';

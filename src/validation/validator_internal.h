@@ -114,6 +114,10 @@ std::string LocalTimeText(const char* format);
 // file beside it and renamed over it, so a reader finds the old file or the
 // new one, never a part. "" on success, else the reason.
 std::string ReplaceFile(const std::string& path, std::string_view text);
+// Appends `text` to the file at `path`, creating it readable by its owner
+// only: the debug trace holds the records it was given. False when the
+// file cannot be written.
+bool AppendToFilePrivately(const std::string& path, std::string_view text);
 
 // A folder as the properties keep it: every "\" read as "/", and a closing
 // "/" added to a value that is not empty.

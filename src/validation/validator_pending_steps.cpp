@@ -1,0 +1,51 @@
+// Steps of the validation that the special routines and the field, record,
+// authority and conversion checks fill in. Each stands here with nothing to
+// do until its own file defines it; a part that builds one removes its line
+// here. The driver already runs each under its gate and writes its trace.
+#include "validation/orvik_class_utf8.h"
+
+namespace quillmend::validation {
+
+// --- Field and record checks: PCC, 041, series, punctuation, linkage ---
+void OrvikClassUtf8::MyValidateMarcRecordPccChecks() {}
+void OrvikClassUtf8::MyValidateMarcRecordInsertCodesInto041() {}
+void OrvikClassUtf8::MyValidateMarcRecordIsbns() {}
+void OrvikClassUtf8::MyValidateMarcRecordOclcNumbers() {}
+void OrvikClassUtf8::MyValidateMarcRecordSeriesDuplication() {}
+void OrvikClassUtf8::MyValidateMarcRecordTestSubfield6() {}
+void OrvikClassUtf8::MyValidateMarcRecordTestLinkingFieldLinks() {}
+void OrvikClassUtf8::MyValidateMarcRecordBibliographicPunctuation(bool) {}
+void OrvikClassUtf8::MyValidateMarcRecordDiacritics() {}
+void OrvikClassUtf8::MyCheckSubjectsAgainst043() {}
+void OrvikClassUtf8::MyValidateMarcRecord041Repeatability() {}
+void OrvikClassUtf8::EmptyInitialArticleWorkingTexts() {}
+void OrvikClassUtf8::ValidateMarcVariableFieldCodedField(std::string_view, std::string_view, std::string_view,
+                                                         std::string&, bool&) {}
+std::int16_t OrvikClassUtf8::ValidateMarcVariableFieldCodedSubfield(std::string_view, std::string_view,
+                                                                    std::string_view, std::string_view) {
+  return 0;
+}
+void OrvikClassUtf8::ValidateMarcVariableField539(std::string_view) {}
+void OrvikClassUtf8::ValidateMarcVariableFieldCIA_Bib(std::string_view, std::string_view, std::string_view) {}
+void OrvikClassUtf8::ValidateMarcVariableFieldBibDuplicateDetection(int, std::string_view, std::string_view) {}
+void OrvikClassUtf8::ReadAdditionalConfiguration_SubfieldH() {}
+void OrvikClassUtf8::ReadAdditionalConfiguration_Diacritics() {}
+
+// --- Authority checks ---
+void OrvikClassUtf8::MyValidateMarcRecordCheckAuthorityForDuplication() {}
+void OrvikClassUtf8::MyValidateMarcRecordCheckForMissingReferences() {}
+void OrvikClassUtf8::MyValidateMarcRecordCheckAbbreviations() {}
+void OrvikClassUtf8::MyValidateMarcRecordParenthesesInSubfieldA() {}
+void OrvikClassUtf8::MyValidateMarcRecordAuthorityPunctuation() {}
+void OrvikClassUtf8::MyValidateMarcRecordAuthority670() {}
+void OrvikClassUtf8::ValidateMarcVariableFieldCIA_Authority(std::string_view, std::string_view, std::string_view) {}
+
+// --- Record conversions and enrichments ---
+void OrvikClassUtf8::MyCreate034From255() {}
+void OrvikClassUtf8::MyValidateMarcRecordRda() {}
+void OrvikClassUtf8::MyValidateMarcRecordBuildLinkingFields() {}
+void OrvikClassUtf8::MyValidateMarcRecordEnhanced505() {}
+void OrvikClassUtf8::MyConvertSeries4XXTo8XX(bool&) {}
+void OrvikClassUtf8::MyConvertLcshMapSubdivisions() {}
+
+}  // namespace quillmend::validation

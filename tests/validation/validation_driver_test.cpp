@@ -1,0 +1,233 @@
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "common/component_error.h"
+#include "validation/validation_run_test_util.h"
+
+namespace quillmend::validation {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using run_testing::BuildRecord;
+using run_testing::Changes;
+using run_testing::Errors;
+using run_testing::Field;
+using run_testing::Validator;
+using A = OrvikRuleAccess;
+
+constexpr std::string_view k008 = "900101s1990    xxu           000 0 eng d";
+
+std::string Book(std::vector<std::string> lines) {
+  lines.insert(lines.begin(), {"001 77", "008 " + std::string(k008)});
+  return BuildRecord(lines);
+}
+
+TEST(FieldWalk, ControlFieldsRepeatAndMandatoryFields) {
+  Validator v;
+  v->TestFixedFields(true);
+  v->TestVariableFields(true);
+  v.LoadRules("");
+  run_testing::SetVariableFields(A::B(*v), {Field("245", "N", "aN*", "", "1*", "0*")});
+  A::B(*v).MandatoryFields = "245 100";
+  // The record object keeps one 008 of two; two 006 are no fault, and the
+  // 041 is not validated here (its table has no entry).
+  v->MarcRecordIn(BuildRecord({"001 1", "001 2", "006 a", "006 a", "008 " + std::string(k008), "041 0  $aengfre",
+                               "245 10 $aT"}));
+  v->ValidateMarcRecord();
+  EXPECT_THAT(Errors(*v), ElementsAre("-11 001 0/0 9:9 001 not repeatable",
+                                      "-13 100 0/0 9:9 Required field 100 not present in record"));
+}
+
+TEST(FieldWalk, The005Test) {
+  struct Case {
+    std::string text;
+    std::string faults;
+    bool length_error;
+  };
+  const std::vector<Case> cases = {
+      {"20240229123000.0", "", false},
+      {"20230229123000.0", "Days portion of 005 field (20230229123000.0) does not correspond to month portion", false},
+      {"2024010112300", "", true},
+      {"19640101000000.0", "Year portion of 005 field (19640101000000.0) improper", false},
+      {"20241301250000.0",
+       "Month portion of 005 field (20241301250000.0) improper\tHours portion of 005 field (20241301250000.0) improper",
+       false},
+      {"20240101000000x0", "Unrecognized character (x) in 005 field", false},
+      {"2024010100000000", "Decimal point required in 005 field (0)", false},
+      {"20240132236000.0",
+       "Days portion of 005 field (20240132236000.0) improper\tDays portion of 005 field (20240132236000.0) does not "
+       "correspond to month portion\tMinutes portion of 005 field (20240132236000.0) improper",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Validator v;
+    A::ReadAdditionalConfiguration(*v);
+    A::Validate005(*v, c.text);
+    EXPECT_EQ(A::Faults005(*v), c.faults);
+    EXPECT_EQ(v->ErrorMessageCount(), c.length_error ? 1 : 0);
+  }
+  Validator v;
+  v->IgnoreEmpty005Field(true);
+  A::Validate005(*v, "00000000000000.0");
+  EXPECT_EQ(A::Faults005(*v), "");
+}
+
+TEST(ValidationDriver, The005IsRenewedInAModifiedRecordAndReportedOtherwise) {
+  Validator v;
+  v->TestFixedFields(true);
+  v->Test005(true);
+  v->Replace005IfRecordModified(true);
+  v.LoadRules("[ForceRules]\n1=BDFMPSU 245 F 245:2=4\n");
+  v->MarcRecordIn(Book({"005 1964", "245 10 $aThe title"}));
+  EXPECT_TRUE(v->ValidateMarcRecord());
+  // A wrong length is reported at once; the other faults go with the old 005.
+  EXPECT_THAT(Errors(*v), ElementsAre("-43 005 0/0 9:9 Length of 005 field (1964) improper"));
+  const std::vector<std::string> changes = Changes(*v);
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_EQ(changes[0], "-7 005 0/0 1:1 005 field changed");
+  ASSERT_TRUE(A::Record(*v).FldFindFirst("005"));
+  EXPECT_TRUE(std::regex_match(A::Record(*v).FldText(), std::regex("[0-9]{14}\\.0")));
+
+  v->MarcRecordIn(Book({"245 14 $aThe title"}));
+  EXPECT_FALSE(v->ValidateMarcRecord());
+  v->MarcRecordIn(Book({"245 10 $aThe title"}));
+  v->ValidateMarcRecord();
+  EXPECT_EQ(Changes(*v)[0], "-7 005 0/0 1:1 005 field added");
+
+  v->MarcRecordIn(Book({"005 1964", "245 14 $aThe title"}));
+  v->ValidateMarcRecord();
+  EXPECT_THAT(Errors(*v), ElementsAre("-43 005 0/0 9:9 Length of 005 field (1964) improper",
+                                      "-43 005 0/0 9:9 Year portion of 005 field (1964) improper"));
+}
+
+TEST(ValidationDriver, BothListsAreSortedByTagThenOffset) {
+  Validator v;
+  v.LoadRules(
+      "[TestRules]\n"
+      "1=B 245 T 246 1 From 245\n"
+      "2=B 100 T 700 1 From 100\n"
+      "3=B 110! T 710 1 From nothing\n");
+  v->MarcRecordIn(Book({"100 1  $aSmith", "245 10 $aThe title"}));
+  v->ValidateMarcRecord();
+  EXPECT_THAT(Errors(*v), ElementsAre("2 100 0/0 1:1 From 100", "3 110 0/0 1:1 From nothing", "1 245 0/0 1:1 From 245"));
+}
+
+TEST(ValidationDriver, AllObsoleteBackdatesTheRecordForThePassOnly) {
+  Validator v;
+  v->ReportObsolete(true);
+  v->ReportAllObsolete(true);
+  v->IncludeDateOfCreationInObsoleteMessages(true);
+  v.LoadRules("[TestRules]\n1=B 245 T 008/00-05=601231 1 Not backdated\n");
+  const std::string record = Book({"245 10 $aThe title"});
+  v->MarcRecordIn(record);
+  v->ValidateMarcRecord();
+  EXPECT_THAT(Errors(*v), IsEmpty());
+  EXPECT_EQ(v->MarcRecordOut(), record);
+  EXPECT_EQ(A::Record(*v).Get008Value(0, 6), "900101");
+  EXPECT_EQ(A::ComparisonYear(*v), "1990");
+  EXPECT_TRUE(v->IncludeDateOfCreationInObsoleteMessages());
+
+  // A validation that fails in a step puts everything back all the same.
+  std::string broken = record;
+  broken.replace(10, 2, "21");
+  EXPECT_THROW(v->MarcRecordIn(broken), ComponentError);
+  EXPECT_THROW(v->ValidateMarcRecord(), ComponentError);
+  EXPECT_EQ(A::Record(*v).Get008Value(0, 6), "900101");
+  EXPECT_TRUE(v->IncludeDateOfCreationInObsoleteMessages());
+
+  // Without an 008 the comparison year of the record comes back.
+  v->MarcRecordIn(BuildRecord({"001 1", "245 10 $aThe title"}));
+  v->ValidateMarcRecord();
+  EXPECT_EQ(A::ComparisonYear(*v), "2000");
+}
+
+TEST(ValidationDriver, FieldOrderIsReportedOnlyWhenNotMended) {
+  const std::string unordered = Book({"650  0 $aFishes", "245 10 $aThe title"});
+  for (const bool no_change : {false, true}) {
+    SCOPED_TRACE(no_change);
+    Validator v;
+    v.LoadRules("");
+    v->MakeNoChange(no_change);
+    v->MarcRecordIn(unordered);
+    v->ValidateMarcRecord();
+    if (no_change) {
+      EXPECT_THAT(Errors(*v), ElementsAre("-39     0/0 9:9 Fields out of order in directory"));
+    } else {
+      EXPECT_THAT(Errors(*v), IsEmpty());
+      EXPECT_TRUE(v->MarcRecordModified());
+    }
+  }
+}
+
+TEST(ValidationDriver, CharactersNotWantedByScope) {
+  struct Case {
+    std::string list;
+    std::vector<std::string> errors;
+    std::string text_245;
+  };
+  const std::string t245 = "\x1f" "a#One\x1f" "b#Two";
+  const std::vector<Case> cases = {
+      {"#/hash", {"-42 245 0/0 9:9 Invalid character (hash) in 245/b", "-42 245 0/0 9:9 Invalid character (hash) in 245/a"}, t245},
+      {"#/hash{245/a}", {"-42 245 0/0 9:9 Invalid character (hash) in 245/b"}, t245},
+      {"#/hash{-245/a}", {"-42 245 0/0 9:9 Invalid character (hash) in 245/a"}, t245},
+      {"#/hash{245}", {"-42 245 0/0 9:9 Invalid character (hash) in 245"}, t245},
+      {"#/hash{-245}", {}, t245},
+      {"#/hash/*", {}, "\x1f" "a*One\x1f" "b*Two"},
+      {"#/hash/*{245/a}", {}, "\x1f" "a#One\x1f" "b*Two"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    Validator v;
+    v.LoadRules("");
+    v->BibCharactersNotWanted(c.list);
+    v->MarcRecordIn(Book({"245 10 $a#One$b#Two", "880 10 $a#One"}));
+    v->ValidateMarcRecord();
+    EXPECT_EQ(Errors(*v), c.errors);
+    ASSERT_TRUE(A::Record(*v).FldFindFirst("245"));
+    EXPECT_EQ(A::Record(*v).FldText(), c.text_245);
+    ASSERT_TRUE(A::Record(*v).FldFindFirst("880"));
+    EXPECT_EQ(A::Record(*v).FldText(), "\x1f" "a#One");
+  }
+}
+
+TEST(ValidationDriver, TheTraceNamesEveryStepItPasses) {
+  Validator v;
+  const std::string trace_folder = v.scratch.path() + "/trace/";
+  std::filesystem::create_directories(trace_folder);
+  run_testing::WriteFile(v.context.settings_folder + "/ORVIK.INI",
+                         "[General]\nDebuggingTurnedOn=TRUE\nDebuggingPath=" + trace_folder + "\n");
+  OrvikClassUtf8 o(v.context);
+  o.ConfigurationFilePath(v.Folder());
+  v.Write("bibvalid.cfg", "");
+  A::LoadRulesOnly(o);
+  o.MarcRecordIn(Book({"245 10 $aThe title"}));
+  o.ValidateMarcRecord();
+  const std::string trace = run_testing::ReadFile(trace_folder + "OrvikDebugging.txt");
+  std::vector<std::string> steps;
+  const std::string stars = "***********************\r\n";
+  for (std::size_t at = trace.find(stars); at != std::string::npos; at = trace.find(stars, at + 1)) {
+    const std::size_t from = at + stars.size();
+    const std::string line = trace.substr(from, trace.find("\r\n", from) - from);
+    if (!line.empty() && line[0] != '*') steps.push_back(line);
+  }
+  EXPECT_THAT(steps, ElementsAre("MVMR entry with:", "Ready for PCC checks", "Through RDA", "Through linking fields",
+                                 "Through blank subfield codes", "Through normalize to nothing",
+                                 "Through leading subfield code", "Through authority duplication",
+                                 "Through missing references", "Through expansions, etc.", "Through 505",
+                                 "Through abbreviations, etc.", "Through parentheses in $a", "Through force actions", "Through ISBN and OCLC", "Through series duplication",
+                                 "Through subfield $6", "Through linking field test",
+                                 "Through bibliographic punctuation", "Through MARC checks", "Through diacritics",
+                                 "Through fancy cleanup", "Through MARC test actions", "Through 041 repeatability",
+                                 "MVMR exit"));
+  EXPECT_THAT(trace, HasSubstr("MVMR exit\r\n"));
+}
+
+}  // namespace
+}  // namespace quillmend::validation
