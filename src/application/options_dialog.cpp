@@ -19,11 +19,6 @@ constexpr int kFontSizeMin = 8, kFontSizeMax = 100;
 
 std::string Trimmed(std::string_view text) { return std::string(common::Trim(text)); }
 
-std::string WithSlash(std::string folder) {
-  if (folder.empty() || folder.back() != '/') folder += '/';
-  return folder;
-}
-
 // The folder part of a picked file: up to and including its last "/"; a
 // name without one whole.
 std::string FolderOf(const std::string& file) {
@@ -114,7 +109,7 @@ void OptionsFromForm(Quillmend& app, const OptionsForm& f) {
   s.Validation.GuaranteeBibliographicUpdate = f.chkGuaranteeBibliographicUpdate;
 
   s.QueueList.clear();
-  for (const QueueLine& line : f.lstCorrectionPath) s.QueueList.push_back({WithSlash(line.text), line.selected});
+  for (const QueueLine& line : f.lstCorrectionPath) s.QueueList.push_back({WithFinalSlash(line.text), line.selected});
 
   s.Vuzoder.CatalogingLocation = app.CatalogingLocationFor(f.cmbCatalogingLocationIndex);
   s.General.EmailAddress = Trimmed(f.txtEmailAddress);
@@ -130,7 +125,7 @@ void OptionsFromForm(Quillmend& app, const OptionsForm& f) {
   s.Validation.CompressedTagTablepath = f.txtCompressedTagTablePath;
 
   s.LogFiles.FolderForArchives = Trimmed(f.txtFolderForArchive);
-  if (!s.LogFiles.FolderForArchives.empty()) s.LogFiles.FolderForArchives = WithSlash(s.LogFiles.FolderForArchives);
+  if (!s.LogFiles.FolderForArchives.empty()) s.LogFiles.FolderForArchives = WithFinalSlash(s.LogFiles.FolderForArchives);
 
   // A scheme the file held outside 0 to 2 showed no button: it stays.
   if (f.optValidationScheme >= 0 && f.optValidationScheme <= 2)
@@ -148,14 +143,14 @@ void OptionsFromForm(Quillmend& app, const OptionsForm& f) {
     // The reports folder of a new installation, as the settings reader
     // takes an empty value.
     const platform::FolderResult folder = platform::ReportsFolder();
-    s.LogFiles.FolderForReports = folder.ok ? WithSlash(folder.path) : app.TempFolder();
+    s.LogFiles.FolderForReports = folder.ok ? WithFinalSlash(folder.path) : app.TempFolder();
   } else {
-    s.LogFiles.FolderForReports = WithSlash(f.txtFolderForReports);
+    s.LogFiles.FolderForReports = WithFinalSlash(f.txtFolderForReports);
   }
 
   s.General.FontSize = static_cast<std::int16_t>(std::clamp(f.updFontSize, kFontSizeMin, kFontSizeMax));
 
-  s.Vuzoder.IniPath = WithSlash(Trimmed(f.txtVuzoderPath));
+  s.Vuzoder.IniPath = WithFinalSlash(Trimmed(f.txtVuzoderPath));
   s.Vuzoder.UID = Trimmed(f.txtVuzoderUid);
   s.Vuzoder.PWD = Trimmed(f.txtVuzoderPwd);
 

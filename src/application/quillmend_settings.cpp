@@ -17,11 +17,6 @@
 namespace quillmend::application {
 namespace {
 
-std::string WithSlash(std::string folder) {
-  if (folder.empty() || folder.back() != '/') folder += '/';
-  return folder;
-}
-
 std::string QueueKey(std::size_t n) { return n == 1 ? "CorrectionPath" : "CorrectionPath" + std::to_string(n); }
 
 const char* TrueFalse(bool v) { return v ? "TRUE" : "FALSE"; }
@@ -85,7 +80,7 @@ void Quillmend::OptionsRead() {
     entry.Selected = value[0] == '#';
     const std::string folder = PathSetting("General", key, entry.Selected ? value.substr(1) : value);
     if (folder.empty()) continue;
-    entry.Path = WithSlash(folder);
+    entry.Path = WithFinalSlash(folder);
     s.QueueList.push_back(std::move(entry));
   }
 
@@ -112,9 +107,9 @@ void Quillmend::OptionsRead() {
       reports = TempFolder();
     }
   }
-  s.LogFiles.FolderForReports = WithSlash(reports);
+  s.LogFiles.FolderForReports = WithFinalSlash(reports);
   s.LogFiles.FolderForArchives = path("LogFiles", "FolderForArchives", "", 300);
-  if (!s.LogFiles.FolderForArchives.empty()) s.LogFiles.FolderForArchives = WithSlash(s.LogFiles.FolderForArchives);
+  if (!s.LogFiles.FolderForArchives.empty()) s.LogFiles.FolderForArchives = WithFinalSlash(s.LogFiles.FolderForArchives);
 
   if (s.General.Debug) {
     if (!debug_log_.IsOpen()) debug_log_.Open(s.LogFiles.FolderForReports + "Debug." + startup_stamp_ + ".txt");

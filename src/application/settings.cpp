@@ -23,6 +23,11 @@ bool Settings::AnyQueueSelected() const {
   return std::any_of(QueueList.begin(), QueueList.end(), [](const QueueEntry& q) { return q.Selected; });
 }
 
+std::string WithFinalSlash(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
 std::optional<std::string> LinuxPathFromSetting(std::string_view value) {
   if (value.size() >= 2 && common::IsAsciiLetter(static_cast<unsigned char>(value[0])) && value[1] == ':')
     return std::nullopt;

@@ -84,6 +84,9 @@ struct Settings {
 // here: nothing comes back.
 std::optional<std::string> LinuxPathFromSetting(std::string_view value);
 
+// `folder` with a final "/"; an empty one becomes "/".
+std::string WithFinalSlash(std::string folder);
+
 // A setting's number: the number that begins the text (0 when none),
 // rounded half to even, held within the 16-bit range.
 std::int16_t SettingNumber16(std::string_view text);
