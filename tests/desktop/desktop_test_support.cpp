@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <thread>
 
+// Fontconfig, which Qt's offscreen platform loads, keeps a cache it never
+// frees; that is no leak of ours. (Read by the asan build's leak checker.)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace quillmend::desktop::testing {
 
 QApplication& App() {

@@ -1,5 +1,5 @@
-// The desktop tests' QApplication, on the offscreen platform, made once
-// for the binary; and a wait that lets the GUI thread work meanwhile.
+// The desktop tests' QApplication, on the offscreen platform (whatever
+// display the machine has), made once for the binary; and a wait that lets the GUI thread work meanwhile.
 #pragma once
 
 #include <chrono>
