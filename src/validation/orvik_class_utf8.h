@@ -506,6 +506,15 @@ class OrvikClassUtf8 {
   void SpecialForce();
 
   // ====================================================================
+  // --- Wrapper characters: special_wrapper_removal.cpp ---
+  // ====================================================================
+
+  // Reads MatchSpecCode and MatchSpecDigestion as special number 13 does
+  // and answers in TestResult only: 3 when a field (or subfield) of the
+  // argument's tag is wrapped, 4 or 5 otherwise. No special number runs it.
+  void FindWrapperCharacters();
+
+  // ====================================================================
   // --- Field-check switches: field_check_switches.cpp ---
   // ====================================================================
 
@@ -527,6 +536,7 @@ class OrvikClassUtf8 {
  private:
   friend struct OrvikAccess;  // tests and benchmarks look into the tables
   friend struct OrvikRuleAccess;  // tests of the driver, rules and field validation
+  friend struct OrvikSpecialAccess;  // tests of the special tests and forces
 
   // Plain Boolean switches, stored by SetSwitch with the effects some have.
   enum SwitchId : int {
@@ -922,11 +932,108 @@ class OrvikClassUtf8 {
 
   // --- Special-test interface: special_interface.cpp ---
   void ResetSpecialTestOutputs();
-  // The routine of a special number, nullptr when it has none. The special
-  // routines' files fill the table these read (special_dispatch.cpp).
-  using SpecialRoutine = void (OrvikClassUtf8::*)();
-  static SpecialRoutine SpecialTestRoutine(std::int16_t number);
-  static SpecialRoutine SpecialForceRoutine(std::int16_t number);
+
+  // --- Dispatch of the special numbers: special_dispatch.cpp ---
+  // What a special number runs. SpecialTest runs `test`, else `shared`
+  // with the correct flag false; SpecialForce runs `force`, else `shared`
+  // with the flag true. A number without a row, or a column left empty,
+  // runs nothing.
+  struct SpecialRoutineRow {
+    std::int16_t number;
+    void (OrvikClassUtf8::*test)();
+    void (OrvikClassUtf8::*shared)(bool correct);
+    void (OrvikClassUtf8::*force)();
+  };
+  // The row of `number`; nullptr when it has none.
+  static const SpecialRoutineRow* SpecialRoutineOf(std::int16_t number);
+
+  // The special routines, one file per family. Each reads MatchSpecCode,
+  // MatchSpecDigestion and the fields involved, and answers through the
+  // interface's outputs; the dispatcher has reset them and puts the
+  // record's current field back afterwards. A test never marks an entry
+  // for write-back or deletion; a force marks the entries it corrects.
+
+  // --- Characters at fixed positions: special_positions_in_set.cpp ---
+  void SpecialTest_00001_PositionsInSet();
+  void SpecialTest_00006_AnyCharacterInSet();
+
+  // --- Position comparisons: special_position_compare.cpp ---
+  void SpecialTest_00038_ComparePositions();
+  void SpecialTest_00039_ComparePositionWithText();
+  // A position item's 1-based start and length in its field's text.
+  struct PositionSpec {
+    std::string tag;
+    std::int64_t start = 0;
+    std::int64_t length = 0;
+  };
+  // The octets of `spec` in the first field involved of its tag, else in
+  // the record's first field of the tag; `entry` receives the entry's
+  // number (1-based; 0 for a record field) and `text` the field's text.
+  std::string PositionValueAndEntry(const PositionSpec& spec, std::int16_t& entry, std::string& text);
+  std::string PositionValue(const PositionSpec& spec);
+  // TAG/p or TAG/p-q; nullopt when unusable. `short_start` allows at most
+  // two characters before the "-" (test 38).
+  static std::optional<PositionSpec> ParsePositionSpec(std::string_view item, bool short_start);
+
+  // --- Counts: special_counts.cpp ---
+  void SpecialTest_00014_CountCompare();
+  void SpecialTest_00015_EqualFieldCounts();
+
+  // --- Length, year and presence: special_length_year_presence.cpp ---
+  void SpecialTest_00004_TextLength(bool correct);
+  void SpecialTest_00011_RecordYear();
+  void SpecialTest_00012_FieldPresent();
+
+  // --- Fixed-field code against a subfield: special_fixed_field_code.cpp ---
+  void SpecialTest_00002_FixedFieldCodeAgainstSubfield(bool correct);
+  // True when the first coded-value entry of `type` lists `code` as valid.
+  bool CodedValueIsListed(std::int16_t type, std::string_view code) const;
+
+  // --- Illustration codes: special_illustration_codes.cpp ---
+  void SpecialTest_00007_IllustrationCodes(bool correct);
+
+  // --- Code order and repeats: special_code_order.cpp ---
+  void SpecialTest_00005_CodeOrder(bool correct);
+  void SpecialTest_00009_RedundantCodes(bool correct);
+
+  // --- Deleting and adding: special_delete_add.cpp ---
+  void SpecialForce_00027_DeleteFieldOrSubfield();
+  void SpecialForce_00037_AddFieldOrSubfield();
+
+  // --- Wrapping and replacing a subfield: special_subfield_wrap_replace.cpp ---
+  void SpecialForce_00022_AddWrapperCharacters();
+  void SpecialTest_00040_ReplaceSubfield(bool correct);
+
+  // --- Pronoun references: special_pronoun_reference.cpp ---
+  void SpecialTest_00032_PronounReference();
+  void SpecialForce_00032_PronounReference(bool correct);
+  // The record's first 1XX field; all three empty when it has none.
+  void LoadFirst1XX(std::string& tag, std::string& indicators, std::string& text);
+  // The error of a reference `tag` whose 1XX (`tag1`, `text1`) is missing
+  // or of another kind; true when it wrote one.
+  bool CheckReference1XX(std::string_view text1, std::string_view tag, std::string_view tag1);
+
+  // --- Change of tag: special_change_tag.cpp ---
+  void SpecialForce_00018_ChangeTag();
+
+  // --- Clean-ups: special_cleanups.cpp ---
+  void SpecialTest_00021_WrapperCharacters(bool correct);
+  void SpecialTest_00023_LeadCharacters(bool correct);
+  void SpecialTest_00024_FirstLetterCapital(bool correct);
+  void SpecialTest_00025_SubfieldWrapperCharacters(bool correct);
+  void SpecialTest_00033_SpacesAroundDashes(bool correct);
+
+  // --- Wrapper characters: special_wrapper_removal.cpp ---
+  void SpecialTest_00013_WrapperRemoval(bool correct);
+  // The reading of special number 13's argument, checked (`strict`) or as
+  // FindWrapperCharacters takes it.
+  struct WrapperArgument {
+    std::string tag;
+    char code = 0;
+    char opening = 0;
+    char closing = 0;
+  };
+  bool ReadWrapperArgument(WrapperArgument& out, bool strict);
 
   // --- Rules dump: rules_dump.cpp ---
   void DumpRuleGroups(std::string& out, const RuleSet& set) const;

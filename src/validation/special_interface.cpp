@@ -58,7 +58,13 @@ void OrvikClassUtf8::SpecialTest() {
   ResetSpecialTestOutputs();
   marc::Utf8MarcRecordClass& record = RecordUnderValidation();
   const int current = record.FldPointer();
-  if (const SpecialRoutine routine = SpecialTestRoutine(match_spec_type_)) (this->*routine)();
+  if (const SpecialRoutineRow* row = SpecialRoutineOf(match_spec_type_)) {
+    if (row->test != nullptr) {
+      (this->*row->test)();
+    } else if (row->shared != nullptr) {
+      (this->*row->shared)(false);
+    }
+  }
   record.FldPointer(current);
 }
 
@@ -66,7 +72,13 @@ void OrvikClassUtf8::SpecialForce() {
   ResetSpecialTestOutputs();
   marc::Utf8MarcRecordClass& record = RecordUnderValidation();
   const int current = record.FldPointer();
-  if (const SpecialRoutine routine = SpecialForceRoutine(match_spec_type_)) (this->*routine)();
+  if (const SpecialRoutineRow* row = SpecialRoutineOf(match_spec_type_)) {
+    if (row->force != nullptr) {
+      (this->*row->force)();
+    } else if (row->shared != nullptr) {
+      (this->*row->shared)(true);
+    }
+  }
   record.FldPointer(current);
 }
 
