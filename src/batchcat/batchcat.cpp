@@ -100,7 +100,8 @@ std::int32_t BatchCat::CheckRecord(std::int32_t bib_id, std::string_view record)
     const std::string tag = marc.FldTag();
     if (tag == "001") {
       ++control_numbers;
-      const std::string_view digits = common::Trim(marc.FldText());
+      const std::string text = marc.FldText();
+      const std::string_view digits = common::Trim(text);
       id_matches = AllDigits(digits) && ilsreader::RecordId(digits) == std::optional<std::int64_t>(bib_id);
     } else if (tag == "245") {
       has_245a = has_245a || marc.FldText().find("\x1F" "a") != std::string::npos;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <stdexcept>
 
 #include "marc/utf8_marc_record.h"
@@ -13,9 +14,10 @@ CataloguingRows AddCataloguingRows(ilsreader::testing::TestCatalogue& catalogue,
   CataloguingRows rows;
   rows.operator_id = s.writer_uid;
   rows.password = s.writer_pwd;
-  static bool added = false;
-  if (added) return rows;
-  added = true;
+  // Each engine's catalogue is shared by the whole test process: add the
+  // rows once per catalogue, not once per process.
+  static std::set<const ilsreader::testing::TestCatalogue*> added;
+  if (!added.insert(&catalogue).second) return rows;
   tools::CatalogueLoader& l = catalogue.Loader();
   const std::string& p = s.prefix;
   l.Execute("INSERT INTO " + p + "LIBRARY VALUES (5, 'Main', 'Main Library', 'XMAIN')");
