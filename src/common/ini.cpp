@@ -74,6 +74,18 @@ std::string ReadIniValue(Context& ctx, std::string_view file_name, std::string_v
   return result;
 }
 
+std::string ReadIniValueForDataKey(Context& ctx, std::string_view file_name, std::string_view section,
+                                   std::string_view key, std::string_view default_value, int size) {
+  // The blanks a key line's name loses on reading.
+  constexpr std::string_view kLineBlanks = " \t\v\f";
+  const bool literal = !key.empty() && key.size() <= kMaxDataKeyLength &&
+                       key.find_first_of(std::string_view("=[];\r\n\0", 7)) == std::string_view::npos &&
+                       kLineBlanks.find(key.front()) == std::string_view::npos &&
+                       kLineBlanks.find(key.back()) == std::string_view::npos;
+  // A key refused reads as a missing file does: the default, as cut.
+  return ReadIniValue(ctx, literal ? file_name : std::string_view(), section, key, default_value, size);
+}
+
 void WriteIniValue(Context& ctx, std::string_view file_name, std::string_view section,
                    std::string_view key, std::string_view value, std::ostream* log) {
   SettingsWriteStatus status;

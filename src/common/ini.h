@@ -5,6 +5,7 @@
 // in the working directory.
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -19,6 +20,18 @@ namespace quillmend::common {
 // is below 2). Lets pending work run (ctx.Yield()) before and after.
 std::string ReadIniValue(Context& ctx, std::string_view file_name, std::string_view section,
                          std::string_view key, std::string_view default_value, int size);
+
+// Longest key ReadIniValueForDataKey looks up.
+inline constexpr std::size_t kMaxDataKeyLength = 64;
+
+// ReadIniValue for a key made from outside data (a record's codes, a
+// prefix): the key is taken literally or not at all. A key that no key line
+// could hold as it stands (empty, longer than kMaxDataKeyLength, holding
+// "=", "[", "]", ";", CR, LF or NUL, or with a blank or tab at either end,
+// which the reader would trim) reads as missing, without a look at the
+// file: no key made from data reaches another line, a section or all of it.
+std::string ReadIniValueForDataKey(Context& ctx, std::string_view file_name, std::string_view section,
+                                   std::string_view key, std::string_view default_value, int size);
 
 // Sets key=value in `section`, creating key, section and file as needed;
 // an empty `value` writes the key with an empty value. The outcome goes to

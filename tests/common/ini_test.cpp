@@ -109,6 +109,40 @@ TEST_F(IniTest, ReadIniValueNoDefaultTellsNoValueFromValue) {
   }
 }
 
+TEST_F(IniTest, ReadIniValueForDataKeyTakesTheKeyLiterallyOrNotAtAll) {
+  std::ofstream(folder_ + "/codes.ini", std::ios::binary) << "[Codes]\r\n"
+                                                             "eng=English\r\n"
+                                                             "e n=spaced\r\n"
+                                                             "B[x=bracket\r\n"
+                                                             "[Other]\r\n"
+                                                             "x=other section\r\n";
+  const std::string long_key(kMaxDataKeyLength + 1, 'k');
+  const struct {
+    std::string key;
+    std::string want;
+  } cases[] = {
+      {"eng", "English"},
+      {"ENG", "English"},  // names match ignoring case, as every read does
+      {"e n", "spaced"},
+      {"", "NONE"},        // never the section
+      {" eng", "NONE"},    // the reader would trim these blanks
+      {"eng ", "NONE"},
+      {"eng\t", "NONE"},
+      {"B[x", "NONE"},
+      {"eng=English", "NONE"},
+      {"x]", "NONE"},
+      {";eng", "NONE"},
+      {"eng\r\n[Other]\r\nx", "NONE"},
+      {std::string("eng\0", 4), "NONE"},
+      {long_key, "NONE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(ReadIniValueForDataKey(ctx_, "codes.ini", "Codes", c.key, "NONE", 80), c.want);
+  }
+  EXPECT_EQ(ReadIniValueForDataKey(ctx_, "codes.ini", "Codes", "", "NONEXYZ", 5), "NONE");
+}
+
 TEST_F(IniTest, ReadIniKeyNamesAndSectionJoinWithTheSeparator) {
   const std::string nul(1, '\0');
   struct Case {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/profile_file.h"
 #include "validation/orvik_class_utf8.h"
 #include "validator_test_util.h"
 
@@ -204,6 +205,18 @@ TEST_F(GeneratedTablesTest, The006CopiesTakeTheMaterialPositions) {
 }
 
 TEST_F(GeneratedTablesTest, LoadRaisesNoMessageBox) { EXPECT_TRUE(t_.boxes.empty()); }
+
+TEST(GeneratedCodesFile, NamesTheLanguagesAndDefinesTheLccnPrefixesInEveryPadding) {
+  const std::string codes = std::string(QM_REPO_DATA_DIR) + "/validation/codes.cfg";
+  EXPECT_EQ(platform::GetProfileKeyNames(codes, "LanguagesByCode").size(), 484u);
+  EXPECT_EQ(platform::GetProfileString(codes, "LanguagesByCode", "eng"), "English");
+  EXPECT_EQ(platform::GetProfileString(codes, "LanguagesByCode", "spa"), "Spanish; Castilian");
+  for (const char* key : {"BsnB", "Bsn", "AnBB", "AnB", "An", "Bagr", "AshB"}) {
+    SCOPED_TRACE(key);
+    EXPECT_TRUE(platform::GetProfileString(codes, "LccnPrefix", key).has_value());
+  }
+  EXPECT_FALSE(platform::GetProfileString(codes, "LccnPrefix", "BnB").has_value());  // n names authorities
+}
 
 }  // namespace
 }  // namespace quillmend::validation
