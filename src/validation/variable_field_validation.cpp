@@ -376,21 +376,14 @@ void OrvikClassUtf8::ValidateMarcVariableFieldIndicator(std::string_view materia
                                                         std::string_view tag, std::string_view defined_values,
                                                         char value, std::string_view which, int definition) {
   const std::string v(1, value);
-  const std::string subject = std::string(which) + (value == ' ' ? " indicator 'blank' in " : " indicator (" + v + ") in ") +
-                              std::string(tag) + " field obsolete";
-  std::size_t at = std::string_view::npos;
-  for (std::size_t i = 0; i + 1 < defined_values.size(); i += 2) {
-    if (defined_values[i] == value) {
-      at = i;
-      break;
-    }
-  }
+  // Values are told apart by their marks, as in every code list.
+  const std::size_t mark = internal::FindCodeMark(defined_values, v);
   const auto undefined = [&] {
     ReportBuiltInError(7, tag, 0, 0,
                        std::string(which) + " indicator (" + v + ") in " + std::string(tag) + " field not defined");
   };
-  if (at == std::string_view::npos) return undefined();
-  if (defined_values[at + 1] == '*' || !ReportObsolete()) return;
+  if (mark == std::string_view::npos) return undefined();
+  if (defined_values[mark] == '*' || !ReportObsolete()) return;
   const VfdEntry& entry = table.Vfd[static_cast<std::size_t>(definition)];
   const bool first = which == "First";
   const int from = first ? entry.Ind1ObsoleteFirst : entry.Ind2ObsoleteFirst;
@@ -400,7 +393,12 @@ void OrvikClassUtf8::ValidateMarcVariableFieldIndicator(std::string_view materia
   for (int i = std::max(from, 1); from > 0 && i <= last; ++i) {
     const ObsoleteEntry& e = table.Obsolete[static_cast<std::size_t>(i)];
     if (e.Key != key || !HasFormat(e.Formats, material)) continue;
-    if (IsObsoleteForThisRecord(e.Date)) ReportBuiltInError(5, tag, 0, 0, DatedSubfieldMessage(subject, subject, e.Date));
+    if (IsObsoleteForThisRecord(e.Date)) {
+      const std::string subject = std::string(which) +
+                                  (value == ' ' ? " indicator 'blank' in " : " indicator (" + v + ") in ") +
+                                  std::string(tag) + " field obsolete";
+      ReportBuiltInError(5, tag, 0, 0, DatedSubfieldMessage(subject, subject, e.Date));
+    }
     return;
   }
   undefined();
