@@ -7,9 +7,6 @@
 namespace quillmend::application {
 namespace {
 
-// Progress lines of the run come at most this often.
-constexpr std::int64_t kProgressEvery = 1000;
-
 std::vector<std::string> Words(std::string_view line) {
   std::vector<std::string> words;
   std::size_t i = 0;
@@ -203,7 +200,7 @@ void HeadlessFrontEnd::Line(std::string_view line) {
 void HeadlessFrontEnd::SetStatus(std::string_view text, std::optional<StatusColour>) {
   if (text.starts_with("WORKING ")) {
     const std::int64_t now = clock_.TickCount();
-    if (last_progress_ms_ >= 0 && now - last_progress_ms_ < kProgressEvery) return;
+    if (last_progress_ms_ >= 0 && now - last_progress_ms_ < options_.progress_every_ms) return;
     last_progress_ms_ = now;
   }
   Print("STATUS", text);

@@ -26,6 +26,9 @@ struct HeadlessOptions {
   bool test_mode = false;            // --test-mode
   bool exit_when_idle = false;       // --exit-when-idle
   bool help = false;                 // --help
+  // "WORKING n/m" lines come at most this often; the environment variable
+  // QUILLMEND_PROGRESS_MS sets it (tests that act on each line give 0).
+  std::int64_t progress_every_ms = 1000;
 };
 
 // The options of `args` (without the program name); nothing, and `error`

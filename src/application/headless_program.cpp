@@ -3,7 +3,9 @@
 // Exit.
 #include "application/headless_front_end.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <csignal>
 #include <iostream>
 #include <string>
@@ -55,11 +57,13 @@ int RunHeadlessProgram(int argc, char** argv, RunServices& services) {
   SystemClock clock;
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::string error;
-  const std::optional<HeadlessOptions> options = ParseHeadlessOptions(args, clock.Now(), error);
+  std::optional<HeadlessOptions> options = ParseHeadlessOptions(args, clock.Now(), error);
   if (!options) {
     std::cerr << "quillmend: " << error << "\n" << kHeadlessUsage;
     return 2;
   }
+  if (const char* every = std::getenv("QUILLMEND_PROGRESS_MS"); options && every && *every)
+    options->progress_every_ms = std::max<std::int64_t>(0, std::atoll(every));
   if (options->help) {
     std::cout << kHeadlessUsage;
     return 0;

@@ -1,8 +1,10 @@
 // quillmend: the batch correction program, headless.
+#include "application/correction_run.h"
 #include "application/headless_front_end.h"
-#include "application/run_services.h"
+#include "application/notice_sender.h"
 
 int main(int argc, char** argv) {
-  quillmend::application::NotBuiltServices services;
-  return quillmend::application::RunHeadlessProgram(argc, argv, services);
+  quillmend::application::LoggingNoticeSender notices;
+  quillmend::application::CorrectionRun run(notices);
+  return quillmend::application::RunHeadlessProgram(argc, argv, run);
 }

@@ -234,6 +234,10 @@ class Quillmend {
   // then left for the next start-up to restore. False when nothing was
   // written.
   bool WriteBackRequestInHand();
+  // The request in hand cannot be worked: `why` is reported, the request is
+  // written back, and intake passes over its file until the program starts
+  // again, so that it is not taken in again and again.
+  void RefuseRequestInHand(const std::string& why);
 
   // --- The correction engine: quillmend_engine.cpp ---
 
@@ -280,7 +284,7 @@ class Quillmend {
   void mnuOptions_Click();
   void mnuPreview_Click();
   bool QueuesDefined();
-  bool RefusedWhileRunMissing();
+  bool RefusedToStart();
   void StartTimer();
   void StopTimer() { timer_interval_ms_ = 0; }
   void SetMenus(const MenuState& menus);

@@ -40,4 +40,12 @@ bool Quillmend::WriteBackRequestInHand() {
   return true;
 }
 
+void Quillmend::RefuseRequestInHand(const std::string& why) {
+  if (!in_hand_) return;
+  const std::string path = request_path_;
+  reported_.insert(path);
+  Note(why + "; the request is written back to " + path + " and passed over until the program starts again");
+  WriteBackRequestInHand();
+}
+
 }  // namespace quillmend::application

@@ -11,7 +11,7 @@ void Quillmend::ApplyStartLater(int index, const StartLaterChoice& choice) {
     front_end_.MessageBox("Quillmend", "The ending date/time must be later than the starting date/time");
     return;
   }
-  if (RefusedWhileRunMissing()) return;
+  if (RefusedToStart()) return;
   if (!ProductionMode()) CopyQueuesToTemp();
   start_time_ = choice.start;
   run_state_ = State::kWaitingToStart;

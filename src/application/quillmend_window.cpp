@@ -251,9 +251,15 @@ bool Quillmend::QueuesDefined() {
   return false;
 }
 
-bool Quillmend::RefusedWhileRunMissing() {
-  if (!ProductionMode() || services_.CorrectionRunBuilt()) return false;
-  front_end_.MessageBox(kTitle, "The correction run is not built yet");
+std::string RunServices::StartRefusal(const Quillmend& app) const {
+  if (!app.ProductionMode() || CorrectionRunBuilt()) return {};
+  return "The correction run is not built yet";
+}
+
+bool Quillmend::RefusedToStart() {
+  const std::string refusal = services_.StartRefusal(*this);
+  if (refusal.empty()) return false;
+  front_end_.MessageBox(kTitle, refusal);
   return true;
 }
 
@@ -264,7 +270,7 @@ void Quillmend::StartTimer() {
 }
 
 void Quillmend::mnuStartNow_Click() {
-  if (!QueuesDefined() || RefusedWhileRunMissing()) return;
+  if (!QueuesDefined() || RefusedToStart()) return;
   if (!ProductionMode()) CopyQueuesToTemp();
   run_state_ = State::kWaitingToStart;
   SetStatus("WAITING TO START", StatusColour::kGreen);

@@ -4,6 +4,7 @@
 // program runs with NotBuiltServices.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace quillmend::application {
@@ -17,6 +18,10 @@ class RunServices {
   // False while the correction run is missing: production mode then
   // refuses to start, so that no request is taken in and lost.
   virtual bool CorrectionRunBuilt() const = 0;
+  // Why Start (or a start later) is refused now, "" when it is not; the
+  // main window shows the text. By default: production mode while the
+  // correction run is missing.
+  virtual std::string StartRefusal(const Quillmend& app) const;
   // Works the accepted request (app.Request()) from beginning to end. It
   // yields through app.Yield() and app.CheckStopTimeAndPause(); either may
   // end the program (the ProgramEnd unwinding, see quillmend.h).

@@ -4,6 +4,7 @@
 #include "application/headless_front_end.h"
 
 #include <csignal>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include "app_test_support.h"
+#include "cataloguing_rows.h"
 #include "platform/profile_file.h"
 
 extern char** environ;
@@ -231,7 +233,18 @@ class Program : public HeadlessRun {
 };
 
 TEST_F(Program, RunsUnattendedInTestModeUntilTheQueuesAreDone) {
+  // A catalogue without records: the request finds nothing to change.
+  ilsreader::testing::TestCatalogue* catalogue = ilsreader::testing::TestCatalogue::Get(ilsreader::testing::Engine::kSqlite);
+  const batchcat::testing::CataloguingRows rows = batchcat::testing::AddCataloguingRows(*catalogue);
+  const ilsreader::testing::EngineSetup& db = catalogue->Setup();
+  std::ofstream(p_.scratch.SettingsFile(), std::ios::binary | std::ios::app)
+      << "[ODBC]\r\nDSN=" << db.reader_dsn << "\r\nUID=" << db.reader_uid << "\r\nPWD=" << db.reader_pwd
+      << "\r\nTNP=" << db.prefix << "\r\n[Vuzoder]\r\nUID=" << rows.operator_id << "\r\n";
   SettingsIntoConfig();
+  struct Remove {
+    ilsreader::testing::TestCatalogue* c;
+    ~Remove() { batchcat::testing::RemoveCataloguingRows(*c); }
+  } remove{catalogue};
   Spawned s = Spawn({"--start", "--test-mode", "--exit-when-idle"}, Env());
   ::close(s.in);  // the end of input is no Exit
   const std::string out = ReadUntil(s.out, "");

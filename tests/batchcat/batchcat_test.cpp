@@ -31,6 +31,9 @@ class BatchCatTest : public ::testing::TestWithParam<Engine> {
     folder_ = ini_.path() + "/";
     testing::WriteIlsSettings(folder_, catalogue_->Setup());
   }
+  void TearDown() override {
+    if (catalogue_ != nullptr) testing::RemoveCataloguingRows(*catalogue_);
+  }
 
   // Stores record `id` as the loader does, dated 2020-01-01.
   std::string Store(std::int64_t id, const std::string& title = kOld) {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <fstream>
-#include <set>
 #include <stdexcept>
 
+#include "common/component_error.h"
 #include "marc/utf8_marc_record.h"
 
 namespace quillmend::batchcat::testing {
@@ -14,10 +14,7 @@ CataloguingRows AddCataloguingRows(ilsreader::testing::TestCatalogue& catalogue,
   CataloguingRows rows;
   rows.operator_id = s.writer_uid;
   rows.password = s.writer_pwd;
-  // Each engine's catalogue is shared by the whole test process: add the
-  // rows once per catalogue, not once per process.
-  static std::set<const ilsreader::testing::TestCatalogue*> added;
-  if (!added.insert(&catalogue).second) return rows;
+  RemoveCataloguingRows(catalogue);
   tools::CatalogueLoader& l = catalogue.Loader();
   const std::string& p = s.prefix;
   l.Execute("INSERT INTO " + p + "LIBRARY VALUES (5, 'Main', 'Main Library', 'XMAIN')");
@@ -33,6 +30,19 @@ CataloguingRows AddCataloguingRows(ilsreader::testing::TestCatalogue& catalogue,
   l.Execute("INSERT INTO " + p + "CAT_POLICY_LOCS VALUES (7, 'Y')");
   l.Execute("INSERT INTO " + p + "CAT_POLICY_LOCS VALUES (8, 'N')");
   return rows;
+}
+
+void RemoveCataloguingRows(ilsreader::testing::TestCatalogue& catalogue) {
+  const std::string& p = catalogue.Setup().prefix;
+  for (const char* where : {"LIBRARY WHERE LIBRARY_ID = 5", "LOCATION WHERE LOCATION_ID IN (7, 8)",
+                            "CAT_OPERATOR WHERE CAT_PROFILE_ID = 1", "CAT_PROFILE WHERE CAT_PROFILE_ID = 1",
+                            "CAT_SECURITY_LOCS WHERE CAT_PROFILE_ID = 1", "CAT_POLICY_LOCS WHERE LOCATION_ID IN (7, 8)"}) {
+    try {
+      catalogue.Loader().Execute("DELETE FROM " + p + where);
+    } catch (const ComponentError&) {
+      // Nothing to delete: the driver answers "no data".
+    }
+  }
 }
 
 void WriteIlsSettings(const std::string& folder, const ilsreader::testing::EngineSetup& setup) {

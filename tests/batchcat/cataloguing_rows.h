@@ -19,9 +19,11 @@ struct CataloguingRows {
   std::int32_t location = 7; // one of the operator's cataloguing locations
 };
 
-// Adds the rows to the engine's catalogue (once per process); the
+// Adds the rows to the engine's catalogue, in place of any left there; the
 // operator's profile grants BIB_UPDATE when `bib_update` is true.
 CataloguingRows AddCataloguingRows(ilsreader::testing::TestCatalogue& catalogue, bool bib_update = true);
+// Takes them out again, so that other tests of the process do not meet them.
+void RemoveCataloguingRows(ilsreader::testing::TestCatalogue& catalogue);
 
 // Writes Vuzoder.INI into `folder` (ending in "/"), naming the engine's
 // writable data source and its table prefix.

@@ -1,0 +1,244 @@
+// The frame of one request: the BatchCat connection, the operator's
+// permission, the timed search and replace with its repeated passes, the
+// notice, the summary block, and the fatal ends of the run.
+#include "application/correction_run.h"
+
+#include "application/quillmend.h"
+#include "batchcat/batchcat.h"
+#include "application/batchcat_messages.h"
+#include "correction/marc_corr_class_utf8.h"
+#include "ilsreader/quorle_class7.h"
+#include "marc/utf8_marc_file.h"
+#include "marc/utf8_marc_record.h"
+
+namespace quillmend::application {
+namespace {
+
+const char* TrueFalse(bool v) { return v ? "True" : "False"; }
+
+}  // namespace
+
+CorrectionRun::CorrectionRun(NoticeSender& notices) : notices_(notices) {}
+
+CorrectionRun::~CorrectionRun() = default;
+
+std::string CorrectionRun::StartRefusal(const Quillmend& app) const {
+  // Until the validator can validate, no setting may ask for it: a run
+  // that was to validate would otherwise write unvalidated records.
+  const std::int16_t scheme = app.Options().Validation.ValidationScheme;
+  if (scheme == 0 || scheme == 1) return std::string(kValidationNotAvailable);
+  return RunServices::StartRefusal(app);
+}
+
+std::string CorrectionRun::ReportPath(const Quillmend& app, std::string_view suffix) {
+  return app.Options().LogFiles.FolderForReports + "RuduRod." + app.StartupStamp() + std::string(suffix);
+}
+
+marc::Utf8MarcRecordClass& CorrectionRun::RetrievedRecord(Quillmend& app) {
+  if (!retrieved_record_) retrieved_record_ = std::make_unique<marc::Utf8MarcRecordClass>(app.Ctx());
+  return *retrieved_record_;
+}
+
+marc::Utf8MarcFileClass& CorrectionRun::FileReader(Quillmend& app) {
+  if (!file_reader_) file_reader_ = std::make_unique<marc::Utf8MarcFileClass>(app.Ctx());
+  return *file_reader_;
+}
+
+// --- PerformCorrection ---
+
+void CorrectionRun::PerformCorrection(Quillmend& app) {
+  RunCounters& c = app.Counters();
+  const Settings& s = app.Options();
+  c.CandidatesGathered = 0;
+  c.CandidatesExamined = 0;
+  request_880_.clear();
+  records_file_.clear();
+  app.DebugLine("Entering PerformCorrection at " + FormatDateTime(app.Time().Now(), "yyyymmdd.hhnnss"));
+  app.DebugLine(std::string("Connected? ") + TrueFalse(connected_));
+
+  if (!connected_ && app.ProductionMode()) ConnectToBatchCat(app);
+  if (last_operator_checked_ != s.Vuzoder.UID) CheckPermissions(app);
+
+  correction::MarcCorrClassUtf8& engine = app.Engine();
+  if (engine.FldOrderFolder() != s.Validation.ValidationRulesPath)
+    engine.FldOrderFolder(s.Validation.ValidationRulesPath);
+  ++c.RequestsAccepted;
+  // Step 5, the validation object's set-up for the schemes that validate,
+  // belongs here; Start refuses those schemes until validation is built.
+
+  app.DebugLine("Ready to do the actual work");
+  if (app.RequestMarker() == kRequestMarker) {
+    app.SetStatus("");
+    const std::int64_t began = app.Time().TickCount();
+    PerformCorrectionSearchAndReplace(app);
+    c.MillisecondsAtWork += app.Time().TickCount() - began;
+  }
+
+  const CorrectionRequest& r = app.Request();
+  if (r.EmailNotification && app.ProductionMode()) {
+    std::string& body = app.NoticeBody();
+    body += "\r\nWork ended at " + FormatDateTime(app.Time().Now(), "yyyymmdd hh:mm:ss") + "\r\n";
+    body += "\r\nRecords retrieved: " + std::to_string(c.RecordsRetrieved);
+    body += "\r\nRecords changed: " + std::to_string(c.RecordsChanged);
+    SendNotice(app);
+  }
+  WriteSessionSummary(app, false);
+  if (app.RequestInHand()) ArchiveRecordsToCorrectFile(app);
+}
+
+void CorrectionRun::ConnectToBatchCat(Quillmend& app) {
+  const Settings& s = app.Options();
+  app.SetStatus("CONNECTING");
+  if (!batchcat_) batchcat_ = std::make_unique<batchcat::BatchCat>(app.Ctx());
+  const std::int16_t code = batchcat_->Connect(s.Vuzoder.IniPath, s.Vuzoder.UID, s.Vuzoder.PWD);
+  if (code != 0) {
+    std::int16_t status = 0;
+    app.FatalBox("Quillmend", "Error while attempting to connect to Vuzoder:\n\n" +
+                                  BatchCatMessage(code, status, "C", "U"));
+  }
+  connected_ = true;
+  app.DebugLine("Connection OK");
+}
+
+void CorrectionRun::CheckPermissions(Quillmend& app) {
+  const Settings& s = app.Options();
+  app.DebugLine("Checking permissions");
+  app.SetStatus("PERMISSIONS");
+  try {
+    ilsreader::QuorleClass7& reader = app.Reader();
+    // A reader made afresh (at start-up without settings, or after a lost
+    // connection) learns where to look first.
+    GiveReaderConnectionData(app);
+    reader.OperatorId(s.Vuzoder.UID);
+    reader.RetrieveOperatorPermissions();
+  } catch (const std::exception& e) {
+    PermissionFailure(app, ErrorText(e));
+    return;
+  }
+  if (!app.Reader().OperatorBibUpdate()) {
+    app.FatalBox("Quillmend",
+                 "The operator identified to this program does not have permission to modify bib records.\n"
+                 "At least one correction definition was discarded.");
+  }
+  last_operator_checked_ = s.Vuzoder.UID;
+}
+
+void CorrectionRun::PermissionFailure(Quillmend& app, const std::string& error) {
+  const std::string now = FormatDateTime(app.Time().Now(), "yyyy-mm-dd hh:mm:ss");
+  if (app.Options().General.NightShiftMode && !retried_) {
+    retried_ = true;
+    try {
+      app.Reader().Disconnect();
+    } catch (const std::exception&) {
+      // The reader is let go either way.
+    }
+    app.Yield();
+    app.Yield();
+    app.ReplaceReader();
+    app.Yield();
+    app.Yield();
+    GiveReaderConnectionData(app);
+    earlier_failure_ = now + " " + error;
+    app.SetStatus("PERMISSIONS re-looping");
+    CheckPermissions(app);
+    return;
+  }
+  const std::string message = now + " " + error;
+  WriteErrorStatus(app, message);
+  app.WriteBackRequestInHand();
+  app.Yield();
+  app.FatalBox("Quillmend", "Encountered severe error; see ErrorStatus file. Program will quit.\n\n" + message);
+}
+
+void CorrectionRun::GiveReaderConnectionData(Quillmend& app) {
+  const Settings& s = app.Options();
+  ilsreader::QuorleClass7& reader = app.Reader();
+  reader.DSN(s.ODBC.DSN);
+  reader.uID(s.ODBC.UID);
+  reader.PWD(s.ODBC.PWD);
+  reader.TableNamePrefix(s.ODBC.TNP);
+}
+
+// --- The search and replace ---
+
+void CorrectionRun::PerformCorrectionSearchAndReplace(Quillmend& app) {
+  const Settings& s = app.Options();
+  if (s.General.Debug && !app.Log().IsOpen())
+    app.Log().OpenForOutput(s.LogFiles.FolderForReports + "Debug." + app.StartupStamp() + ".txt");
+  app.DebugLine("Entry into PerformCorrectionSearchAndReplace");
+  app.DebugLine("ODBC connection information: " + s.ODBC.DSN + ":" + s.ODBC.TNP);
+  RequestWork work;
+  app.SetStatus("SEARCHING", StatusColour::kRed);
+  app.Yield();
+  GiveReaderConnectionData(app);
+  SetUpCharacterSets(app);
+
+  step_label_ = "engine set-up";
+  try {
+    app.SetUpCorrectionEngine();
+  } catch (const std::exception& e) {
+    CorrectionDataProblem(app, e);
+  }
+
+  MakeHeadingTextAndSearchWords(app, work);
+  const CorrectionRequest& r = app.Request();
+  app.DebugLine("File of records to correct? " + r.RecordsToCorrectFile);
+  if (!r.RecordsToCorrectFile.empty()) {
+    if (!ReadRecordsToCorrectFile(app, work)) return;
+  }
+  const bool search = r.RecordsToCorrectFile.empty() || r.RecordsToCorrectHandling != "N";
+  for (;;) {
+    if (search) SearchIndexes(app, work);
+    WorkCandidates(app, work);
+    if (!(search && work.overflow && work.changed_in_pass)) break;
+    work.overflow = false;
+    work.changed_in_pass = false;
+    work.candidates.Clear();
+    work.pass_count = 0;
+    app.SetStatus("SEARCHING");
+    app.Yield();
+  }
+}
+
+// --- Fatal ends ---
+
+void CorrectionRun::CorrectionDataProblem(Quillmend& app, const std::exception& error) {
+  const std::string text = ErrorText(error);
+  app.WriteBackRequestInHand();
+  WriteSessionSummary(app, true);
+  app.Yield();
+  std::string box = "Data error for input file:\n" + app.RequestPath() + "\n";
+  if (!text.empty()) box += "Message: " + text + "\n";
+  box += "Program will cancel.";
+  app.FatalBox("Correction data problem", box);
+}
+
+void CorrectionRun::VuzoderProblem(Quillmend& app, const std::exception& error) {
+  const std::string text = ErrorText(error);
+  app.WriteBackRequestInHand();
+  WriteSessionSummary(app, true);
+  app.Yield();
+  const std::string gone = "Vuzoder seems to have gone away.  Will cancel\nStep: " + step_label_;
+  if (text.empty()) app.FatalBox("Vuzoder problem", gone);
+  if (app.Ui().AskYesNo("Vuzoder problem", gone + "\nWant to see the full message?", true))
+    app.Ui().MessageBox("Vuzoder problem", "Full message: " + text);
+  app.EndProgram(1);
+}
+
+// --- The notice ---
+
+void CorrectionRun::SendNotice(Quillmend& app) {
+  const CorrectionRequest& r = app.Request();
+  if (r.EmailAddress.empty()) return;
+  Notice notice{app.NoticeSubject(), app.NoticeBody(), {r.EmailAddress}};
+  std::string rest = r.SupplementaryEmailAddresses;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find("//");
+    const std::string address = rest.substr(0, end);
+    rest = end == std::string::npos ? "" : rest.substr(end + 2);
+    if (!address.empty()) notice.recipients.push_back(address);
+  }
+  notices_.Send(app, notice);
+}
+
+}  // namespace quillmend::application

@@ -1,0 +1,186 @@
+// The correction run: what the main window hands off once a request has
+// been taken in. It works the request in hand from beginning to end
+// (connect to BatchCat once, check the operator's permission, gather the
+// candidate records, change each, write it back, report), writes the
+// summaries, and sends the notice through a NoticeSender. It keeps the
+// state that outlives one request: the BatchCat object, the report files,
+// the retrieved-record object and the run's flags.
+//
+// Files by concern: correction_run.cpp (the request's frame, the fatal
+// ends, the notice), correction_run_search.cpp (the candidate search and
+// the records-to-correct file), correction_run_records.cpp (each record,
+// validation and write-back), correction_run_reports.cpp (the report files
+// and the summaries).
+//
+// Every value of a request reaches SQL as a bound parameter.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "application/notice_sender.h"
+#include "application/report_files.h"
+#include "application/run_services.h"
+
+namespace quillmend::batchcat {
+class BatchCat;
+}
+namespace quillmend::marc {
+class Utf8MarcRecordClass;
+class Utf8MarcFileClass;
+}  // namespace quillmend::marc
+
+namespace quillmend::application {
+
+class Quillmend;
+
+// The text Start shows while the settings ask for validation.
+inline constexpr std::string_view kValidationNotAvailable =
+    "Validation is not available in this build; set ValidationScheme=2";
+
+// A pass gathering more numbers than this is followed by another once a
+// record of it has been changed.
+inline constexpr std::int32_t kPassLimit = 30000;
+
+// A record number the catalogue, the reader and BatchCat all take: 1 to 10
+// digits, at most 2147483647.
+bool IsRecordNumber(std::string_view text);
+
+class CorrectionRun : public RunServices {
+ public:
+  // `notices` must outlive the object.
+  explicit CorrectionRun(NoticeSender& notices);
+  ~CorrectionRun() override;
+  CorrectionRun(const CorrectionRun&) = delete;
+  CorrectionRun& operator=(const CorrectionRun&) = delete;
+
+  bool CorrectionRunBuilt() const override { return true; }
+  std::string StartRefusal(const Quillmend& app) const override;
+  void PerformCorrection(Quillmend& app) override;
+  void WriteSessionSummary(Quillmend& app, bool final) override;
+  void WriteFinalSummary(Quillmend& app) override;
+  void SendNotice(Quillmend& app) override;
+  // The options dialog and the review window belong to front ends with
+  // windows; the headless program offers neither.
+  void ShowOptions(Quillmend&) override {}
+  void Preview(Quillmend&) override {}
+
+  // The name of the guarded database step in hand.
+  const std::string& StepLabel() const { return step_label_; }
+  // "RuduRod." + start-up stamp + `suffix` in the reports folder.
+  static std::string ReportPath(const Quillmend& app, std::string_view suffix);
+
+  // --- Report lines (correction_run_reports.cpp) ---
+
+  // The details of the engine's answer for the record in hand: mode 1
+  // after ChangeThisRecord, 2 after validation changed the record.
+  void LogCorrectionDetails(Quillmend& app, std::int16_t mode, std::int16_t answer);
+  void LogUpdateError(Quillmend& app, const std::string& number, const std::string& record, std::int32_t answer,
+                      double date);
+
+  // --- Write-back (correction_run_records.cpp) ---
+
+  // Production mode: the record through BatchCat (and the history check
+  // when asked for); both modes: the changed-record files. 0 when written
+  // (or nothing to write in test mode); BatchCat's code, -5 when the
+  // history shows no change, -6 for a kind other than "B".
+  std::int32_t WriteRecordToVuzoder(Quillmend& app, std::string_view kind, std::int32_t number,
+                                    const std::string& record, std::int32_t owning_library, double date,
+                                    bool suppressed);
+  // The newest history date of a record; the tick count when it has none.
+  std::string GetLastBibActionDate(Quillmend& app, const std::string& number);
+  // The other form of a place name; this system has no source of them.
+  std::string LookUpPlaceNameForm(std::string_view kind, std::string_view place) const;
+
+ private:
+  // What one request gathers and keeps across its passes.
+  struct RequestWork {
+    NumberList candidates;
+    NumberList unchanged;
+    std::int32_t pass_count = 0;
+    bool overflow = false;
+    bool changed_in_pass = false;
+    std::string heading_text;
+    std::vector<std::string> search_words;
+    std::unordered_set<std::string> headings_seen;
+  };
+
+  // correction_run.cpp
+  void ConnectToBatchCat(Quillmend& app);
+  void CheckPermissions(Quillmend& app);
+  void PermissionFailure(Quillmend& app, const std::string& error);
+  void PerformCorrectionSearchAndReplace(Quillmend& app);
+  void GiveReaderConnectionData(Quillmend& app);
+  // An error in a guarded step: the request written back, the summary,
+  // the box, the end.
+  [[noreturn]] void CorrectionDataProblem(Quillmend& app, const std::exception& error);
+  [[noreturn]] void VuzoderProblem(Quillmend& app, const std::exception& error);
+  // Runs `step` as the guarded step `label`.
+  template <class Step>
+  void Guarded(Quillmend& app, std::string_view label, Step&& step);
+
+  // correction_run_search.cpp
+  void MakeHeadingTextAndSearchWords(Quillmend& app, RequestWork& work);
+  // False when the request was refused for its file.
+  bool ReadRecordsToCorrectFile(Quillmend& app, RequestWork& work);
+  void SearchIndexes(Quillmend& app, RequestWork& work);
+  void WalkHeadingRows(Quillmend& app, RequestWork& work);
+  void WalkSubdivisionRows(Quillmend& app, RequestWork& work);
+  void Gather(RequestWork& work, const std::string& number);
+  void ArchiveRecordsToCorrectFile(Quillmend& app);
+
+  // correction_run_records.cpp
+  void SetUpCharacterSets(Quillmend& app);
+  void WorkCandidates(Quillmend& app, RequestWork& work);
+  void WorkRecord(Quillmend& app, RequestWork& work, const std::string& number);
+  void ValidateChangedRecord(Quillmend& app, std::string& record, bool& changed);
+  void WriteChangedRecordFiles(Quillmend& app, const std::string& record, std::int32_t answer);
+  [[noreturn]] void Disconnected(Quillmend& app);
+
+  // correction_run_reports.cpp
+  std::string HexDisplay(Quillmend& app, std::string_view field);
+  void WriteErrorStatus(Quillmend& app, const std::string& message);
+  void SendChange880Notice(Quillmend& app);
+
+  marc::Utf8MarcRecordClass& RetrievedRecord(Quillmend& app);
+  marc::Utf8MarcFileClass& FileReader(Quillmend& app);
+
+  NoticeSender& notices_;
+  std::unique_ptr<batchcat::BatchCat> batchcat_;
+  std::unique_ptr<marc::Utf8MarcRecordClass> retrieved_record_;
+  std::unique_ptr<marc::Utf8MarcFileClass> file_reader_;
+  ReportFiles reports_;
+
+  bool connected_ = false;
+  // The operator whose permission was last confirmed; none before the
+  // first request, whatever the settings name (an empty name included).
+  std::optional<std::string> last_operator_checked_;
+  bool retried_ = false;
+  std::string earlier_failure_;
+  std::string step_label_;
+  std::string current_bib_id_;
+  // The records of the request in hand whose change left an 880 partner
+  // missing, for its notice.
+  std::vector<std::string> request_880_;
+  // The records-to-correct file of the request in hand, as resolved.
+  std::string records_file_;
+};
+
+template <class Step>
+void CorrectionRun::Guarded(Quillmend& app, std::string_view label, Step&& step) {
+  step_label_ = label;
+  try {
+    step();
+  } catch (const std::exception& e) {
+    // The end of the program (ProgramEnd) is no std::exception: it goes
+    // through.
+    VuzoderProblem(app, e);
+  }
+}
+
+}  // namespace quillmend::application

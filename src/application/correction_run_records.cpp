@@ -1,0 +1,283 @@
+// Each candidate record: retrieved, held to the request's owning libraries,
+// changed by the engine, validated when the scheme asks for it, written back
+// through BatchCat in production mode, and counted; with the changed-record
+// files both modes write.
+#include <cstdlib>
+
+#include "application/before_and_after.h"
+#include "application/correction_run.h"
+#include "application/quillmend.h"
+#include "batchcat/batchcat.h"
+#include "correction/marc_corr_class_utf8.h"
+#include "ilsreader/quorle_class7.h"
+#include "marc/utf8_marc_record.h"
+
+namespace quillmend::application {
+namespace {
+
+constexpr int kInput = 1;
+constexpr int kNumber = 4;
+
+// The debug log's form of a record's display: lines ended by CR LF.
+std::string Display(marc::Utf8MarcRecordClass& record, int output) {
+  return record.TextFormatted(output, 2, "", true, 10, 0);
+}
+
+}  // namespace
+
+bool IsRecordNumber(std::string_view text) {
+  if (text.empty() || text.size() > 10) return false;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return std::strtoll(std::string(text).c_str(), nullptr, 10) <= 2147483647LL;
+}
+
+void CorrectionRun::SetUpCharacterSets(Quillmend& app) {
+  const std::string& rules = app.Options().Validation.ValidationRulesPath;
+  ilsreader::QuorleClass7& reader = app.Reader();
+  marc::Utf8MarcRecordClass& general = app.GeneralRecord();
+  general.FldOrderFolder(rules);
+  general.CharacterSetIn(reader.VuzCharacterSet());
+  general.CharacterSetOut(reader.VuzCharacterSet());
+  app.Engine().CharacterSet(reader.VuzCharacterSet());
+  // Here the validation object, made on first use, takes the catalogue's
+  // character set as its input set; once validation is built.
+  marc::Utf8MarcRecordClass& retrieved = RetrievedRecord(app);
+  retrieved.CharacterSetIn(general.CharacterSetIn());
+  retrieved.CharacterSetOut(general.CharacterSetOut());
+  retrieved.FldOrderFolder(rules);
+  // And here it takes the catalogue's set as its output set.
+  app.Request().CharacterSet = reader.VuzCharacterSet();
+}
+
+void CorrectionRun::WorkCandidates(Quillmend& app, RequestWork& work) {
+  if (work.candidates.Size() == 0) return;
+  if (app.Options().General.Debug) {
+    std::string list = work.candidates.Text();
+    std::string lines;
+    for (const char c : list) lines += c == '*' ? std::string("\r\n") : std::string(1, c);
+    app.DebugLine("Records to correct:\n" + lines);
+    app.Log().Flush();
+  }
+  app.SetStatus("WORKING", StatusColour::kRed);
+  app.Yield();
+  for (const std::string& number : work.candidates.Numbers()) {
+    app.Yield();
+    app.CheckStopTimeAndPause();
+    if (number.empty()) continue;
+    WorkRecord(app, work, number);
+  }
+}
+
+void CorrectionRun::WorkRecord(Quillmend& app, RequestWork& work, const std::string& number) {
+  RunCounters& c = app.Counters();
+  const Settings& s = app.Options();
+  const CorrectionRequest& r = app.Request();
+  const bool debug = s.General.Debug;
+  ilsreader::QuorleClass7& reader = app.Reader();
+  correction::MarcCorrClassUtf8& engine = app.Engine();
+  marc::Utf8MarcRecordClass& general = app.GeneralRecord();
+
+  if (!IsRecordNumber(number)) {
+    app.Note("Record " + number + " is passed over: the catalogue holds no record of that number");
+    return;
+  }
+  app.DebugLine("Ready to examine bib " + number);
+  app.Log().Flush();
+  ++c.CandidatesExamined;
+  ++c.RecordsInspected;
+  ++c.RecordsRetrieved;
+  app.SetStatus("WORKING " + std::to_string(c.CandidatesExamined) + "/" + std::to_string(c.CandidatesGathered));
+  current_bib_id_ = number;
+
+  Guarded(app, "EOR 1", [&] {
+    app.CheckStopTimeAndPause();
+    reader.RetrieveBibRecord(number);
+    RetrievedRecord(app).MarcRecordIn(reader.BibRecord());
+    if (debug) {
+      app.DebugLine(Display(RetrievedRecord(app), 0));
+      app.DebugLine("");
+      app.Log().Flush();
+    }
+  });
+  if (debug) {
+    general.MarcRecordIn(reader.BibRecord());
+    app.DebugLine("Ready to examine bib " + number);
+    app.DebugLine(Display(general, 1));
+    app.DebugLine("");
+  }
+
+  const std::string library_text = reader.BibOwningLibraryNumber();
+  const auto library = static_cast<std::int32_t>(std::strtol(library_text.c_str(), nullptr, 10));
+  if (r.OwningLibraryLimited && r.OwningLibraryLimitation.find(" " + library_text + " ") == std::string::npos)
+    return;
+  std::string record = reader.BibRecord();
+  if (record.empty()) return;
+  const double date = reader.BibDateLastModifiedVB();
+  const auto id = static_cast<std::int32_t>(std::strtol(number.c_str(), nullptr, 10));
+  const std::int16_t scheme = s.Validation.ValidationScheme;
+
+  for (;;) {
+    app.DebugLine("About to call correction DLL");
+    const auto answer = static_cast<std::int16_t>(engine.ChangeThisRecord(record));
+    app.DebugLine("Return value from correction: " + std::to_string(answer));
+    app.Log().Flush();
+    app.DebugLine("Return code from correction: " + std::to_string(answer));
+    LogCorrectionDetails(app, 1, answer);
+    c.FieldsChanged += engine.LogMessageCount();
+    app.DebugLine("Details of changes successfully written");
+    app.Log().Flush();
+
+    switch (answer) {
+      case 0:
+      case 2: {
+        work.changed_in_pass = true;
+        app.CheckStopTimeAndPause();
+        if (scheme == 0 || scheme == 1) {
+          bool validated = false;
+          ValidateChangedRecord(app, record, validated);
+          if (validated) LogCorrectionDetails(app, 2, answer);
+        }
+        // The write-back's guard covers what follows it for this record.
+        Guarded(app, "VNM 7", [&] {
+          const std::int32_t written =
+              WriteRecordToVuzoder(app, "B", id, record, library, date, reader.BibRecordIsSuppressed());
+          app.DebugLine("Return from writing records: " + std::to_string(written));
+          app.Log().Flush();
+          if (written == 0) {
+            ++c.TotalRecordsChanged;
+            ++c.RecordsChanged;
+          } else {
+            LogUpdateError(app, number, record, written, date);
+          }
+          app.CheckStopTimeAndPause();
+        });
+        return;
+      }
+      case 1: {
+        work.unchanged.Add(number);
+        if (scheme != 0) return;
+        bool validated = false;
+        ValidateChangedRecord(app, record, validated);
+        if (!validated) return;
+        LogCorrectionDetails(app, 2, 1);
+        Guarded(app, "VNM 8", [&] {
+          const std::int32_t owning =
+              static_cast<std::int32_t>(std::strtol(reader.BibOwningLibraryNumber().c_str(), nullptr, 10));
+          const std::int32_t written =
+              WriteRecordToVuzoder(app, "B", id, record, owning, date, reader.BibRecordIsSuppressed());
+          if (written == 0) {
+            ++c.TotalRecordsChanged;
+            ++c.RecordsChanged;
+            ++c.ValidationOnlyChanges;
+          } else {
+            LogUpdateError(app, number, record, written, date);
+          }
+        });
+        return;
+      }
+      case 24:
+      case 25: {
+        const bool indirect = answer == 24;
+        const std::string form =
+            LookUpPlaceNameForm(indirect ? "I" : "D", indirect ? engine.DirectForm() : engine.IndirectForm());
+        if (form.empty()) return;
+        if (indirect) {
+          engine.IndirectForm(form);
+        } else {
+          engine.DirectForm(form);
+        }
+        continue;
+      }
+      default:
+        return;
+    }
+  }
+}
+
+std::string CorrectionRun::LookUpPlaceNameForm(std::string_view, std::string_view) const { return {}; }
+
+// --- Validation ---
+
+void CorrectionRun::ValidateChangedRecord(Quillmend&, std::string&, bool& changed) {
+  changed = false;
+  // The hand-over to the validator: with a validation object whose
+  // configuration folder is set, the record goes in (MarcRecordIn), is
+  // validated (ValidateMarcRecord ""), the report-only switch is set off,
+  // and a record the validator changed comes back (MarcRecordOut) with
+  // `changed` set; every error of the validator is swallowed there. This
+  // build has no validation object: nothing is configured, nothing changes.
+}
+
+// --- Write-back ---
+
+std::int32_t CorrectionRun::WriteRecordToVuzoder(Quillmend& app, std::string_view kind, std::int32_t number,
+                                                  const std::string& record, std::int32_t owning_library,
+                                                  double date, bool suppressed) {
+  const Settings& s = app.Options();
+  std::int32_t answer = 0;
+  if (app.ProductionMode()) {
+    if (kind != "B") {
+      // Nothing but bibliographic records goes back; the code is one that
+      // no message knows.
+      answer = -6;
+    } else {
+      try {
+        if (!batchcat_) batchcat_ = std::make_unique<batchcat::BatchCat>(app.Ctx());
+        const bool guarantee = s.Validation.GuaranteeBibliographicUpdate;
+        const std::string text = std::to_string(number);
+        const std::string before = guarantee ? GetLastBibActionDate(app, text) : std::string();
+        answer = batchcat_->UpdateBibRecord(number, record, date, owning_library, s.Vuzoder.CatalogingLocation,
+                                            suppressed, "", "");
+        if (answer == 0 && guarantee && GetLastBibActionDate(app, text) == before) answer = -5;
+      } catch (const std::exception&) {
+        Disconnected(app);
+      }
+    }
+  }
+  if (!s.LogFiles.WriteChangedRecordsToFile) return answer;
+  WriteChangedRecordFiles(app, record, answer);
+  return answer;
+}
+
+void CorrectionRun::WriteChangedRecordFiles(Quillmend& app, const std::string& record, std::int32_t answer) {
+  if (answer != 0) {
+    reports_.Write(ReportPath(app, "ChangedErrors.mrc"), record);
+    return;
+  }
+  marc::Utf8MarcRecordClass& general = app.GeneralRecord();
+  general.MarcRecordIn(record);
+  const std::string txt = ReportPath(app, "Changed.txt");
+  reports_.Line(txt, Display(general, 1));
+  reports_.Line(txt, "");
+  reports_.Write(ReportPath(app, "Changed.mrc"), record);
+  WriteBeforeAndAfter(RetrievedRecord(app), general, reports_, ReportPath(app, "Changed.bna"));
+}
+
+void CorrectionRun::Disconnected(Quillmend& app) {
+  WriteSessionSummary(app, true);
+  app.WriteBackRequestInHand();
+  app.FatalBox("Quillmend", "We've been disconnected.  Will cancel");
+}
+
+std::string CorrectionRun::GetLastBibActionDate(Quillmend& app, const std::string& number) {
+  ilsreader::QuorleClass7& reader = app.Reader();
+  const std::optional<std::int64_t> id = ilsreader::RecordId(number);
+  reader.BindParameter(1, kInput, kNumber, id.value_or(0));
+  reader.ExecuteSQL("SELECT ACTION_DATE FROM " + reader.TableNamePrefix() +
+                        "BIB_HISTORY WHERE BIB_ID = ? ORDER BY ACTION_DATE DESC",
+                    app.IndexResultSet);
+  std::string latest;
+  if (reader.GetNextRow(app.IndexResultSet)) {
+    latest = reader.CurrentRow(app.IndexResultSet, 1);
+    // Read to the end, so that no statement is left open on the catalogue.
+    while (reader.GetNextRow(app.IndexResultSet)) {
+    }
+  } else {
+    latest = std::to_string(app.Time().TickCount());
+  }
+  return latest;
+}
+
+}  // namespace quillmend::application

@@ -1,0 +1,410 @@
+// The candidate records of a request: the numbers of its records-to-correct
+// file, and the records the catalogue's heading and subdivision index
+// tables link to the old heading. Every value of the request reaches SQL as
+// a bound parameter; a LIKE pattern has its "%", "_" and "\" escaped.
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "application/correction_run.h"
+#include "application/quillmend.h"
+#include "common/ascii.h"
+#include "common/component_error.h"
+#include "ilsreader/quorle_class7.h"
+#include "marc/utf8_marc_file.h"
+#include "marc/utf8_marc_record.h"
+#include "platform/file_ops.h"
+
+namespace quillmend::application {
+namespace {
+
+constexpr char kDelimiter = '\x1F';
+
+// Input parameter types of the reader's BindParameter.
+constexpr int kInput = 1;
+constexpr int kText = 12;
+constexpr int kNumber = 4;
+
+// `text` as a LIKE pattern that matches it exactly, for LIKE ? ESCAPE '\'.
+std::string LikeLiteral(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '%' || c == '_' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+// The value of the last subfield of `field`: after its last delimiter and
+// code, or the whole text when it holds none.
+std::string LastSubfieldValue(const marc::Utf8MarcRecordClass& record, std::string_view field) {
+  const std::int32_t at = record.Rat(field, std::string(1, kDelimiter));
+  if (at == 0) return std::string(field);
+  const std::size_t from = static_cast<std::size_t>(at) + 1;
+  return from < field.size() ? std::string(field.substr(from)) : std::string();
+}
+
+// Lines as the file's sequential reading gives them: a line ends at CR or
+// CR LF; a line feed alone stays in the line.
+std::vector<std::string> CrLines(const std::string& data) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    if (data[i] == '\r') {
+      lines.push_back(line);
+      line.clear();
+      if (i + 1 < data.size() && data[i + 1] == '\n') ++i;
+    } else {
+      line += data[i];
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+bool IsDigit(char c) { return common::IsAsciiDigit(static_cast<unsigned char>(c)); }
+
+bool OneOf(char c, std::string_view set) { return set.find(c) != std::string_view::npos; }
+
+// True when the file's first 1005 octets (or the most of 905, 805, ... 5
+// that it holds) look like the start of a MARC record whose first record
+// ends as a record does and holds a delimiter.
+enum class Shape { kList, kMarc, kNothing };
+
+Shape ShapeOf(const std::string& data) {
+  for (const std::string& line : CrLines(data)) {
+    const std::string_view t = common::Trim(line);
+    if (t.empty()) continue;
+    if (IsDigit(t[0]) && (t.size() <= 100 || t.find_first_of("\t\r\n") != std::string_view::npos))
+      return Shape::kList;
+    break;
+  }
+  std::size_t probe = 1005;
+  while (probe > data.size() && probe > 5) probe -= 100;
+  if (probe > data.size()) return Shape::kNothing;
+  const std::string_view p(data.data(), probe);
+  if (p[0] == ' ' || p.find_first_of("\r\n") != std::string_view::npos) return Shape::kList;
+  for (int i = 0; i < 5; ++i) {
+    if (!IsDigit(p[static_cast<std::size_t>(i)])) return Shape::kList;
+  }
+  if (probe < 22 || !OneOf(p[5], "acdnsxp") || !OneOf(p[8], " a") || !OneOf(p[9], " a") || p.substr(10, 2) != "22" ||
+      p.substr(20, 2) != "45")
+    return Shape::kList;
+  const std::size_t length = std::stoul(std::string(p.substr(0, 5)));
+  // A first record that the file does not hold whole yields nothing.
+  if (length < 2 || length > data.size()) return Shape::kNothing;
+  const std::string_view first(data.data(), length);
+  if (first.substr(length - 2) != "\x1E\x1D" || first.find(kDelimiter) == std::string_view::npos)
+    return Shape::kList;
+  return Shape::kMarc;
+}
+
+}  // namespace
+
+// --- Heading text and search words ---
+
+void CorrectionRun::MakeHeadingTextAndSearchWords(Quillmend& app, RequestWork& work) {
+  const marc::Utf8MarcRecordClass& record = app.GeneralRecord();
+  auto n = [&](std::string_view text) { return record.NormString(text, true, "V"); };
+  const std::string& field = app.Request().OldField;
+  std::string lead;
+  const std::size_t pattern = field.find(std::string{kDelimiter, '*'});
+  if (pattern != std::string::npos) {
+    lead = field.substr(0, pattern);
+    std::size_t at = pattern;
+    while (at < field.size()) {
+      std::size_t end = field.find(kDelimiter, at + 1);
+      if (end == std::string::npos) end = field.size();
+      const std::string_view piece(field.data() + at + 1, end - at - 1);
+      at = end;
+      if (piece.size() < 2) continue;  // no code, or an empty value
+      const char code = piece[0];
+      std::string value(piece.substr(1));
+      if (code != '*') {
+        work.search_words.push_back(n(value));
+        continue;
+      }
+      if (common::IsAsciiUpper(static_cast<unsigned char>(value[0]))) value.erase(0, 1);
+      if (value.size() < 2 || value[1] != '=') continue;
+      const std::string tail = value.substr(2);
+      if (!tail.empty() && tail[0] == '*') {
+        const std::string word = n(tail);
+        if (!word.empty()) {
+          work.search_words.push_back(word);
+          continue;
+        }
+      }
+      const std::string t = n(tail);
+      if (t.empty()) continue;
+      if (work.search_words.empty() && t[0] != '*') {
+        lead = std::string(common::Trim(lead + " " + n(t)));
+      } else {
+        work.search_words.push_back(n(t));
+      }
+    }
+  }
+  const std::string& from = lead.empty() ? field : lead;
+  work.heading_text = std::string(common::Trim(n(record.RemoveDelimiters(from, " ", ""))));
+}
+
+// --- The records-to-correct file ---
+
+bool CorrectionRun::ReadRecordsToCorrectFile(Quillmend& app, RequestWork& work) {
+  const CorrectionRequest& r = app.Request();
+  const std::string given = r.RecordsToCorrectFile;
+  std::optional<std::string> path = LinuxPathFromSetting(given);
+  if (path && !path->empty() && (*path)[0] != '/') {
+    const std::size_t slash = app.RequestPath().rfind('/');
+    path = app.RequestPath().substr(0, slash + 1) + *path;
+  }
+  // The file must lie in one of the queue folders, links resolved, so that
+  // a request cannot have the program read (or later move) a file
+  // anywhere else.
+  std::string resolved;
+  if (path) {
+    if (char* real = ::realpath(path->c_str(), nullptr)) {
+      resolved = real;
+      std::free(real);
+    }
+  }
+  bool inside = false;
+  for (const QueueEntry& q : app.Options().QueueList) {
+    char* real = ::realpath(q.Path.c_str(), nullptr);
+    if (real == nullptr) continue;
+    const std::string folder = std::string(real) + "/";
+    std::free(real);
+    if (!resolved.empty() && resolved.compare(0, folder.size(), folder) == 0) inside = true;
+  }
+  if (resolved.empty()) {
+    app.RefuseRequestInHand("The file of records to correct " + given + " cannot be read");
+    return false;
+  }
+  if (!inside) {
+    app.RefuseRequestInHand("The file of records to correct " + given + " lies outside the queue folders");
+    return false;
+  }
+
+  std::string data;
+  {
+    std::ifstream in(resolved, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    if (!in.good() && !in.eof()) {
+      app.RefuseRequestInHand("The file of records to correct " + given + " cannot be read");
+      return false;
+    }
+    data = all.str();
+  }
+  records_file_ = resolved;
+  marc::Utf8MarcRecordClass& record = app.GeneralRecord();
+  auto take = [&](std::string number, std::string_view where) {
+    const std::string trimmed(common::Trim(number));
+    if (!IsRecordNumber(trimmed)) {
+      app.Note("The file of records to correct " + given + " names " + std::string(where) + " \"" + number +
+               "\", which is no record number; it is passed over");
+      return;
+    }
+    Gather(work, trimmed);
+  };
+
+  switch (ShapeOf(data)) {
+    case Shape::kNothing:
+      break;
+    case Shape::kMarc: {
+      marc::Utf8MarcFileClass& file = FileReader(app);
+      try {
+        file.OpenFile(resolved, false);
+        std::string text;
+        for (int n = 1; file.ReadNextRecord(text, false); ++n) {
+          app.Yield();
+          record.MarcRecordIn(text);
+          if (record.FldFindFirst("001", "")) take(record.FldText(), "in record " + std::to_string(n) + " the 001");
+        }
+        file.CloseFile();
+      } catch (const ComponentError& e) {
+        file.CloseFile();
+        app.RefuseRequestInHand("The file of records to correct " + given + " cannot be read: " + ErrorText(e));
+        return false;
+      }
+      break;
+    }
+    case Shape::kList: {
+      std::string line;
+      int line_number = 0;
+      auto end_line = [&] {
+        ++line_number;
+        if (!line.empty() && IsDigit(line[0])) {
+          std::size_t digits = 0;
+          while (digits < line.size() && IsDigit(line[digits])) ++digits;
+          if (digits <= 10) take(line.substr(0, digits), "on line " + std::to_string(line_number));
+        }
+        line.clear();
+      };
+      for (std::size_t i = 0; i < data.size(); ++i) {
+        if (i % 4096 == 0) app.Yield();
+        const char c = data[i];
+        if (c == '\r' || c == '\n') {
+          // The empty line between CR and LF ends nothing.
+          if (c == '\n' && i > 0 && data[i - 1] == '\r') continue;
+          end_line();
+        } else {
+          line += c;
+        }
+      }
+      if (!line.empty()) end_line();
+      break;
+    }
+  }
+  app.Yield();
+  app.Counters().CandidatesGathered = static_cast<std::int32_t>(work.candidates.Size());
+  return true;
+}
+
+void CorrectionRun::ArchiveRecordsToCorrectFile(Quillmend& app) {
+  const std::string& archives = app.Options().LogFiles.FolderForArchives;
+  // Test mode leaves every file as it was, so that production can follow.
+  if (records_file_.empty() || archives.empty() || !app.ProductionMode()) return;
+  const std::string name = records_file_.substr(records_file_.rfind('/') + 1);
+  const std::string target = archives + name;
+  platform::FileOpResult moved = platform::RenameNoReplace(records_file_, target);
+  if (!moved.ok && !platform::FileMode(target)) {
+    // Another file system: a copy, then the original goes.
+    moved = platform::CopyFileReplacing(records_file_, target);
+    if (moved.ok) moved = platform::RemoveFile(records_file_);
+  }
+  if (!moved.ok)
+    app.Note("The file of records to correct " + records_file_ + " stays where it is: it cannot be moved to " +
+             target + " (" + moved.message + ")");
+  records_file_.clear();
+}
+
+// --- The index searches ---
+
+void CorrectionRun::Gather(RequestWork& work, const std::string& number) {
+  if (work.candidates.Contains(number) || work.unchanged.Contains(number)) return;
+  work.candidates.Add(number);
+  ++work.pass_count;
+  if (work.pass_count > kPassLimit) work.overflow = true;
+}
+
+void CorrectionRun::SearchIndexes(Quillmend& app, RequestWork& work) {
+  const CorrectionRequest& r = app.Request();
+  ilsreader::QuorleClass7& reader = app.Reader();
+  const marc::Utf8MarcRecordClass& record = app.GeneralRecord();
+  const std::int32_t before = static_cast<std::int32_t>(work.candidates.Size());
+  auto p = [&] { return reader.TableNamePrefix(); };
+  auto text = [&](int n, const std::string& value) { reader.BindParameter(n, kInput, kText, value); };
+
+  if (!work.search_words.empty()) {
+    Guarded(app, "VNM 2", [&] {
+      text(1, LikeLiteral(work.heading_text) + " %");
+      reader.ExecuteSQL("SELECT HEADING_ID, NORMAL_HEADING FROM " + p() +
+                            "HEADING WHERE NORMAL_HEADING LIKE ? ESCAPE '\\' AND STAFFBIBS > 0 AND INDEX_TYPE = 'S'",
+                        app.IndexResultSet);
+    });
+    Guarded(app, "SE 1", [&] { app.CheckStopTimeAndPause(); });
+    WalkHeadingRows(app, work);
+  } else if ((r.ActionType == 0 || r.ActionType == 2) && !(r.OldTag.size() >= 2 && r.OldTag[1] == '8')) {
+    app.DebugLine("About to do a normal correction");
+    app.DebugLine("\tOld " + r.OldTag + ":" + r.OldIndicators + ":" + r.OldField);
+    app.DebugLine("\tNew " + r.NewTag + ":" + r.NewIndicators + ":" + r.NewField);
+    Guarded(app, "VNM 3", [&] {
+      text(1, work.heading_text);
+      text(2, LikeLiteral(work.heading_text) + " %");
+      reader.ExecuteSQL("SELECT HEADING_ID, NORMAL_HEADING FROM " + p() +
+                            "HEADING WHERE (NORMAL_HEADING = ? OR NORMAL_HEADING LIKE ? ESCAPE '\\') AND STAFFBIBS > 0",
+                        app.IndexResultSet);
+    });
+    Guarded(app, "SE 2", [&] { app.CheckStopTimeAndPause(); });
+    WalkHeadingRows(app, work);
+  } else {
+    app.CheckStopTimeAndPause();
+    const std::string value = record.NormString(LastSubfieldValue(record, r.OldField), true, "V");
+    Guarded(app, "VNM 5", [&] {
+      text(1, value);
+      std::string sql = "SELECT SUBDIV_ID FROM " + p() + "SUBDIVISION WHERE NORMAL_SUBDIV = ?";
+      if (r.OldAuthoritySubjectSystemCode != "*") {
+        sql += " AND HEADING_TYPE = ?";
+        text(2, r.OldAuthoritySubjectSystemCode);
+      }
+      reader.ExecuteSQL(sql, app.IndexResultSet);
+    });
+    WalkSubdivisionRows(app, work);
+  }
+
+  const std::string& geographic = r.OldGeographicSubdivision;
+  if (!geographic.empty() && geographic.find(kDelimiter) != std::string::npos) {
+    const std::string g(common::Trim(record.NormString(LastSubfieldValue(record, geographic), true, "V")));
+    Guarded(app, "VNM 6", [&] {
+      text(1, g);
+      reader.ExecuteSQL("SELECT SUBDIV_ID FROM " + p() + "SUBDIVISION WHERE NORMAL_SUBDIV = ?", app.IndexResultSet);
+    });
+    WalkSubdivisionRows(app, work);
+  }
+  app.Counters().CandidatesGathered += static_cast<std::int32_t>(work.candidates.Size()) - before;
+}
+
+void CorrectionRun::WalkHeadingRows(Quillmend& app, RequestWork& work) {
+  ilsreader::QuorleClass7& reader = app.Reader();
+  while (reader.GetNextRow(app.IndexResultSet)) {
+    app.Yield();
+    app.CheckStopTimeAndPause();
+    const std::string id = reader.CurrentRow(app.IndexResultSet, 1);
+    if (id.empty()) break;
+    if (!work.headings_seen.insert(id).second) continue;
+    if (!work.search_words.empty()) {
+      const std::string normal = reader.CurrentRow(app.IndexResultSet, 2);
+      std::size_t position = 1;
+      bool all = true;
+      for (const std::string& word : work.search_words) {
+        const std::size_t found = position > normal.size() ? 0 : common::InStr(position, normal, word);
+        if (found == 0) {
+          all = false;
+          break;
+        }
+        position = found + word.size();
+      }
+      if (!all) continue;
+    }
+    const std::optional<std::int64_t> heading = ilsreader::RecordId(id);
+    if (!heading) continue;
+    Guarded(app, "VNM 4", [&] {
+      reader.BindParameter(1, kInput, kNumber, *heading);
+      reader.ExecuteSQL("SELECT BIB_ID FROM " + reader.TableNamePrefix() + "BIB_HEADING WHERE HEADING_ID = ?",
+                        app.RecordResultSet);
+    });
+    while (reader.GetNextRow(app.RecordResultSet)) {
+      app.Yield();
+      const std::string bib = reader.CurrentRow(app.RecordResultSet, 1);
+      if (bib.empty()) break;
+      Gather(work, bib);
+    }
+  }
+}
+
+void CorrectionRun::WalkSubdivisionRows(Quillmend& app, RequestWork& work) {
+  ilsreader::QuorleClass7& reader = app.Reader();
+  while (reader.GetNextRow(app.IndexResultSet)) {
+    app.Yield();
+    const std::string id = reader.CurrentRow(app.IndexResultSet, 1);
+    if (id.empty()) break;
+    const std::optional<std::int64_t> subdivision = ilsreader::RecordId(id);
+    if (!subdivision) continue;
+    reader.BindParameter(1, kInput, kNumber, *subdivision);
+    reader.ExecuteSQL("SELECT DISTINCT BIB_ID FROM " + reader.TableNamePrefix() +
+                          "BIB_SUBDIVISION WHERE SUBDIV_ID = ? ORDER BY BIB_ID",
+                      app.RecordResultSet);
+    Guarded(app, "SE 5", [&] { app.CheckStopTimeAndPause(); });
+    for (;;) {
+      app.Yield();
+      app.CheckStopTimeAndPause();
+      Guarded(app, "SE 6", [&] { reader.GetNextRow(app.RecordResultSet); });
+      const std::string bib = reader.CurrentRow(app.RecordResultSet, 1);
+      if (bib.empty()) break;
+      Gather(work, bib);
+    }
+  }
+}
+
+}  // namespace quillmend::application

@@ -1,0 +1,173 @@
+// Whole correction runs on both engines: the records a request changes in
+// the catalogue, the report files with their line formats, a rerun, and a
+// run in test mode.
+#include "application/correction_run.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "run_test_support.h"
+
+namespace quillmend::application {
+namespace {
+
+using batchcat::testing::BibRecord;
+using ilsreader::testing::Engine;
+using ilsreader::testing::EngineName;
+using testing::CatalogueProgram;
+using testing::CatsRequest;
+using testing::StoredRecord;
+using testing::Subject;
+
+// The catalogue of the runs: two records the request changes, three it
+// finds and leaves, one it does not find, one whose library the catalogue
+// lacks.
+struct Catalogue {
+  std::map<std::int64_t, std::string> records = {
+      {1001, BibRecord("1001", {{"245", "00$aOn cats."}, Subject(" 0$aCats$xBehavior.")})},
+      {1002, BibRecord("1002", {{"245", "00$aFrench cats."}, Subject(" 0$aCats$xBehavior$zFrance.")})},
+      {1003, BibRecord("1003", {{"245", "00$aTherapy."}, Subject(" 0$aCats$xBehavior therapy.")})},
+      {1004, BibRecord("1004", {{"245", "00$aLocal."}, Subject(" 7$aCats$xBehavior.$2local")})},
+      {1005, BibRecord("1005", {{"245", "00$aOrder."}, Subject(" 0$aCats$zFrance$xBehavior.")})},
+      {1006, BibRecord("1006", {{"245", "00$aDogs."}, Subject(" 0$aDogs$xBehavior.")})},
+  };
+  std::string branch = BibRecord("1007", {{"245", "00$aBranch cats."}, Subject(" 0$aCats$xBehavior.")});
+};
+
+class CorrectionRunTest : public ::testing::TestWithParam<Engine> {
+ protected:
+  void SetUp() override {
+    p_ = std::make_unique<CatalogueProgram>(GetParam());
+    if (!p_->Available()) GTEST_SKIP() << EngineName(GetParam()) << " is not available";
+    for (const auto& [id, record] : c_.records) p_->Store(id, record);
+    // Library 9 is no library of the catalogue: BatchCat refuses the change.
+    p_->Store(1007, c_.branch, "9");
+    p_->Index();
+    for (std::int64_t id = 1001; id <= 1007; ++id) before_[id] = p_->Read(id);
+  }
+
+  std::map<std::int64_t, StoredRecord> Snapshot() {
+    std::map<std::int64_t, StoredRecord> s;
+    for (std::int64_t id = 1001; id <= 1007; ++id) s[id] = p_->Read(id);
+    return s;
+  }
+
+  std::unique_ptr<CatalogueProgram> p_;
+  Catalogue c_;
+  std::map<std::int64_t, StoredRecord> before_;
+};
+
+TEST_P(CorrectionRunTest, AProductionRunChangesExactlyTheRecordsItShould) {
+  p_->WriteSettings(true);
+  p_->Queue(CatsRequest());
+  ASSERT_EQ(p_->Run(), 0) << ::testing::PrintToString(p_->ui.boxes);
+  EXPECT_TRUE(p_->ui.boxes.empty()) << ::testing::PrintToString(p_->ui.boxes);
+
+  const std::map<std::int64_t, StoredRecord> after = Snapshot();
+  for (std::int64_t id = 1001; id <= 1007; ++id) {
+    SCOPED_TRACE(id);
+    if (id == 1001 || id == 1002) {
+      EXPECT_EQ(after.at(id).record, p_->Corrected(CatsRequest(), before_.at(id).record));
+      EXPECT_NE(after.at(id).record, before_.at(id).record);
+      EXPECT_NE(after.at(id).history, before_.at(id).history);
+    } else {
+      EXPECT_EQ(after.at(id), before_.at(id));
+    }
+  }
+  EXPECT_NE(after.at(1001).record.find("\x1FxPsychology."), std::string::npos);
+
+  // The records written, end to end, and their displays.
+  EXPECT_EQ(p_->Report("Changed.mrc"), after.at(1001).record + after.at(1002).record);
+  EXPECT_EQ(p_->Report("ChangedErrors.mrc"), p_->Corrected(CatsRequest(), c_.branch));
+  EXPECT_EQ(p_->Report("UpdateError.mrc"), p_->Corrected(CatsRequest(), c_.branch));
+  const std::vector<std::string> errors = p_->ReportLines("UpdateError.txt");
+  ASSERT_GE(errors.size(), 5u);
+  EXPECT_EQ(errors[0], std::string(36, '*'));
+  EXPECT_EQ(errors[1],
+            "Did not update record 1007 because: Cannot update bibliographic record: owning library ID invalid "
+            "(return code: 22)");
+  EXPECT_EQ(errors[2], "Date used: 2020-01-01 00:00:00");
+  EXPECT_EQ(errors[3], std::string(36, '*'));
+
+  const std::vector<std::string> bna = p_->ReportLines("Changed.bna");
+  ASSERT_EQ(bna.size(), 4u);  // two pairs
+  EXPECT_NE(bna[0].find("\\b1  650:"), std::string::npos);
+  EXPECT_EQ(bna[0].find("\\b1  245:"), std::string::npos);
+  EXPECT_NE(bna[1].find("\\b1  650:"), std::string::npos);
+
+  // The details: a block for each record the engine looked at.
+  const std::vector<std::string> details = p_->ReportLines("Details.txt");
+  const std::regex header("Vuzoder (\\d+) at: \\d{8} \\d\\d:\\d\\d:\\d\\d returned: (\\d+)");
+  std::map<std::string, std::string> answers;
+  for (const std::string& line : details) {
+    std::smatch m;
+    if (std::regex_match(line, m, header)) answers[m[1]] = m[2];
+  }
+  EXPECT_EQ(answers, (std::map<std::string, std::string>{
+                         {"1001", "0"}, {"1002", "0"}, {"1003", "1"}, {"1004", "1"}, {"1007", "0"}}));
+  ASSERT_GE(details.size(), 7u);
+  EXPECT_EQ(details[1], "  To change 150:  : |aCats|xBehavior");
+  EXPECT_EQ(details[2], "         To 150:  : |aCats|xPsychology");
+  EXPECT_EQ(details[3], "            ----------------------------");
+  EXPECT_EQ(details[4], "    Changed 650: 0: |aCats|xBehavior.");
+  EXPECT_EQ(details[5], "         To 650: 0: |aCats|xPsychology.");
+  EXPECT_EQ(details[6], "");
+
+  // The summary: one block at the end of the request, one at the end.
+  const std::vector<std::string> summary = p_->ReportLines("Summary.txt");
+  const std::vector<std::string> block = {
+      std::string(37, '*'),
+      "*",
+      "* Heading Quillmend",
+      "* Summary of activity",
+      "*",
+  };
+  ASSERT_EQ(summary.size(), 2 * 19u);
+  for (std::size_t b : {0u, 19u}) {
+    for (std::size_t i = 0; i < block.size(); ++i) EXPECT_EQ(summary[b + i], block[i]);
+    EXPECT_TRUE(std::regex_match(summary[b + 5], std::regex("\\* Began: \\d{8} \\d\\d:\\d\\d:\\d\\d")));
+    EXPECT_TRUE(std::regex_match(summary[b + 6], std::regex("\\* Ended: \\d{8} \\d\\d:\\d\\d:\\d\\d")));
+    EXPECT_TRUE(std::regex_match(summary[b + 8], std::regex("\\* Seconds at work: \\d+(\\.\\d+)?")));
+    EXPECT_EQ(summary[b + 12], "       1 correction requests received");
+    EXPECT_EQ(summary[b + 13], "       1 correction requests accepted");
+    EXPECT_EQ(summary[b + 15], "       5 records inspected");
+    EXPECT_EQ(summary[b + 16], "       2 records changed");
+    EXPECT_EQ(summary[b + 17], "       1 update errors");
+    EXPECT_EQ(summary[b + 18], "       3 fields changed");
+  }
+
+  // Notices are sent only when asked for; none here.
+  EXPECT_TRUE(p_->notices.sent.empty());
+}
+
+TEST_P(CorrectionRunTest, ARerunChangesNothing) {
+  p_->WriteSettings(true);
+  p_->Queue(CatsRequest());
+  ASSERT_EQ(p_->Run(), 0);
+  const std::map<std::int64_t, StoredRecord> first = Snapshot();
+  p_->Queue(CatsRequest());
+  ASSERT_EQ(p_->Run(), 0);
+  EXPECT_EQ(Snapshot(), first);
+}
+
+TEST_P(CorrectionRunTest, ATestModeRunChangesNoRowAndReportsWhatItWouldWrite) {
+  p_->WriteSettings(false);
+  p_->Queue(CatsRequest());
+  ASSERT_EQ(p_->Run(), 0) << ::testing::PrintToString(p_->ui.boxes);
+  EXPECT_EQ(Snapshot(), before_);
+  // In test mode every change counts as written, in the order the
+  // headings gave the records.
+  EXPECT_EQ(p_->Report("Changed.mrc"), p_->Corrected(CatsRequest(), c_.records.at(1001)) +
+                                           p_->Corrected(CatsRequest(), c_.branch) +
+                                           p_->Corrected(CatsRequest(), c_.records.at(1002)));
+  EXPECT_EQ(p_->Report("UpdateError.txt"), "");
+  // The request in the queue itself was not touched.
+  EXPECT_EQ(testing::FilesIn(p_->queue), std::vector<std::string>{"request.cor"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CorrectionRunTest, ::testing::Values(Engine::kSqlite, Engine::kPostgres),
+                         [](const auto& info) { return EngineName(info.param); });
+
+}  // namespace
+}  // namespace quillmend::application

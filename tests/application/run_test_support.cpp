@@ -1,0 +1,218 @@
+#include "run_test_support.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+
+#include "catalogue_loader/catalogue_index.h"
+#include "common/component_error.h"
+#include "correction/marc_corr_class_utf8.h"
+#include "ilsreader/quorle_class7.h"
+
+namespace quillmend::application::testing {
+
+CatalogueProgram::CatalogueProgram(Engine engine) {
+  catalogue_ = ilsreader::testing::TestCatalogue::Get(engine);
+  if (catalogue_ == nullptr) return;
+  rows_ = batchcat::testing::AddCataloguingRows(*catalogue_);
+  // The process's catalogue starts without records for each program, so
+  // that the tests of one process do not meet each other's.
+  for (const char* table : {"BIB_DATA", "BIB_MASTER", "BIB_HISTORY", "BIB_INDEX", "HEADING", "BIB_HEADING",
+                            "SUBDIVISION", "BIB_SUBDIVISION", "HEADING_SUBDIVISION"})
+    try {
+      catalogue_->Loader().Execute("DELETE FROM " + catalogue_->Setup().prefix + table);
+    } catch (const ComponentError&) {
+      // An empty table: the driver answers "no data".
+    }
+  queue = scratch.Folder("q/subjects/approved");
+  reports = scratch.Folder("reports");
+  ils = scratch.Folder("ils");
+  batchcat::testing::WriteIlsSettings(ils, catalogue_->Setup());
+}
+
+CatalogueProgram::~CatalogueProgram() {
+  if (catalogue_ != nullptr) batchcat::testing::RemoveCataloguingRows(*catalogue_);
+}
+
+void CatalogueProgram::Store(std::int64_t id, const std::string& record, const std::string& library) {
+  tools::RecordRows rows;
+  rows.library_id = library;
+  catalogue_->Loader().StoreRecord(tools::RecordKind::kBibliographic, id, record, rows);
+  to_index_.emplace_back(id, record);
+}
+
+void CatalogueProgram::Index() {
+  tools::CatalogueIndexer indexer(catalogue_->Loader(), *catalogue_->Writer());
+  for (const auto& [id, record] : to_index_) {
+    std::string error;
+    if (!indexer.IndexRecord(tools::RecordKind::kBibliographic, id, record, error))
+      throw std::runtime_error("record " + std::to_string(id) + " cannot be indexed: " + error);
+  }
+  indexer.Finish();
+  to_index_.clear();
+}
+
+void CatalogueProgram::WriteSettings(bool production, const std::string& extra) {
+  const ilsreader::testing::EngineSetup& s = catalogue_->Setup();
+  settings_text_ = "[General]\r\nInterval=1\r\nCorrectionPath=#" + queue +
+                   "\r\n[LogFiles]\r\nWriteChangedRecordsToVuzoder=" + (production ? "TRUE" : "FALSE") +
+                   "\r\nWriteChangedRecordsToFile=TRUE\r\nWriteDetailsOfChanges=TRUE\r\nWriteSummaryReport=TRUE\r\n"
+                   "WriteUpdateErrors=TRUE\r\nWriteSubfield6=TRUE\r\nFolderForReports=" + reports +
+                   "\r\n[ODBC]\r\nDSN=" + s.reader_dsn + "\r\nUID=" + s.reader_uid + "\r\nPWD=" + s.reader_pwd +
+                   "\r\nTNP=" + s.prefix + "\r\n[Vuzoder]\r\nIniPath=" + ils + "\r\nUID=" + rows_.operator_id +
+                   "\r\nPWD=" + rows_.password + "\r\nCatalogingLocation=" + std::to_string(rows_.location) +
+                   "\r\n[Validation]\r\nValidationScheme=2\r\n" + extra;
+  scratch.WriteSettings(settings_text_);
+  const std::string program = scratch.Folder("config/quillmend");
+  ::chmod((scratch.Root() + "/config").c_str(), 0700);
+  ::chmod(program.c_str(), 0700);
+  WriteFile(ProgramSettingsFile(), settings_text_);
+  ::chmod(ProgramSettingsFile().c_str(), 0600);
+}
+
+void CatalogueProgram::Queue(const CorrectionRequest& request, const std::string& name) {
+  WriteRequest(queue + name, request);
+}
+
+int CatalogueProgram::Run(bool test_mode_option) {
+  run = std::make_unique<CorrectionRun>(notices);
+  QuillmendOptions options;
+  options.settings_folder = scratch.SettingsFolder();
+  options.test_mode = test_mode_option;
+  app = std::make_unique<Quillmend>(ui, clock, *run, options);
+  ui.on_ready = [this] { app->Post(Command{CommandKind::kStart}); };
+  ui.on_idle = [this] { app->Post(Command{CommandKind::kExit}); };
+  return app->Run();
+}
+
+int CatalogueProgram::RunProgram(const std::vector<std::string>& args,
+                                 const std::function<bool(const std::string&)>& on_line, int signal) {
+  output_.clear();
+  int out[2];
+  if (::pipe(out) != 0) throw std::runtime_error("pipe failed");
+  const std::string config = scratch.Root() + "/config";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    ::dup2(out[1], STDERR_FILENO);
+    ::close(out[0]);
+    ::close(out[1]);
+    const int null = ::open("/dev/null", O_RDONLY);
+    ::dup2(null, STDIN_FILENO);
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    ::setenv("QUILLMEND_PROGRESS_MS", "0", 1);
+    std::vector<char*> argv{const_cast<char*>(QM_QUILLMEND_EXE)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(QM_QUILLMEND_EXE, argv.data());
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  std::string pending;
+  char buffer[4096];
+  bool killed = false;
+  for (;;) {
+    const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    pending.append(buffer, static_cast<std::size_t>(n));
+    for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+      output_.push_back(pending.substr(0, end));
+      pending.erase(0, end + 1);
+      if (!killed && on_line && on_line(output_.back())) {
+        ::kill(pid, signal);
+        killed = true;
+      }
+    }
+  }
+  if (!pending.empty()) output_.push_back(pending);
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return WEXITSTATUS(status);
+}
+
+StoredRecord CatalogueProgram::Read(std::int64_t id) {
+  Context context;
+  context.settings_folder = scratch.Folder("reader-settings");
+  ilsreader::QuorleClass7 reader(context);
+  const ilsreader::testing::EngineSetup& s = catalogue_->Setup();
+  reader.DSN(s.reader_dsn);
+  reader.uID(s.reader_uid);
+  reader.PWD(s.reader_pwd);
+  reader.TableNamePrefix(s.prefix);
+  StoredRecord r;
+  reader.RetrieveBibRecord(std::to_string(id));
+  r.record = reader.BibRecord();
+  int set = 0;
+  reader.BindParameter(1, 1, 4, id);
+  reader.ExecuteSQL("SELECT LIBRARY_ID, SUPPRESS_IN_OPAC, UPDATE_DATE FROM " + s.prefix + "BIB_MASTER WHERE BIB_ID = ?",
+                    set);
+  while (reader.GetNextRow(set)) r.master += reader.CurrentRow(1) + "|" + reader.CurrentRow(2) + "|" + reader.CurrentRow(3);
+  reader.BindParameter(1, 1, 4, id);
+  reader.ExecuteSQL("SELECT ACTION_DATE, OPERATOR_ID, ACTION_TYPE_ID FROM " + s.prefix +
+                        "BIB_HISTORY WHERE BIB_ID = ? ORDER BY ACTION_DATE",
+                    set);
+  while (reader.GetNextRow(set))
+    r.history += reader.CurrentRow(1) + "|" + reader.CurrentRow(2) + "|" + reader.CurrentRow(3) + "\n";
+  return r;
+}
+
+std::string CatalogueProgram::Report(const std::string& suffix) const {
+  for (const std::string& name : FilesIn(reports)) {
+    if (name.starts_with("RuduRod.") && name.ends_with(suffix) && name.size() == 8 + 16 + suffix.size())
+      return ReadFile(reports + name);
+  }
+  return {};
+}
+
+std::vector<std::string> CatalogueProgram::ReportLines(const std::string& suffix) const {
+  std::vector<std::string> lines;
+  const std::string text = Report(suffix);
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(at));
+      break;
+    }
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+std::string CatalogueProgram::Corrected(const CorrectionRequest& request, const std::string& record) {
+  FakeFrontEnd front_end;
+  FakeClock fake_clock;
+  NotBuiltServices none;
+  QuillmendOptions options;
+  options.settings_folder = scratch.Folder("corrected-settings");
+  Quillmend setup(front_end, fake_clock, none, options);
+  setup.Request() = request;
+  setup.SetUpCorrectionEngine();
+  setup.Engine().CharacterSet("U");
+  std::string text = record;
+  const int answer = setup.Engine().ChangeThisRecord(text);
+  return answer == 0 || answer == 2 ? text : record;
+}
+
+CorrectionRequest CatsRequest() {
+  CorrectionRequest r = SampleRequest("Cats", "Cats");
+  r.ActionType = 0;
+  r.OldTag = r.NewTag = "150";
+  r.OldIndicators = r.NewIndicators = "  ";
+  r.OldField = "\x1F" "aCats\x1FxBehavior";
+  r.NewField = "\x1F" "aCats\x1FxPsychology";
+  r.EmailAddress = "cataloguer@example.org";
+  return r;
+}
+
+std::pair<std::string, std::string> Subject(const std::string& body) { return {"650", body}; }
+
+}  // namespace quillmend::application::testing
