@@ -946,6 +946,10 @@ class OrvikClassUtf8 {
   };
   // The row of `number`; nullptr when it has none.
   static const SpecialRoutineRow* SpecialRoutineOf(std::int16_t number);
+  // A force's correction of an entry involved: `text` given to it, the
+  // entry marked for write-back, and `change_text` written as the change
+  // line of `tag`.
+  void CorrectEntry(FieldInvolved& entry, std::string text, std::string_view tag, std::string change_text);
 
   // The special routines, one file per family. Each reads MatchSpecCode,
   // MatchSpecDigestion and the fields involved, and answers through the

@@ -5,8 +5,10 @@
 // characters of every later subfield, blanks around "--".
 #include "validation/orvik_class_utf8.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "common/ascii.h"
 #include "marc/utf8_marc_record.h"
@@ -78,12 +80,9 @@ void StripSubfieldWrappers(std::string& text, char opening, char closing) {
   StripWrapperCharacters(text, true, opening, closing, unused);
 }
 
-}  // namespace
-
 // The field forms of 21, 23 and 24 clean the text after the first
 // delimiter and code; the subfield forms each subfield `code`. Returns the
 // cleaned field text; `emptied` tells the field form left nothing.
-namespace {
 std::string CleanFieldOrSubfields(std::string_view text, bool subfield_form, char code, bool keep_empty,
                                   const Cleaner& clean, int& examined, bool& emptied) {
   emptied = false;
@@ -95,6 +94,7 @@ std::string CleanFieldOrSubfields(std::string_view text, bool subfield_form, cha
   emptied = body.empty();
   return head + body;
 }
+
 }  // namespace
 
 void OrvikClassUtf8::SpecialTest_00021_WrapperCharacters(bool correct) {
@@ -138,11 +138,9 @@ void OrvikClassUtf8::SpecialTest_00021_WrapperCharacters(bool correct) {
     return;
   }
   if (cleaned == entry->Text) return;
-  entry->Text = cleaned;
-  entry->State = 1;
-  dll_change_.Text = subfield_form ? "Wrapper characters removed from " + tag + "/" + internal::SubfieldKey(code)
-                                   : "Wrapper characters removed from " + tag + " field";
-  dll_change_.Tag = tag;
+  CorrectEntry(*entry, cleaned, tag,
+               subfield_form ? "Wrapper characters removed from " + tag + "/" + internal::SubfieldKey(code)
+                             : "Wrapper characters removed from " + tag + " field");
 }
 
 void OrvikClassUtf8::SpecialTest_00023_LeadCharacters(bool correct) {
@@ -189,11 +187,9 @@ void OrvikClassUtf8::SpecialTest_00023_LeadCharacters(bool correct) {
     return;
   }
   if (cleaned == entry->Text) return;
-  entry->Text = cleaned;
-  entry->State = 1;
-  dll_change_.Text = subfield_form ? "Lead characters removed from " + tag + "/" + internal::SubfieldKey(code)
-                                   : "Lead characters removed from " + tag;
-  dll_change_.Tag = tag;
+  CorrectEntry(*entry, cleaned, tag,
+               subfield_form ? "Lead characters removed from " + tag + "/" + internal::SubfieldKey(code)
+                             : "Lead characters removed from " + tag);
 }
 
 void OrvikClassUtf8::SpecialTest_00024_FirstLetterCapital(bool correct) {
@@ -229,11 +225,9 @@ void OrvikClassUtf8::SpecialTest_00024_FirstLetterCapital(bool correct) {
     return;
   }
   if (cleaned == entry->Text) return;
-  entry->Text = cleaned;
-  entry->State = 1;
-  dll_change_.Text = subfield_form ? "Characters removed from " + tag + "/" + internal::SubfieldKey(code)
-                                   : "Characters removed from " + tag + " field";
-  dll_change_.Tag = tag;
+  CorrectEntry(*entry, cleaned, tag,
+               subfield_form ? "Characters removed from " + tag + "/" + internal::SubfieldKey(code)
+                             : "Characters removed from " + tag + " field");
 }
 
 void OrvikClassUtf8::SpecialTest_00025_SubfieldWrapperCharacters(bool correct) {
@@ -273,10 +267,7 @@ void OrvikClassUtf8::SpecialTest_00025_SubfieldWrapperCharacters(bool correct) {
     test_result_ = kMatchFails;
     return;
   }
-  entry->Text = out;
-  entry->State = 1;
-  dll_change_.Text = "Wrapper characters removed from " + tag + " field";
-  dll_change_.Tag = tag;
+  CorrectEntry(*entry, out, tag, "Wrapper characters removed from " + tag + " field");
 }
 
 void OrvikClassUtf8::SpecialTest_00033_SpacesAroundDashes(bool correct) {
@@ -304,11 +295,8 @@ void OrvikClassUtf8::SpecialTest_00033_SpacesAroundDashes(bool correct) {
     test_result_ = kMatchFails;
     return;
   }
-  entry->Text = text;
-  entry->State = 1;
   // The words are those reports have always carried, though blanks go in.
-  dll_change_.Text = "Spaces around hyphens removed in " + tag + " field";
-  dll_change_.Tag = tag;
+  CorrectEntry(*entry, text, tag, "Spaces around hyphens removed in " + tag + " field");
 }
 
 }  // namespace quillmend::validation

@@ -98,12 +98,12 @@ void OrvikClassUtf8::SpecialTest_00005_CodeOrder(bool correct) {
     if (!needs_change) continue;
     any_needs_change = true;
     if (!correct) continue;
-    e.Text = record.SafeStuff(e.Text, static_cast<std::int32_t>(r->start), static_cast<std::int32_t>(r->length),
-                              internal::PadRight(codes, length));
-    e.State = 1;
-    dll_change_.Text = "Order of " + std::to_string(r->length) + " codes in " + r->tag + " field at position " +
-                       std::to_string(r->p) + " changed";
-    dll_change_.Tag = r->tag;
+    CorrectEntry(e,
+                 record.SafeStuff(e.Text, static_cast<std::int32_t>(r->start), static_cast<std::int32_t>(r->length),
+                                  internal::PadRight(codes, length)),
+                 r->tag,
+                 "Order of " + std::to_string(r->length) + " codes in " + r->tag + " field at position " +
+                     std::to_string(r->p) + " changed");
   }
   if (correct) return;
   if (any_needs_change) {
@@ -140,11 +140,12 @@ void OrvikClassUtf8::SpecialTest_00009_RedundantCodes(bool correct) {
   const std::string result = internal::PadRight(common::Trim(codes), length);
   if (result == run) return;
   marc::Utf8MarcRecordClass& record = RecordUnderValidation();
-  e->Text = record.SafeStuff(e->Text, static_cast<std::int32_t>(r->start), static_cast<std::int32_t>(r->length), result);
-  e->State = 1;
-  dll_change_.Text =
-      "Redundant codes removed and remaining codes resorted in " + r->tag + " field at position " + std::to_string(r->p);
-  dll_change_.Tag = r->tag;
+  CorrectEntry(*e,
+               record.SafeStuff(e->Text, static_cast<std::int32_t>(r->start), static_cast<std::int32_t>(r->length),
+                                result),
+               r->tag,
+               "Redundant codes removed and remaining codes resorted in " + r->tag + " field at position " +
+                   std::to_string(r->p));
 }
 
 }  // namespace quillmend::validation

@@ -4,6 +4,7 @@
 // count with a number; test 15 asks whether two tags occur equally often.
 #include "validation/orvik_class_utf8.h"
 
+#include <algorithm>
 #include <string>
 
 #include "common/ascii.h"

@@ -73,9 +73,7 @@ void OrvikClassUtf8::SpecialForce_00027_DeleteFieldOrSubfield() {
       entry->State = 2;
       dll_change_.Text = field_deleted;
     } else {
-      entry->Text = text;
-      entry->State = 1;
-      dll_change_.Text = tag + "/" + code + " deleted";
+      CorrectEntry(*entry, text, tag, tag + "/" + code + " deleted");
     }
     special_record_modified_ = true;
     return;
@@ -105,9 +103,7 @@ void OrvikClassUtf8::SpecialForce_00027_DeleteFieldOrSubfield() {
       entry->State = 2;
       dll_change_.Text = field_deleted;
     } else {
-      entry->Text = result;
-      entry->State = 1;
-      dll_change_.Text = tag + "/" + code + "=" + wanted + " deleted";
+      CorrectEntry(*entry, result, tag, tag + "/" + code + "=" + wanted + " deleted");
     }
     special_record_modified_ = true;
     return;
@@ -133,10 +129,7 @@ void OrvikClassUtf8::SpecialForce_00037_AddFieldOrSubfield() {
     if (control || rest.size() < 2) return;
     FieldInvolved* entry = internal::FirstInvolved(fields_involved_, tag);
     if (entry == nullptr) return;
-    entry->Text += rest;
-    entry->State = 1;
-    dll_change_.Text = "Subfield " + rest.substr(1, 1) + " added to " + tag + " field";
-    dll_change_.Tag = tag;
+    CorrectEntry(*entry, entry->Text + rest, tag, "Subfield " + rest.substr(1, 1) + " added to " + tag + " field");
     special_record_modified_ = true;
     return;
   }

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
+#include <utility>
 
 namespace quillmend::validation {
 
@@ -47,6 +49,14 @@ const OrvikClassUtf8::SpecialRoutineRow* OrvikClassUtf8::SpecialRoutineOf(std::i
   const auto* row = std::lower_bound(std::begin(kRows), std::end(kRows), number,
                                      [](const SpecialRoutineRow& r, std::int16_t n) { return r.number < n; });
   return row != std::end(kRows) && row->number == number ? row : nullptr;
+}
+
+void OrvikClassUtf8::CorrectEntry(FieldInvolved& entry, std::string text, std::string_view tag,
+                                  std::string change_text) {
+  entry.Text = std::move(text);
+  entry.State = 1;
+  dll_change_.Text = std::move(change_text);
+  dll_change_.Tag = std::string(tag);
 }
 
 }  // namespace quillmend::validation

@@ -88,10 +88,7 @@ void OrvikClassUtf8::SpecialTest_00007_IllustrationCodes(bool correct) {
     return;
   }
   record.Change008Value(18, codes);
-  entry->Text = record.SafeStuff(entry->Text, 19, 4, codes);
-  entry->State = 1;
-  dll_change_.Text = std::string(kChangeText);
-  dll_change_.Tag = "008";
+  CorrectEntry(*entry, record.SafeStuff(entry->Text, 19, 4, codes), "008", std::string(kChangeText));
   special_record_modified_ = true;
 }
 

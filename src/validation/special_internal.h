@@ -67,6 +67,7 @@ std::string PadRight(std::string_view text, std::size_t length);
 // Octets of the UTF-8 character that starts at `at` (0-based) of `text`,
 // as its first octet announces them, never past the text's end: 1 for
 // ASCII and a stray continuation octet, else 2, 3 or 4.
+// Requires: at < text.size().
 inline std::size_t Utf8OctetsAt(std::string_view text, std::size_t at) {
   const auto c = static_cast<unsigned char>(text[at]);
   const std::size_t n = c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;

@@ -5,6 +5,7 @@
 #include "validation/orvik_class_utf8.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <optional>
 #include <string>
 

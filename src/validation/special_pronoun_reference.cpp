@@ -100,10 +100,7 @@ void OrvikClassUtf8::SpecialForce_00032_PronounReference(bool correct) {
     }
   }
   entry->Ind = (entry->Ind.empty() ? std::string(" ") : entry->Ind.substr(0, 1)) + "0";
-  entry->Text = heading + closing;
-  entry->State = 1;
-  dll_change_.Text = tag + " field changed";
-  dll_change_.Tag = tag;
+  CorrectEntry(*entry, heading + closing, tag, tag + " field changed");
 }
 
 void OrvikClassUtf8::SpecialTest_00032_PronounReference() {

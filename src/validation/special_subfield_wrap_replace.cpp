@@ -82,10 +82,7 @@ void OrvikClassUtf8::SpecialForce_00022_AddWrapperCharacters() {
   if (body.empty() || body.back() != closing) result += closing;
   result += tail;
   if (result == text) return;
-  entry->Text = result;
-  entry->State = 1;
-  dll_change_.Text = "Wrapper characters added to " + tag + "/" + code;
-  dll_change_.Tag = tag;
+  CorrectEntry(*entry, result, tag, "Wrapper characters added to " + tag + "/" + code);
 }
 
 void OrvikClassUtf8::SpecialTest_00040_ReplaceSubfield(bool correct) {
@@ -116,10 +113,7 @@ void OrvikClassUtf8::SpecialTest_00040_ReplaceSubfield(bool correct) {
       new_subfield.starts_with(old_key) ? before + new_subfield + after : before + after + new_subfield;
   // A subfield already as the argument gives it is no change.
   if (result == text) return;
-  entry->Text = result;
-  entry->State = 1;
-  dll_change_.Text = tag + " field changed";
-  dll_change_.Tag = tag;
+  CorrectEntry(*entry, result, tag, tag + " field changed");
 }
 
 }  // namespace quillmend::validation

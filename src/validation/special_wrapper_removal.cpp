@@ -133,10 +133,7 @@ void OrvikClassUtf8::SpecialTest_00013_WrapperRemoval(bool correct) {
         test_result_ = kMatchHolds;
         return;
       }
-      e.Text = text;
-      e.State = 1;
-      dll_change_.Text = change_text;
-      dll_change_.Tag = a.tag;
+      CorrectEntry(e, text, a.tag, change_text);
       test_result_ = kMatchFails;
       return;
     }

@@ -8,17 +8,10 @@
 namespace quillmend::validation {
 namespace {
 
-using special_testing::kBook008;
+using special_testing::Data008;
 using special_testing::RunCases;
+using special_testing::With008;
 
-// The book 008 with `text` written from 0-based `position`, as a record
-// line and as the entry's text.
-std::string Data008(std::size_t position, std::string_view text) {
-  std::string f(kBook008);
-  f.replace(position, text.size(), text);
-  return f;
-}
-std::string With008(std::size_t position, std::string_view text) { return "008 " + Data008(position, text); }
 
 const std::vector<std::pair<std::int16_t, std::string>> kLanguages = {{1, "*eng*fre*ger*arc*"},
                                                                        {2, "*xxu*ja *"}};

@@ -8,16 +8,9 @@
 namespace quillmend::validation {
 namespace {
 
-using special_testing::kBook008;
 using special_testing::RunCases;
-using special_testing::SpecialCase;
+using special_testing::With008;
 
-// The book 008 with `text` written from 0-based `position`.
-std::string With008(std::size_t position, std::string_view text) {
-  std::string f(kBook008);
-  f.replace(position, text.size(), text);
-  return "008 " + f;
-}
 
 TEST(SpecialPositionsInSet, EveryCharacterOfTheRangeMustBeInTheSet) {
   RunCases({

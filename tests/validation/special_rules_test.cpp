@@ -17,14 +17,8 @@ using run_testing::BuildRecord;
 using run_testing::Changes;
 using run_testing::Errors;
 using run_testing::Validator;
-using special_testing::kBook008;
+using special_testing::Data008;
 using special_testing::RecordLines;
-
-std::string Data008(std::size_t position, std::string_view text) {
-  std::string f(kBook008);
-  f.replace(position, text.size(), text);
-  return f;
-}
 
 // A book: 001, the 008 (changed at `position` when `text` is given) and
 // the lines.

@@ -39,6 +39,15 @@ using marc::testing::Dollars;
 
 inline constexpr std::string_view kBook008 = "900101s1990    xxu           000 0 eng d";
 
+// The book 008 with `text` written from 0-based `position`: the data, and
+// the record line.
+inline std::string Data008(std::size_t position, std::string_view text) {
+  std::string f(kBook008);
+  f.replace(position, text.size(), text);
+  return f;
+}
+inline std::string With008(std::size_t position, std::string_view text) { return "008 " + Data008(position, text); }
+
 // "$" for the delimiter, as the rows write texts.
 inline std::string Shown(std::string_view s) {
   std::string out(s);
