@@ -127,22 +127,8 @@ bool OrvikClassUtf8::ProcessForceRuleTest(RuleTest& test, const FieldInvolved& s
         resume_action = 0;
       }
       if (line.TF == "T") {
-        bool passes = true;
-        for (std::size_t i = 0; i < line.Actions.size(); ++i) {
-          MatchSpec& item = line.Actions[i];
-          std::int16_t e1 = item.Type > 0 ? line.ECode1 : 0;
-          std::int16_t e2 = item.Type > 0 ? line.ECode2 : 0;
-          const std::int16_t result = EvaluateMatchSpec(item, line.Rule, e1, e2);
-          if (result == kMatchHolds) {
-            if (line.Aif == 0) break;
-            continue;
-          }
-          if (line.Aif == -1 || i + 1 == line.Actions.size()) {
-            passes = false;
-            break;
-          }
-        }
-        if (!passes) {
+        // A test among the force rules: no result is a failure here.
+        if (!ActionsHold(line, false)) {
           ReportOneError(line.Rule, line.ECode1, line.ECode2, report_tag, 0, 0, ExpandExtraErrorInfo(line.Message),
                          line.OperatorCorrection);
         }

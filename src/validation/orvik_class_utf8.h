@@ -1050,6 +1050,10 @@ class OrvikClassUtf8 {
                             bool force_as_tests);
   // Runs a line's refinements: true when the line goes on.
   bool RefinementsHold(RuleLine& line, std::int16_t severity);
+  // Evaluates a line's test items joined by its AND or OR: true when the
+  // line passes. `negated_no_result_holds`: a negated item without a result
+  // counts as holding.
+  bool ActionsHold(RuleLine& line, bool negated_no_result_holds);
   std::string ExpandExtraErrorInfo(std::string_view message);
 
   // --- Force rules: force_rules.cpp ---

@@ -106,23 +106,7 @@ void OrvikClassUtf8::EvaluateTestRuleTest(RuleTest& test, const FieldInvolved& s
     if (pass == RulePass::kField) special_test_errors_reported_ = false;
     if (!HasFormat(line.Formats, format)) continue;
     if (RefinementsHold(line, 0)) {
-      bool passes = true;
-      for (std::size_t i = 0; i < line.Actions.size(); ++i) {
-        MatchSpec& item = line.Actions[i];
-        std::int16_t e1 = item.Type > 0 ? line.ECode1 : 0;
-        std::int16_t e2 = item.Type > 0 ? line.ECode2 : 0;
-        std::int16_t result = EvaluateMatchSpec(item, line.Rule, e1, e2);
-        if (result == kMatchNoResult && item.Negated == -1) result = kMatchHolds;
-        if (result == kMatchHolds) {
-          if (line.Aif == 0) break;
-          continue;
-        }
-        if (line.Aif == -1 || i + 1 == line.Actions.size()) {
-          passes = false;
-          break;
-        }
-      }
-      if (!passes && !(line.Message.empty() && force_as_tests)) {
+      if (!ActionsHold(line, true) && !(line.Message.empty() && force_as_tests)) {
         if (pass == RulePass::kField && special_test_errors_reported_) {
           special_test_errors_reported_ = false;
         } else {
@@ -134,6 +118,23 @@ void OrvikClassUtf8::EvaluateTestRuleTest(RuleTest& test, const FieldInvolved& s
     ResetFieldsInvolved(saved);
     if (pass == RulePass::kField) record.FldPointer(saved.FldPointer);
   }
+}
+
+bool OrvikClassUtf8::ActionsHold(RuleLine& line, bool negated_no_result_holds) {
+  for (std::size_t i = 0; i < line.Actions.size(); ++i) {
+    MatchSpec& item = line.Actions[i];
+    // A special test reports its own messages with the line's severities.
+    std::int16_t e1 = item.Type > 0 ? line.ECode1 : 0;
+    std::int16_t e2 = item.Type > 0 ? line.ECode2 : 0;
+    std::int16_t result = EvaluateMatchSpec(item, line.Rule, e1, e2);
+    if (negated_no_result_holds && result == kMatchNoResult && item.Negated == -1) result = kMatchHolds;
+    if (result == kMatchHolds) {
+      if (line.Aif == 0) return true;
+      continue;
+    }
+    if (line.Aif == -1 || i + 1 == line.Actions.size()) return false;
+  }
+  return true;
 }
 
 std::string OrvikClassUtf8::ExpandExtraErrorInfo(std::string_view message) {

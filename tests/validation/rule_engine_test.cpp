@@ -11,18 +11,12 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using run_testing::BuildRecord;
 using run_testing::Changes;
 using run_testing::Errors;
 using run_testing::Validator;
 using A = OrvikRuleAccess;
 
-constexpr std::string_view k008 = "900101s1990    xxu           000 0 eng d";
-
-std::string Book(std::vector<std::string> lines) {
-  lines.insert(lines.begin(), {"001 77", "008 " + std::string(k008)});
-  return BuildRecord(lines);
-}
+using run_testing::Book;
 
 // The result of evaluating `item` against `record`, with `involved` as the
 // fields the rule line already works on.

@@ -21,12 +21,8 @@ using run_testing::Field;
 using run_testing::Validator;
 using A = OrvikRuleAccess;
 
-constexpr std::string_view k008 = "900101s1990    xxu           000 0 eng d";
-
-std::string Book(std::vector<std::string> lines) {
-  lines.insert(lines.begin(), {"001 77", "008 " + std::string(k008)});
-  return BuildRecord(lines);
-}
+using run_testing::Book;
+constexpr std::string_view k008 = run_testing::kBook008;
 
 TEST(FieldWalk, ControlFieldsRepeatAndMandatoryFields) {
   Validator v;

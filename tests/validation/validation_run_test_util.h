@@ -152,6 +152,14 @@ namespace run_testing {
 using marc::testing::BuildRecord;
 using marc::testing::Dollars;
 
+inline constexpr std::string_view kBook008 = "900101s1990    xxu           000 0 eng d";
+
+// A book record: 001, an 008 of 1990 in English, and `lines`.
+inline std::string Book(std::vector<std::string> lines) {
+  lines.insert(lines.begin(), {"001 77", "008 " + std::string(kBook008)});
+  return marc::testing::BuildRecord(lines);
+}
+
 inline void WriteFile(const std::string& path, std::string_view text) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
