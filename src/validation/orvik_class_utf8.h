@@ -946,6 +946,9 @@ class OrvikClassUtf8 {
   };
   // The row of `number`; nullptr when it has none.
   static const SpecialRoutineRow* SpecialRoutineOf(std::int16_t number);
+  // Adds a text for the next "%%" of the rule's own message (text k fills
+  // place k, 0-based).
+  void AddExtraErrorInfo(std::string_view text) { extra_error_info_.emplace_back(text); }
   // A force's correction of an entry involved: `text` given to it, the
   // entry marked for write-back, and `change_text` written as the change
   // line of `tag`.

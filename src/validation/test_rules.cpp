@@ -140,10 +140,14 @@ bool OrvikClassUtf8::ActionsHold(RuleLine& line, bool negated_no_result_holds) {
 std::string OrvikClassUtf8::ExpandExtraErrorInfo(std::string_view message) {
   if (ExtraErrorInfoCount() <= 0) return std::string(message);
   std::string text(message);
-  for (std::size_t n = 0; n < extra_error_info_.size(); ++n) {
-    const std::size_t at = text.find("%%");
+  // Each place is looked for after the text put in before it, so a text
+  // that itself holds "%%" is never filled in turn.
+  std::size_t from = 0;
+  for (const std::string& extra : extra_error_info_) {
+    const std::size_t at = text.find("%%", from);
     if (at == std::string::npos) break;
-    text.replace(at, 2, extra_error_info_[n]);
+    text.replace(at, 2, extra);
+    from = at + extra.size();
   }
   ClearExtraErrorInfo();
   return text;

@@ -143,5 +143,28 @@ TEST(SpecialInterface, OnlyTheFirstListOfATypeIsConsulted) {
   EXPECT_FALSE(OrvikSpecialAccess::CodedValueIsListed(o, 2, "eng"));
 }
 
+TEST(SpecialInterface, ExtraTextsFillTheMessagesPlacesInTurn) {
+  run_testing::Validator v;
+  OrvikClassUtf8& o = *v;
+  using A = OrvikSpecialAccess;
+  A::AddExtraErrorInfo(o, "020");
+  A::AddExtraErrorInfo(o, "0-306-40615-2");
+  EXPECT_EQ(o.ExtraErrorInfoCount(), 2);
+  o.ExtraErrorInfoNumber(1);
+  EXPECT_EQ(o.ExtraErrorInfoText(), "0-306-40615-2");
+  EXPECT_EQ(Raised([&] { o.ExtraErrorInfoNumber(2); }), "380 OrvikDLL Invalid value for ExtraErrorInfoNumber property");
+  EXPECT_EQ(o.ExtraErrorInfoNumber(), 1) << "a refused number changes nothing";
+  EXPECT_EQ(A::ExpandExtraErrorInfo(o, "Bad %% in %% field"), "Bad 020 in 0-306-40615-2 field");
+  EXPECT_EQ(o.ExtraErrorInfoCount(), 0) << "filling uses the texts up";
+  EXPECT_EQ(A::ExpandExtraErrorInfo(o, "Bad %%"), "Bad %%") << "no texts, no filling";
+
+  A::AddExtraErrorInfo(o, "one");
+  EXPECT_EQ(A::ExpandExtraErrorInfo(o, "%% and %%"), "one and %%") << "a place without a text stays";
+  // A text holding "%%" is not filled by the next one.
+  A::AddExtraErrorInfo(o, "50%%");
+  A::AddExtraErrorInfo(o, "two");
+  EXPECT_EQ(A::ExpandExtraErrorInfo(o, "%% then %%"), "50%% then two");
+}
+
 }  // namespace
 }  // namespace quillmend::validation

@@ -28,6 +28,10 @@ struct OrvikSpecialAccess {
   static void SavedEntryDate(OrvikClassUtf8& o, std::string_view v) { o.saved_008_date_ = v; }
   static std::size_t CodedValueCount(const OrvikClassUtf8& o) { return o.coded_values_.size(); }
   static std::int16_t CodedValueType(const OrvikClassUtf8& o, std::size_t i) { return o.coded_values_[i].Type; }
+  static void AddExtraErrorInfo(OrvikClassUtf8& o, std::string_view text) { o.AddExtraErrorInfo(text); }
+  static std::string ExpandExtraErrorInfo(OrvikClassUtf8& o, std::string_view message) {
+    return o.ExpandExtraErrorInfo(message);
+  }
   static bool CodedValueIsListed(const OrvikClassUtf8& o, std::int16_t type, std::string_view code) {
     return o.CodedValueIsListed(type, code);
   }
