@@ -49,11 +49,14 @@ void OrvikClassUtf8::SpecialForce_00027_DeleteFieldOrSubfield() {
   const std::string tag(arg.substr(0, 3));
   FieldInvolved* entry = internal::FirstInvolved(fields_involved_, tag);
   if (entry == nullptr) return;
-  dll_change_.Tag = tag;
-  const std::string field_deleted = tag + " field deleted";
-  if (form == kDeleteField) {
+  // The whole field goes: marked for the runner to delete.
+  const auto delete_field = [&] {
     entry->State = 2;
-    dll_change_.Text = field_deleted;
+    dll_change_.Text = tag + " field deleted";
+    dll_change_.Tag = tag;
+  };
+  if (form == kDeleteField) {
+    delete_field();
     special_record_modified_ = true;
     return;
   }
@@ -70,8 +73,7 @@ void OrvikClassUtf8::SpecialForce_00027_DeleteFieldOrSubfield() {
     }
     if (!found) return;
     if (text.empty()) {
-      entry->State = 2;
-      dll_change_.Text = field_deleted;
+      delete_field();
     } else {
       CorrectEntry(*entry, text, tag, tag + "/" + code + " deleted");
     }
@@ -100,8 +102,7 @@ void OrvikClassUtf8::SpecialForce_00027_DeleteFieldOrSubfield() {
     if (after.empty() && !before.empty() && !before.ends_with("-") && !before.ends_with(".") && !before.ends_with(")"))
       result += '.';
     if (result.empty()) {
-      entry->State = 2;
-      dll_change_.Text = field_deleted;
+      delete_field();
     } else {
       CorrectEntry(*entry, result, tag, tag + "/" + code + "=" + wanted + " deleted");
     }

@@ -65,6 +65,9 @@ TEST(SpecialDispatch, EveryCallStartsFromTheResetButTheChangeTagStays) {
   Call(o, 27, "500", true);
   EXPECT_EQ(o.DllChangeMessageTag(), "500");
   EXPECT_TRUE(o.RecordModified());
+  Call(o, 27, "400/v", true);  // nothing to delete: no line, so no tag
+  EXPECT_EQ(o.DllChangeMessageText(), "");
+  EXPECT_EQ(o.DllChangeMessageTag(), "500");
   Call(o, 32, "400", false);
   EXPECT_EQ(o.TestResult(), 4);
   EXPECT_EQ(o.DllErrorMessageTag(), "400");
