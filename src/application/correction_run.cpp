@@ -10,6 +10,7 @@
 #include "ilsreader/quorle_class7.h"
 #include "marc/utf8_marc_file.h"
 #include "marc/utf8_marc_record.h"
+#include "validation/orvik_class_utf8.h"
 
 namespace quillmend::application {
 namespace {
@@ -21,14 +22,6 @@ const char* TrueFalse(bool v) { return v ? "True" : "False"; }
 CorrectionRun::CorrectionRun(NoticeSender& notices) : notices_(notices) {}
 
 CorrectionRun::~CorrectionRun() = default;
-
-std::string CorrectionRun::StartRefusal(const Quillmend& app) const {
-  // Until the validator can validate, no setting may ask for it: a run
-  // that was to validate would otherwise write unvalidated records.
-  const std::int16_t scheme = app.Options().Validation.ValidationScheme;
-  if (scheme == 0 || scheme == 1) return std::string(kValidationNotAvailable);
-  return RunServices::StartRefusal(app);
-}
 
 std::string CorrectionRun::ReportPath(const Quillmend& app, std::string_view suffix) {
   return app.Options().LogFiles.FolderForReports + "RuduRod." + app.StartupStamp() + std::string(suffix);
@@ -63,8 +56,7 @@ void CorrectionRun::PerformCorrection(Quillmend& app) {
   if (engine.FldOrderFolder() != s.Validation.ValidationRulesPath)
     engine.FldOrderFolder(s.Validation.ValidationRulesPath);
   ++c.RequestsAccepted;
-  // Step 5, the validation object's set-up for the schemes that validate,
-  // belongs here; Start refuses those schemes until validation is built.
+  if (!SetUpValidation(app)) return;
 
   app.DebugLine("Ready to do the actual work");
   if (app.RequestMarker() == kRequestMarker) {

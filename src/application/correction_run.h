@@ -9,8 +9,9 @@
 // Files by concern: correction_run.cpp (the request's frame, the fatal
 // ends, the notice), correction_run_search.cpp (the candidate search and
 // the records-to-correct file), correction_run_records.cpp (each record,
-// validation and write-back), correction_run_reports.cpp (the report files
-// and the summaries).
+// validation and write-back), correction_run_validation.cpp (the
+// validation object's set-up and the hand-over of a record),
+// correction_run_reports.cpp (the report files and the summaries).
 //
 // Every value of a request reaches SQL as a bound parameter.
 #pragma once
@@ -34,14 +35,13 @@ namespace quillmend::marc {
 class Utf8MarcRecordClass;
 class Utf8MarcFileClass;
 }  // namespace quillmend::marc
+namespace quillmend::validation {
+class OrvikClassUtf8;
+}
 
 namespace quillmend::application {
 
 class Quillmend;
-
-// The text Start shows while the settings ask for validation.
-inline constexpr std::string_view kValidationNotAvailable =
-    "Validation is not available in this build; set ValidationScheme=2";
 
 // A pass gathering more numbers than this is followed by another once a
 // record of it has been changed.
@@ -50,6 +50,13 @@ inline constexpr std::int32_t kPassLimit = 30000;
 // A record number the catalogue, the reader and BatchCat all take: 1 to 10
 // digits, at most 2147483647.
 bool IsRecordNumber(std::string_view text);
+
+// The supplementary rule file a request names, as the validation object
+// is to read it: "" for none; a name or a relative path is read from
+// `rules_folder`, and every path must lie inside that folder once its
+// links are resolved. Nothing for one that does not, or when there is no
+// rules folder.
+std::optional<std::string> SupplementaryRuleFile(const std::string& rules_folder, const std::string& named);
 
 class CorrectionRun : public RunServices {
  public:
@@ -60,7 +67,6 @@ class CorrectionRun : public RunServices {
   CorrectionRun& operator=(const CorrectionRun&) = delete;
 
   bool CorrectionRunBuilt() const override { return true; }
-  std::string StartRefusal(const Quillmend& app) const override;
   void PerformCorrection(Quillmend& app) override;
   void WriteSessionSummary(Quillmend& app, bool final) override;
   void WriteFinalSummary(Quillmend& app) override;
@@ -138,9 +144,18 @@ class CorrectionRun : public RunServices {
   void SetUpCharacterSets(Quillmend& app);
   void WorkCandidates(Quillmend& app, RequestWork& work);
   void WorkRecord(Quillmend& app, RequestWork& work, const std::string& number);
-  void ValidateChangedRecord(Quillmend& app, std::string& record, bool& changed);
   void WriteChangedRecordFiles(Quillmend& app, const std::string& record, std::int32_t answer);
   [[noreturn]] void Disconnected(Quillmend& app);
+
+  // correction_run_validation.cpp
+  validation::OrvikClassUtf8& Validator(Quillmend& app);
+  // Sets the validation object up for the request in hand when the scheme
+  // validates; false when the request was refused for its rule file.
+  bool SetUpValidation(Quillmend& app);
+  // Hands a changed record to the validator; `record` becomes the record as
+  // it corrected it, and `changed` says whether it did. A validation that
+  // fails leaves the record as it was.
+  void ValidateChangedRecord(Quillmend& app, std::string& record, bool& changed);
 
   // correction_run_reports.cpp
   std::string HexDisplay(Quillmend& app, std::string_view field);
@@ -154,6 +169,9 @@ class CorrectionRun : public RunServices {
   std::unique_ptr<batchcat::BatchCat> batchcat_;
   std::unique_ptr<marc::Utf8MarcRecordClass> retrieved_record_;
   std::unique_ptr<marc::Utf8MarcFileClass> file_reader_;
+  std::unique_ptr<validation::OrvikClassUtf8> validator_;
+  // The validation faults said so far.
+  std::unordered_set<std::string> validation_faults_;
   ReportFiles reports_;
 
   bool connected_ = false;

@@ -11,6 +11,7 @@
 #include "correction/marc_corr_class_utf8.h"
 #include "ilsreader/quorle_class7.h"
 #include "marc/utf8_marc_record.h"
+#include "validation/orvik_class_utf8.h"
 
 namespace quillmend::application {
 namespace {
@@ -41,13 +42,13 @@ void CorrectionRun::SetUpCharacterSets(Quillmend& app) {
   general.CharacterSetIn(reader.VuzCharacterSet());
   general.CharacterSetOut(reader.VuzCharacterSet());
   app.Engine().CharacterSet(reader.VuzCharacterSet());
-  // Here the validation object, made on first use, takes the catalogue's
-  // character set as its input set; once validation is built.
+  validation::OrvikClassUtf8& validator = Validator(app);
+  if (validator.CharacterSetIn() != reader.VuzCharacterSet()) validator.CharacterSetIn(reader.VuzCharacterSet());
   marc::Utf8MarcRecordClass& retrieved = RetrievedRecord(app);
   retrieved.CharacterSetIn(general.CharacterSetIn());
   retrieved.CharacterSetOut(general.CharacterSetOut());
   retrieved.FldOrderFolder(rules);
-  // And here it takes the catalogue's set as its output set.
+  validator.CharacterSetOut(reader.VuzCharacterSet());
   app.Request().CharacterSet = reader.VuzCharacterSet();
 }
 
@@ -197,18 +198,6 @@ void CorrectionRun::WorkRecord(Quillmend& app, RequestWork& work, const std::str
 }
 
 std::string CorrectionRun::LookUpPlaceNameForm(std::string_view, std::string_view) const { return {}; }
-
-// --- Validation ---
-
-void CorrectionRun::ValidateChangedRecord(Quillmend&, std::string&, bool& changed) {
-  changed = false;
-  // The hand-over to the validator: with a validation object whose
-  // configuration folder is set, the record goes in (MarcRecordIn), is
-  // validated (ValidateMarcRecord ""), the report-only switch is set off,
-  // and a record the validator changed comes back (MarcRecordOut) with
-  // `changed` set; every error of the validator is swallowed there. This
-  // build has no validation object: nothing is configured, nothing changes.
-}
 
 // --- Write-back ---
 

@@ -58,7 +58,7 @@ void CatalogueProgram::Index() {
   to_index_.clear();
 }
 
-void CatalogueProgram::WriteSettings(bool production, const std::string& extra) {
+void CatalogueProgram::WriteSettings(bool production, const std::string& extra, int validation_scheme) {
   const ilsreader::testing::EngineSetup& s = catalogue_->Setup();
   settings_text_ = "[General]\r\nInterval=1\r\nCorrectionPath=#" + queue +
                    "\r\n[LogFiles]\r\nWriteChangedRecordsToVuzoder=" + (production ? "TRUE" : "FALSE") +
@@ -67,7 +67,7 @@ void CatalogueProgram::WriteSettings(bool production, const std::string& extra) 
                    "\r\n[ODBC]\r\nDSN=" + s.reader_dsn + "\r\nUID=" + s.reader_uid + "\r\nPWD=" + s.reader_pwd +
                    "\r\nTNP=" + s.prefix + "\r\n[Vuzoder]\r\nIniPath=" + ils + "\r\nUID=" + rows_.operator_id +
                    "\r\nPWD=" + rows_.password + "\r\nCatalogingLocation=" + std::to_string(rows_.location) +
-                   "\r\n[Validation]\r\nValidationScheme=2\r\n" + extra;
+                   "\r\n[Validation]\r\nValidationScheme=" + std::to_string(validation_scheme) + "\r\n" + extra;
   scratch.WriteSettings(settings_text_);
   const std::string program = scratch.Folder("config/quillmend");
   ::chmod((scratch.Root() + "/config").c_str(), 0700);

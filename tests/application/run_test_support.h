@@ -50,8 +50,9 @@ class CatalogueProgram {
   void Index();
 
   // The settings of a run: production or test mode, reports on, the one
-  // queue; `extra` is added as it stands (sections and keys).
-  void WriteSettings(bool production, const std::string& extra = "");
+  // queue, the validation scheme; `extra` is added as it stands (sections
+  // and keys, after the scheme in [Validation]).
+  void WriteSettings(bool production, const std::string& extra = "", int validation_scheme = 2);
   // The settings file of the headless program (under XDG_CONFIG_HOME).
   std::string ProgramSettingsFile() const { return scratch.Root() + "/config/quillmend/Quillmend.INI"; }
   // Writes `request` into the queue as `name`.

@@ -1,0 +1,131 @@
+// Correction runs that validate: the validator's force rules applied to the
+// records the run writes back, over the generated MARC 21 tables, and the
+// supplementary rule file a request may name.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "application/correction_run.h"
+#include "run_test_support.h"
+
+namespace quillmend::application {
+namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using batchcat::testing::BibRecord;
+using ilsreader::testing::Engine;
+using testing::CatalogueProgram;
+using testing::CatsRequest;
+using testing::Subject;
+
+// The 245's indicators in a stored record.
+std::string Indicators245(const std::string& record) {
+  marc::Utf8MarcRecordClass r;
+  r.MarcRecordIn(record);
+  return r.FldFindFirst("245") ? r.FldInd() : std::string();
+}
+
+class ValidationRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!p_.Available()) GTEST_SKIP() << "SQLite is not available";
+    p_.Store(1001, BibRecord("1001", {{"245", "00$aOn cats."}, Subject(" 0$aCats$xBehavior.")}));
+    p_.Store(1003, BibRecord("1003", {{"245", "00$aTherapy."}, Subject(" 0$aCats$xBehavior therapy.")}));
+    p_.Index();
+    namespace fs = std::filesystem;
+    const fs::path data = QM_REPO_DATA_DIR;
+    tables_ = p_.scratch.Folder("tables");
+    rules_ = p_.scratch.Folder("rules");
+    fs::copy(data / "ils", tables_, fs::copy_options::recursive);
+    fs::copy(data / "validation", rules_, fs::copy_options::recursive);
+    testing::WriteFile(rules_ + "bibvalid.cfg", "[ForceRules]\r\n1=BDFMPSU 245 F 245:1=1 {1:1 Title added entry}\r\n");
+  }
+  std::string Folders() const {
+    return "ValidationRulesPath=" + rules_ + "\r\nCompressedTagTablepath=" + p_.scratch.Folder("cache") +
+           "\r\nVuzoderTagTablePath=" + tables_ + "tables/\r\n";
+  }
+
+  CatalogueProgram p_{Engine::kSqlite};
+  std::string tables_, rules_;
+};
+
+TEST_F(ValidationRun, ChangedRecordsAreWrittenAsTheValidatorCorrectedThem) {
+  p_.WriteSettings(true, Folders(), 1);
+  p_.Queue(CatsRequest());
+  ASSERT_EQ(p_.Run(), 0) << ::testing::PrintToString(p_.ui.boxes);
+  const std::string written = p_.ReadRecord(1001);
+  EXPECT_NE(written.find("\x1FxPsychology."), std::string::npos);
+  EXPECT_EQ(Indicators245(written), "10");
+  // A record the correction leaves is not validated under scheme 1.
+  EXPECT_EQ(Indicators245(p_.ReadRecord(1003)), "00");
+}
+
+TEST_F(ValidationRun, SchemeZeroAlsoWritesWhatValidationAloneChanged) {
+  p_.WriteSettings(true, Folders(), 0);
+  p_.Queue(CatsRequest());
+  ASSERT_EQ(p_.Run(), 0) << ::testing::PrintToString(p_.ui.boxes);
+  EXPECT_EQ(Indicators245(p_.ReadRecord(1001)), "10");
+  EXPECT_EQ(Indicators245(p_.ReadRecord(1003)), "10");
+}
+
+TEST_F(ValidationRun, ARuleFileOutsideTheRulesFolderRefusesTheRequest) {
+  const std::string outside = p_.scratch.Folder("elsewhere") + "extra.cfg";
+  testing::WriteFile(outside, "[ForceRules]\r\n2=BDFMPSU 650 F 650:2=7\r\n");
+  p_.WriteSettings(true, Folders(), 1);
+  CorrectionRequest request = CatsRequest();
+  request.SupplementaryValidationFile = outside;
+  p_.Queue(request);
+  ASSERT_EQ(p_.Run(), 0);
+  EXPECT_THAT(p_.ui.reports, Contains(HasSubstr("The supplementary rule file " + outside + " lies outside")));
+  EXPECT_EQ(Indicators245(p_.ReadRecord(1001)), "00");
+  EXPECT_EQ(p_.ReadRecord(1001).find("\x1FxPsychology."), std::string::npos);
+}
+
+TEST_F(ValidationRun, AValidationThatFailsLeavesTheRecordAndIsSaidOnce) {
+  p_.WriteSettings(true, "ValidationRulesPath=" + rules_ + "\r\nCompressedTagTablepath=" + p_.scratch.Folder("cache") +
+                             "\r\nVuzoderTagTablePath=" + p_.scratch.Folder("no-tables") + "\r\n",
+                   0);
+  p_.Queue(CatsRequest());
+  ASSERT_EQ(p_.Run(), 0);
+  EXPECT_NE(p_.ReadRecord(1001).find("\x1FxPsychology."), std::string::npos);
+  EXPECT_EQ(Indicators245(p_.ReadRecord(1001)), "00");
+  int said = 0;
+  for (const std::string& r : p_.ui.reports) said += r.find("could not be validated") != std::string::npos;
+  EXPECT_EQ(said, 1);
+}
+
+TEST(SupplementaryRuleFile, OnlyFilesOfTheRulesFolder) {
+  testing::Scratch scratch;
+  const std::string rules = scratch.Folder("rules");
+  const std::string elsewhere = scratch.Folder("elsewhere");
+  std::filesystem::create_symlink(elsewhere, rules + "link");
+  struct Case {
+    std::string named;
+    std::optional<std::string> resolved;
+  };
+  const std::vector<Case> cases = {
+      {"", ""},
+      {"extra.cfg", rules + "extra.cfg"},
+      {"sub/extra.cfg", rules + "sub/extra.cfg"},
+      {"sub\\extra.cfg", rules + "sub/extra.cfg"},
+      {rules + "extra.cfg", rules + "extra.cfg"},
+      {"../elsewhere/extra.cfg", std::nullopt},
+      {elsewhere + "extra.cfg", std::nullopt},
+      {"link/extra.cfg", std::nullopt},
+      {"c:\\rules\\extra.cfg", std::nullopt},
+      {"..", std::nullopt},
+      {".", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    EXPECT_EQ(SupplementaryRuleFile(rules, c.named), c.resolved);
+  }
+  EXPECT_EQ(SupplementaryRuleFile("", "extra.cfg"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace quillmend::application
