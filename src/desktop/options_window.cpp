@@ -158,7 +158,8 @@ OptionsDialogWindow::OptionsDialogWindow(QWidget* parent, Clicked clicked)
     font.setPointSize(18);
     title->setFont(font);
     grid->addWidget(title, 0, 0, 1, 2);
-    auto label = [&](const char* caption) {
+    // clang 14 cannot capture structured bindings in a lambda.
+    auto label = [&, page = page, grid = grid](const char* caption) {
       const int row = grid->rowCount();
       grid->addWidget(new QLabel(caption, page), row, 0);
       auto* value = new QLabel(page);

@@ -123,8 +123,10 @@ void AppendLocations(Utf8MarcRecordClass& r, std::string& out, bool form5) {
 }
 
 void AppendAccessConditions(Utf8MarcRecordClass& r, std::string& out) {
-  for (const auto& [tag, path] : {std::pair{"506", "accessCondition type=\"restrictionOnAccess\""},
-                                  std::pair{"540", "accessCondition type=\"useAndReproduction\""}}) {
+  for (const auto& [tag, element_path] : {std::pair{"506", "accessCondition type=\"restrictionOnAccess\""},
+                                          std::pair{"540", "accessCondition type=\"useAndReproduction\""}}) {
+    // clang 14 cannot capture a structured binding in a lambda.
+    const char* const path = element_path;
     ForEachField(r, tag, [&](const std::string&) {
       const std::string element = ElementFromTop(r, {.path = path, .codes = "abcd35"});
       if (element.empty()) return;
