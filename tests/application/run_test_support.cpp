@@ -60,7 +60,7 @@ void CatalogueProgram::Index() {
 
 void CatalogueProgram::WriteSettings(bool production, const std::string& extra, int validation_scheme) {
   const ilsreader::testing::EngineSetup& s = catalogue_->Setup();
-  settings_text_ = "[General]\r\nInterval=1\r\nCorrectionPath=#" + queue +
+  settings_text_ = "[General]\r\nInterval=0\r\nCorrectionPath=#" + queue +
                    "\r\n[LogFiles]\r\nWriteChangedRecordsToVuzoder=" + (production ? "TRUE" : "FALSE") +
                    "\r\nWriteChangedRecordsToFile=TRUE\r\nWriteDetailsOfChanges=TRUE\r\nWriteSummaryReport=TRUE\r\n"
                    "WriteUpdateErrors=TRUE\r\nWriteSubfield6=TRUE\r\nFolderForReports=" + reports +
