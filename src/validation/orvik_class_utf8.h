@@ -22,6 +22,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -513,6 +515,35 @@ class OrvikClassUtf8 {
   // and answers in TestResult only: 3 when a field (or subfield) of the
   // argument's tag is wrapped, 4 or 5 otherwise. No special number runs it.
   void FindWrapperCharacters();
+
+  // ====================================================================
+  // --- Redundant citations and 675: special_citations.cpp ---
+  // ====================================================================
+
+  // Special test 52 (argument "TAG/c,TAG/c,n"): reports the first pair of
+  // subfields of which one repeats at least n significant words of the
+  // other, with TestResult 5; 3 when none does.
+  void SpecialTest_00052_CitationRedundancy();
+  // How many of the first significant words (three letters or more) of
+  // `first` occur in `second` (given with a blank at each end) as words or,
+  // for longer words, as word beginnings; `words` gets them, each followed
+  // by a blank after a leading blank. Never above 4.
+  std::int32_t SpecialTest_00052_CitationRedundancy_Test(std::string_view first, std::string_view second,
+                                                          std::string& words);
+  // Special test 53: 4, with a message and the correction "FIX675", when
+  // an authority record's 675 $a holds "("; 3 when none does; 5 for other
+  // records.
+  void SpecialTest_00053_675Field();
+
+  // ====================================================================
+  // --- Text search and replacement: special_text_search.cpp ---
+  // ====================================================================
+
+  // Reads MatchSpecCode ("TAG,a,b") and MatchSpecDigestion and answers in
+  // TestResult whether the first $a of the tag's field comes before its
+  // first $b (3), after it (4), or either is missing (5). No special
+  // number runs it.
+  void CompareSubfieldOrder();
 
   // ====================================================================
   // --- Field-check switches: field_check_switches.cpp ---
@@ -1042,6 +1073,66 @@ class OrvikClassUtf8 {
   };
   bool ReadWrapperArgument(WrapperArgument& out, bool strict);
 
+  // --- Standard numbers: special_standard_numbers.cpp ---
+  void SpecialTest_00010_StandardNumbers(bool correct);
+  // One value of subfield `code` (delimiter and code) checked by the kind
+  // `check_as_tag` names; `result` the verdict (StandardNumberResult).
+  void SpecialTest_00010_CheckStandardNumber(std::string_view tag, std::string_view indicators,
+                                             std::string_view code, std::string& value, std::int16_t& result,
+                                             std::string& prefix, std::string& message, bool lc_rules,
+                                             std::string_view check_as_tag);
+  // The [LccnPrefix] entry of a key, read once per key and object.
+  std::string LccnPrefixEntry(const std::string& key);
+
+  // --- Language of the work: special_language_of_work.cpp ---
+  void SpecialTest_00017_LanguageOfWork();
+
+  // --- Comparisons across fields: special_cross_field_compare.cpp ---
+  void SpecialTest_00042_PublicationDateAgainst008();
+  void SpecialTest_00046_PositionComparison();
+
+  // --- Text search and replacement: special_text_search.cpp ---
+  void SpecialTest_00041_CharactersInTagRange();
+  void SpecialTest_00043_SubfieldTextReplacement(bool correct);
+
+  // --- Dates in a subfield: special_subfield_date.cpp ---
+  void SpecialTest_00045_SubfieldDate();
+  // The date forms an 046 carries without "$2 edtf": 3, or 4 with the
+  // first remark as error text (severities 5 and 5).
+  std::int16_t SpecialTest_00045_Date046(std::string& tag, std::string_view code, std::string_view text);
+
+  // --- Subfield value in a list file: special_list_file.cpp ---
+  void SpecialTest_00047_SubfieldValueInListFile();
+  // A list file's lines as read and in comparison form, read on first use.
+  struct ListFileCacheEntry {
+    std::string Name;  // the name as the argument gives it
+    std::string Path;  // the resolved path
+    std::unordered_set<std::string> Lines;
+    std::unordered_set<std::string> Forms;
+  };
+  // The entry of `name` (resolved under ConfigurationFilePath, "\" read
+  // as "/"), read on first use; nullptr for a name refused: empty,
+  // absolute, holding a ".." step, or resolving outside the folder.
+  const ListFileCacheEntry* ListFileEntry(std::string_view name);
+
+  // --- Non-Latin text outside 880: special_non_latin.cpp ---
+  void SpecialTest_00049_NonLatinOutside880();
+
+  // --- Subfield codes and first-word case: special_subfield_code_case.cpp ---
+  void SpecialTest_00048_SubfieldCodeChange(bool correct);
+  void SpecialTest_00051_FirstWordCase(bool correct);
+
+  // --- Subdivision replacement: special_subdivision_replacement.cpp ---
+  void SpecialTest_00050_SubdivisionReplacement(bool correct);
+  // Replaces each $v or $x of `text` whose comparison form is `old_form`
+  // by `replacement` (removes it when empty); `changed` and `any_change`
+  // are set when one was, and the entry's status with them when `entry`
+  // is not null. `linkage` gets the partner's $6 ("650-01") of a $6 met.
+  void ReplaceSubdivisionInField(FieldInvolved* entry, std::string_view tag, std::string& text,
+                                 std::string_view old_text, std::string_view old_form,
+                                 std::string_view replacement, bool& changed, bool& any_change,
+                                 std::string& linkage);
+
   // --- Rules dump: rules_dump.cpp ---
   void DumpRuleGroups(std::string& out, const RuleSet& set) const;
   void DumpFieldOrder(std::string& out, std::string_view kind);
@@ -1235,6 +1326,11 @@ class OrvikClassUtf8 {
   std::vector<std::string> extra_error_info_;
   std::int16_t extra_error_info_number_ = 0;
   std::vector<CodedValueEntry> coded_values_;
+
+  // Caches of the special routines, kept for the object's life.
+  std::unordered_map<std::string, std::string> lccn_prefix_cache_;
+  std::unordered_map<std::string, std::string> language_name_cache_;
+  std::vector<ListFileCacheEntry> list_file_cache_;
 
   // Field validation.
   bool type7_looked_up_ = false;
