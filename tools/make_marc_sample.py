@@ -11,7 +11,15 @@ letters, as many sources deliver them); a share are MARC-8, with the
 combining marks before their base letters. The output is the same for the
 same arguments.
 
-    make_marc_sample.py [--records N] [--seed S] OUT
+With --catalogue the records are those of a catalogue the batch program
+corrects, as the catalogue loader stores them: every 001 is the record's
+number, every record UTF-8, and more of them carry linked 880 fields (titles
+and subject headings in Hebrew and Cyrillic besides the CJK ones) and series
+(490 with 830 or 800). --authorities FILE writes the catalogue's authority
+records beside them: its subject headings (with see-from and see-also
+references), a selection of its names and its series, 001 from 500001 on.
+
+    make_marc_sample.py [--records N] [--seed S] [--catalogue] [--authorities FILE] OUT
 """
 
 import argparse
@@ -68,6 +76,19 @@ PUBLISHERS = [
     ("Oslo", "Gyldendal"), ("Chicago", "University of Chicago Press"),
     ("Berlin", "Suhrkamp"), ("Hà Nội", "Nhà xuất bản Văn học"), ("São Paulo", "Companhia das Letras"),
 ]
+# Vernacular forms of a few subject headings and titles, for 880 partners.
+HEBREW_SUBJECTS = {"Railroads": "רכבות", "Music": "מוזיקה", "Poetry": "שירה", "Libraries": "ספריות",
+                   "Cats": "חתולים", "Law": "משפט"}
+CYRILLIC_SUBJECTS = {"Railroads": "Железные дороги", "Music": "Музыка", "Poetry": "Поэзия",
+                     "Libraries": "Библиотеки", "Cats": "Кошки", "Law": "Право"}
+HEBREW_TITLES = ["תולדות הרכבות", "ספר השירים", "זיכרונות מירושלים", "מבוא למשפט"]
+CYRILLIC_TITLES = ["История железных дорог", "Война и мир", "Стихотворения", "Введение в право"]
+# The script codes of subfield $6: Hebrew is read right to left.
+SCRIPTS = {"hebrew": ("(2/r", HEBREW_SUBJECTS, HEBREW_TITLES),
+           "cyrillic": ("(N", CYRILLIC_SUBJECTS, CYRILLIC_TITLES)}
+# See-from forms of the subject headings in the authority records.
+SEE_FROM = {"Railroads": ["Railways", "Trains"], "Cats": ["Felis catus", "House cats"],
+            "Music": ["Musical works"], "Libraries": ["Book collections"], "Law": ["Jurisprudence"]}
 CJK_TITLES = ["日本の歴史", "東京物語", "中国文学史", "한국의 역사", "源氏物語の研究", "近代日本の思想"]
 CJK_NAMES = ["山田太郎", "鈴木花子", "王小明", "김민수", "夏目漱石"]
 LANGS = ["eng", "eng", "eng", "eng", "fre", "ger", "spa", "cze", "pol", "jpn", "nor", "vie", "por"]
@@ -97,8 +118,11 @@ def to_marc8(text):
 
 
 class Maker:
-    def __init__(self, seed):
+    def __init__(self, seed, catalogue=False):
         self.r = random.Random(seed)
+        self.catalogue = catalogue
+        self.names = []   # names used, for the authority records (catalogue only)
+        self.series = []  # series titles used
 
     def pick(self, seq):
         return self.r.choice(seq)
@@ -141,6 +165,8 @@ class Maker:
         f = []
         ctl = f"{number:09d}"
         f.append(("001", f"ocm{ctl}" if r.random() < 0.6 else f"{r.randint(10**6, 10**9)}"))
+        if self.catalogue:
+            f[-1] = ("001", str(number))
         f.append(("003", "OCoLC"))
         f.append(("005", f"{r.randint(2000, 2025)}{r.randint(1, 12):02d}{r.randint(1, 28):02d}"
                          f"{r.randint(0, 23):02d}{r.randint(0, 59):02d}{r.randint(0, 59):02d}.0"))
@@ -286,6 +312,8 @@ class Maker:
         if cjk:
             f.append(("880", f"1 {SF}6{'100' if not has_main else '700'}-0{link_name}/$1{SF}a{self.pick(CJK_NAMES)}"))
             f.append(("880", f"10{SF}6245-0{link_title}/$1{SF}a{self.pick(CJK_TITLES)} /{SF}c{self.pick(CJK_NAMES)}."))
+        elif self.catalogue:
+            self.catalogue_extras(f, link, main_name if has_main else None)
         if r.random() < 0.5:
             f.append(("949", f"  {SF}a{self.pick('PQRST')}{r.randint(1, 9999)} .{self.pick('ABC')}{r.randint(1, 99)}"
                              f"{SF}i3{r.randint(10**12, 10**13 - 1)}{SF}lSTACKS{SF}mMAIN"))
@@ -296,11 +324,67 @@ class Maker:
         leader_tail = f"{status}{rtype}{blvl} "
         return leader_tail, enc, desc, f
 
+    def catalogue_extras(self, f, link, main_name):
+        """Series and 880 partners a catalogue's records have, added to `f`."""
+        r = self.r
+        for tag, text in f:
+            if tag == "830":
+                self.series.append(text[2:].split(f"{SF}v")[0].split(f"{SF}a", 1)[-1].rstrip(" ;."))
+            if tag in ("100", "700"):
+                self.names.append(text[2:].split(SF)[1][1:].rstrip(","))
+        if main_name and r.random() < 0.05:
+            title = f"{self.title(r.randint(1, 3))} works"
+            number = r.randint(1, 40)
+            f.append(("490", f"1 {SF}a{title} ;{SF}vv. {number}"))
+            f.append(("800", f"1 {SF}a{main_name}.{SF}t{title} ;{SF}vv. {number}."))
+        if r.random() < 0.12:
+            code, subjects, titles = SCRIPTS[self.pick(["hebrew", "cyrillic"])]
+            at = next(i for i, (tag, _) in enumerate(f) if tag == "245")
+            tag, text = f[at]
+            f[at] = (tag, f"{text[:2]}{SF}6880-0{link}{text[2:]}")
+            f.append(("880", f"{text[:2]}{SF}6245-0{link}/{code}{SF}a{self.pick(titles)}."))
+            link += 1
+            for i, (tag, text) in enumerate(f):
+                if tag != "650":
+                    continue
+                term = text.split(SF)[1][1:].rstrip(".")
+                if term in subjects:
+                    f[i] = (tag, f"{text[:2]}{SF}6880-0{link}{text[2:]}")
+                    f.append(("880", f"{text[:2]}{SF}6650-0{link}/{code}{SF}a{subjects[term]}."))
+                    break
+
+    def authorities(self):
+        """Exchange forms of the authority records of the headings used."""
+        records = []
+        number = 500000
+        eight = "860211i| anannbabn          |a ana     c"
+
+        def add(tag, heading, references):
+            nonlocal number
+            number += 1
+            fields = [("001", str(number)), ("008", eight), ("040", f"  {SF}aDLC{SF}beng{SF}cDLC")]
+            fields.append((tag, heading))
+            fields.extend(references)
+            records.append(exchange_record(number, "nz  ", "n", " ", fields,
+                                           lambda s: unicodedata.normalize("NFC", s).encode("utf-8")))
+
+        for term in SUBJECTS + ["Railways"]:
+            refs = [("450", f"  {SF}a{v}") for v in SEE_FROM.get(term, []) if v != "Railways"]
+            if term == "Railways":
+                refs = [("450", f"  {SF}aRailroads")]
+            refs.append(("550", f"  {SF}wg{SF}a{self.pick(['Transportation', 'Animals', 'Arts', 'Social sciences'])}"))
+            add("150", f"  {SF}a{term}", refs)
+        for name in sorted(set(self.names))[:300]:
+            add("100", f"1 {SF}a{name}", [])
+        for series in sorted(set(self.series))[:100]:
+            add("130", f" 0{SF}a{series}", [])
+        return records
+
     def encode(self, number):
         leader_tail, enc, desc, fields = self.record(number)
         r = self.r
         scheme = r.random()
-        marc8 = scheme < 0.15
+        marc8 = scheme < 0.15 and not self.catalogue
         decomposed = not marc8 and scheme < 0.45
         if marc8:
             fields = [(t, x) for t, x in fields if t != "880"]
@@ -337,8 +421,10 @@ def main():
     parser.add_argument("out", help="file to write")
     parser.add_argument("--records", type=int, default=60000, help="number of records (60000)")
     parser.add_argument("--seed", type=int, default=1, help="seed of the pseudo-random choices (1)")
+    parser.add_argument("--catalogue", action="store_true", help="records as a catalogue to correct holds them")
+    parser.add_argument("--authorities", help="also write the catalogue's authority records to this file")
     args = parser.parse_args()
-    maker = Maker(args.seed)
+    maker = Maker(args.seed, catalogue=args.catalogue or args.authorities is not None)
     total = 0
     with open(args.out, "wb") as out:
         for n in range(1, args.records + 1):
@@ -346,6 +432,12 @@ def main():
             total += len(record)
             out.write(record)
     print(f"{args.records} records, {total} bytes, in {args.out}", file=sys.stderr)
+    if args.authorities:
+        records = maker.authorities()
+        with open(args.authorities, "wb") as out:
+            for record in records:
+                out.write(record)
+        print(f"{len(records)} authority records in {args.authorities}", file=sys.stderr)
 
 
 if __name__ == "__main__":

@@ -311,6 +311,18 @@ CREATE INDEX LOCATION_CODE_IX ON LOCATION (LOCATION_CODE);
 
 CREATE INDEX ITEM_BARCODE_IX ON ITEM_BARCODE (ITEM_BARCODE);
 
+-- The heading and subdivision searches and the headings' counts look
+-- rows up by these.
+CREATE INDEX HEADING_NORMAL_IX ON HEADING (NORMAL_HEADING);
+
+CREATE INDEX BIB_HEADING_IX ON BIB_HEADING (HEADING_ID);
+
+CREATE INDEX AUTH_HEADING_IX ON AUTH_HEADING (HEADING_ID_POINTER);
+
+CREATE INDEX SUBDIVISION_NORMAL_IX ON SUBDIVISION (NORMAL_SUBDIV);
+
+CREATE INDEX BIB_SUBDIVISION_IX ON BIB_SUBDIVISION (SUBDIV_ID);
+
 -- The catalogue's tables and columns as the structure dump reads them:
 -- owner MAIN, names in capitals, and each declared type as one of the five
 -- the dump knows (VARCHAR2 with its length, NUMBER, CHAR, DATE for the

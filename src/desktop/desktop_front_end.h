@@ -58,6 +58,7 @@ class DesktopServices : public application::RunServices {
  public:
   DesktopServices(application::RunServices& inner, DesktopFrontEnd& ui) : inner_(inner), ui_(ui) {}
   bool CorrectionRunBuilt() const override { return inner_.CorrectionRunBuilt(); }
+  std::string StartRefusal(const application::Quillmend& app) const override { return inner_.StartRefusal(app); }
   void PerformCorrection(application::Quillmend& app) override { inner_.PerformCorrection(app); }
   void WriteSessionSummary(application::Quillmend& app, bool final) override {
     inner_.WriteSessionSummary(app, final);
