@@ -935,7 +935,7 @@ class OrvikClassUtf8 {
   // --- Rule lines: rule_line_parse.cpp ---
   void ParseRuleLine(RuleSet& set, std::string_view line, int section_code);
 
-  // --- Match specifications: match_spec.cpp ---
+  // --- Match specifications: rule_match.cpp ---
   // The items of `text`; `and_or` gets -1 for AND, 0 for OR.
   std::vector<MatchSpec> DigestMatchSpec(std::string_view text, std::int16_t& and_or);
   std::int16_t EvaluateMatchSpec(MatchSpec& spec, std::int16_t& rule_number, std::int16_t& severity1,
