@@ -564,10 +564,22 @@ class OrvikClassUtf8 {
   bool TestUrlsForParens() const { return test_urls_for_parens_; }
   void TestUrlsForParens(bool v) { test_urls_for_parens_ = v; }
 
+  // ====================================================================
+  // --- Diacritics table: diacritics_table.cpp ---
+  // ====================================================================
+
+  // Reads diacritics.cfg of the configuration folder into the tables of the
+  // combining-mark test, in the encoding CharacterSetOut names (UTF-8 for
+  // "U", MARC-8 otherwise); each reading replaces the tables. A missing
+  // file leaves them empty, and the test then reports nothing. A line
+  // without its diacritic is passed over. Reports and raises nothing.
+  void ReadAdditionalConfiguration_Diacritics();
+
  private:
   friend struct OrvikAccess;  // tests and benchmarks look into the tables
   friend struct OrvikRuleAccess;  // tests of the driver, rules and field validation
   friend struct OrvikSpecialAccess;  // tests of the special tests and forces
+  friend struct OrvikCheckAccess;  // tests of the field, record and authority checks
 
   // Plain Boolean switches, stored by SetSwitch with the effects some have.
   enum SwitchId : int {
@@ -1220,6 +1232,39 @@ class OrvikClassUtf8 {
   // not at all.
   std::vector<int> FieldsInOrderNow();
 
+  // --- Diacritics table: diacritics_table.cpp ---
+  // One diacritic: its octets in the output encoding, the name its faults
+  // show, and its bases, each item between blanks (" a e ts ").
+  struct DiacriticEntry {
+    std::string Character;
+    std::string Name;
+    std::string BaseList;
+    bool LeftHalf = false;   // the next entry is its other half
+    bool RightHalf = false;  // the previous entry is its other half
+    bool PairList = false;   // a half, or a base list with a pair in it
+  };
+  // A stack of diacritics allowed on one letter, in text order.
+  struct DiacriticCombination {
+    std::string Combination;
+    std::string Name;
+    std::string BaseList;
+    bool PairList = false;
+  };
+
+  // --- Combining-mark test: diacritics_check.cpp ---
+  void MyValidateMarcRecordDiacritics();
+  // The diacritic of entry `x` at octet `p` (0-based) of a field's text.
+  void ExamineDiacritic(std::size_t x, std::string_view tag, std::string_view norm, std::string_view text,
+                        std::size_t p, bool utf8);
+  // " (" + about 21 characters of the field's display text around 1-based
+  // `position`, the `length` octets there shown as "#" + ")".
+  std::string MVMRD_Excerpt(std::string_view text, std::int32_t position, std::int32_t length);
+  // A base as a fault shows it: 'x', or [+Uhhhh] for each character beyond
+  // ASCII.
+  std::string MVMRD_CharacterDisplay(std::string_view s) const;
+  // A stack as the names of its diacritics joined by "+".
+  std::string MVMRD_CombinationDisplay(std::string_view combination) const;
+
   // --- Steps of later issues: validator_pending_steps.cpp ---
   void MyValidateMarcRecordPccChecks();
   void MyValidateMarcRecordInsertCodesInto041();
@@ -1241,7 +1286,6 @@ class OrvikClassUtf8 {
   void MyValidateMarcRecordBibliographicPunctuation(bool adjust);
   void MyValidateMarcRecordAuthorityPunctuation();
   void MyValidateMarcRecordAuthority670();
-  void MyValidateMarcRecordDiacritics();
   void MyCheckSubjectsAgainst043();
   void MyValidateMarcRecord041Repeatability();
   // Empties the working texts the initial-article tests fill per record.
@@ -1258,7 +1302,6 @@ class OrvikClassUtf8 {
   void ValidateMarcVariableFieldBibDuplicateDetection(int position, std::string_view indicators,
                                                      std::string_view text);
   void ReadAdditionalConfiguration_SubfieldH();
-  void ReadAdditionalConfiguration_Diacritics();
 
   // --- State of validator II -------------------------------------------
   // Intake: the record accepted and what it tells.
@@ -1340,6 +1383,13 @@ class OrvikClassUtf8 {
   bool subfield_h_read_ = false;
   std::vector<SubfieldHEntry> subfield_h_codes_;
   std::string subfield_h_is_medium_in_;
+
+  // The diacritics table: entries in file order, their characters run
+  // together, and ":" + combination + ":" for each stack.
+  std::vector<DiacriticEntry> diacritics_;
+  std::vector<DiacriticCombination> diacritic_combinations_;
+  std::string diacritic_characters_;
+  std::string diacritic_combination_string_;
 
   // Field-check switches.
   std::string fields_to_test_empty_auth_;

@@ -15,7 +15,6 @@ void OrvikClassUtf8::MyValidateMarcRecordSeriesDuplication() {}
 void OrvikClassUtf8::MyValidateMarcRecordTestSubfield6() {}
 void OrvikClassUtf8::MyValidateMarcRecordTestLinkingFieldLinks() {}
 void OrvikClassUtf8::MyValidateMarcRecordBibliographicPunctuation(bool) {}
-void OrvikClassUtf8::MyValidateMarcRecordDiacritics() {}
 void OrvikClassUtf8::MyCheckSubjectsAgainst043() {}
 void OrvikClassUtf8::MyValidateMarcRecord041Repeatability() {}
 void OrvikClassUtf8::EmptyInitialArticleWorkingTexts() {}
@@ -29,7 +28,6 @@ void OrvikClassUtf8::ValidateMarcVariableField539(std::string_view) {}
 void OrvikClassUtf8::ValidateMarcVariableFieldCIA_Bib(std::string_view, std::string_view, std::string_view) {}
 void OrvikClassUtf8::ValidateMarcVariableFieldBibDuplicateDetection(int, std::string_view, std::string_view) {}
 void OrvikClassUtf8::ReadAdditionalConfiguration_SubfieldH() {}
-void OrvikClassUtf8::ReadAdditionalConfiguration_Diacritics() {}
 
 // --- Authority checks ---
 void OrvikClassUtf8::MyValidateMarcRecordCheckAuthorityForDuplication() {}

@@ -1,9 +1,13 @@
 // The generated MARC 21 tables (data/), loaded as a site would load them.
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "common/ascii.h"
+#include "marc/utf8_marc_record.h"
 #include "platform/profile_file.h"
 #include "validation/orvik_class_utf8.h"
 #include "validator_test_util.h"
@@ -216,6 +220,51 @@ TEST(GeneratedCodesFile, NamesTheLanguagesAndDefinesTheLccnPrefixesInEveryPaddin
     EXPECT_TRUE(platform::GetProfileString(codes, "LccnPrefix", key).has_value());
   }
   EXPECT_FALSE(platform::GetProfileString(codes, "LccnPrefix", "BnB").has_value());  // n names authorities
+}
+
+// The keys of the language names and of the articles are comparison forms
+// made by the generator; the validator makes its own from record text, and
+// the two must agree.
+TEST(GeneratedCodesFile, KeysTheLanguageNamesAndArticlesByTheValidatorsComparisonForm) {
+  const std::string codes = std::string(QM_REPO_DATA_DIR) + "/validation/codes.cfg";
+  marc::Utf8MarcRecordClass record;
+  record.CharacterSetOut("U");
+  const std::vector<std::string> names = platform::GetProfileKeyNames(codes, "LanguagesByName");
+  EXPECT_GT(names.size(), 500u);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(record.NormString(name, true, "V"), name);
+    const auto code = platform::GetProfileString(codes, "LanguagesByName", name);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_TRUE(platform::GetProfileString(codes, "LanguagesByCode", *code).has_value());
+  }
+  for (const auto& [name, code] : std::vector<std::pair<std::string, std::string>>{
+           {"English", "eng"}, {"Spanish", "spa"}, {"Castilian", "spa"}, {"English, Old (ca. 450-1100)", "ang"},
+           {"English, Old", "ang"}, {"Gwich'in", "gwi"}, {"Volap\xc3\xbck", "vol"}, {"Greek, Modern", "gre"}}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(platform::GetProfileString(codes, "LanguagesByName", record.NormString(name, true, "V")), code);
+  }
+
+  std::ifstream list(std::string(QM_REPO_DATA_DIR) + "/../tools/data/initial_articles.txt");
+  ASSERT_TRUE(list);
+  std::size_t articles = 0;
+  for (std::string line; std::getline(list, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    std::string code;
+    words >> code;
+    for (std::string item; words >> item;) {
+      const std::string key = record.NormString(item.substr(1), true, "V") + "_" + common::AsciiUpper(code);
+      SCOPED_TRACE(key);
+      const std::string entry = item[0] == '=' ? "D" : item[0] == '+' ? "I" : "I*";
+      EXPECT_EQ(platform::GetProfileString(codes, "InitialArticles", key), entry);
+      ++articles;
+    }
+  }
+  EXPECT_EQ(platform::GetProfileKeyNames(codes, "InitialArticles").size(), articles);
+  EXPECT_EQ(platform::GetProfileString(codes, "InitialArticles", "THE_ENG"), "D");
+  EXPECT_EQ(platform::GetProfileString(codes, "InitialArticles", "L_FRE"), "D");
+  EXPECT_EQ(platform::GetProfileString(codes, "InitialArticles", "EIN_GER"), "I*");
 }
 
 }  // namespace

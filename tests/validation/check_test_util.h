@@ -1,0 +1,42 @@
+// Helpers for the tests of the field, record and authority checks: a
+// validator with a record taken in, and OrvikCheckAccess, which runs one
+// check on it and reads what the check keeps.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "validation/validation_run_test_util.h"
+
+namespace quillmend::validation {
+
+struct OrvikCheckAccess {
+  // --- Diacritics ---
+  struct DiacriticView {
+    std::string character;
+    std::string name;
+    std::string bases;
+    bool left = false;
+    bool right = false;
+    bool pair = false;
+  };
+  static std::vector<DiacriticView> Singles(const OrvikClassUtf8& o) {
+    std::vector<DiacriticView> out;
+    for (const auto& e : o.diacritics_) out.push_back({e.Character, e.Name, e.BaseList, e.LeftHalf, e.RightHalf, e.PairList});
+    return out;
+  }
+  static std::vector<DiacriticView> Doubles(const OrvikClassUtf8& o) {
+    std::vector<DiacriticView> out;
+    for (const auto& e : o.diacritic_combinations_) out.push_back({e.Combination, e.Name, e.BaseList, false, false, e.PairList});
+    return out;
+  }
+  static const std::string& SingleString(const OrvikClassUtf8& o) { return o.diacritic_characters_; }
+  static const std::string& CombinationString(const OrvikClassUtf8& o) { return o.diacritic_combination_string_; }
+  static void Diacritics(OrvikClassUtf8& o) { o.MyValidateMarcRecordDiacritics(); }
+  static std::string CharacterDisplay(const OrvikClassUtf8& o, std::string_view s) {
+    return o.MVMRD_CharacterDisplay(s);
+  }
+};
+
+}  // namespace quillmend::validation
