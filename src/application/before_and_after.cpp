@@ -1,6 +1,7 @@
 #include "application/before_and_after.h"
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "application/quillmend.h"
@@ -16,13 +17,12 @@ namespace {
 
 constexpr std::string_view kAllCodes = "0123456789abcdefghijklmnopqrstuvwxyz";
 
-// True when `other` has a field of `tag` whose text is `text`.
-bool HasField(marc::Utf8MarcRecordClass& other, const std::string& tag, const std::string& text) {
-  if (!other.FldMoveTop()) return false;
-  while (other.FldMoveNext(true)) {
-    if (other.FldTag() == tag && other.FldText() == text) return true;
-  }
-  return false;
+// Each undeleted field of `record` as its tag, a NUL and its text.
+std::set<std::string> FieldsOf(marc::Utf8MarcRecordClass& record) {
+  std::set<std::string> fields;
+  if (!record.FldMoveTop()) return fields;
+  while (record.FldMoveNext(true)) fields.insert(record.FldTag() + '\0' + record.FldText());
+  return fields;
 }
 
 // The text from `at` up to the next backslash, leading blanks taken off.
@@ -81,13 +81,11 @@ std::string InFontSize(std::string line, int size) {
 
 std::string BeforeAndAfterLine(marc::Utf8MarcRecordClass& record, marc::Utf8MarcRecordClass& other) {
   std::string text = record.TextFormatted(10, 2, "", true, 10, 0);
+  const std::set<std::string> others = FieldsOf(other);
   if (!record.FldMoveTop()) return text;
   while (record.FldMoveNext(true)) {
     const std::string tag = record.FldTag();
-    const std::string field = record.FldText();
-    const int pointer = record.FldPointer();
-    if (HasField(other, tag, field)) continue;
-    record.FldPointer(pointer);
+    if (others.count(tag + '\0' + record.FldText()) > 0) continue;
     const std::string search = std::string("\\f1 ") + (record.FldChanged() ? "*" : " ") + tag + ":" +
                                record.FldInd() + ": \\f0 " +
                                record.FldTextFormatted(10, false, 10, kAllCodes, "");

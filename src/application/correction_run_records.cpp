@@ -68,6 +68,8 @@ void CorrectionRun::WorkCandidates(Quillmend& app, RequestWork& work) {
     app.CheckStopTimeAndPause();
     if (number.empty()) continue;
     WorkRecord(app, work, number);
+    // The reports of a run cut short go up to its last record.
+    reports_.Flush();
   }
 }
 

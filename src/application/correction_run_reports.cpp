@@ -207,6 +207,7 @@ void CorrectionRun::WriteSessionSummary(Quillmend& app, bool final) {
   }
   if (c.UpdateErrors > 0) line(Count(c.UpdateErrors) + " update errors");
   line(Count(c.FieldsChanged) + " fields changed");
+  reports_.Flush();
 }
 
 void CorrectionRun::WriteFinalSummary(Quillmend& app) {

@@ -17,19 +17,23 @@ std::ofstream& ReportFiles::File(const std::string& path) {
 void ReportFiles::Line(const std::string& path, std::string_view text) {
   std::ofstream& out = File(path);
   out << text << "\r\n";
-  // A report of a run that is cut short keeps every line written.
-  out.flush();
   if (!out) throw ComponentError(kErrorFileAccess, "Quillmend", "Path/File access error: " + path);
 }
 
 void ReportFiles::Write(const std::string& path, std::string_view octets) {
   std::ofstream& out = File(path);
   out << octets;
-  out.flush();
   if (!out) throw ComponentError(kErrorFileAccess, "Quillmend", "Path/File access error: " + path);
 }
 
 void ReportFiles::Close(const std::string& path) { files_.erase(path); }
+
+void ReportFiles::Flush() {
+  for (auto& [path, file] : files_) {
+    file->flush();
+    if (!*file) throw ComponentError(kErrorFileAccess, "Quillmend", "Path/File access error: " + path);
+  }
+}
 
 bool NumberList::Add(const std::string& number) {
   if (!seen_.insert(number).second) return false;

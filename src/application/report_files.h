@@ -1,6 +1,7 @@
 // The files a run writes as it goes: report files opened (emptied) at their
-// first write and kept open until the program ends, every write on disk at
-// once; and the lists of record numbers a run gathers.
+// first write and kept open until the program ends, their writes put on
+// disk at each Flush (the run flushes after each record); and the lists of
+// record numbers a run gathers.
 #pragma once
 
 #include <fstream>
@@ -27,6 +28,9 @@ class ReportFiles {
   // `octets` as they are (records end to end).
   void Write(const std::string& path, std::string_view octets);
   void Close(const std::string& path);
+  // Puts what was written on disk; raises ComponentError kErrorFileAccess
+  // for a file that could not take it.
+  void Flush();
 
  private:
   std::ofstream& File(const std::string& path);

@@ -1,0 +1,13 @@
+# Candidate records per second of a test-mode run over 10,000 records of an
+# SQLite catalogue, against the reader retrieving them; the catalogue is
+# kept in the build folder (see bench/application/correction_run_bench.cpp).
+find_file(QM_SQLITE_ODBC_DRIVER NAMES libsqlite3odbc.so
+  PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/odbc /usr/lib/odbc /usr/lib64 /usr/lib REQUIRED)
+add_executable(qm_correction_run_bench ${CMAKE_CURRENT_LIST_DIR}/application/correction_run_bench.cpp)
+target_link_libraries(qm_correction_run_bench PRIVATE qm_options qm_application qm_catalogue_loader)
+add_dependencies(qm_correction_run_bench qmsqlora)
+target_compile_definitions(qm_correction_run_bench PRIVATE
+  QM_SQLITE_EXT="$<TARGET_FILE:qmsqlora>"
+  QM_SQLITE_ODBC_DRIVER="${QM_SQLITE_ODBC_DRIVER}"
+  QM_DB_SCHEMA_DIR="${PROJECT_SOURCE_DIR}/db/schema"
+  QM_BENCH_CATALOGUE_DIR="${CMAKE_CURRENT_BINARY_DIR}/correction-run-catalogue")
