@@ -575,6 +575,16 @@ class OrvikClassUtf8 {
   // without its diacritic is passed over. Reports and raises nothing.
   void ReadAdditionalConfiguration_Diacritics();
 
+  // ====================================================================
+  // --- Subfield $6 linkage: subfield6_linkage.cpp ---
+  // ====================================================================
+
+  // The form of one $6 text (`sSfdText`) of a field tagged `sTag`: true
+  // when it passes; otherwise its first fault is reported as built-in test
+  // 53 with the severities and correction given, and false comes back.
+  bool MVMRTS6_GeneralFormatTests(std::string_view sTag, std::string_view sSfdText, std::int16_t iLevel1,
+                                  std::int16_t iLevel2, std::string_view sOperatorCorrection);
+
  private:
   friend struct OrvikAccess;  // tests and benchmarks look into the tables
   friend struct OrvikRuleAccess;  // tests of the driver, rules and field validation
@@ -1265,6 +1275,9 @@ class OrvikClassUtf8 {
   // A stack as the names of its diacritics joined by "+".
   std::string MVMRD_CombinationDisplay(std::string_view combination) const;
 
+  // --- Subfield $6 linkage: subfield6_linkage.cpp ---
+  void MyValidateMarcRecordTestSubfield6();
+
   // --- Steps of later issues: validator_pending_steps.cpp ---
   void MyValidateMarcRecordPccChecks();
   void MyValidateMarcRecordInsertCodesInto041();
@@ -1281,7 +1294,6 @@ class OrvikClassUtf8 {
   void MyValidateMarcRecordSeriesDuplication();
   void MyConvertSeries4XXTo8XX(bool& converted);
   void MyConvertLcshMapSubdivisions();
-  void MyValidateMarcRecordTestSubfield6();
   void MyValidateMarcRecordTestLinkingFieldLinks();
   void MyValidateMarcRecordBibliographicPunctuation(bool adjust);
   void MyValidateMarcRecordAuthorityPunctuation();

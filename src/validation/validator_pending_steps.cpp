@@ -12,7 +12,6 @@ void OrvikClassUtf8::MyValidateMarcRecordInsertCodesInto041() {}
 void OrvikClassUtf8::MyValidateMarcRecordIsbns() {}
 void OrvikClassUtf8::MyValidateMarcRecordOclcNumbers() {}
 void OrvikClassUtf8::MyValidateMarcRecordSeriesDuplication() {}
-void OrvikClassUtf8::MyValidateMarcRecordTestSubfield6() {}
 void OrvikClassUtf8::MyValidateMarcRecordTestLinkingFieldLinks() {}
 void OrvikClassUtf8::MyValidateMarcRecordBibliographicPunctuation(bool) {}
 void OrvikClassUtf8::MyCheckSubjectsAgainst043() {}

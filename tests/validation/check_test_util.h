@@ -34,6 +34,9 @@ struct OrvikCheckAccess {
   static const std::string& SingleString(const OrvikClassUtf8& o) { return o.diacritic_characters_; }
   static const std::string& CombinationString(const OrvikClassUtf8& o) { return o.diacritic_combination_string_; }
   static void Diacritics(OrvikClassUtf8& o) { o.MyValidateMarcRecordDiacritics(); }
+  // --- Subfield $6 ---
+  static void Subfield6(OrvikClassUtf8& o) { o.MyValidateMarcRecordTestSubfield6(); }
+
   static std::string CharacterDisplay(const OrvikClassUtf8& o, std::string_view s) {
     return o.MVMRD_CharacterDisplay(s);
   }
