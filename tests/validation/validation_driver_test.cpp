@@ -183,13 +183,13 @@ TEST(ValidationDriver, CharactersNotWantedByScope) {
     Validator v;
     v.LoadRules("");
     v->BibCharactersNotWanted(c.list);
-    v->MarcRecordIn(Book({"245 10 $a#One$b#Two", "880 10 $a#One"}));
+    v->MarcRecordIn(Book({"245 10 $a#One$b#Two", "880 10 $6245-00$a#One"}));
     v->ValidateMarcRecord();
     EXPECT_EQ(Errors(*v), c.errors);
     ASSERT_TRUE(A::Record(*v).FldFindFirst("245"));
     EXPECT_EQ(A::Record(*v).FldText(), c.text_245);
     ASSERT_TRUE(A::Record(*v).FldFindFirst("880"));
-    EXPECT_EQ(A::Record(*v).FldText(), "\x1f" "a#One");
+    EXPECT_EQ(A::Record(*v).FldText(), "\x1f" "6245-00\x1f" "a#One");
   }
 }
 
