@@ -32,12 +32,17 @@ std::string UpToBackslash(std::string_view text, std::size_t at) {
   return std::string(text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
 }
 
-// The first "\f1 " followed by a change marker and `tag_text`; npos for none.
+// The first field line of `tag_text` ("\f1 ", a change marker, the tag and
+// what follows it); npos for none. A line set in bold ("\f1\b1 ") is one
+// too: the 010 of an after record differs from the before record's as
+// often as not.
 std::size_t FieldLine(std::string_view line, std::string_view tag_text) {
   std::size_t best = std::string_view::npos;
-  for (const std::string marker : {" ", "*"}) {
-    const std::size_t at = line.find("\\f1 " + marker + std::string(tag_text));
-    if (at < best) best = at;
+  for (const char* font : {"\\f1 ", "\\f1\\b1 "}) {
+    for (const char* marker : {" ", "*"}) {
+      const std::size_t at = line.find(std::string(font) + marker + std::string(tag_text));
+      if (at < best) best = at;
+    }
   }
   return best;
 }

@@ -172,7 +172,9 @@ void CorrectionRun::PerformCorrectionSearchAndReplace(Quillmend& app) {
     CorrectionDataProblem(app, e);
   }
 
-  MakeHeadingTextAndSearchWords(app, work);
+  HeadingSearch heading = MakeHeadingSearch(app.GeneralRecord(), app.Request().OldField);
+  work.heading_text = std::move(heading.heading_text);
+  work.search_words = std::move(heading.words);
   const CorrectionRequest& r = app.Request();
   app.DebugLine("File of records to correct? " + r.RecordsToCorrectFile);
   if (!r.RecordsToCorrectFile.empty()) {

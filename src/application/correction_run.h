@@ -58,6 +58,18 @@ bool IsRecordNumber(std::string_view text);
 // rules folder.
 std::optional<std::string> SupplementaryRuleFile(const std::string& rules_folder, const std::string& named);
 
+// What the candidate search looks for: the comparison form of the old
+// heading (without its subfield pattern for the engine) and, for a pattern
+// that names words, those words in their order.
+struct HeadingSearch {
+  std::string heading_text;
+  std::vector<std::string> words;
+};
+HeadingSearch MakeHeadingSearch(const marc::Utf8MarcRecordClass& record, std::string_view old_field);
+// True when each word occurs in `normal` after the one before (an empty
+// word anywhere before its end).
+bool WordsOccurInOrder(std::string_view normal, const std::vector<std::string>& words);
+
 class CorrectionRun : public RunServices {
  public:
   // `notices` must outlive the object.
@@ -131,7 +143,6 @@ class CorrectionRun : public RunServices {
   void Guarded(Quillmend& app, std::string_view label, Step&& step);
 
   // correction_run_search.cpp
-  void MakeHeadingTextAndSearchWords(Quillmend& app, RequestWork& work);
   // False when the request was refused for its file.
   bool ReadRecordsToCorrectFile(Quillmend& app, RequestWork& work);
   void SearchIndexes(Quillmend& app, RequestWork& work);

@@ -104,25 +104,24 @@ Shape ShapeOf(const std::string& data) {
 
 // --- Heading text and search words ---
 
-void CorrectionRun::MakeHeadingTextAndSearchWords(Quillmend& app, RequestWork& work) {
-  const marc::Utf8MarcRecordClass& record = app.GeneralRecord();
+HeadingSearch MakeHeadingSearch(const marc::Utf8MarcRecordClass& record, std::string_view field) {
   auto n = [&](std::string_view text) { return record.NormString(text, true, "V"); };
-  const std::string& field = app.Request().OldField;
+  HeadingSearch search;
   std::string lead;
   const std::size_t pattern = field.find(std::string{kDelimiter, '*'});
-  if (pattern != std::string::npos) {
-    lead = field.substr(0, pattern);
+  if (pattern != std::string_view::npos) {
+    lead = std::string(field.substr(0, pattern));
     std::size_t at = pattern;
     while (at < field.size()) {
       std::size_t end = field.find(kDelimiter, at + 1);
-      if (end == std::string::npos) end = field.size();
-      const std::string_view piece(field.data() + at + 1, end - at - 1);
+      if (end == std::string_view::npos) end = field.size();
+      const std::string_view piece = field.substr(at + 1, end - at - 1);
       at = end;
       if (piece.size() < 2) continue;  // no code, or an empty value
       const char code = piece[0];
       std::string value(piece.substr(1));
       if (code != '*') {
-        work.search_words.push_back(n(value));
+        search.words.push_back(n(value));
         continue;
       }
       if (common::IsAsciiUpper(static_cast<unsigned char>(value[0]))) value.erase(0, 1);
@@ -131,21 +130,32 @@ void CorrectionRun::MakeHeadingTextAndSearchWords(Quillmend& app, RequestWork& w
       if (!tail.empty() && tail[0] == '*') {
         const std::string word = n(tail);
         if (!word.empty()) {
-          work.search_words.push_back(word);
+          search.words.push_back(word);
           continue;
         }
       }
       const std::string t = n(tail);
       if (t.empty()) continue;
-      if (work.search_words.empty() && t[0] != '*') {
+      if (search.words.empty() && t[0] != '*') {
         lead = std::string(common::Trim(lead + " " + n(t)));
       } else {
-        work.search_words.push_back(n(t));
+        search.words.push_back(n(t));
       }
     }
   }
-  const std::string& from = lead.empty() ? field : lead;
-  work.heading_text = std::string(common::Trim(n(record.RemoveDelimiters(from, " ", ""))));
+  const std::string_view from = lead.empty() ? field : std::string_view(lead);
+  search.heading_text = std::string(common::Trim(n(record.RemoveDelimiters(from, " ", ""))));
+  return search;
+}
+
+bool WordsOccurInOrder(std::string_view normal, const std::vector<std::string>& words) {
+  std::size_t position = 1;
+  for (const std::string& word : words) {
+    const std::size_t found = position > normal.size() ? 0 : common::InStr(position, normal, word);
+    if (found == 0) return false;
+    position = found + word.size();
+  }
+  return true;
 }
 
 // --- The records-to-correct file ---
@@ -353,20 +363,9 @@ void CorrectionRun::WalkHeadingRows(Quillmend& app, RequestWork& work) {
     const std::string id = reader.CurrentRow(app.IndexResultSet, 1);
     if (id.empty()) break;
     if (!work.headings_seen.insert(id).second) continue;
-    if (!work.search_words.empty()) {
-      const std::string normal = reader.CurrentRow(app.IndexResultSet, 2);
-      std::size_t position = 1;
-      bool all = true;
-      for (const std::string& word : work.search_words) {
-        const std::size_t found = position > normal.size() ? 0 : common::InStr(position, normal, word);
-        if (found == 0) {
-          all = false;
-          break;
-        }
-        position = found + word.size();
-      }
-      if (!all) continue;
-    }
+    if (!work.search_words.empty() &&
+        !WordsOccurInOrder(reader.CurrentRow(app.IndexResultSet, 2), work.search_words))
+      continue;
     const std::optional<std::int64_t> heading = ilsreader::RecordId(id);
     if (!heading) continue;
     Guarded(app, "VNM 4", [&] {

@@ -1,0 +1,437 @@
+// The ways a request's run goes besides the plain one, on the SQLite
+// catalogue: the heading text and search words, the records-to-correct
+// file, the searches by subdivision, the refusals and the fatal ends, the
+// notices, and the summaries.
+#include "application/correction_run.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "common/component_error.h"
+#include "marc/utf8_marc_record.h"
+#include "run_test_support.h"
+
+namespace quillmend::application {
+namespace {
+
+using batchcat::testing::BibRecord;
+using ilsreader::testing::Engine;
+using testing::CatalogueProgram;
+using testing::CatsRequest;
+using testing::FilesIn;
+using testing::ReadFile;
+using testing::Subject;
+using testing::WriteFile;
+
+TEST(HeadingSearch, TakesTheOldHeadingWithoutTheEnginesPattern) {
+  const marc::Utf8MarcRecordClass record;
+  struct Case {
+    const char* old_field;
+    const char* heading_text;
+    std::vector<std::string> words;
+  };
+  const Case cases[] = {
+      {"\x1F" "aUnited States\x1FxHistory", "UNITED STATES HISTORY", {}},
+      // The pattern's letter goes, its starred tail is a word.
+      {"\x1F" "aUnited States\x1F*Ax=*Civil War", "UNITED STATES", {"CIVIL WAR"}},
+      // A pattern alone: its value is the heading.
+      {"\x1F*x=Maps", "MAPS", {}},
+      // Subfields after the pattern are words; a pattern without "=" is
+      // passed over, and so is an empty one.
+      {"\x1F" "aCats\x1F*xBehavior\x1F*\x1FxHistory", "CATS", {"HISTORY"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.old_field);
+    const HeadingSearch search = MakeHeadingSearch(record, c.old_field);
+    EXPECT_EQ(search.heading_text, c.heading_text);
+    EXPECT_EQ(search.words, c.words);
+  }
+}
+
+TEST(HeadingSearch, WordsMustFollowOneAnother) {
+  const std::vector<std::string> words = {"CIVIL", "WAR"};
+  EXPECT_TRUE(WordsOccurInOrder("UNITED STATES HISTORY CIVIL WAR 1861 1865", words));
+  EXPECT_FALSE(WordsOccurInOrder("UNITED STATES WAR CIVIL", words));
+  EXPECT_FALSE(WordsOccurInOrder("CIVIL", words));
+  EXPECT_TRUE(WordsOccurInOrder("ANY", {}));
+}
+
+// A small catalogue: 2001 and 2002 the request changes, 2003 it leaves
+// (another subdivision), 2004 is of another subject system, 2005 holds
+// another heading.
+class RunPaths : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    p_ = std::make_unique<CatalogueProgram>(Engine::kSqlite);
+    if (!p_->Available()) GTEST_SKIP() << "SQLite is not available";
+    records_ = {
+        {2001, BibRecord("2001", {{"245", "00$aOne."}, Subject(" 0$aCats$xBehavior.")})},
+        {2002, BibRecord("2002", {{"245", "00$aTwo."}, Subject(" 0$aCats$xBehavior$zFrance.")})},
+        {2003, BibRecord("2003", {{"245", "00$aThree."}, Subject(" 0$aCats$xBehavior therapy.")})},
+        {2004, BibRecord("2004", {{"245", "00$aFour."}, Subject(" 7$aDogs$xBehavior.$2local")})},
+        {2005, BibRecord("2005", {{"245", "00$aFive."}, Subject(" 0$aDogs$zFrance.")})},
+    };
+    for (const auto& [id, record] : records_) p_->Store(id, record);
+    p_->Index();
+  }
+
+  // The records the engine looked at, from the details file.
+  std::vector<std::string> Examined() const {
+    std::vector<std::string> ids;
+    for (const std::string& line : p_->ReportLines("Details.txt")) {
+      if (line.starts_with("Vuzoder ")) ids.push_back(line.substr(8, line.find(' ', 8) - 8));
+    }
+    return ids;
+  }
+  void ClearReports() {
+    for (const std::string& name : FilesIn(p_->reports)) ::unlink((p_->reports + name).c_str());
+  }
+  bool Changed(std::int64_t id) { return p_->ReadRecord(id) != records_.at(id); }
+  std::unique_ptr<CatalogueProgram> p_;
+  std::map<std::int64_t, std::string> records_;
+};
+
+TEST_F(RunPaths, AListFileOfNumbersAloneIsWorkedWhenItsHandlingIsN) {
+  p_->WriteSettings(true);
+  // Numbers at the starts of lines, whatever the line ends; a line that
+  // begins with a blank or a letter, a number of eleven digits and a
+  // number listed again are passed over.
+  WriteFile(p_->queue + "list.txt", "2003\r\n  2002\r\n2001a\n12345678901\rabc\r\n2003\r\n");
+  CorrectionRequest r = CatsRequest();
+  r.RecordsToCorrectFile = p_->queue + "list.txt";
+  r.RecordsToCorrectHandling = "N";
+  p_->Queue(r);
+  ASSERT_EQ(p_->Run(), 0) << ::testing::PrintToString(p_->ui.reports);
+  EXPECT_EQ(Examined(), (std::vector<std::string>{"2003", "2001"}));
+  EXPECT_TRUE(Changed(2001));
+  EXPECT_FALSE(Changed(2002)) << "no index search for handling N";
+  // Without an archive folder the file stays; it is never deleted.
+  EXPECT_TRUE(testing::Exists(p_->queue + "list.txt"));
+}
+
+TEST_F(RunPaths, AMarcFileGivesTheNumbersOfIts001AndTheSearchAddsTheRest) {
+  const std::string archive = p_->scratch.Folder("archive");
+  p_->WriteSettings(true, "");
+  testing::SetKey(p_->scratch.SettingsFile(), "LogFiles", "FolderForArchives", archive);
+  std::string file = p_->ReadRecord(2003) + BibRecord("", {{"245", "00$aNo number."}}) + p_->ReadRecord(2003) +
+                     BibRecord("x12", {{"245", "00$aNot a number."}});
+  WriteFile(p_->queue + "records.mrc", file);
+  CorrectionRequest r = CatsRequest();
+  r.RecordsToCorrectFile = "records.mrc";  // beside the request
+  r.RecordsToCorrectHandling = "Y";
+  p_->Queue(r);
+  ASSERT_EQ(p_->Run(), 0);
+  const std::vector<std::string> examined = Examined();
+  ASSERT_FALSE(examined.empty());
+  EXPECT_EQ(examined[0], "2003") << "the file's numbers come first";
+  EXPECT_EQ(std::count(examined.begin(), examined.end(), "2003"), 1);
+  EXPECT_TRUE(Changed(2001));
+  EXPECT_TRUE(Changed(2002));
+  EXPECT_TRUE(p_->ui.Logged("report The file of records to correct records.mrc names in record 4 the 001 \"x12\""))
+      << ::testing::PrintToString(p_->ui.reports);
+  // After the request's end the file moves to the archive folder.
+  EXPECT_FALSE(testing::Exists(p_->queue + "records.mrc"));
+  EXPECT_EQ(ReadFile(archive + "records.mrc"), file);
+}
+
+TEST_F(RunPaths, AFileOutsideTheQueuesOrNotThereSendsTheRequestBack) {
+  p_->WriteSettings(true);
+  const std::string outside = p_->scratch.Folder("elsewhere") + "list.txt";
+  WriteFile(outside, "2001\r\n");
+  ASSERT_EQ(::symlink(outside.c_str(), (p_->queue + "link.txt").c_str()), 0);
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* why;
+  };
+  const std::vector<Case> cases = {
+      {"outside", outside, "lies outside the queue folders"},
+      {"a link out of the queue", p_->queue + "link.txt", "lies outside the queue folders"},
+      {"missing", p_->queue + "missing.txt", "cannot be read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    p_->ui.reports.clear();
+    CorrectionRequest r = CatsRequest();
+    r.RecordsToCorrectFile = c.file;
+    p_->Queue(r);
+    ASSERT_EQ(p_->Run(), 0);
+    ASSERT_FALSE(p_->ui.reports.empty());
+    EXPECT_NE(p_->ui.reports[0].find(c.why), std::string::npos) << p_->ui.reports[0];
+    EXPECT_NE(p_->ui.reports[0].find("the request is written back"), std::string::npos);
+    // Back in its queue, closed, for the next start.
+    EXPECT_EQ(FilesIn(p_->queue), (std::vector<std::string>{"link.txt", "request.cor"}));
+    for (std::int64_t id = 2001; id <= 2005; ++id) EXPECT_FALSE(Changed(id)) << id;
+    ::unlink((p_->queue + "request.cor").c_str());
+  }
+}
+
+TEST_F(RunPaths, ASubdivisionRequestFindsItsRecordsThroughTheSubdivisionTables) {
+  p_->WriteSettings(false);
+  CorrectionRequest r = CatsRequest();
+  r.ActionType = 1;
+  r.OldTag = r.NewTag = "180";
+  r.OldField = "\x1FxBehavior";
+  r.NewField = "\x1FxPsychology";
+  p_->Queue(r);
+  ASSERT_EQ(p_->Run(), 0);
+  // 2004 is of the subject system "z", not "a".
+  EXPECT_EQ(Examined(), (std::vector<std::string>{"2001", "2002"}));
+
+  r.OldAuthoritySubjectSystemCode = "*";
+  ClearReports();
+  ::unlink((p_->queue + "request.cor").c_str());  // test mode left it
+  p_->Queue(r);
+  ASSERT_EQ(p_->Run(), 0);
+  std::vector<std::string> any = Examined();
+  std::sort(any.begin(), any.end());
+  EXPECT_EQ(any, (std::vector<std::string>{"2001", "2002", "2004"}));
+}
+
+TEST_F(RunPaths, AGeographicSubdivisionIsSearchedToo) {
+  p_->WriteSettings(false);
+  CorrectionRequest r = CatsRequest();
+  r.OldGeographicSubdivision = "\x1FzFrance";
+  r.NewGeographicSubdivision = "\x1FzGaul";
+  p_->Queue(r);
+  ASSERT_EQ(p_->Run(), 0);
+  std::vector<std::string> examined = Examined();
+  std::sort(examined.begin(), examined.end());
+  // The heading's records, and 2005 through its $z; 2002 once.
+  EXPECT_EQ(examined, (std::vector<std::string>{"2001", "2002", "2003", "2005"}));
+}
+
+TEST_F(RunPaths, AnOperatorWithoutTheRightToUpdateEndsTheProgram) {
+  p_->Catalogue().Loader().Execute("UPDATE " + p_->Catalogue().Setup().prefix +
+                                   "CAT_PROFILE SET BIB_UPDATE = 'N' WHERE CAT_PROFILE_ID = 1");
+  p_->WriteSettings(true);
+  p_->Queue(CatsRequest());
+  EXPECT_EQ(p_->Run(), 1);
+  ASSERT_EQ(p_->ui.boxes.size(), 1u);
+  EXPECT_EQ(p_->ui.boxes[0],
+            "The operator identified to this program does not have permission to modify bib records.\n"
+            "At least one correction definition was discarded.");
+  EXPECT_EQ(FilesIn(p_->queue), std::vector<std::string>{"request.cor"});
+  EXPECT_FALSE(Changed(2001));
+}
+
+TEST_F(RunPaths, APermissionLookUpThatFailsWritesTheErrorStatus) {
+  for (const bool night_shift : {false, true}) {
+    SCOPED_TRACE(night_shift);
+    p_->ui.boxes.clear();
+    p_->ui.statuses.clear();
+    p_->WriteSettings(true);
+    testing::SetKey(p_->scratch.SettingsFile(), "General", "NightShiftMode", night_shift ? "TRUE" : "FALSE");
+    testing::SetKey(p_->scratch.SettingsFile(), "ODBC", "DSN", ilsreader::testing::TestCatalogue::MissingDsn());
+    // Night-shift work runs from 22:00.
+    p_->clock.SetNow({2024, 5, 6, 23, 0, 0});
+    for (const std::string& name : FilesIn(p_->reports)) ::unlink((p_->reports + name).c_str());
+    p_->Queue(CatsRequest());
+    EXPECT_EQ(p_->Run(), 1);
+    const std::vector<std::string> lines = p_->ReportLines("ErrorStatus.txt");
+    ASSERT_EQ(lines.size(), night_shift ? 10u : 8u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines[3], "* Cancelled operations because of error while retrieving operator permissions");
+    EXPECT_TRUE(lines[7].starts_with("ERROR MESSAGE: 2024-05-06 ")) << lines[7];
+    if (night_shift) {
+      EXPECT_TRUE(lines[9].starts_with("FOLLOW-ON FROM EARLIER MESSAGE: 2024-05-06 ")) << lines[9];
+      EXPECT_NE(std::find(p_->ui.statuses.begin(), p_->ui.statuses.end(), "PERMISSIONS re-looping"),
+                p_->ui.statuses.end());
+    }
+    // (The first box says that the cataloguing locations could not be read.)
+    ASSERT_FALSE(p_->ui.boxes.empty());
+    EXPECT_TRUE(p_->ui.boxes.back().starts_with("Encountered severe error; see ErrorStatus file. Program will quit.\n\n"))
+        << p_->ui.boxes.back();
+    EXPECT_EQ(FilesIn(p_->queue), std::vector<std::string>{"request.cor"});
+    EXPECT_EQ(p_->Report("Summary.txt"), "") << "no summary on this path";
+    ::unlink((p_->queue + "request.cor").c_str());
+  }
+}
+
+TEST_F(RunPaths, ARefusedConnectionToBatchCatEndsTheProgram) {
+  p_->WriteSettings(true);
+  ::unlink((p_->ils + "Vuzoder.INI").c_str());
+  p_->Queue(CatsRequest());
+  EXPECT_EQ(p_->Run(), 1);
+  EXPECT_EQ(p_->ui.boxes, std::vector<std::string>{"Error while attempting to connect to Vuzoder:\n\nCannot connect to Vuzoder"});
+  EXPECT_EQ(FilesIn(p_->queue), std::vector<std::string>{"request.cor"});
+}
+
+TEST_F(RunPaths, AnInvalidRequestIsACorrectionDataProblem) {
+  p_->WriteSettings(false);
+  CorrectionRequest r = CatsRequest();
+  r.NewTag = "6500";
+  p_->Queue(r);
+  EXPECT_EQ(p_->Run(), 1);
+  ASSERT_EQ(p_->ui.boxes.size(), 1u);
+  const std::string& box = p_->ui.boxes[0];
+  EXPECT_TRUE(box.starts_with("Data error for input file:\n" + p_->scratch.TempFolder() + "request.cor\nMessage: "))
+      << box;
+  EXPECT_TRUE(box.ends_with("\nProgram will cancel.")) << box;
+  EXPECT_NE(p_->Report("Summary.txt"), "");
+}
+
+TEST_F(RunPaths, AFailedStatementIsAVuzoderProblemNamingItsStep) {
+  p_->WriteSettings(true);
+  tools::CatalogueLoader& l = p_->Catalogue().Loader();
+  l.Execute("ALTER TABLE HEADING RENAME TO HEADING_AWAY");
+  p_->Queue(CatsRequest());
+  const int status = p_->Run();
+  l.Execute("ALTER TABLE HEADING_AWAY RENAME TO HEADING");
+  EXPECT_EQ(status, 1);
+  ASSERT_EQ(p_->ui.boxes.size(), 2u);
+  EXPECT_EQ(p_->ui.boxes[0], "Vuzoder seems to have gone away.  Will cancel\nStep: VNM 3\nWant to see the full message?");
+  EXPECT_TRUE(p_->ui.boxes[1].starts_with("Full message: ")) << p_->ui.boxes[1];
+  EXPECT_EQ(FilesIn(p_->queue), std::vector<std::string>{"request.cor"});
+  EXPECT_NE(p_->Report("Summary.txt"), "");
+}
+
+TEST_F(RunPaths, TheNoticeTellsTheRequestersWhatBecameOfTheRequest) {
+  p_->WriteSettings(true);
+  CorrectionRequest r = CatsRequest();
+  r.EmailNotification = true;
+  r.SupplementaryEmailAddresses = "second@example.org//third@example.org";
+  p_->Queue(r);
+  ASSERT_EQ(p_->Run(), 0);
+  ASSERT_EQ(p_->notices.sent.size(), 1u);
+  const Notice& n = p_->notices.sent[0];
+  EXPECT_EQ(n.recipients,
+            (std::vector<std::string>{"cataloguer@example.org", "second@example.org", "third@example.org"}));
+  EXPECT_EQ(n.subject, "Correction complete for: Cats Behavior");
+  EXPECT_TRUE(n.body.ends_with("\r\n\r\nRecords retrieved: 3\r\nRecords changed: 2")) << n.body;
+  EXPECT_NE(n.body.find("\r\nWork ended at 2024"), std::string::npos) << n.body;
+
+  // Test mode sends none.
+  p_->notices.sent.clear();
+  p_->WriteSettings(false);
+  p_->Queue(r);
+  ASSERT_EQ(p_->Run(), 0);
+  EXPECT_TRUE(p_->notices.sent.empty());
+}
+
+TEST_F(RunPaths, ARecordWhose880PartnerWasMissingIsListedInANoticeOfItsRequest) {
+  p_->Store(2101, BibRecord("2101", {{"245", "00$aSix."}, Subject(" 0$6880-01$aCats.")}));
+  p_->Store(2102, BibRecord("2102", {{"245", "00$aSeven."}, Subject(" 0$aCats.")}));
+  p_->Index();
+  p_->WriteSettings(true);
+  CorrectionRequest r = CatsRequest();
+  r.ActionType = 2;
+  r.OldField = "\x1F" "aCats";
+  r.NewField.clear();
+  p_->Queue(r);
+  ASSERT_EQ(p_->Run(), 0) << ::testing::PrintToString(p_->ui.boxes);
+  EXPECT_EQ(p_->ReportLines("Change880.txt"), std::vector<std::string>{"2101"});
+  const std::vector<std::string> details = p_->ReportLines("Details.txt");
+  EXPECT_NE(std::find(details.begin(), details.end(), "880 fields may require additional adjustment"),
+            details.end());
+  ASSERT_EQ(p_->notices.sent.size(), 1u);
+  const Notice& n = p_->notices.sent[0];
+  EXPECT_EQ(n.subject, "Changes needed to subfield $6 and/or 880 field");
+  EXPECT_EQ(n.body, "Change to subfield $6 may be needed following batch corrections to bib record(s).\r\n\r\n2101");
+  EXPECT_EQ(n.recipients, std::vector<std::string>{"cataloguer@example.org"});
+}
+
+// --- Summaries ---
+
+class Summaries : public ::testing::Test {
+ protected:
+  // Runs `body` once the program has started (it has its stamp then).
+  void Started(const std::function<void(Quillmend&, CorrectionRun&)>& body) {
+    p_.scratch.WriteSettings("[General]\r\nCorrectionPath=#" + p_.scratch.Folder("q") +
+                             "\r\n[LogFiles]\r\nWriteSummaryReport=TRUE\r\nFolderForReports=" + reports_ + "\r\n");
+    CorrectionRun run(notices_);
+    QuillmendOptions options;
+    options.settings_folder = p_.scratch.SettingsFolder();
+    Quillmend app(p_.ui, p_.clock, run, options);
+    p_.ui.on_ready = [&] {
+      body(app, run);
+      app.Post(Command{CommandKind::kExit});
+    };
+    app.Run();
+  }
+  std::vector<std::string> Lines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path, std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+      EXPECT_TRUE(!line.empty() && line.back() == '\r') << "CR LF line ends";
+      if (!line.empty()) line.pop_back();
+      lines.push_back(line);
+    }
+    return lines;
+  }
+
+  testing::ProgramUnderTest p_;
+  testing::RecordingNoticeSender notices_;
+  std::string reports_ = p_.scratch.Folder("reports");
+};
+
+TEST_F(Summaries, ABlockHoldsTheTotalsSoFarInTheirColumn) {
+  std::string path;
+  Started([&](Quillmend& app, CorrectionRun& run) {
+    RunCounters& c = app.Counters();
+    c.RequestsReceived = 3;
+    c.RequestsAccepted = 2;
+    c.RecordsInspected = 123456789;
+    c.TotalRecordsChanged = 5;
+    c.ValidationOnlyChanges = 3;
+    c.UpdateErrors = 1;
+    c.FieldsChanged = 12345678;
+    c.MillisecondsAtWork = 12345;
+    run.WriteSessionSummary(app, false);
+    c.ValidationOnlyChanges = 5;
+    c.MillisecondsAtWork = 4000;
+    run.WriteSessionSummary(app, true);
+    path = CorrectionRun::ReportPath(app, "Summary.txt");
+  });
+  const std::vector<std::string> lines = Lines(path);
+  ASSERT_EQ(lines.size(), 40u);
+  EXPECT_EQ(lines[8], "* Seconds at work: 12.345");
+  EXPECT_EQ(lines[12], "       3 correction requests received");
+  EXPECT_EQ(lines[13], "       2 correction requests accepted");
+  EXPECT_EQ(lines[15], " 123456789 records inspected");
+  EXPECT_EQ(lines[16], "       5 records changed");
+  EXPECT_EQ(lines[17], "         (of which 3 were changed only via validation)");
+  EXPECT_EQ(lines[18], "       1 update errors");
+  EXPECT_EQ(lines[19], " 12345678 fields changed");
+  EXPECT_EQ(lines[20 + 8], "* Seconds at work: 4");
+  EXPECT_EQ(lines[20 + 17], "         (all of these changed only via validation)");
+}
+
+TEST_F(Summaries, NothingToSummariseWritesNoBlock) {
+  std::string path;
+  Started([&](Quillmend& app, CorrectionRun& run) {
+    run.WriteSessionSummary(app, true);
+    path = CorrectionRun::ReportPath(app, "Summary.txt");
+  });
+  EXPECT_FALSE(testing::Exists(path));
+}
+
+TEST_F(Summaries, TheFinalSummaryAddsTheLastBlockOfEachRun) {
+  auto block = [](const std::string& began, const std::string& seconds, int inspected, int changed) {
+    auto count = [](int n) { return std::string(8 - std::to_string(n).size(), ' ') + std::to_string(n); };
+    return std::string(37, '*') + "\r\n*\r\n* Heading Quillmend\r\n* Summary of activity\r\n*\r\n* Began: " + began +
+           "\r\n* Ended: " + began.substr(0, 9) + "23:00:00\r\n*\r\n* Seconds at work: " + seconds + "\r\n*\r\n" +
+           std::string(37, '*') + "\r\n\r\n" + count(1) + " correction requests received\r\n" + count(1) +
+           " correction requests accepted\r\n\r\n" + count(inspected) + " records inspected\r\n" + count(changed) +
+           " records changed\r\n" + count(changed) + " fields changed\r\n";
+  };
+  // Two runs: the first has a block after its request and one at its end.
+  WriteFile(reports_ + "RuduRod.20240501.080000.Summary.txt",
+            block("20240501 08:00:00", "1", 10, 1) + block("20240501 08:00:00", "2.345", 20, 2));
+  WriteFile(reports_ + "RuduRod.20240502.090000.Summary.txt", block("20240502 09:00:00", "10", 5, 2));
+  WriteFile(reports_ + "RuduRod.20240502.090000.Details.txt", "    99 records inspected\r\n");
+  Started([&](Quillmend& app, CorrectionRun& run) { run.WriteFinalSummary(app); });
+  const std::vector<std::string> lines = Lines(reports_ + "RuduRod.FinalSummary.txt");
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       std::string(40, '*'), "*", "* Heading Quillmend", "* Summary of activity", "*",
+                       "* Begin: 20240501 08:00:00", "* Ended: 20240502 23:00:00", "*", std::string(40, '*'), "",
+                       "       2 correction requests received", "       2 correction requests accepted", "",
+                       "      25 records inspected", "       4 records changed", "       4 fields changed", "",
+                       // 12,345 ms for 4 records, cut after three decimals.
+                       "   3.086 seconds per corrected record", ""}));
+}
+
+}  // namespace
+}  // namespace quillmend::application
