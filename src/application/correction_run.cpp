@@ -224,15 +224,7 @@ void CorrectionRun::VuzoderProblem(Quillmend& app, const std::exception& error) 
 void CorrectionRun::SendNotice(Quillmend& app) {
   const CorrectionRequest& r = app.Request();
   if (r.EmailAddress.empty()) return;
-  Notice notice{app.NoticeSubject(), app.NoticeBody(), {r.EmailAddress}};
-  std::string rest = r.SupplementaryEmailAddresses;
-  while (!rest.empty()) {
-    const std::size_t end = rest.find("//");
-    const std::string address = rest.substr(0, end);
-    rest = end == std::string::npos ? "" : rest.substr(end + 2);
-    if (!address.empty()) notice.recipients.push_back(address);
-  }
-  notices_.Send(app, notice);
+  notices_.Send(app, Notice{app.NoticeSubject(), app.NoticeBody(), NoticeRecipients(r)});
 }
 
 }  // namespace quillmend::application

@@ -9,7 +9,6 @@
 #include "application/quillmend.h"
 #include "common/ascii.h"
 #include "common/component_error.h"
-#include "common/misc_non_utf8.h"
 #include "mail/mail_message.h"
 #include "marc/utf8_marc_file.h"
 #include "marc/utf8_marc_record.h"
@@ -26,19 +25,6 @@ std::optional<std::string> DisplayName(const std::string& address) {
   const std::size_t at = address.find('@');
   if (at == std::string::npos) return std::nullopt;
   return address.substr(0, at);
-}
-
-// The recipients of the notice: the request's address, then each entry of
-// its supplementary list (split on "//", an empty entry kept).
-std::vector<std::string> Recipients(const CorrectionRequest& request) {
-  std::vector<std::string> recipients{request.EmailAddress};
-  std::string rest = request.SupplementaryEmailAddresses;
-  while (!rest.empty()) {
-    std::string entry;
-    common::SplitAtSeparator(rest, entry, "//");
-    recipients.push_back(std::move(entry));
-  }
-  return recipients;
 }
 
 // A file created private when missing, for appending.
@@ -141,26 +127,29 @@ NoticeMail::NoticeMail(std::unique_ptr<mail::MailClient> client, std::unique_ptr
 NoticeMail::~NoticeMail() = default;
 
 void NoticeMail::SendNotice(Quillmend& app) {
+  Send(app, Notice{app.NoticeSubject(), app.NoticeBody(), NoticeRecipients(app.Request())});
+}
+
+void NoticeMail::Send(Quillmend& app, const Notice& notice) {
   if (app.Options().SMTP.EmailType == 0) {
-    SendThroughClient(app);
+    SendThroughClient(app, notice);
   } else {
-    SendBuiltIn(app);
+    SendBuiltIn(app, notice);
   }
 }
 
-void NoticeMail::SendThroughClient(Quillmend& app) {
+void NoticeMail::SendThroughClient(Quillmend& app, const Notice& notice) {
   if (!client_->SessionOpen() && !client_->SignOn(app.Options().General.EmailAddress)) {
     const auto* sendmail = dynamic_cast<const mail::SendmailClient*>(client_.get());
     app.Note("The notice was not mailed: no mail program" +
              (sendmail ? " at " + sendmail->Program() : std::string()) + " can be started");
     return;
   }
-  const CorrectionRequest& request = app.Request();
-  if (request.EmailAddress.empty()) return;
+  if (notice.recipients.empty() || notice.recipients.front().empty()) return;
   std::string name;
-  for (const std::string& recipient : Recipients(request)) {
+  for (const std::string& recipient : notice.recipients) {
     if (const std::optional<std::string> display = DisplayName(recipient)) name = *display;
-    const std::string failure = client_->Send({"SMTP:" + recipient, name, app.NoticeSubject(), app.NoticeBody()});
+    const std::string failure = client_->Send({"SMTP:" + recipient, name, notice.subject, notice.body});
     if (failure.empty()) continue;
     app.Note("The notice to " + mail::OneLine(recipient) + " was not mailed: " + failure);
     // Only a refused address leaves the others to be tried: any other
@@ -169,29 +158,28 @@ void NoticeMail::SendThroughClient(Quillmend& app) {
   }
 }
 
-void NoticeMail::SendBuiltIn(Quillmend& app) {
+void NoticeMail::SendBuiltIn(Quillmend& app, const Notice& notice) {
+  if (notice.recipients.empty() || notice.recipients.front().empty()) return;
   const std::string body_file = app.TempFolder() + "emailbody.txt";
   {
     const int fd = ::open(body_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd >= 0) ::close(fd);
     std::ofstream out(body_file, std::ios::binary | std::ios::trunc);
-    out << app.NoticeBody() << kCrLf;
+    out << notice.body << kCrLf;
     out.close();
     if (!out) throw ComponentError(75, "Quillmend", "Path/File access error: " + body_file);
   }
   app.Yield();
-  const CorrectionRequest& request = app.Request();
-  if (request.EmailAddress.empty()) return;
   const Settings::SmtpSection& smtp = app.Options().SMTP;
   marc::Utf8MarcRecordClass& record = app.GeneralRecord();
   marc::Utf8MarcFileClass file(app.Ctx());
-  for (const std::string& recipient : Recipients(request)) {
+  for (const std::string& recipient : notice.recipients) {
     const std::int16_t code =
         SendBlatMail(app, *smtp_, recipient, body_file, smtp.SmtpServer, smtp.SmtpPort, smtp.SmtpSignon,
-                     smtp.SmtpPassword, app.Options().General.EmailAddress, "", app.NoticeSubject(), "");
+                     smtp.SmtpPassword, app.Options().General.EmailAddress, "", notice.subject, "");
     const std::string stamp = FormatDateTime(app.Time().Now(), "yyyy-mm-dd hh:mm:ss");
     const bool sent = code == mail::kSmtpSent;
-    ArchiveMailMessage(app, stamp, recipient, app.NoticeSubject(), false, app.NoticeBody(),
+    ArchiveMailMessage(app, stamp, recipient, notice.subject, false, notice.body,
                        sent ? smtp.SmtpEmailArchive : smtp.SmtpEmailArchive2, record, file, 0, 0, sent,
                        sent ? kNoMailerCode : code);
   }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "application/notice_sender.h"
 #include "mail/mail_client.h"
 #include "mail/smtp_service.h"
 
@@ -50,22 +51,28 @@ void ArchiveMailMessage(Quillmend& app, std::string_view stamp, std::string_view
 // The record's display as an archive entry lists it.
 std::string FormatRecordForMail(marc::Utf8MarcRecordClass& record, int format, int flavour);
 
-class NoticeMail {
+// The program's notice sender: the transport is the one the settings name
+// at each notice ([SMTP] EmailType).
+class NoticeMail : public NoticeSender {
  public:
   // The local sendmail and SMTP through libcurl.
   NoticeMail();
   NoticeMail(std::unique_ptr<mail::MailClient> client, std::unique_ptr<mail::SmtpService> smtp);
-  ~NoticeMail();
+  ~NoticeMail() override;
 
-  // Mails app.NoticeSubject() and app.NoticeBody(). A failure of the
-  // built-in service is archived and the next recipient tried; a failure
-  // to write the body file reaches the caller; the mail client's failures
-  // are noted and end the call.
+  // Mails `notice` to its recipients; nothing when the first (the
+  // request's address) is empty. A failure of the built-in service is
+  // archived and the next recipient tried; a failure to write the body
+  // file reaches the caller; the mail client's failures are noted and end
+  // the call.
+  void Send(Quillmend& app, const Notice& notice) override;
+  // Mails app.NoticeSubject() and app.NoticeBody() to the request's
+  // recipients (NoticeRecipients).
   void SendNotice(Quillmend& app);
 
  private:
-  void SendThroughClient(Quillmend& app);
-  void SendBuiltIn(Quillmend& app);
+  void SendThroughClient(Quillmend& app, const Notice& notice);
+  void SendBuiltIn(Quillmend& app, const Notice& notice);
   std::unique_ptr<mail::MailClient> client_;
   std::unique_ptr<mail::SmtpService> smtp_;
 };

@@ -1,8 +1,21 @@
 #include "application/notice_sender.h"
 
+#include "application/correction_request.h"
 #include "application/quillmend.h"
+#include "common/misc_non_utf8.h"
 
 namespace quillmend::application {
+
+std::vector<std::string> NoticeRecipients(const CorrectionRequest& request) {
+  std::vector<std::string> recipients{request.EmailAddress};
+  std::string rest = request.SupplementaryEmailAddresses;
+  while (!rest.empty()) {
+    std::string entry;
+    common::SplitAtSeparator(rest, entry, "//");
+    recipients.push_back(std::move(entry));
+  }
+  return recipients;
+}
 
 void LoggingNoticeSender::Send(Quillmend& app, const Notice& notice) {
   std::string to;

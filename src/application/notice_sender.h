@@ -1,6 +1,6 @@
 // The notice mail to the person who asked for a correction: what it is made
-// of, and the sender it is handed to. The program's own sender logs the
-// notice; mail transports are senders too.
+// of, and the sender it is handed to. The program's sender is the notice
+// mail (notice_mail.h); the logging one serves where nothing may be mailed.
 #pragma once
 
 #include <string>
@@ -9,6 +9,7 @@
 namespace quillmend::application {
 
 class Quillmend;
+struct CorrectionRequest;
 
 struct Notice {
   std::string subject;
@@ -23,6 +24,11 @@ class NoticeSender {
   // report, and never stops the run.
   virtual void Send(Quillmend& app, const Notice& notice) = 0;
 };
+
+// The request's address, then each entry of its supplementary list split on
+// "//" (an empty entry kept: it is a recipient too; a "//" at the end adds
+// none).
+std::vector<std::string> NoticeRecipients(const CorrectionRequest& request);
 
 // Logs each notice instead of mailing it: a line for the operator naming
 // its recipients and subject, and its body in the debug log.

@@ -1,8 +1,10 @@
 // quillmend-desktop: the batch correction program in its desktop window.
-#include "application/run_services.h"
+#include "application/correction_run.h"
+#include "application/notice_mail.h"
 #include "desktop/desktop_front_end.h"
 
 int main(int argc, char** argv) {
-  quillmend::application::NotBuiltServices services;
-  return quillmend::desktop::RunDesktopProgram(argc, argv, services);
+  quillmend::application::NoticeMail notices;
+  quillmend::application::CorrectionRun run(notices);
+  return quillmend::desktop::RunDesktopProgram(argc, argv, run);
 }

@@ -15,9 +15,11 @@
 
 #include "app_test_support.h"
 #include "application/quillmend.h"
+#include "cataloguing_rows.h"
 #include "mail/mail_message.h"
 #include "marc/utf8_marc_file.h"
 #include "marc/utf8_marc_record.h"
+#include "run_test_support.h"
 
 extern char** environ;
 
@@ -204,6 +206,39 @@ TEST(NoticeMail, NothingIsSentWithoutTheRequestsAddress) {
   m.app->Request().SupplementaryEmailAddresses = "second@example.org";
   m.Send();
   EXPECT_EQ(m.Failed() + m.Sent(), "");
+}
+
+// The program as it runs: a production run's notice goes by SMTP, as the
+// settings say, to the request's address and its supplementary one.
+TEST(NoticeMail, TheProgramMailsARunsNoticeToTheServerItsSettingsName) {
+  testing::CatalogueProgram p(ilsreader::testing::Engine::kSqlite);
+  if (!p.Available()) GTEST_SKIP() << "SQLite is not available";
+  for (const std::int64_t id : {1001, 1002}) {
+    p.Store(id, batchcat::testing::BibRecord(std::to_string(id), {{"245", "00$aCats."},
+                                                                 testing::Subject(" 0$aCats$xBehavior.")}));
+  }
+  p.Index();
+  SmtpServer server(p.scratch.Folder("smtp") + "record", {});
+  ASSERT_FALSE(server.Port().empty());
+  const std::string sent = p.scratch.Folder("mail") + "sent.txt";
+  p.WriteSettings(true, "[SMTP]\r\nEmailType=1\r\nSmtpServer=127.0.0.1\r\nSmtpPort=" + server.Port() +
+                            "\r\nSmtpEmailArchive=" + sent + "\r\n");
+  std::string settings = ReadFile(p.ProgramSettingsFile());
+  settings.replace(settings.find("[General]\r\n"), 11, "[General]\r\nEmailAddress=quillmend@example.org\r\n");
+  testing::WriteFile(p.ProgramSettingsFile(), settings);
+  CorrectionRequest request = testing::CatsRequest();
+  request.EmailNotification = true;
+  request.SupplementaryEmailAddresses = "head@example.org";
+  p.Queue(request);
+
+  ASSERT_EQ(p.RunProgram({"--start", "--exit-when-idle"}), 0) << ::testing::PrintToString(p.ProgramOutput());
+  const std::string record = server.Record();
+  EXPECT_EQ(Count(record, "\"from\": \"quillmend@example.org\""), 2) << record;
+  EXPECT_EQ(Count(record, "\"to\": [\"cataloguer@example.org\"]"), 1) << record;
+  EXPECT_EQ(Count(record, "\"to\": [\"head@example.org\"]"), 1) << record;
+  EXPECT_EQ(Count(record, "Subject: Correction complete for: "), 2) << record;
+  EXPECT_EQ(Count(record, "\\r\\nRecords retrieved: 2\\r\\nRecords changed: 2\\r\\n"), 2) << record;
+  EXPECT_EQ(Count(ReadFile(sent), "SENT:    "), 2);
 }
 
 // The ten arguments' rules, seen in the message the service is given.
