@@ -590,6 +590,7 @@ class OrvikClassUtf8 {
   friend struct OrvikRuleAccess;  // tests of the driver, rules and field validation
   friend struct OrvikSpecialAccess;  // tests of the special tests and forces
   friend struct OrvikCheckAccess;  // tests of the field, record and authority checks
+  friend struct OrvikFieldCheckAccess;  // tests of the field and record checks I
 
   // Plain Boolean switches, stored by SetSwitch with the effects some have.
   enum SwitchId : int {
@@ -1279,8 +1280,6 @@ class OrvikClassUtf8 {
   void MyValidateMarcRecordTestSubfield6();
 
   // --- Steps of later issues: validator_pending_steps.cpp ---
-  void MyValidateMarcRecordPccChecks();
-  void MyValidateMarcRecordInsertCodesInto041();
   void MyCreate034From255();
   void MyValidateMarcRecordRda();
   void MyValidateMarcRecordBuildLinkingFields();
@@ -1291,29 +1290,128 @@ class OrvikClassUtf8 {
   void MyValidateMarcRecordParenthesesInSubfieldA();
   void MyValidateMarcRecordIsbns();
   void MyValidateMarcRecordOclcNumbers();
-  void MyValidateMarcRecordSeriesDuplication();
   void MyConvertSeries4XXTo8XX(bool& converted);
   void MyConvertLcshMapSubdivisions();
   void MyValidateMarcRecordTestLinkingFieldLinks();
-  void MyValidateMarcRecordBibliographicPunctuation(bool adjust);
   void MyValidateMarcRecordAuthorityPunctuation();
   void MyValidateMarcRecordAuthority670();
-  void MyCheckSubjectsAgainst043();
-  void MyValidateMarcRecord041Repeatability();
   // Empties the working texts the initial-article tests fill per record.
   void EmptyInitialArticleWorkingTexts();
-  void ValidateMarcVariableFieldCodedField(std::string_view tag, std::string_view code, std::string_view data,
-                                           std::string& text, bool& changed);
-  // 1 when the code matched only without its final full stop or comma.
-  std::int16_t ValidateMarcVariableFieldCodedSubfield(std::string_view tag, std::string_view code,
-                                                      std::string_view data, std::string_view text);
-  void ValidateMarcVariableField539(std::string_view text);
   void ValidateMarcVariableFieldCIA_Bib(std::string_view tag, std::string_view indicators, std::string_view text);
   void ValidateMarcVariableFieldCIA_Authority(std::string_view tag, std::string_view indicators,
                                               std::string_view text);
+
+
+  // ====================================================================
+  // Field and record checks I
+  // ====================================================================
+
+  // --- PCC checks: pcc_checks.cpp ---
+  // Authority notes and 008 values; bibliographic agreement of Leader/17,
+  // 008/39, 039 "core" and 042 "pcc" under the model in, with conversion
+  // to the model out.
+  void MyValidateMarcRecordPccChecks();
+  void PccChecksAuthority();
+  void PccChecksBibliographic();
+  // True when some 667 of the record has a comparison form holding both.
+  bool Has667With(std::string_view a, std::string_view b);
+  void Add667(std::string_view note);
+  // Whether `norm` is a line of ConferenceWords.txt (read on first need).
+  bool IsConferenceWord(const std::string& norm);
+
+  // --- 041 codes: language_041.cpp ---
+  // Splits run-together language codes of 041 into one subfield each.
+  void MyValidateMarcRecordInsertCodesInto041();
+  void MyValidateMarcRecord041Repeatability();
+  void Test041FieldSubfieldLengths(std::string_view field_text, bool multiple);
+
+  // --- Series duplication: series_duplication.cpp ---
+  void MyValidateMarcRecordSeriesDuplication();
+  // The comparison form of the current field from its $a and $v; "" when
+  // the field has another subfield, a second $a or a $v before its $a.
+  void SeriesComparisonForm(std::string& form);
+  // Moves the characters before the first letter or digit of `text` into
+  // `prefix`; a text without either stays whole.
+  void SplitLeadingNonalphanumerics(std::string& prefix, std::string& text);
+
+  // --- Coded subfields: coded_subfields.cpp ---
+  // Tests one subfield's code against codes.cfg [CodesForCodedSubfields];
+  // 1 when the text ends in a full stop that only a listed code lacks.
+  std::int16_t ValidateMarcVariableFieldCodedSubfield(std::string_view tag, std::string_view code,
+                                                      std::string_view data, std::string_view text);
+  // The cached entry text of a coded value; the file is read on a miss and
+  // the answer ("NONE" for a missing key) cached. Nullopt when not cached
+  // and `read` is false.
+  std::optional<std::string> CodedValueEntries(const std::string& key, bool read, int size = 1000);
+
+  // --- Control subfields: control_subfields.cpp ---
+  // $w of authority 4XX/5XX and 7XX, $7 of linking fields 760-788, and the
+  // reproduction data of 533 (code "7", or "9" for a 539); true when a $w
+  // or $7 test reported an error.
+  bool ValidateMarcVariableFieldControlSubfield(std::string_view tag, std::string_view code, std::string_view data,
+                                                std::string_view field_text);
+  bool TestAuthorityW4xx5xx(const std::string& tag, const std::string& code, std::string value,
+                            std::string_view field_text);
+  bool TestAuthorityW7xx(const std::string& tag, const std::string& code, const std::string& value);
+  bool TestLinkingField7(const std::string& tag, const std::string& code, const std::string& value);
+  // The list of a codes.cfg section's key, read once ("NONE" when missing).
+  const std::string& ControlSubfieldList(std::string& slot, std::string_view section, std::string_view key);
+
+  // --- Reproductions: reproductions.cpp ---
+  void ValidateMarcVariableField539(std::string_view text);
+  void ReproductionTest(std::string_view form, bool is_539);
+  void ValidateMarcVariableFieldControlSubfieldElement(bool& reported, bool is_539, std::string_view tag,
+                                                       std::string_view form, int position, int length,
+                                                       std::int16_t definition, std::int16_t element,
+                                                       std::string& frequency, std::int16_t frequency_element,
+                                                       std::int16_t regularity_element, std::string_view date);
+  void ReportOneControlSubfieldError(bool& reported, bool is_539, std::string_view code, std::string_view word,
+                                     std::string_view date, int position, int length, std::string_view tag);
+
+  // --- Coded fields 040 to 048: coded_fields.cpp ---
+  void ValidateMarcVariableFieldCodedField(std::string_view tag, std::string_view code, std::string_view data,
+                                           std::string& text, bool& changed);
+  // The 008 element of a use (remembered once found); nullptr when none.
+  const FfdElement* CodedFieldElement(int use);
+  void ValidateCoded043(std::string_view tag, std::string_view code, std::string_view value, std::string& text,
+                        bool& changed);
+
+  // --- $h term tables: subfield_h_tables.cpp ---
+  void ReadAdditionalConfiguration_SubfieldH();
+
+  // --- Standard numbers in the ILS: bib_duplicates.cpp ---
+  // `position` is the 1-based place of the field's tag in
+  // StandardNumbersToTestForDuplication. Record data reaches the reader's
+  // searches only as bound parameters.
   void ValidateMarcVariableFieldBibDuplicateDetection(int position, std::string_view indicators,
                                                      std::string_view text);
-  void ReadAdditionalConfiguration_SubfieldH();
+
+  // --- Subject geography against 043: subjects_043.cpp ---
+  void MyCheckSubjectsAgainst043();
+  // Places of the authority records of an ancient or extinct city.
+  void AuthorityPlacesFor043(const std::string& place, const std::string& raw, const std::string& record043,
+                             std::string& proposed);
+  // The qualifier step: places named in parentheses, or before " VALLEY".
+  void QualifierPlacesFor043(const std::string& raw, const std::string& record043, std::string& proposed);
+  // CheckOneGacEntry of a place and its two-level key and, when that finds
+  // nothing and an older form of either is given, of the older forms.
+  std::string LookUpPlaceFor043(const std::string& geog, const std::string& recon,
+                                const std::string& older_geog = "", const std::string& older_recon = "");
+  void TraceFor043(std::string_view line);
+
+  // --- Geographic area look-up: gac_lookup.cpp ---
+  void CheckOneGacEntry(std::string& geog, std::string& returned043, std::string& secondary043,
+                        const std::string& secondaryRecon);
+  void AddGacsToProposed043(std::string_view record043, std::string_view codes, std::string& list);
+
+  // --- Heading punctuation: heading_punctuation.cpp ---
+  void MyValidateMarcRecordBibHeadingPunctuation();
+  void MyValidateMarcRecordHeadingPunctuationRules(std::int16_t test, std::string_view first_digits,
+                                                   std::string_view personal, std::string_view corporate,
+                                                   std::string_view meeting, std::string_view titles);
+
+  // --- Bibliographic punctuation: bib_punctuation.cpp ---
+  void MyValidateMarcRecordBibliographicPunctuation(bool adjust);
 
   // --- State of validator II -------------------------------------------
   // Intake: the record accepted and what it tells.
@@ -1409,6 +1507,33 @@ class OrvikClassUtf8 {
   std::string fields_to_test_empty_hold_;
   bool test_fixed_field_length_ = false;
   bool test_urls_for_parens_ = false;
+
+  // --- State of the field and record checks I ---------------------------
+  // Caches of configuration data, kept for the object's life.
+  std::optional<std::unordered_set<std::string>> conference_words_;
+  std::string switch_year_041_;
+  std::unordered_map<std::string, std::string> coded_value_cache_;
+  std::array<std::string, 4> authority_4xx_w_;
+  std::string authority_7xx_w_;
+  std::string bibliographic_7xx_7_;
+  bool leader_code_lists_read_ = false;
+  std::string leader06_codes_;
+  std::string leader07_codes_;
+  // Reproductions: definitions BDFMPSU, B, S and the seven elements.
+  bool reproduction_elements_found_ = false;
+  std::array<std::int16_t, 3> reproduction_definitions_{};
+  std::array<std::int16_t, 7> reproduction_elements_{};
+  std::string reproduction_frequency_;
+  std::string memo_539_record_;
+  std::string memo_539_text_;
+  // Coded fields: the 008 elements by use (language, place, composition).
+  std::array<std::int16_t, 3> coded_field_definitions_{};
+  std::array<std::int16_t, 3> coded_field_elements_{};
+  std::string judged_043_codes_;
+  int bib_duplicate_result_set_ = 0;
+  int heading_result_set_ = 0;
+  int authority_result_set_ = 0;
+  std::unordered_map<std::string, std::string> gac_cache_;
 };
 
 }  // namespace quillmend::validation

@@ -6,27 +6,12 @@
 
 namespace quillmend::validation {
 
-// --- Field and record checks: PCC, 041, series, punctuation, linkage ---
-void OrvikClassUtf8::MyValidateMarcRecordPccChecks() {}
-void OrvikClassUtf8::MyValidateMarcRecordInsertCodesInto041() {}
+// --- Field and record checks: ISBN and OCLC clean-ups, linkage, diacritics, articles ---
 void OrvikClassUtf8::MyValidateMarcRecordIsbns() {}
 void OrvikClassUtf8::MyValidateMarcRecordOclcNumbers() {}
-void OrvikClassUtf8::MyValidateMarcRecordSeriesDuplication() {}
 void OrvikClassUtf8::MyValidateMarcRecordTestLinkingFieldLinks() {}
-void OrvikClassUtf8::MyValidateMarcRecordBibliographicPunctuation(bool) {}
-void OrvikClassUtf8::MyCheckSubjectsAgainst043() {}
-void OrvikClassUtf8::MyValidateMarcRecord041Repeatability() {}
 void OrvikClassUtf8::EmptyInitialArticleWorkingTexts() {}
-void OrvikClassUtf8::ValidateMarcVariableFieldCodedField(std::string_view, std::string_view, std::string_view,
-                                                         std::string&, bool&) {}
-std::int16_t OrvikClassUtf8::ValidateMarcVariableFieldCodedSubfield(std::string_view, std::string_view,
-                                                                    std::string_view, std::string_view) {
-  return 0;
-}
-void OrvikClassUtf8::ValidateMarcVariableField539(std::string_view) {}
 void OrvikClassUtf8::ValidateMarcVariableFieldCIA_Bib(std::string_view, std::string_view, std::string_view) {}
-void OrvikClassUtf8::ValidateMarcVariableFieldBibDuplicateDetection(int, std::string_view, std::string_view) {}
-void OrvikClassUtf8::ReadAdditionalConfiguration_SubfieldH() {}
 
 // --- Authority checks ---
 void OrvikClassUtf8::MyValidateMarcRecordCheckAuthorityForDuplication() {}
