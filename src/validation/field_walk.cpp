@@ -188,8 +188,13 @@ void OrvikClassUtf8::ValidateMarcVariableFieldSubfieldOrder(std::string_view tag
 
 void OrvikClassUtf8::ValidateMarcVariableFieldInitialArticles(std::string_view tag, std::string_view indicators,
                                                               std::string_view text) {
+  // The tests look at other fields (041, the place names): the field in
+  // hand is current again afterwards.
+  marc::Utf8MarcRecordClass& record = RecordUnderValidation();
+  const int field = record.FldPointer();
   if (record_kind_ == "A") ValidateMarcVariableFieldCIA_Authority(tag, indicators, text);
   if (record_kind_ == "B") ValidateMarcVariableFieldCIA_Bib(tag, indicators, text);
+  record.FldPointer(field);
 }
 
 void OrvikClassUtf8::MyValidateMarcRecordCharactersNotWanted(const CharactersNotWantedList& list) {

@@ -585,6 +585,22 @@ class OrvikClassUtf8 {
   bool MVMRTS6_GeneralFormatTests(std::string_view sTag, std::string_view sSfdText, std::int16_t iLevel1,
                                   std::int16_t iLevel2, std::string_view sOperatorCorrection);
 
+  // ====================================================================
+  // --- Initial articles: initial_articles.cpp ---
+  // ====================================================================
+
+  // A title field (`sField` as FldText gives it) that begins with an
+  // initial article of its language must be filed past it; built-in test
+  // 29 (34 for an article that may be a numeral) reports one that is not.
+  // Bibliographic records take the language of 008/35-37, a $l of the
+  // field and the 041 languages; the fields tested are the record format's
+  // list. Reports only.
+  void ValidateMarcVariableFieldCIA_Bib(std::string_view sTag, std::string_view sIndicators, std::string_view sField);
+  // The same for authority headings and references, in the language their
+  // 1XX $l names (the second for the 1XX, the first for 4XX and 5XX).
+  void ValidateMarcVariableFieldCIA_Authority(std::string_view sTag, std::string_view sIndicators,
+                                              std::string_view sField);
+
  private:
   friend struct OrvikAccess;  // tests and benchmarks look into the tables
   friend struct OrvikRuleAccess;  // tests of the driver, rules and field validation
@@ -1279,6 +1295,38 @@ class OrvikClassUtf8 {
   // --- Subfield $6 linkage: subfield6_linkage.cpp ---
   void MyValidateMarcRecordTestSubfield6();
 
+  // --- Initial-article words: initial_article_words.cpp ---
+  // Empties the per-record values of the initial-article tests: the
+  // record's language key and the list of its place names.
+  void EmptyInitialArticleWorkingTexts();
+  // Reads the first word of `text` (which keeps what was not read) in its
+  // comparison form: "+++" when the text ends inside it. `count` goes up
+  // by each character read but an escape sequence; `plus`, `apostrophe`
+  // and `count` go on from their values at the call; `raw` gets every
+  // character examined.
+  void CIA_GetFirstWord(std::int16_t& remaining, std::string& word, std::string& text, bool& ended, bool& started,
+                        bool& plus, bool& apostrophe, std::int16_t& count, std::string& raw);
+  // Looks `word` up in codes.cfg [InitialArticles] under the record's
+  // language (unless `field_language_key` holds it), then under each 041
+  // language but the field's; `key` is the last key tried.
+  void CIA_LookUpInitialArticle(std::string& entry, std::string& key, std::string_view word,
+                                std::string_view field_language_key, bool& found, std::string& language_tried,
+                                std::string& list_rest);
+  // The entry of an article key; "NONE" when codes.cfg has none.
+  std::string LookUpArticleEntry(const std::string& key);
+  // The language code codes.cfg [LanguagesByName] gives a normalised name,
+  // normalised; "NONE" when it gives none.
+  std::string ArticleLanguageCode(const std::string& name);
+
+  // --- Initial articles: initial_articles.cpp ---
+  void CheckInitialArticles(bool authority, std::string_view sTag, std::string_view sIndicators,
+                            std::string_view sField);
+  // True when `word` and the next word of `following` begin a place name
+  // of the record's subjects (bibliographic) or headings (authority).
+  bool ArticleIsPlaceName(bool authority, std::string_view word, std::string_view following);
+  void ReportInitialArticle(bool authority, std::string_view tag, int position, int n, bool numeral, bool t_mode,
+                            bool first_portion, std::string_view label, std::string_view language_name);
+
   // --- Steps of later issues: validator_pending_steps.cpp ---
   void MyCreate034From255();
   void MyValidateMarcRecordRda();
@@ -1295,95 +1343,9 @@ class OrvikClassUtf8 {
   void MyValidateMarcRecordTestLinkingFieldLinks();
   void MyValidateMarcRecordAuthorityPunctuation();
   void MyValidateMarcRecordAuthority670();
-  // Empties the working texts the initial-article tests fill per record.
-  void EmptyInitialArticleWorkingTexts();
-  void ValidateMarcVariableFieldCIA_Bib(std::string_view tag, std::string_view indicators, std::string_view text);
-  void ValidateMarcVariableFieldCIA_Authority(std::string_view tag, std::string_view indicators,
-                                              std::string_view text);
 
 
-  // ====================================================================
-  // Field and record checks I
-  // ====================================================================
-
-  // --- PCC checks: pcc_checks.cpp ---
-  // Authority notes and 008 values; bibliographic agreement of Leader/17,
-  // 008/39, 039 "core" and 042 "pcc" under the model in, with conversion
-  // to the model out.
-  void MyValidateMarcRecordPccChecks();
-  void PccChecksAuthority();
-  void PccChecksBibliographic();
-  // True when some 667 of the record has a comparison form holding both.
-  bool Has667With(std::string_view a, std::string_view b);
-  void Add667(std::string_view note);
-  // Whether `norm` is a line of ConferenceWords.txt (read on first need).
-  bool IsConferenceWord(const std::string& norm);
-
-  // --- 041 codes: language_041.cpp ---
-  // Splits run-together language codes of 041 into one subfield each.
-  void MyValidateMarcRecordInsertCodesInto041();
-  void MyValidateMarcRecord041Repeatability();
-  void Test041FieldSubfieldLengths(std::string_view field_text, bool multiple);
-
-  // --- Series duplication: series_duplication.cpp ---
-  void MyValidateMarcRecordSeriesDuplication();
-  // The comparison form of the current field from its $a and $v; "" when
-  // the field has another subfield, a second $a or a $v before its $a.
-  void SeriesComparisonForm(std::string& form);
-  // Moves the characters before the first letter or digit of `text` into
-  // `prefix`; a text without either stays whole.
-  void SplitLeadingNonalphanumerics(std::string& prefix, std::string& text);
-
-  // --- Coded subfields: coded_subfields.cpp ---
-  // Tests one subfield's code against codes.cfg [CodesForCodedSubfields];
-  // 1 when the text ends in a full stop that only a listed code lacks.
-  std::int16_t ValidateMarcVariableFieldCodedSubfield(std::string_view tag, std::string_view code,
-                                                      std::string_view data, std::string_view text);
-  // The cached entry text of a coded value; the file is read on a miss and
-  // the answer ("NONE" for a missing key) cached. Nullopt when not cached
-  // and `read` is false.
-  std::optional<std::string> CodedValueEntries(const std::string& key, bool read, int size = 1000);
-
-  // --- Control subfields: control_subfields.cpp ---
-  // $w of authority 4XX/5XX and 7XX, $7 of linking fields 760-788, and the
-  // reproduction data of 533 (code "7", or "9" for a 539); true when a $w
-  // or $7 test reported an error.
-  bool ValidateMarcVariableFieldControlSubfield(std::string_view tag, std::string_view code, std::string_view data,
-                                                std::string_view field_text);
-  bool TestAuthorityW4xx5xx(const std::string& tag, const std::string& code, std::string value,
-                            std::string_view field_text);
-  bool TestAuthorityW7xx(const std::string& tag, const std::string& code, const std::string& value);
-  bool TestLinkingField7(const std::string& tag, const std::string& code, const std::string& value);
-  // The list of a codes.cfg section's key, read once ("NONE" when missing).
-  const std::string& ControlSubfieldList(std::string& slot, std::string_view section, std::string_view key);
-
-  // --- Reproductions: reproductions.cpp ---
-  void ValidateMarcVariableField539(std::string_view text);
-  void ReproductionTest(std::string_view form, bool is_539);
-  void ValidateMarcVariableFieldControlSubfieldElement(bool& reported, bool is_539, std::string_view tag,
-                                                       std::string_view form, int position, int length,
-                                                       std::int16_t definition, std::int16_t element,
-                                                       std::string& frequency, std::int16_t frequency_element,
-                                                       std::int16_t regularity_element, std::string_view date);
-  void ReportOneControlSubfieldError(bool& reported, bool is_539, std::string_view code, std::string_view word,
-                                     std::string_view date, int position, int length, std::string_view tag);
-
-  // --- Coded fields 040 to 048: coded_fields.cpp ---
-  void ValidateMarcVariableFieldCodedField(std::string_view tag, std::string_view code, std::string_view data,
-                                           std::string& text, bool& changed);
-  // The 008 element of a use (remembered once found); nullptr when none.
-  const FfdElement* CodedFieldElement(int use);
-  void ValidateCoded043(std::string_view tag, std::string_view code, std::string_view value, std::string& text,
-                        bool& changed);
-
-  // --- $h term tables: subfield_h_tables.cpp ---
-  void ReadAdditionalConfiguration_SubfieldH();
-
-  // --- Standard numbers in the ILS: bib_duplicates.cpp ---
-  // `position` is the 1-based place of the field's tag in
-  // StandardNumbersToTestForDuplication. Record data reaches the reader's
-  // searches only as bound parameters.
-  void ValidateMarcVariableFieldBibDuplicateDetection(int position, std::string_view indicators,
+  // =============================================================  void ValidateMarcVariableFieldBibDuplicateDetection(int position, std::string_view indicators,
                                                      std::string_view text);
 
   // --- Subject geography against 043: subjects_043.cpp ---
@@ -1423,8 +1385,12 @@ class OrvikClassUtf8 {
   std::string record_kind_ = "B";
   std::string url_subfields_;
   std::string initial_article_fields_;
+  // The languages of an authority's 1XX $l, normalised and as written
+  // ("unknown" for a name the $l does not give; both empty without 1XX).
   std::string work_language1_norm_;
   std::string work_language2_norm_;
+  std::string work_language1_;
+  std::string work_language2_;
 
   // One validation.
   bool record_contains_unconverted_map_in_x_ = false;
@@ -1493,6 +1459,14 @@ class OrvikClassUtf8 {
   bool subfield_h_read_ = false;
   std::vector<SubfieldHEntry> subfield_h_codes_;
   std::string subfield_h_is_medium_in_;
+
+  // The initial-article tests: the record's language key ("_ENG"), its
+  // place names ("||" + name each; "XXXX" for none), and the article
+  // entries and language codes found, kept for the object's life.
+  std::string record_language_key_;
+  std::string article_place_names_;
+  std::unordered_map<std::string, std::string> article_entries_;
+  std::unordered_map<std::string, std::string> article_language_names_;
 
   // The diacritics table: entries in file order, their characters run
   // together, and ":" + combination + ":" for each stack.

@@ -60,6 +60,8 @@ void OrvikClassUtf8::MarcRecordIn(std::string_view v) {
   marc_record_number_.clear();
   work_language1_norm_.clear();
   work_language2_norm_.clear();
+  work_language1_.clear();
+  work_language2_.clear();
   if (v.empty()) {
     record.MarcRecordIn("");
     return;
@@ -179,17 +181,22 @@ void OrvikClassUtf8::DeriveRecordValues() {
 
 void OrvikClassUtf8::FindWorkLanguage() {
   marc::Utf8MarcRecordClass& record = RecordUnderValidation();
-  if (!record.FldFindFirst("1") || !record.SfdFindFirst("l")) return;
+  if (!record.FldFindFirst("1")) return;
+  work_language1_ = work_language2_ = "unknown";
+  if (!record.SfdFindFirst("l")) return;
   const std::string t = record.SfdText();
-  const auto norm = [&record](std::string_view s) { return record.NormString(common::Trim(s), true, "V"); };
+  const auto name = [&](std::string& written, std::string& norm, std::string_view s) {
+    written = common::Trim(s);
+    norm = record.NormString(written, true, "V");
+  };
   if (const std::size_t k = t.find('&'); k != std::string::npos) {
-    work_language1_norm_ = norm(std::string_view(t).substr(0, k));
-    work_language2_norm_ = norm(std::string_view(t).substr(k + 1));
+    name(work_language1_, work_language1_norm_, std::string_view(t).substr(0, k));
+    name(work_language2_, work_language2_norm_, std::string_view(t).substr(k + 1));
   } else if (const std::size_t a = t.find(" and "); a != std::string::npos) {
-    work_language1_norm_ = norm(std::string_view(t).substr(0, a));
-    work_language2_norm_ = norm(std::string_view(t).substr(a + 4));
+    name(work_language1_, work_language1_norm_, std::string_view(t).substr(0, a));
+    name(work_language2_, work_language2_norm_, std::string_view(t).substr(a + 4));
   } else {
-    work_language1_norm_ = norm(t);
+    name(work_language1_, work_language1_norm_, t);
   }
 }
 

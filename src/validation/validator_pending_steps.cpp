@@ -10,8 +10,6 @@ namespace quillmend::validation {
 void OrvikClassUtf8::MyValidateMarcRecordIsbns() {}
 void OrvikClassUtf8::MyValidateMarcRecordOclcNumbers() {}
 void OrvikClassUtf8::MyValidateMarcRecordTestLinkingFieldLinks() {}
-void OrvikClassUtf8::EmptyInitialArticleWorkingTexts() {}
-void OrvikClassUtf8::ValidateMarcVariableFieldCIA_Bib(std::string_view, std::string_view, std::string_view) {}
 
 // --- Authority checks ---
 void OrvikClassUtf8::MyValidateMarcRecordCheckAuthorityForDuplication() {}
@@ -20,7 +18,6 @@ void OrvikClassUtf8::MyValidateMarcRecordCheckAbbreviations() {}
 void OrvikClassUtf8::MyValidateMarcRecordParenthesesInSubfieldA() {}
 void OrvikClassUtf8::MyValidateMarcRecordAuthorityPunctuation() {}
 void OrvikClassUtf8::MyValidateMarcRecordAuthority670() {}
-void OrvikClassUtf8::ValidateMarcVariableFieldCIA_Authority(std::string_view, std::string_view, std::string_view) {}
 
 // --- Record conversions and enrichments ---
 void OrvikClassUtf8::MyCreate034From255() {}

@@ -37,6 +37,39 @@ struct OrvikCheckAccess {
   // --- Subfield $6 ---
   static void Subfield6(OrvikClassUtf8& o) { o.MyValidateMarcRecordTestSubfield6(); }
 
+  // --- Initial articles ---
+  struct Word {
+    std::int16_t remaining = 0;
+    std::string word;
+    bool ended = false;
+    bool started = false;
+    bool plus = false;
+    bool apostrophe = false;
+    std::int16_t count = 0;
+    std::string raw;
+  };
+  static Word FirstWord(OrvikClassUtf8& o, std::string& text) {
+    Word w;
+    o.CIA_GetFirstWord(w.remaining, w.word, text, w.ended, w.started, w.plus, w.apostrophe, w.count, w.raw);
+    return w;
+  }
+  struct LookUp {
+    std::string entry;
+    std::string key;
+    bool found = false;
+    std::string tried;
+  };
+  static LookUp Article(OrvikClassUtf8& o, std::string_view word, std::string_view field_key) {
+    LookUp l;
+    std::string rest;
+    o.CIA_LookUpInitialArticle(l.entry, l.key, word, field_key, l.found, l.tried, rest);
+    return l;
+  }
+  static void SetArticleLanguages(OrvikClassUtf8& o, std::string_view record_key, std::string_view list_041) {
+    o.record_language_key_ = record_key;
+    o.codes_041_ = list_041;
+  }
+
   static std::string CharacterDisplay(const OrvikClassUtf8& o, std::string_view s) {
     return o.MVMRD_CharacterDisplay(s);
   }
