@@ -1345,7 +1345,88 @@ class OrvikClassUtf8 {
   void MyValidateMarcRecordAuthority670();
 
 
-  // =============================================================  void ValidateMarcVariableFieldBibDuplicateDetection(int position, std::string_view indicators,
+  // ====================================================================
+  // Field and record checks I
+  // ====================================================================
+
+  // --- PCC checks: pcc_checks.cpp ---
+  // Authority notes and 008 values; bibliographic agreement of Leader/17,
+  // 008/39, 039 "core" and 042 "pcc" under the model in, with conversion
+  // to the model out.
+  void MyValidateMarcRecordPccChecks();
+  void PccChecksAuthority();
+  void PccChecksBibliographic();
+  // True when some 667 of the record has a comparison form holding both.
+  bool Has667With(std::string_view a, std::string_view b);
+  void Add667(std::string_view note);
+  // Whether `norm` is a line of ConferenceWords.txt (read on first need).
+  bool IsConferenceWord(const std::string& norm);
+
+  // --- 041 codes: language_041.cpp ---
+  // Splits run-together language codes of 041 into one subfield each.
+  void MyValidateMarcRecordInsertCodesInto041();
+  void MyValidateMarcRecord041Repeatability();
+  void Test041FieldSubfieldLengths(std::string_view field_text, bool multiple);
+
+  // --- Series duplication: series_duplication.cpp ---
+  void MyValidateMarcRecordSeriesDuplication();
+  // The comparison form of the current field from its $a and $v; "" when
+  // the field has another subfield, a second $a or a $v before its $a.
+  void SeriesComparisonForm(std::string& form);
+  // Moves the characters before the first letter or digit of `text` into
+  // `prefix`; a text without either stays whole.
+  void SplitLeadingNonalphanumerics(std::string& prefix, std::string& text);
+
+  // --- Coded subfields: coded_subfields.cpp ---
+  // Tests one subfield's code against codes.cfg [CodesForCodedSubfields];
+  // 1 when the text ends in a full stop that only a listed code lacks.
+  std::int16_t ValidateMarcVariableFieldCodedSubfield(std::string_view tag, std::string_view code,
+                                                      std::string_view data, std::string_view text);
+  // The cached entry text of a coded value; the file is read on a miss and
+  // the answer ("NONE" for a missing key) cached. Nullopt when not cached
+  // and `read` is false.
+  std::optional<std::string> CodedValueEntries(const std::string& key, bool read, int size = 1000);
+
+  // --- Control subfields: control_subfields.cpp ---
+  // $w of authority 4XX/5XX and 7XX, $7 of linking fields 760-788, and the
+  // reproduction data of 533 (code "7", or "9" for a 539); true when a $w
+  // or $7 test reported an error.
+  bool ValidateMarcVariableFieldControlSubfield(std::string_view tag, std::string_view code, std::string_view data,
+                                                std::string_view field_text);
+  bool TestAuthorityW4xx5xx(const std::string& tag, const std::string& code, std::string value,
+                            std::string_view field_text);
+  bool TestAuthorityW7xx(const std::string& tag, const std::string& code, const std::string& value);
+  bool TestLinkingField7(const std::string& tag, const std::string& code, const std::string& value);
+  // The list of a codes.cfg section's key, read once ("NONE" when missing).
+  const std::string& ControlSubfieldList(std::string& slot, std::string_view section, std::string_view key);
+
+  // --- Reproductions: reproductions.cpp ---
+  void ValidateMarcVariableField539(std::string_view text);
+  void ReproductionTest(std::string_view form, bool is_539);
+  void ValidateMarcVariableFieldControlSubfieldElement(bool& reported, bool is_539, std::string_view tag,
+                                                       std::string_view form, int position, int length,
+                                                       std::int16_t definition, std::int16_t element,
+                                                       std::string& frequency, std::int16_t frequency_element,
+                                                       std::int16_t regularity_element, std::string_view date);
+  void ReportOneControlSubfieldError(bool& reported, bool is_539, std::string_view code, std::string_view word,
+                                     std::string_view date, int position, int length, std::string_view tag);
+
+  // --- Coded fields 040 to 048: coded_fields.cpp ---
+  void ValidateMarcVariableFieldCodedField(std::string_view tag, std::string_view code, std::string_view data,
+                                           std::string& text, bool& changed);
+  // The 008 element of a use (remembered once found); nullptr when none.
+  const FfdElement* CodedFieldElement(int use);
+  void ValidateCoded043(std::string_view tag, std::string_view code, std::string_view value, std::string& text,
+                        bool& changed);
+
+  // --- $h term tables: subfield_h_tables.cpp ---
+  void ReadAdditionalConfiguration_SubfieldH();
+
+  // --- Standard numbers in the ILS: bib_duplicates.cpp ---
+  // `position` is the 1-based place of the field's tag in
+  // StandardNumbersToTestForDuplication. Record data reaches the reader's
+  // searches only as bound parameters.
+  void ValidateMarcVariableFieldBibDuplicateDetection(int position, std::string_view indicators,
                                                      std::string_view text);
 
   // --- Subject geography against 043: subjects_043.cpp ---
