@@ -97,6 +97,13 @@ int CatalogueProgram::RunProgram(const std::vector<std::string>& args,
   int out[2];
   if (::pipe(out) != 0) throw std::runtime_error("pipe failed");
   const std::string config = scratch.Root() + "/config";
+  // Under the leak checker, the PostgreSQL driver's few allocations kept
+  // for the life of the process are not the program's.
+  const std::string suppressions = scratch.Root() + "/lsan.supp";
+  WriteFile(suppressions, "leak:psqlodbca.so\n");
+  const char* lsan = std::getenv("LSAN_OPTIONS");
+  const std::string lsan_options =
+      (lsan != nullptr && *lsan != '\0' ? std::string(lsan) + ":" : std::string()) + "suppressions=" + suppressions;
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(out[1], STDOUT_FILENO);
@@ -107,6 +114,7 @@ int CatalogueProgram::RunProgram(const std::vector<std::string>& args,
     ::dup2(null, STDIN_FILENO);
     ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     ::setenv("QUILLMEND_PROGRESS_MS", "0", 1);
+    ::setenv("LSAN_OPTIONS", lsan_options.c_str(), 1);
     std::vector<char*> argv{const_cast<char*>(QM_QUILLMEND_EXE)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
