@@ -40,6 +40,9 @@ class QuorleClass7;
 
 namespace quillmend::validation {
 
+class RdaAbbreviations1;
+class Zoom1;
+
 inline constexpr const char* kOrvikSource = "Orvik";
 // The settings file, in the settings folder.
 inline constexpr const char* kOrvikIni = "ORVIK.INI";
@@ -601,12 +604,112 @@ class OrvikClassUtf8 {
   void ValidateMarcVariableFieldCIA_Authority(std::string_view sTag, std::string_view sIndicators,
                                               std::string_view sField);
 
+  // ====================================================================
+  // --- Options of the record conversions: conversion_options.cpp ---
+  // ====================================================================
+  // Plain options, off (or empty) until a host sets them; ORVIK.INI keeps
+  // none of them.
+
+  bool RetainSubfieldXInNew8XX() const { return conv_.retain_subfield_x_in_new_8xx; }
+  void RetainSubfieldXInNew8XX(bool v) { conv_.retain_subfield_x_in_new_8xx = v; }
+  // Also handed to both record objects.
+  bool RdaReCast502Fields() const { return conv_.rda_recast_502; }
+  void RdaReCast502Fields(bool v);
+  bool ExpandAbbreviations245() const { return conv_.expand_245; }
+  void ExpandAbbreviations245(bool v) { conv_.expand_245 = v; }
+  bool ExpandAbbreviations255() const { return conv_.expand_255; }
+  void ExpandAbbreviations255(bool v) { conv_.expand_255 = v; }
+  bool ExpandAbbreviations260() const { return conv_.expand_260; }
+  void ExpandAbbreviations260(bool v) { conv_.expand_260 = v; }
+  bool ExpandAbbreviations300() const { return conv_.expand_300; }
+  void ExpandAbbreviations300(bool v) { conv_.expand_300 = v; }
+  bool ExpandAbbreviations5XX() const { return conv_.expand_5xx; }
+  void ExpandAbbreviations5XX(bool v) { conv_.expand_5xx = v; }
+  bool Add33xFields() const { return conv_.add_33x_fields; }
+  void Add33xFields(bool v) { conv_.add_33x_fields = v; }
+  bool Rda33xUseSeparateFields() const { return conv_.rda_33x_separate; }
+  void Rda33xUseSeparateFields(bool v) { conv_.rda_33x_separate = v; }
+  bool Rda33xUseBothAandB() const { return conv_.rda_33x_both_a_and_b; }
+  void Rda33xUseBothAandB(bool v) { conv_.rda_33x_both_a_and_b = v; }
+  bool Rda33xSupplySubfield2() const { return conv_.rda_33x_supply_2; }
+  void Rda33xSupplySubfield2(bool v) { conv_.rda_33x_supply_2 = v; }
+  bool AddEAuthorTo100() const { return conv_.add_e_author_to_100; }
+  void AddEAuthorTo100(bool v) { conv_.add_e_author_to_100 = v; }
+  bool Convert260to264() const { return conv_.convert_260_to_264; }
+  void Convert260to264(bool v) { conv_.convert_260_to_264 = v; }
+  bool Convert5xxWIfPossibleName() const { return conv_.convert_5xx_w_name; }
+  void Convert5xxWIfPossibleName(bool v) { conv_.convert_5xx_w_name = v; }
+  bool Convert5xxWIfPossibleTitle() const { return conv_.convert_5xx_w_title; }
+  void Convert5xxWIfPossibleTitle(bool v) { conv_.convert_5xx_w_title = v; }
+  // The host's Z39.50 client for the linking fields, with its server set;
+  // handing one in (or none) allows the look-ups. Requires: the client
+  // outlives its use here.
+  Zoom1* Z3950Connection() const { return conv_.have_z3950 ? conv_.z3950 : nullptr; }
+  void Z3950Connection(Zoom1* v) {
+    conv_.z3950 = v;
+    conv_.have_z3950 = true;
+  }
+  bool AddVuzoderNumberToLinkingFields() const { return conv_.add_vuzoder_number; }
+  void AddVuzoderNumberToLinkingFields(bool v) { conv_.add_vuzoder_number = v; }
+  bool AddEnhancedCodingTo505IncludeG() const { return conv_.enhanced_505_include_g; }
+  void AddEnhancedCodingTo505IncludeG(bool v) { conv_.enhanced_505_include_g = v; }
+  bool OperatorIsStandingBy() const { return conv_.operator_standing_by; }
+  void OperatorIsStandingBy(bool v) { conv_.operator_standing_by = v; }
+  bool DualLanguageSubfieldLHandling() const { return conv_.dual_language_handling; }
+  void DualLanguageSubfieldLHandling(bool v) { conv_.dual_language_handling = v; }
+  bool DualLanguageSubfieldLRetain240() const { return conv_.dual_language_retain_240; }
+  void DualLanguageSubfieldLRetain240(bool v) { conv_.dual_language_retain_240 = v; }
+  bool DualLanguageSubfieldLRetainL() const { return conv_.dual_language_retain_l; }
+  void DualLanguageSubfieldLRetainL(bool v) { conv_.dual_language_retain_l = v; }
+  bool DualLanguageSubfieldLRetainE() const { return conv_.dual_language_retain_e; }
+  void DualLanguageSubfieldLRetainE(bool v) { conv_.dual_language_retain_e = v; }
+  bool DualLanguageSubfieldLRetainF() const { return conv_.dual_language_retain_f; }
+  void DualLanguageSubfieldLRetainF(bool v) { conv_.dual_language_retain_f = v; }
+
+  // ====================================================================
+  // --- Series conversion: conversion_series.cpp ---
+  // ====================================================================
+
+  // Converts a record given in exchange format in the component's record
+  // object: its 490 and duplicating 830 back to a 440 (`bUse4XX`), or its
+  // 4XX series to 490 and 8XX (`bUse4908XX`). True, with the string
+  // replaced by the changed record, when its 4XX or 8XX fields changed.
+  // `bInvolvesSubfield6` is always false.
+  bool HandleSeriesMoves(std::string& sMarcRecordAsString, bool bUse4XX, bool bUse4908XX, bool& bInvolvesSubfield6);
+  // The field text without its first $x, the punctuation that ended the $x
+  // moved onto the text before it.
+  std::string RemoveSubfieldXFromSeries(std::string_view field) const;
+  // `sField` with a full stop ending its last subfield that is no control
+  // subfield, for tags of 1XX and 5XX to 8XX; unchanged otherwise.
+  static std::string AddTerminalBibPunctuation(std::string_view sTag, std::string_view sField);
+
+  // ====================================================================
+  // --- 034 from 255: conversion_034.cpp ---
+  // ====================================================================
+
+  // The coordinate subfields ($d $e $f $g) of a 034 made from a 255 $c;
+  // "" without a hemisphere letter.
+  static std::string Create034FieldsFrom255ConvertC(std::string_view sInC);
+
+  // ====================================================================
+  // --- Abbreviations and dates in headings: conversion_abbreviations.cpp ---
+  // ====================================================================
+
+  // The place table applied to a working copy and its upper-case twin (the
+  // same length, position for position); recognised full stops become TAB.
+  void MVMRCA_Geographic(std::string& sSfd, std::string& sSfdUpper) const;
+  // A personal name's $d that needs no hyphen: "active ...", or a Chinese
+  // examination degree.
+  static bool MVMRCAE_PersonalD_RDA(std::string_view sSfdText);
+  static bool MVMRCAE_PersonalD_NonRda(std::string_view sSfdText, bool bFldIsSuppressedReference);
+
  private:
   friend struct OrvikAccess;  // tests and benchmarks look into the tables
   friend struct OrvikRuleAccess;  // tests of the driver, rules and field validation
   friend struct OrvikSpecialAccess;  // tests of the special tests and forces
   friend struct OrvikCheckAccess;  // tests of the field, record and authority checks
   friend struct OrvikFieldCheckAccess;  // tests of the field and record checks I
+  friend struct OrvikConversionAccess;  // tests of the record conversions
 
   // Plain Boolean switches, stored by SetSwitch with the effects some have.
   enum SwitchId : int {
@@ -1589,6 +1692,85 @@ class OrvikClassUtf8 {
   int heading_result_set_ = 0;
   int authority_result_set_ = 0;
   std::unordered_map<std::string, std::string> gac_cache_;
+
+  // ====================================================================
+  // Record conversions and enrichments
+  // ====================================================================
+
+  // --- The RDA pass and RdaCodes.cfg: conversion_rda.cpp ---
+  struct RdaCodeEntry {
+    std::string tag;
+    std::string term;
+    std::string code;
+    std::string other_codes;  // the 338 "other" entry: TAB MEDIUM ":" code ...
+  };
+  void MVMRRda_ReadRdaCodes();
+  // The entry of `tag` + plain form, or nullptr.
+  const RdaCodeEntry* RdaTerm(std::string_view tag, std::string_view plain) const;
+  const RdaCodeEntry* RdaCode(std::string_view tag, std::string_view plain) const;
+  void MyValidateMarcRecordDualLanguage(bool operator_standing_by, bool handling, bool retain_240, bool retain_l,
+                                        bool retain_e, bool retain_f);
+
+  // --- 33X fields: conversion_rda_33x.cpp ---
+  void MVMRRda_Split33xFields();
+  void MVMRRda_Supply33xSubfields();
+  void MVMRRda_Check33xTermsAndCodes();
+  // The code of the 338 "other" entry that belongs to the record's first
+  // 337 $a; the entry's own code when none does.
+  std::string RdaOtherCarrierCode(const RdaCodeEntry& other);
+  // Sets the current $a to the entry's term and a $b that directly follows
+  // it to the entry's code (not for the 338 "other" term).
+  void RdaReformTermAndCode(const RdaCodeEntry& entry, std::string_view tag);
+  void RdaSendToCodedSubfieldTest(std::string_view tag);
+
+  // --- RDA heading and imprint conversions: conversion_rda_headings.cpp ---
+  void MVMRRda_AddEAuthorTo100();
+  void MVMRRda_AddRelatorAuthor();
+  void MVMRRda_Convert260To264();
+  void MVMRRda_Convert5xxW();
+
+  // --- Abbreviations and dates in headings: conversion_abbreviations.cpp ---
+  void MVMRCA_Replace(std::string& w, std::string& u, std::string_view form, std::string_view replacement) const;
+  void MVMRCA_Months(std::string& w, std::string& u) const;
+  // --- 034: conversion_034.cpp ---
+  static std::string Create034FieldsFrom255ConvertA(std::string_view text);
+  static std::string Create034FieldsFrom255ConvertCoordinate(std::string_view text);
+
+  struct ConversionOptions {
+    bool retain_subfield_x_in_new_8xx = false;
+    bool rda_recast_502 = false;
+    bool expand_245 = false;
+    bool expand_255 = false;
+    bool expand_260 = false;
+    bool expand_300 = false;
+    bool expand_5xx = false;
+    bool add_33x_fields = false;
+    bool rda_33x_separate = false;
+    bool rda_33x_both_a_and_b = false;
+    bool rda_33x_supply_2 = false;
+    bool add_e_author_to_100 = false;
+    bool convert_260_to_264 = false;
+    bool convert_5xx_w_name = false;
+    bool convert_5xx_w_title = false;
+    Zoom1* z3950 = nullptr;
+    bool have_z3950 = false;
+    bool add_vuzoder_number = false;
+    bool enhanced_505_include_g = false;
+    bool operator_standing_by = false;
+    bool dual_language_handling = false;
+    bool dual_language_retain_240 = false;
+    bool dual_language_retain_l = false;
+    bool dual_language_retain_e = false;
+    bool dual_language_retain_f = false;
+  };
+  ConversionOptions conv_;
+  // The RDA code table, read once per object.
+  bool rda_codes_read_ = false;
+  std::vector<RdaCodeEntry> rda_codes_;
+  std::unordered_map<std::string, std::size_t> rda_term_index_;
+  std::unordered_map<std::string, std::size_t> rda_code_index_;
+  // The 300 wording and its change list.
+  std::unique_ptr<RdaAbbreviations1> rda_wording_;
 };
 
 }  // namespace quillmend::validation

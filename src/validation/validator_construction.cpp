@@ -8,6 +8,7 @@
 #include "ilsreader/quorle_class7.h"
 #include "marc/utf8_marc_record.h"
 #include "platform/folders.h"
+#include "validation/rda_wording.h"
 #include "validation/validator_internal.h"
 
 namespace quillmend::validation {

@@ -21,7 +21,6 @@ void OrvikClassUtf8::MyValidateMarcRecordAuthority670() {}
 
 // --- Record conversions and enrichments ---
 void OrvikClassUtf8::MyCreate034From255() {}
-void OrvikClassUtf8::MyValidateMarcRecordRda() {}
 void OrvikClassUtf8::MyValidateMarcRecordBuildLinkingFields() {}
 void OrvikClassUtf8::MyValidateMarcRecordEnhanced505() {}
 void OrvikClassUtf8::MyConvertSeries4XXTo8XX(bool&) {}
