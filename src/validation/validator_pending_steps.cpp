@@ -14,13 +14,11 @@ void OrvikClassUtf8::MyValidateMarcRecordTestLinkingFieldLinks() {}
 // --- Authority checks ---
 void OrvikClassUtf8::MyValidateMarcRecordCheckAuthorityForDuplication() {}
 void OrvikClassUtf8::MyValidateMarcRecordCheckForMissingReferences() {}
-void OrvikClassUtf8::MyValidateMarcRecordCheckAbbreviations() {}
 void OrvikClassUtf8::MyValidateMarcRecordParenthesesInSubfieldA() {}
 void OrvikClassUtf8::MyValidateMarcRecordAuthorityPunctuation() {}
 void OrvikClassUtf8::MyValidateMarcRecordAuthority670() {}
 
 // --- Record conversions and enrichments ---
-void OrvikClassUtf8::MyCreate034From255() {}
 void OrvikClassUtf8::MyValidateMarcRecordBuildLinkingFields() {}
 void OrvikClassUtf8::MyValidateMarcRecordEnhanced505() {}
 void OrvikClassUtf8::MyConvertSeries4XXTo8XX(bool&) {}

@@ -37,6 +37,8 @@ struct OrvikConversionAccess {
   static void AddEAuthor(OrvikClassUtf8& o) { o.MVMRRda_AddEAuthorTo100(); }
   static void Convert260(OrvikClassUtf8& o) { o.MVMRRda_Convert260To264(); }
   static void Convert5xxW(OrvikClassUtf8& o) { o.MVMRRda_Convert5xxW(); }
+  static void Create034(OrvikClassUtf8& o) { o.MyCreate034From255(); }
+  static void Abbreviations(OrvikClassUtf8& o) { o.MyValidateMarcRecordCheckAbbreviations(); }
 };
 
 namespace conversion_testing {
