@@ -39,6 +39,12 @@ struct OrvikConversionAccess {
   static void Convert5xxW(OrvikClassUtf8& o) { o.MVMRRda_Convert5xxW(); }
   static void Create034(OrvikClassUtf8& o) { o.MyCreate034From255(); }
   static void Abbreviations(OrvikClassUtf8& o) { o.MyValidateMarcRecordCheckAbbreviations(); }
+  static void Series(OrvikClassUtf8& o) {
+    bool flag = true;
+    o.MyConvertSeries4XXTo8XX(flag);
+  }
+  static void Maps(OrvikClassUtf8& o) { o.MyConvertLcshMapSubdivisions(); }
+  static void Enhanced505(OrvikClassUtf8& o) { o.MyValidateMarcRecordEnhanced505(); }
 };
 
 namespace conversion_testing {
