@@ -606,6 +606,7 @@ class OrvikClassUtf8 {
 
   // ====================================================================
   // --- Options of the record conversions: conversion_options.cpp ---
+  // =============================================================
   // ====================================================================
   // Plain options, off (or empty) until a host sets them; ORVIK.INI keeps
   // none of them.
@@ -702,6 +703,37 @@ class OrvikClassUtf8 {
   // examination degree.
   static bool MVMRCAE_PersonalD_RDA(std::string_view sSfdText);
   static bool MVMRCAE_PersonalD_NonRda(std::string_view sSfdText, bool bFldIsSuppressedReference);
+=======
+  // --- ISBN clean-ups: isbn_cleanups.cpp ---
+  // ====================================================================
+
+  // ISBNs recorded in a 024 with first indicator 3 move to 020.
+  bool MoveIsbnsFrom024To020() const { return Switch(kMoveIsbnsFrom024To020); }
+  void MoveIsbnsFrom024To020(bool v) { SetSwitch(kMoveIsbnsFrom024To020, v); }
+  // Each whole ISBN-13 of the 978 range gets its ISBN-10 form as a new 020,
+  // and each whole ISBN-10 its ISBN-13 form.
+  bool CreateDuplicateISBNs() const { return Switch(kCreateDuplicateISBNs); }
+  void CreateDuplicateISBNs(bool v) { SetSwitch(kCreateDuplicateISBNs, v); }
+  // An ISBN-10 whose ISBN-13 form is present is deleted; not while
+  // CreateDuplicateISBNs is on.
+  bool RemoveDuplicateISBNs() const { return Switch(kRemoveDuplicateISBNs); }
+  void RemoveDuplicateISBNs(bool v) { SetSwitch(kRemoveDuplicateISBNs, v); }
+
+  // ====================================================================
+  // --- OCLC number clean-ups: oclc_cleanups.cpp ---
+  // ====================================================================
+
+  // Either switch puts every OCLC number of 035 into one standard form and
+  // deletes each further 035 of a number already present; the prefix
+  // switch chooses the form "(OCoLC)" + digits over "(OCoLC)ocm..." and
+  // its kin. Each setter also sets the option of both record objects.
+  bool RemoveDuplicateOclcNumbers() const { return Switch(kRemoveDuplicateOclcNumbers); }
+  void RemoveDuplicateOclcNumbers(bool v);
+  bool RemoveOclcAlphabeticPrefix() const { return Switch(kRemoveOclcAlphabeticPrefix); }
+  void RemoveOclcAlphabeticPrefix(bool v);
+  // Read only by the record objects.
+  bool OclcNumbersHaveLeadingZeroes() const { return Switch(kOclcNumbersHaveLeadingZeroes); }
+  void OclcNumbersHaveLeadingZeroes(bool v);
 
  private:
   friend struct OrvikAccess;  // tests and benchmarks look into the tables
@@ -763,6 +795,12 @@ class OrvikClassUtf8 {
     kConvertLcshMapSubdivisions,
     kAddEnhancedCodingTo505,
     kTestAuthorityWAlsoAsCodedSubfield,
+    kMoveIsbnsFrom024To020,
+    kCreateDuplicateISBNs,
+    kRemoveDuplicateISBNs,
+    kRemoveDuplicateOclcNumbers,
+    kRemoveOclcAlphabeticPrefix,
+    kOclcNumbersHaveLeadingZeroes,
     kSwitchCount
   };
 
@@ -1430,6 +1468,17 @@ class OrvikClassUtf8 {
   void ReportInitialArticle(bool authority, std::string_view tag, int position, int n, bool numeral, bool t_mode,
                             bool first_portion, std::string_view label, std::string_view language_name);
 
+  // --- ISBN clean-ups: isbn_cleanups.cpp ---
+  void MyValidateMarcRecordIsbns();
+  // Gives the 880 that was linked to the current field under `old_tag` the
+  // field's new tag in its $6; the current field stays current.
+  void MVMRI_Retag880Partner(std::string_view old_tag);
+
+  // --- OCLC number clean-ups: oclc_cleanups.cpp ---
+  void MyValidateMarcRecordOclcNumbers();
+  // True, with `standard` set, when `text` is an OCLC number.
+  bool MVMRON_NormalizeNumber(std::string_view text, std::string& standard) const;
+
   // --- Steps of later issues: validator_pending_steps.cpp ---
   void MyCreate034From255();
   void MyValidateMarcRecordRda();
@@ -1439,8 +1488,6 @@ class OrvikClassUtf8 {
   void MyValidateMarcRecordEnhanced505();
   void MyValidateMarcRecordCheckAbbreviations();
   void MyValidateMarcRecordParenthesesInSubfieldA();
-  void MyValidateMarcRecordIsbns();
-  void MyValidateMarcRecordOclcNumbers();
   void MyConvertSeries4XXTo8XX(bool& converted);
   void MyConvertLcshMapSubdivisions();
   void MyValidateMarcRecordTestLinkingFieldLinks();

@@ -7,8 +7,6 @@
 namespace quillmend::validation {
 
 // --- Field and record checks: ISBN and OCLC clean-ups, linkage, diacritics, articles ---
-void OrvikClassUtf8::MyValidateMarcRecordIsbns() {}
-void OrvikClassUtf8::MyValidateMarcRecordOclcNumbers() {}
 void OrvikClassUtf8::MyValidateMarcRecordTestLinkingFieldLinks() {}
 
 // --- Authority checks ---

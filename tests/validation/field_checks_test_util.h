@@ -76,8 +76,11 @@ struct OrvikFieldCheckAccess {
   static void Duplicates(OrvikClassUtf8& o, int position, std::string_view text) {
     o.ValidateMarcVariableFieldBibDuplicateDetection(position, "", text);
   }
+  static void Isbns(OrvikClassUtf8& o) { o.MyValidateMarcRecordIsbns(); }
+  static void OclcNumbers(OrvikClassUtf8& o) { o.MyValidateMarcRecordOclcNumbers(); }
   static bool Modified(const OrvikClassUtf8& o) { return o.marc_record_modified_; }
   static marc::Utf8MarcRecordClass& Record(OrvikClassUtf8& o) { return o.RecordUnderValidation(); }
+  static marc::Utf8MarcRecordClass& Work(OrvikClassUtf8& o) { return o.WorkRecord(); }
 };
 
 namespace check_testing {
