@@ -14,6 +14,21 @@ Sections:
                      the entry is "D" for a definite article, "I" for an
                      indefinite one and "I*" for one that is also the
                      numeral one;
+  [CodedSubfields]   the places (kind, tag, "/", code) whose subfields the
+                     validator tests as codes, comma-joined under keys 1,
+                     2, ... (each value within the 200 octets read);
+  [CodesForCodedSubfields]
+                     VALUE=places for every coded value, blanks in the key
+                     written "_" and a final full stop left off: relator
+                     codes and terms, description conventions, 048
+                     performers, subject and genre sources (an entry
+                     followed by "^" for a code MARC::Lint lists only as
+                     obsolete);
+  [Authority4xxW], [Authority7xxW], [Bibliographic7xx7]
+                     the codes of each byte of the control subfields;
+  [SubfieldHCodes], [SubfieldHIsMediumIn]
+                     the AACR2 general material designations with their
+                     variants, and the tags whose $h holds one;
   [LccnPrefix]       the defined LCCN prefixes, keyed by the record kind
                      (B, A) and the prefix with each blank written "B", in
                      every padding a number may carry it with: as written,
@@ -24,7 +39,12 @@ Sources:
   MARC::Lint (Debian libmarc-lint-perl): the current MARC language codes;
   iso-codes (Debian): ISO 639-2 language names;
   tools/data/lccn_prefixes.txt: the LCCN prefixes;
-  tools/data/initial_articles.txt: the initial articles.
+  tools/data/initial_articles.txt: the initial articles;
+  MARC::Lint: the subject and genre source codes;
+  tools/data/coded_subfield_places.txt, marc_relators.tsv,
+  description_conventions.tsv, marc_performers_048.tsv, gmd_terms.txt,
+  control_subfield_bytes.txt: the places, codes and terms of the coded
+  subfields, the control-subfield bytes and the $h terms.
 
 The comparison form of a name or word is the validator's: letters in upper
 case without their diacritics (a few special letters spelt out as the
@@ -53,7 +73,9 @@ CODE_DATA = "/usr/share/perl5/MARC/Lint/CodeData.pm"
 ISO_639_2 = "/usr/share/iso-codes/json/iso_639-2.json"
 LCCN_PREFIXES = os.path.join(ROOT, "tools", "data", "lccn_prefixes.txt")
 INITIAL_ARTICLES = os.path.join(ROOT, "tools", "data", "initial_articles.txt")
+DATA = os.path.join(ROOT, "tools", "data")
 OUTPUT = "codes.cfg"
+PLACE = re.compile(r"[AB][0-9]{3}/[0-9a-z]")
 
 
 def fail(message):
@@ -182,11 +204,127 @@ def lccn_prefix_lines():
     return lines
 
 
+def data_rows(name, columns):
+    with open(os.path.join(DATA, name), encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            line = line.rstrip("\n")
+            if not line.strip() or line.startswith("#"):
+                continue
+            cols = line.split("\t")
+            if len(cols) != columns or not all(c.strip() == c and c for c in cols):
+                fail("%s:%d: want %d tab-separated columns" % (name, number, columns))
+            yield number, cols
+
+
+def lint_sources(name):
+    with open(CODE_DATA, encoding="latin-1") as f:
+        text = f.read()
+    m = re.search(r'^%' + name + r' = map \{\(\$_, 1\)\} \(split "\\t", \("(.*)"\)\);', text, re.M)
+    if not m:
+        fail("no %%%s in %s" % (name, CODE_DATA))
+    return [c for c in m.group(1).split("\t") if c]
+
+
+def coded_subfield_places():
+    lists = {}
+    every = []
+    for number, (name, places) in data_rows("coded_subfield_places.txt", 2):
+        for place in places.split(" "):
+            if not PLACE.fullmatch(place):
+                fail("coded_subfield_places.txt:%d: bad place %r" % (number, place))
+            if place in every:
+                fail("coded_subfield_places.txt:%d: %s given twice" % (number, place))
+            every.append(place)
+            lists.setdefault(name, []).append(place)
+    return lists, every
+
+
+def coded_subfields_lines(every):
+    lines = []
+    value = ""
+    for place in every:
+        if len(value) + 1 + len(place) > 199:
+            lines.append(value)
+            value = ""
+        value = place if not value else value + "," + place
+    if value:
+        lines.append(value)
+    return ["%d=%s" % (n, v) for n, v in enumerate(lines, 1)]
+
+
+def codes_for_coded_subfields(lists):
+    entries = {}  # key folded to upper case -> (key, [entries])
+
+    def add(value, places, obsolete=False):
+        key = value.rstrip(".").replace(" ", "_")
+        if not key or any(c in key for c in "=[];") or key != key.strip():
+            fail("value %r cannot be a key" % value)
+        mark = "^" if obsolete else ""
+        slot = entries.setdefault(key.upper(), (key, []))
+        for place in places:
+            if place + mark not in slot[1]:
+                slot[1].append(place + mark)
+
+    for _, (code, term) in data_rows("marc_relators.tsv", 2):
+        add(code, lists["relators"])
+        add(term, lists["relator-terms"])
+    for _, (code, _name) in data_rows("description_conventions.tsv", 2):
+        add(code, lists["conventions"])
+    for _, (code, _name) in data_rows("marc_performers_048.tsv", 2):
+        add(code, lists["performers"])
+    for source_list, obsolete_list, places in (("Sources600_651", "ObsoleteSources600_651", "subject-sources"),
+                                               ("Sources655", "ObsoleteSources655", "genre-sources")):
+        current = lint_sources(source_list)
+        for code in current:
+            add(code, lists[places])
+        for code in lint_sources(obsolete_list):
+            if code not in current:
+                add(code, lists[places], obsolete=True)
+    lines = []
+    for folded in sorted(entries):
+        key, places = entries[folded]
+        value = " ".join(places)
+        if len(value) >= 1000:
+            fail("the entries of %s pass the 1,000 octets read" % key)
+        lines.append("%s=%s" % (key, value))
+    return lines
+
+
+def control_subfield_sections():
+    sections = {}
+    for number, (section, byte, codes) in data_rows("control_subfield_bytes.txt", 3):
+        if section not in ("Authority4xxW", "Authority7xxW", "Bibliographic7xx7") or not byte.isdigit():
+            fail("control_subfield_bytes.txt:%d: unknown section or byte" % number)
+        sections.setdefault(section, []).append("%s=%s" % (byte, codes))
+    return [(name, sections[name]) for name in ("Authority4xxW", "Authority7xxW", "Bibliographic7xx7")]
+
+
+def subfield_h_sections():
+    terms = []
+    tags = []
+    with open(os.path.join(DATA, "gmd_terms.txt"), encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if not line.strip() or line.startswith("#"):
+                continue
+            if line.startswith("tags\t"):
+                tags = line.split("\t", 1)[1].split(" ")
+            else:
+                terms.append(line)
+    return [("SubfieldHCodes", ["%d=%s" % (n, t) for n, t in enumerate(terms, 1)]),
+            ("SubfieldHIsMediumIn", ["%d=%s" % (n, t) for n, t in enumerate(tags, 1)])]
+
+
 def build():
     text = "; Generated by tools/gen_codes_cfg.py from MARC::Lint, iso-codes ISO 639-2, " \
-           "tools/data/lccn_prefixes.txt, tools/data/initial_articles.txt; do not edit.\n"
+           "tools/data/lccn_prefixes.txt, tools/data/initial_articles.txt and the coded-subfield " \
+           "data of tools/data; do not edit.\n"
+    lists, every = coded_subfield_places()
     sections = (("LanguagesByCode", languages_by_code()), ("LanguagesByName", languages_by_name()),
-                ("LccnPrefix", lccn_prefix_lines()), ("InitialArticles", initial_article_lines()))
+                ("LccnPrefix", lccn_prefix_lines()), ("InitialArticles", initial_article_lines()),
+                ("CodedSubfields", coded_subfields_lines(every)),
+                ("CodesForCodedSubfields", codes_for_coded_subfields(lists))) + \
+        tuple(control_subfield_sections()) + tuple(subfield_h_sections())
     for section, lines in sections:
         text += "[%s]\n" % section
         text += "".join(line + "\n" for line in lines)

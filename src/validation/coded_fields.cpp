@@ -26,11 +26,23 @@ bool Holds(std::string_view text, std::string_view part) { return text.find(part
 
 }  // namespace
 
+void OrvikClassUtf8::FindAllFormats008Element(std::int16_t& definition, std::int16_t& element,
+                                              std::int16_t start) const {
+  FindBib008Element(definition, element, "BDFMPSU", start);
+  if (definition == 0) FindBib008Element(definition, element, "B", start);
+}
+
 const FfdElement* OrvikClassUtf8::CodedFieldElement(int use) {
   std::int16_t& definition = coded_field_definitions_[static_cast<std::size_t>(use)];
   std::int16_t& element = coded_field_elements_[static_cast<std::size_t>(use)];
   // A failed search is made again at the next call.
-  if (element == 0) FindBib008Element(definition, element, kUseFormats[use], kUseStarts[use]);
+  if (element == 0) {
+    if (kUseFormats[use] == "BDFMPSU") {
+      FindAllFormats008Element(definition, element, kUseStarts[use]);
+    } else {
+      FindBib008Element(definition, element, kUseFormats[use], kUseStarts[use]);
+    }
+  }
   if (definition < 1 || element < 1 || static_cast<std::size_t>(definition) >= gblsConfigBTags.Ffd.size()) {
     return nullptr;
   }

@@ -1561,6 +1561,11 @@ class OrvikClassUtf8 {
   void ReportOneControlSubfieldError(bool& reported, bool is_539, std::string_view code, std::string_view word,
                                      std::string_view date, int position, int length, std::string_view tag);
 
+  // FindBib008Element for the all-formats definition; tables of the 2000
+  // layout have none, and there the books definition, which holds every
+  // position the formats share, stands in for it.
+  void FindAllFormats008Element(std::int16_t& definition, std::int16_t& element, std::int16_t start) const;
+
   // --- Coded fields 040 to 048: coded_fields.cpp ---
   void ValidateMarcVariableFieldCodedField(std::string_view tag, std::string_view code, std::string_view data,
                                            std::string& text, bool& changed);

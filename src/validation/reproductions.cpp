@@ -78,7 +78,11 @@ void OrvikClassUtf8::ReproductionTest(std::string_view form, bool is_539) {
       // Any element of the definition finds it.
       for (const ReproductionRow& row : kRows) {
         if (row.definition != static_cast<int>(d)) continue;
-        FindBib008Element(definition, element, kDefinitionFormats[d], row.start);
+        if (d == 0) {
+          FindAllFormats008Element(definition, element, row.start);
+        } else {
+          FindBib008Element(definition, element, kDefinitionFormats[d], row.start);
+        }
         break;
       }
       reproduction_definitions_[d] = definition;
@@ -88,7 +92,11 @@ void OrvikClassUtf8::ReproductionTest(std::string_view form, bool is_539) {
     }
     for (std::size_t r = 0; r < 7; ++r) {
       std::int16_t definition = 0;
-      FindBib008Element(definition, element, kDefinitionFormats[kRows[r].definition], kRows[r].start);
+      if (kRows[r].definition == 0) {
+        FindAllFormats008Element(definition, element, kRows[r].start);
+      } else {
+        FindBib008Element(definition, element, kDefinitionFormats[kRows[r].definition], kRows[r].start);
+      }
       reproduction_elements_[r] = element;
     }
     reproduction_elements_found_ = true;

@@ -1,0 +1,191 @@
+// The field and record checks end to end: records validated through
+// ValidateMarcRecord over the generated MARC 21 tables and the generated
+// codes.cfg and gacs.cfg, each check switched on as a host would.
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "validation/validation_run_test_util.h"
+#include "validator_test_util.h"
+
+namespace quillmend::validation {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::Not;
+using run_testing::BuildRecord;
+using run_testing::WriteFile;
+
+const std::string k008 = "900101s1990    nyu           000 0 eng d";
+
+// A validation's messages, with "$" for the delimiter.
+struct Outcome {
+  std::vector<std::string> errors;
+  std::vector<std::string> changes;
+  std::vector<std::string> fields;  // the record taken back, in line form
+  bool modified = false;
+};
+
+std::string Shown(std::string text) {
+  std::replace(text.begin(), text.end(), '\x1f', '$');
+  return text;
+}
+
+class FieldChecksScenario : public ::testing::Test {
+ protected:
+  FieldChecksScenario() : tables_(t_.scratch.path()), o_(t_.context) {
+    WriteFile(tables_.configuration + "bibvalid.cfg", "[OperatorCorrectionsForBuiltInErrors]\nNew043Codes=%%\n");
+    o_.MakeNoChange(false);
+    tables_.PointAt(o_);
+    o_.SupplementaryBibConfigFile("");
+  }
+
+  // Validates `fields` after 001 and 008; only the messages of the built-in
+  // numbers in `numbers` are kept.
+  Outcome Validate(std::vector<std::string> fields, std::vector<int> numbers,
+                   std::string_view leader = marc::testing::kBibLeader) {
+    fields.insert(fields.begin(), {"001 1001", "008 " + k008});
+    o_.ValidateMarcRecord(BuildRecord(fields, leader));
+    Outcome out;
+    const auto wanted = [&](std::int16_t rule) {
+      return std::find(numbers.begin(), numbers.end(), -rule) != numbers.end();
+    };
+    for (std::int16_t i = 0; i < o_.ErrorMessageCount(); ++i) {
+      o_.ErrorMessage(i);
+      if (!wanted(o_.ErrorMessageRuleNumber())) continue;
+      std::string line = o_.ErrorMessageTag() + " " + Shown(o_.ErrorMessageText());
+      if (!o_.ErrorMessageOperatorCorrection().empty()) line += " | " + o_.ErrorMessageOperatorCorrection();
+      out.errors.push_back(line);
+    }
+    for (std::int16_t i = 0; i < o_.ChangeMessageCount(); ++i) {
+      o_.ChangeMessage(i);
+      if (wanted(o_.ChangeMessageRuleNumber())) out.changes.push_back(o_.ChangeMessageTag() + " " + o_.ChangeMessageText());
+    }
+    out.modified = o_.MarcRecordModified();
+    marc::Utf8MarcRecordClass record(t_.context);
+    record.MarcRecordIn(o_.MarcRecordOut());
+    record.FldMoveTop();
+    while (record.FldMoveNext(true)) {
+      const std::string ind = record.FldInd();
+      out.fields.push_back(record.FldTag() + " " + (ind.empty() ? "" : ind + " ") + Shown(record.FldText()));
+    }
+    return out;
+  }
+  void CodedFieldsOn() {
+    o_.TestVariableFields(true);
+    o_.TestSubfields(true);
+    o_.TestCodedFields(true);
+    o_.ReportObsolete(true);
+  }
+
+  testing_util::TestContext t_;
+  testing_util::GeneratedTables tables_;
+  OrvikClassUtf8 o_;
+};
+
+TEST_F(FieldChecksScenario, CodedSubfieldsAgainstTheGeneratedCodeFile) {
+  CodedFieldsOn();
+  const Outcome out = Validate({"100 1  $aSmith, John,$4aut", "245 10 $aTitle.", "650  7 $aArt.$2lcsh",
+                                "700 1  $aJones, Ann,$4xyz"},
+                               {17, 21});
+  EXPECT_THAT(out.errors, ElementsAre("700 Code (xyz) in subfield $4 of 700 field not defined"));
+}
+
+TEST_F(FieldChecksScenario, LinkingFieldAndReproductionData) {
+  CodedFieldsOn();
+  // p: a personal name, 1: surname; a and m: the leader's type and level.
+  EXPECT_THAT(Validate({"245 10 $aTitle.", "776 08 $7p1am$aSmith, John.$tTitle"}, {35}).errors, IsEmpty());
+  EXPECT_THAT(Validate({"245 10 $aTitle.", "776 08 $7p4am$aSmith, John.$tTitle"}, {35}).errors,
+              ElementsAre("776 Undefined code (1/4) in control subfield 776/7"));
+  // The reproduction's fixed-length data: every code defined, then an
+  // undefined place (the generated tables know 533, not the obsolete 539,
+  // whose own form the unit tests build).
+  EXPECT_THAT(Validate({"245 10 $aTitle.", "533    $aMicrofilm.$7s19901995nyuarr"}, {1, 2}).errors, IsEmpty());
+  EXPECT_THAT(Validate({"245 10 $aTitle.", "533    $aMicrofilm.$7s19901995qq arr"}, {1, 2}).errors,
+              ElementsAre("533 Undefined value (qq ) in 533/9-11"));
+}
+
+TEST_F(FieldChecksScenario, AnObsoleteGeographicCodeIsReplaced) {
+  CodedFieldsOn();
+  const Outcome out = Validate({"043    $aa-hk---", "245 10 $aTitle."}, {17, 21});
+  EXPECT_THAT(out.errors, IsEmpty());
+  EXPECT_THAT(out.changes, ElementsAre("043 Code a-hk--- in 043 field replaced by a-cc-hk"));
+  EXPECT_THAT(out.fields, Contains("043    $aa-cc-hk"));
+  EXPECT_TRUE(out.modified);
+}
+
+TEST_F(FieldChecksScenario, SubjectGeographyProposes043Codes) {
+  o_.TestVariableFields(true);
+  o_.TestSubjectsAgainst043(true);
+  o_.SubjectIndicatorsOfInterest("0");
+  struct Case {
+    std::string heading;
+    std::string proposed;
+  };
+  const std::vector<Case> cases = {
+      {"650  0 $aArt$zFrance.", "$ae-fr---"},
+      {"651  0 $aPhiladelphia (Pa.)", "$an-us-pa"},
+      {"651  0 $aPotomac River (Md. and Va.)", "$an-us-md$an-us-va"},
+      {"650  0 $aSheep$zAustralia$zSydney (N.S.W.)", "$au-at-ne"},
+      {"650  0 $aTea$zChina$zAnhwei (Province)", "$aa-cc-an"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.heading);
+    std::string bars = c.proposed;
+    std::replace(bars.begin(), bars.end(), '$', '|');
+    EXPECT_THAT(Validate({"245 10 $aTitle.", c.heading}, {22}).errors,
+                ElementsAre("043 Add to 043 field? " + c.proposed + " | 043,__," + bars));
+  }
+}
+
+TEST_F(FieldChecksScenario, CodesInsertedInto041AndSeriesDuplication) {
+  o_.InsertCodesInto041(true);
+  o_.TestSeriesDuplication(true);
+  o_.RemoveDuplicateSeries(true);
+  o_.TestVariableFields(true);
+  const Outcome out = Validate({"041 0  $aengfre", "245 10 $aTitle.", "490 1  $aThe Series ;$vv. 3",
+                                "830  0 $aSeries ;$vv. 3"},
+                               {8, 9, 49});
+  EXPECT_THAT(out.fields, Contains("041 0  $aeng$afre"));
+  EXPECT_THAT(out.fields, Contains("440  4 $aThe Series ;$vv. 3"));
+  EXPECT_THAT(out.fields, Not(Contains(::testing::StartsWith("830"))));
+  EXPECT_THAT(out.changes, ElementsAre("    830 deleted; 490 retagged 440", "041 Inserted subfield codes into 041 field"));
+}
+
+TEST_F(FieldChecksScenario, PccConversionSaysTheFieldOrderChanged) {
+  o_.PccModelIn("P");
+  o_.PccModelOut("O");
+  std::string leader(marc::testing::kBibLeader);
+  leader[17] = '4';
+  const Outcome out = Validate({"042    $apcc", "245 10 $aTitle."}, {3, 30, 31, 32}, leader);
+  EXPECT_THAT(out.changes, ElementsAre("    Field order changed"));
+  EXPECT_THAT(out.fields, Contains("039    $acore"));
+}
+
+TEST_F(FieldChecksScenario, PunctuationListsAndSeriesIssns) {
+  o_.TestBibliographicPunctuation(true);
+  o_.AdjustBibliographicPunctuation(true);
+  const Outcome adjusted =
+      Validate({"245 10 $aTitle", "650  0 $aArt$xHistory", "830  0 $aSeries ;$v12.$x1234-567x."}, {50});
+  EXPECT_THAT(adjusted.errors, IsEmpty());
+  EXPECT_THAT(adjusted.fields, Contains("650  0 $aArt$xHistory."));
+  EXPECT_THAT(adjusted.fields, Contains("830  0 $aSeries ;$v12.$x1234-567X"));
+  o_.MakeNoChange(true);
+  const Outcome reported =
+      Validate({"245 10 $aTitle", "246 30 $aOther.", "490 0  $aSeries (Publisher)", "650  0 $aArt$xHistory",
+                "830  0 $aSeries ;$v12.$x12345678"},
+               {50});
+  EXPECT_THAT(reported.errors, ElementsAre("    Check for full stop in 245 650 fields", "    Remove full stop from 246 field?",
+                                           "    Are parentheses in 490 field proper?",
+                                           "830 830 subfield $x has wrong length"));
+  EXPECT_FALSE(reported.modified);
+}
+
+}  // namespace
+}  // namespace quillmend::validation
