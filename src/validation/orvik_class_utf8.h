@@ -606,7 +606,6 @@ class OrvikClassUtf8 {
 
   // ====================================================================
   // --- Options of the record conversions: conversion_options.cpp ---
-  // =============================================================
   // ====================================================================
   // Plain options, off (or empty) until a host sets them; ORVIK.INI keeps
   // none of them.
@@ -703,7 +702,8 @@ class OrvikClassUtf8 {
   // examination degree.
   static bool MVMRCAE_PersonalD_RDA(std::string_view sSfdText);
   static bool MVMRCAE_PersonalD_NonRda(std::string_view sSfdText, bool bFldIsSuppressedReference);
-=======
+
+  // ====================================================================
   // --- ISBN clean-ups: isbn_cleanups.cpp ---
   // ====================================================================
 
