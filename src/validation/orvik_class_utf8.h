@@ -665,6 +665,24 @@ class OrvikClassUtf8 {
   void DualLanguageSubfieldLRetainE(bool v) { conv_.dual_language_retain_e = v; }
   bool DualLanguageSubfieldLRetainF() const { return conv_.dual_language_retain_f; }
   void DualLanguageSubfieldLRetainF(bool v) { conv_.dual_language_retain_f = v; }
+  // The map conversion: Leader/06 codes of map records, the other tests that
+  // make a record a map, and the form of the 655 fields it adds.
+  const std::string& ConvertLcshMapTopicalSubdivisionsFor() const { return conv_.map_record_types; }
+  void ConvertLcshMapTopicalSubdivisionsFor(std::string_view v) { conv_.map_record_types = std::string(v); }
+  bool MapFormGenreForceMapXToV() const { return conv_.map_force_x_to_v; }
+  void MapFormGenreForceMapXToV(bool v) { conv_.map_force_x_to_v = v; }
+  bool MapFormGenreConvert034or255() const { return conv_.map_by_034_or_255; }
+  void MapFormGenreConvert034or255(bool v) { conv_.map_by_034_or_255 = v; }
+  bool MapFormGenreConvertMapAtlas245() const { return conv_.map_by_245; }
+  void MapFormGenreConvertMapAtlas245(bool v) { conv_.map_by_245 = v; }
+  bool MapFormGenreConvert300aMaps() const { return conv_.map_by_300a; }
+  void MapFormGenreConvert300aMaps(bool v) { conv_.map_by_300a = v; }
+  bool MapFormGenreConvert300bMaps() const { return conv_.map_by_300b; }
+  void MapFormGenreConvert300bMaps(bool v) { conv_.map_by_300b = v; }
+  bool NoMapConversionForMapItself() const { return conv_.no_map_for_maps; }
+  void NoMapConversionForMapItself(bool v) { conv_.no_map_for_maps = v; }
+  bool Use655IndicatorsWherePossible() const { return conv_.use_655_indicators; }
+  void Use655IndicatorsWherePossible(bool v) { conv_.use_655_indicators = v; }
 
   // ====================================================================
   // --- Series conversion: conversion_series.cpp ---
@@ -1784,6 +1802,8 @@ class OrvikClassUtf8 {
   // --- Abbreviations and dates in headings: conversion_abbreviations.cpp ---
   void MVMRCA_Replace(std::string& w, std::string& u, std::string_view form, std::string_view replacement) const;
   void MVMRCA_Months(std::string& w, std::string& u) const;
+  // --- Map subdivisions: conversion_maps.cpp ---
+  bool MapRecordJudged();
   // --- 034: conversion_034.cpp ---
   static std::string Create034FieldsFrom255ConvertA(std::string_view text);
   static std::string Create034FieldsFrom255ConvertCoordinate(std::string_view text);
@@ -1814,6 +1834,14 @@ class OrvikClassUtf8 {
     bool dual_language_retain_l = false;
     bool dual_language_retain_e = false;
     bool dual_language_retain_f = false;
+    std::string map_record_types;
+    bool map_force_x_to_v = false;
+    bool map_by_034_or_255 = false;
+    bool map_by_245 = false;
+    bool map_by_300a = false;
+    bool map_by_300b = false;
+    bool no_map_for_maps = false;
+    bool use_655_indicators = false;
   };
   ConversionOptions conv_;
   // The RDA code table, read once per object.

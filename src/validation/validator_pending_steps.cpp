@@ -19,6 +19,5 @@ void OrvikClassUtf8::MyValidateMarcRecordAuthority670() {}
 // --- Record conversions and enrichments ---
 void OrvikClassUtf8::MyValidateMarcRecordBuildLinkingFields() {}
 void OrvikClassUtf8::MyValidateMarcRecordEnhanced505() {}
-void OrvikClassUtf8::MyConvertLcshMapSubdivisions() {}
 
 }  // namespace quillmend::validation
