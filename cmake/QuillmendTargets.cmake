@@ -2,6 +2,9 @@
 add_library(qm_options INTERFACE)
 target_compile_options(qm_options INTERFACE -Wall -Wextra)
 target_include_directories(qm_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
+if(QM_WERROR)
+  target_compile_options(qm_options INTERFACE -Werror)
+endif()
 
 if(QM_SANITIZE)
   target_compile_options(qm_options INTERFACE

@@ -720,14 +720,14 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, int number, std::
   const std::string_view ind = data.substr(0, 2);
   const std::string_view text = data.substr(2);
   // The indicators as the entry keeps them. An indicator that is not a
-  // digit is made a blank, which a blank already is: one test, which a
-  // conditional move takes, as which indicators are digits follows no
-  // pattern. Indicators so changed are left to the general path, whose
+  // digit is made a blank, which a blank already is: one test of the two
+  // octets, with no branch on each, as which indicators are digits follows
+  // no pattern. Indicators so changed are left to the general path, whose
   // changes the load notes.
   std::array<char, 2> stored_ind{ind[0], ind[1]};
   if (force_invalid_indicators_) {
     for (char& c : stored_ind) c = internal::IsAsciiDigit(static_cast<unsigned char>(c)) ? c : ' ';
-    if ((stored_ind[0] != ind[0]) | (stored_ind[1] != ind[1])) return false;
+    if (std::string_view(stored_ind.data(), stored_ind.size()) != ind) return false;
   }
 
   // FldOrderKey also makes the tag's order pattern the active one. The
