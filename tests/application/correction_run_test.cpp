@@ -7,6 +7,7 @@
 
 #include <regex>
 
+#include "marc/utf8_marc_record.h"
 #include "run_test_support.h"
 
 namespace quillmend::application {
@@ -79,6 +80,13 @@ TEST_P(CorrectionRunTest, AProductionRunChangesExactlyTheRecordsItShould) {
 
   // The records written, end to end, and their displays.
   EXPECT_EQ(p_->Report("Changed.mrc"), after.at(1001).record + after.at(1002).record);
+  std::string shown;
+  marc::Utf8MarcRecordClass display;
+  for (const std::int64_t id : {1001, 1002}) {
+    display.MarcRecordIn(after.at(id).record);
+    shown += display.TextFormatted(1, 2, "", true, 10, 0) + "\r\n\r\n";
+  }
+  EXPECT_EQ(p_->Report("Changed.txt"), shown);
   EXPECT_EQ(p_->Report("ChangedErrors.mrc"), p_->Corrected(CatsRequest(), c_.branch));
   EXPECT_EQ(p_->Report("UpdateError.mrc"), p_->Corrected(CatsRequest(), c_.branch));
   const std::vector<std::string> errors = p_->ReportLines("UpdateError.txt");
