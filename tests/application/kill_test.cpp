@@ -22,6 +22,9 @@ using testing::Subject;
 
 constexpr std::int64_t kFirst = 1001;
 constexpr std::int64_t kRecords = 40;  // every fifth one the request leaves as it is
+// The last progress line after which the program cannot have finished the
+// request when the signal lands: it is at most a few lines ahead.
+constexpr int kLastLine = static_cast<int>(kRecords) - testing::kLinesAhead - 1;
 
 class Stopped : public ::testing::Test {
  protected:
@@ -115,7 +118,7 @@ TEST_P(Killed, LeavesEachRecordWholeAndTheNextRunFinishesTheRequest) {
 
 INSTANTIATE_TEST_SUITE_P(AfterProgressLines, Killed,
                          ::testing::Values(KillCase{Engine::kSqlite, 1}, KillCase{Engine::kSqlite, 7},
-                                           KillCase{Engine::kSqlite, 23}, KillCase{Engine::kSqlite, 40},
+                                           KillCase{Engine::kSqlite, 23}, KillCase{Engine::kSqlite, kLastLine},
                                            KillCase{Engine::kPostgres, 1}, KillCase{Engine::kPostgres, 23}),
                          [](const auto& info) {
                            return EngineName(info.param.engine) + "_" + std::to_string(info.param.n);

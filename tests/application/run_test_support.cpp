@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -94,8 +95,14 @@ int CatalogueProgram::Run(bool test_mode_option) {
 int CatalogueProgram::RunProgram(const std::vector<std::string>& args,
                                  const std::function<bool(const std::string&)>& on_line, int signal) {
   output_.clear();
+  // The program's output goes through a socket whose send buffer holds
+  // only a few lines: a program that runs ahead of this reader waits in
+  // its next write, so a signal sent at a line lands at most a few lines
+  // (kLinesAhead) later, however slow this process is to read.
   int out[2];
-  if (::pipe(out) != 0) throw std::runtime_error("pipe failed");
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, out) != 0) throw std::runtime_error("socketpair failed");
+  const int smallest = 1;
+  ::setsockopt(out[1], SOL_SOCKET, SO_SNDBUF, &smallest, sizeof smallest);
   const std::string config = scratch.Root() + "/config";
   // Under the leak checker, the PostgreSQL driver's few allocations kept
   // for the life of the process are not the program's.

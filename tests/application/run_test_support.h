@@ -35,6 +35,10 @@ struct StoredRecord {
   friend bool operator==(const StoredRecord&, const StoredRecord&) = default;
 };
 
+// The lines the program can write that the test has not read yet: a
+// socket's smallest send buffer holds six of its short lines.
+inline constexpr int kLinesAhead = 6;
+
 class CatalogueProgram {
  public:
   explicit CatalogueProgram(Engine engine);
@@ -65,7 +69,8 @@ class CatalogueProgram {
   // Runs build/.../quillmend with `args` in a process of its own, its
   // settings ProgramSettingsFile(); `on_line` sees each line of its output
   // and may answer true to have it killed with `signal` at once. The exit
-  // status, or 128 + the signal that ended it.
+  // status, or 128 + the signal that ended it. The program is never more
+  // than kLinesAhead lines ahead of `on_line`.
   int RunProgram(const std::vector<std::string>& args, const std::function<bool(const std::string&)>& on_line = {},
                  int signal = 9);
   const std::vector<std::string>& ProgramOutput() const { return output_; }
