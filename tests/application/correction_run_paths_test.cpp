@@ -137,6 +137,35 @@ TEST_F(RunPaths, AMarcFileGivesTheNumbersOfIts001AndTheSearchAddsTheRest) {
   EXPECT_EQ(ReadFile(archive + "records.mrc"), file);
 }
 
+TEST_F(RunPaths, APassOfMoreThan30000NumbersIsFollowedByASearchThatListsNoHeadingAgain) {
+  // A heading linked to 30,001 numbers the catalogue holds no record of,
+  // beside those of 2001 to 2003.
+  const std::string p = p_->Catalogue().Setup().prefix;
+  tools::CatalogueLoader& l = p_->Catalogue().Loader();
+  l.Execute("INSERT INTO " + p +
+            "HEADING (HEADING_ID, INDEX_TYPE, HEADING_TYPE, NORMAL_HEADING, OPACBIBS, STAFFBIBS, STAFFREFS)"
+            " VALUES (900001, 'S', 'a', 'CATS BEHAVIOR IN ART', 1, 1, 0)");
+  l.Execute("WITH RECURSIVE n(i) AS (SELECT 100000 UNION ALL SELECT i + 1 FROM n WHERE i < 130000) INSERT INTO " +
+            p + "BIB_HEADING (BIB_ID, HEADING_ID) SELECT i, 900001 FROM n");
+  p_->WriteSettings(true);
+  p_->Queue(CatsRequest());
+  ASSERT_EQ(p_->Run(), 0) << ::testing::PrintToString(p_->ui.boxes);
+  EXPECT_TRUE(Changed(2001));
+  EXPECT_TRUE(Changed(2002));
+  // The second search finds the same headings and lists none of them.
+  EXPECT_EQ(std::count(p_->ui.statuses.begin(), p_->ui.statuses.end(), "SEARCHING"), 2);
+  const std::vector<std::string> summary = p_->ReportLines("Summary.txt");
+  EXPECT_NE(std::find(summary.begin(), summary.end(), "   30004 records inspected"), summary.end())
+      << ::testing::PrintToString(summary);
+
+  // A pass over as many numbers that changes nothing is not repeated.
+  p_->ui.statuses.clear();
+  ClearReports();
+  p_->Queue(CatsRequest());
+  ASSERT_EQ(p_->Run(), 0);
+  EXPECT_EQ(std::count(p_->ui.statuses.begin(), p_->ui.statuses.end(), "SEARCHING"), 1);
+}
+
 TEST_F(RunPaths, AFileOutsideTheQueuesOrNotThereSendsTheRequestBack) {
   p_->WriteSettings(true);
   const std::string outside = p_->scratch.Folder("elsewhere") + "list.txt";
