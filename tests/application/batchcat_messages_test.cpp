@@ -29,6 +29,8 @@ TEST(BatchCatMessage, WordsEachCodeForItsOperationAndKind) {
       {3, "U", "B", "Error (3) while performing unrecognized action (U) on records of type B", 1},
       {4, "U", "H", "Error (4) while performing action U on records of unrecognized type (H)", 1},
       {-5, "U", "B", "Cannot update bibliographic record: record not actually changed", 1},
+      // The program's own answer for a kind it does not write back.
+      {-6, "U", "B", "Cannot update bibliographic record: return code (-6) is unrecognized", 1},
       {-5, "X", "Q", "Cannot unknown action (X) unknown record (Q): record not actually changed", 1},
       {3, "A", "I", "Error (3) while performing action A on records of unrecognized type (I)", 1},
       {3, "A", "H", "Cannot add holdings record: not a holdings record", 1},

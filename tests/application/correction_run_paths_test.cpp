@@ -166,6 +166,24 @@ TEST_F(RunPaths, APassOfMoreThan30000NumbersIsFollowedByASearchThatListsNoHeadin
   EXPECT_EQ(std::count(p_->ui.statuses.begin(), p_->ui.statuses.end(), "SEARCHING"), 1);
 }
 
+TEST_F(RunPaths, ARecordOfALibraryTheRequestDoesNotNameIsPassedOver) {
+  p_->Store(2106, BibRecord("2106", {{"245", "00$aSix."}, Subject(" 0$aCats$xBehavior.")}), "15");
+  p_->Index();
+  p_->WriteSettings(false);
+  CorrectionRequest r = CatsRequest();
+  r.OwningLibraryLimited = true;
+  r.OwningLibraryLimitation = " 1 5 ";
+  p_->Queue(r);
+  ASSERT_EQ(p_->Run(), 0);
+  std::vector<std::string> examined = Examined();
+  std::sort(examined.begin(), examined.end());
+  EXPECT_EQ(examined, (std::vector<std::string>{"2001", "2002", "2003"}));
+  // Looked at all the same.
+  const std::vector<std::string> summary = p_->ReportLines("Summary.txt");
+  EXPECT_NE(std::find(summary.begin(), summary.end(), "       4 records inspected"), summary.end())
+      << ::testing::PrintToString(summary);
+}
+
 TEST_F(RunPaths, AFileOutsideTheQueuesOrNotThereSendsTheRequestBack) {
   p_->WriteSettings(true);
   const std::string outside = p_->scratch.Folder("elsewhere") + "list.txt";

@@ -149,6 +149,22 @@ TEST_P(CorrectionRunTest, AProductionRunChangesExactlyTheRecordsItShould) {
   EXPECT_TRUE(p_->notices.sent.empty());
 }
 
+TEST_P(CorrectionRunTest, AnUpdateCheckedInTheHistoryIsSeenThere) {
+  p_->WriteSettings(true, "GuaranteeBibliographicUpdate=TRUE\r\n");
+  p_->Queue(CatsRequest());
+  ASSERT_EQ(p_->Run(), 0) << ::testing::PrintToString(p_->ui.boxes);
+  const std::map<std::int64_t, StoredRecord> after = Snapshot();
+  EXPECT_NE(after.at(1001).record, before_.at(1001).record);
+  EXPECT_NE(after.at(1002).record, before_.at(1002).record);
+  // Only the record of the unknown library failed, and not for want of a
+  // history row.
+  EXPECT_EQ(p_->Report("Changed.mrc"), after.at(1001).record + after.at(1002).record);
+  const std::vector<std::string> errors = p_->ReportLines("UpdateError.txt");
+  ASSERT_GE(errors.size(), 2u);
+  EXPECT_TRUE(errors[1].ends_with("(return code: 22)")) << errors[1];
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), std::string(36, '*')), 2);
+}
+
 TEST_P(CorrectionRunTest, ARerunChangesNothing) {
   p_->WriteSettings(true);
   p_->Queue(CatsRequest());
