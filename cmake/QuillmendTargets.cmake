@@ -6,6 +6,14 @@ if(QM_WERROR)
   target_compile_options(qm_options INTERFACE -Werror)
 endif()
 
+# The byte scanners take their SSE2 code where __SSE2__ is defined and their
+# portable code elsewhere. Without the macro the portable code is what a
+# processor without SSE2 would run, built and tested on this one; -mno-sse2
+# would not do, as on x86-64 it takes the floating-point calls with it.
+if(QM_PORTABLE_SCANNERS)
+  target_compile_options(qm_options INTERFACE -U__SSE2__)
+endif()
+
 if(QM_SANITIZE)
   target_compile_options(qm_options INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
@@ -37,12 +45,14 @@ function(qm_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE qm_options ${ARG_DEPS} qm_test_main GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE QM_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+  # Each test is labelled with its binary, so that a preset can run one
+  # binary's tests alone.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QM_TEST_DATA_DIR=${PROJECT_SOURCE_DIR}/tests/data")
+    PROPERTIES ENVIRONMENT "QM_TEST_DATA_DIR=${PROJECT_SOURCE_DIR}/tests/data" LABELS ${name})
   add_test(NAME ${name}.KeepsItsFilesInItsFolder
     COMMAND sh ${PROJECT_SOURCE_DIR}/tests/support/keeps_its_files.sh $<TARGET_FILE:${name}>)
   set_tests_properties(${name}.KeepsItsFilesInItsFolder PROPERTIES
-    ENVIRONMENT "QM_TEST_DATA_DIR=${PROJECT_SOURCE_DIR}/tests/data")
+    ENVIRONMENT "QM_TEST_DATA_DIR=${PROJECT_SOURCE_DIR}/tests/data" LABELS ${name})
 endfunction()
 
 # qm_bench(<name> SOURCES ... DEPS ...): a Google Benchmark binary.

@@ -310,7 +310,7 @@ namespace {
 // With `readable_end`, the octets up to it may be read past the text's end.
 // A field's first $a asks; a library search for each costs more in calls
 // and mispredicted branches than the short texts take to read.
-bool MayHoldNonfilingMark(std::string_view text, bool utf8, const char* readable_end) {
+bool MayHoldNonfilingMark(std::string_view text, bool utf8, [[maybe_unused]] const char* readable_end) {
   const char keep = utf8 ? '\xFF' : '\xFE';
   const char mark = utf8 ? '\xC2' : '\x88';
   if (text.empty()) return false;

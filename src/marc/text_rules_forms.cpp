@@ -1264,7 +1264,7 @@ StoredForms StoreStrings(ByteStore& store, const std::string& plain, const std::
 // in a store with more octets after them: a block or two read whole and a
 // mask find the comma, where a library search costs a call and branches of
 // its own on the length.
-inline std::size_t FirstComma(std::string_view text, const char* readable_end) {
+inline std::size_t FirstComma(std::string_view text, [[maybe_unused]] const char* readable_end) {
 #if defined(__SSE2__)
   const char* const p = text.data();
   const std::size_t n = text.size();
