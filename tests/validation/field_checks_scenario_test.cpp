@@ -9,6 +9,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "catalogue_loader/catalogue_index.h"
+#include "common/component_error.h"
+#include "test_catalogue.h"
 #include "validation/validation_run_test_util.h"
 #include "validator_test_util.h"
 
@@ -50,7 +53,7 @@ class FieldChecksScenario : public ::testing::Test {
   // numbers in `numbers` are kept.
   Outcome Validate(std::vector<std::string> fields, std::vector<int> numbers,
                    std::string_view leader = marc::testing::kBibLeader) {
-    fields.insert(fields.begin(), {"001 1001", "008 " + k008});
+    fields.insert(fields.begin(), {"001 " + own_number_, "008 " + k008});
     o_.ValidateMarcRecord(BuildRecord(fields, leader));
     Outcome out;
     const auto wanted = [&](std::int16_t rule) {
@@ -84,6 +87,7 @@ class FieldChecksScenario : public ::testing::Test {
     o_.ReportObsolete(true);
   }
 
+  std::string own_number_ = "1001";
   testing_util::TestContext t_;
   testing_util::GeneratedTables tables_;
   OrvikClassUtf8 o_;
@@ -185,6 +189,120 @@ TEST_F(FieldChecksScenario, PunctuationListsAndSeriesIssns) {
                                            "    Are parentheses in 490 field proper?",
                                            "830 830 subfield $x has wrong length"));
   EXPECT_FALSE(reported.modified);
+}
+
+TEST_F(FieldChecksScenario, NonfilingZonesBalanceInEitherEncoding) {
+  o_.TestVariableFields(true);
+  o_.TestForUnmatchedNonfiling(true);
+  struct Case {
+    std::string leader;  // UTF-8 marks U+0098 and U+009C, MARC-8 marks 0x88 and 0x89
+    std::string title;
+    bool reported;
+  };
+  std::string marc8(marc::testing::kBibLeader);
+  marc8[9] = ' ';
+  const std::string utf8(marc::testing::kBibLeader);
+  const std::vector<Case> cases = {
+      {utf8, "$a\xc2\x98The \xc2\x9c" "cat", false}, {utf8, "$a\xc2\x98The cat", true},
+      {utf8, "$aThe \xc2\x9c" "cat", true},       {utf8, "$a\xc2\x98\xc2\x98The \xc2\x9c" "cat", true},
+      {marc8, "$a\x88The \x89" "cat", false},      {marc8, "$a\x88The cat", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Shown(c.title));
+    const Outcome out = Validate({"245 10 " + c.title}, {45}, c.leader);
+    EXPECT_EQ(out.errors.size(), c.reported ? 1U : 0U);
+  }
+}
+
+// The standard numbers of a record looked up in a loaded catalogue, on each
+// engine: the validated record is 5001, the others carry its numbers in
+// other forms, other fields or other libraries.
+using ilsreader::testing::Engine;
+using ilsreader::testing::TestCatalogue;
+
+class IlsDuplicates : public FieldChecksScenario, public ::testing::WithParamInterface<Engine> {
+ protected:
+  void SetUp() override {
+    catalogue_ = TestCatalogue::Get(GetParam());
+    if (catalogue_ == nullptr) GTEST_SKIP() << "engine not available";
+    tools::CatalogueLoader& loader = catalogue_->Loader();
+    for (const char* table : {"BIB_DATA", "BIB_MASTER", "BIB_INDEX"}) {
+      try {
+        loader.Execute("DELETE FROM " + catalogue_->Setup().prefix + table);
+      } catch (const ComponentError&) {
+        // An empty table: the driver answers "no data".
+      }
+    }
+    tools::CatalogueIndexer indexer(loader, *catalogue_->Writer());
+    const auto store = [&](std::int64_t id, const std::string& library, std::vector<std::string> fields) {
+      fields.insert(fields.begin(), {"001 " + std::to_string(id), "008 " + k008});
+      fields.push_back("245 10 $aTitle " + std::to_string(id) + ".");
+      const std::string record = BuildRecord(fields);
+      tools::RecordRows rows;
+      rows.library_id = library;
+      loader.StoreRecord(tools::RecordKind::kBibliographic, id, record, rows);
+      std::string error;
+      ASSERT_TRUE(indexer.IndexRecord(tools::RecordKind::kBibliographic, id, record, error)) << error;
+    };
+    store(5001, "1", {"020    $a0306406152", "035    $a(OCoLC)ocm00012345"});
+    store(5002, "1", {"020    $a0306406152 (pbk.)"});
+    store(5003, "1", {"024 3  $a9780306406157"});
+    store(5004, "2", {"020    $a9780306406157"});
+    store(5005, "1", {"035    $a(OCoLC)00012345"});
+    store(5006, "1", {"035    $a(OCoLC)12345"});
+    store(5007, "1", {"035    $a12345"});  // no OCLC prefix: not an OCLC number
+    store(5008, "1", {"022    $a0317-8471"});
+
+    const ilsreader::testing::EngineSetup& s = catalogue_->Setup();
+    o_.DSN(s.reader_dsn);
+    o_.uID(s.reader_uid);
+    o_.PWD(s.reader_pwd);
+    o_.TableNamePrefix(s.prefix);
+    o_.VuzBibOwningLibrary("1");
+    o_.StandardNumbersToTestForDuplication("020/a 035/a 022/a 010");
+    own_number_ = "5001";
+  }
+  TestCatalogue* catalogue_ = nullptr;
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, IlsDuplicates, ::testing::Values(Engine::kSqlite, Engine::kPostgres),
+                         [](const auto& info) { return ilsreader::testing::EngineName(info.param); });
+
+TEST_P(IlsDuplicates, OtherRecordsWithTheNumbersAreListed) {
+  struct Case {
+    std::vector<std::string> fields;
+    std::vector<std::string> errors;
+  };
+  const std::vector<Case> cases = {
+      // The ISBN in its 020 and 024 forms; 5004 belongs to another library
+      // and the record's own 5001 is never listed.
+      {{"020    $a0306406152$qhardcover"}, {"020 020 (0306406152) also occurs in 5002 5003 (024)"}},
+      {{"020    $a9780306406157"}, {"020 020 (9780306406157) also occurs in 5002 5003 (024)"}},
+      // Both $a searched, the last first; the message quotes the first.
+      {{"020    $a1234567890$a0306406152"}, {"020 020 (1234567890) also occurs in 5002 5003 (024)"}},
+      // An OCLC number as it stands, then zero-padded; 5007's bare number
+      // carries no OCLC prefix.
+      {{"035    $a(OCoLC)12345"}, {"035 035 ((OCoLC)12345) also occurs in 5006 5005"}},
+      // A number without a digit to end it is not searched at all.
+      {{"035    $a(DLC)abc"}, {}},
+      {{"022    $a0317-8471"}, {"022 022 (0317-8471) also occurs in 5008"}},
+      // A list item without a subfield code names nothing to search.
+      {{"010    $a  85012345"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fields.front());
+    std::vector<std::string> fields = c.fields;
+    fields.push_back("245 10 $aTitle.");
+    EXPECT_EQ(Validate(fields, {51}).errors, c.errors);
+  }
+  o_.BibDupAllOwning(true);
+  EXPECT_THAT(Validate({"020    $a0306406152", "245 10 $aTitle."}, {51}).errors,
+              ElementsAre("020 020 (0306406152) also occurs in 5002 5004 5003 (024)"));
+}
+
+TEST_P(IlsDuplicates, AHostWithoutConnectionDataSearchesNothing) {
+  o_.DSN("");
+  EXPECT_THAT(Validate({"020    $a0306406152", "245 10 $aTitle."}, {51}).errors, IsEmpty());
 }
 
 }  // namespace
