@@ -56,18 +56,20 @@ void CorrectionRun::PerformCorrection(Quillmend& app) {
   if (engine.FldOrderFolder() != s.Validation.ValidationRulesPath)
     engine.FldOrderFolder(s.Validation.ValidationRulesPath);
   ++c.RequestsAccepted;
-  if (!SetUpValidation(app)) return;
-
-  app.DebugLine("Ready to do the actual work");
-  if (app.RequestMarker() == kRequestMarker) {
-    app.SetStatus("");
-    const std::int64_t began = app.Time().TickCount();
-    PerformCorrectionSearchAndReplace(app);
-    c.MillisecondsAtWork += app.Time().TickCount() - began;
+  if (SetUpValidation(app)) {
+    app.DebugLine("Ready to do the actual work");
+    if (app.RequestMarker() == kRequestMarker) {
+      app.SetStatus("");
+      const std::int64_t began = app.Time().TickCount();
+      PerformCorrectionSearchAndReplace(app);
+      c.MillisecondsAtWork += app.Time().TickCount() - began;
+    }
   }
 
   const CorrectionRequest& r = app.Request();
-  if (r.EmailNotification && app.ProductionMode()) {
+  // A request refused for a file it names is back in its queue: its work
+  // has not ended, and the requester is not told that it has.
+  if (app.RequestInHand() && r.EmailNotification && app.ProductionMode()) {
     std::string& body = app.NoticeBody();
     body += "\r\nWork ended at " + FormatDateTime(app.Time().Now(), "yyyymmdd hh:mm:ss") + "\r\n";
     body += "\r\nRecords retrieved: " + std::to_string(c.RecordsRetrieved);

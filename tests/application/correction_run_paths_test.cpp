@@ -204,11 +204,13 @@ TEST_F(RunPaths, AFileOutsideTheQueuesOrNotThereSendsTheRequestBack) {
     p_->ui.reports.clear();
     CorrectionRequest r = CatsRequest();
     r.RecordsToCorrectFile = c.file;
+    r.EmailNotification = true;
     p_->Queue(r);
     ASSERT_EQ(p_->Run(), 0);
     ASSERT_FALSE(p_->ui.reports.empty());
     EXPECT_NE(p_->ui.reports[0].find(c.why), std::string::npos) << p_->ui.reports[0];
     EXPECT_NE(p_->ui.reports[0].find("the request is written back"), std::string::npos);
+    EXPECT_TRUE(p_->notices.sent.empty()) << "no notice of work that has not ended";
     // Back in its queue, closed, for the next start.
     EXPECT_EQ(FilesIn(p_->queue), (std::vector<std::string>{"link.txt", "request.cor"}));
     for (std::int64_t id = 2001; id <= 2005; ++id) EXPECT_FALSE(Changed(id)) << id;

@@ -78,9 +78,11 @@ TEST_F(ValidationRun, ARuleFileOutsideTheRulesFolderRefusesTheRequest) {
   p_.WriteSettings(true, Folders(), 1);
   CorrectionRequest request = CatsRequest();
   request.SupplementaryValidationFile = outside;
+  request.EmailNotification = true;
   p_.Queue(request);
   ASSERT_EQ(p_.Run(), 0);
   EXPECT_THAT(p_.ui.reports, Contains(HasSubstr("The supplementary rule file " + outside + " lies outside")));
+  EXPECT_TRUE(p_.notices.sent.empty());
   EXPECT_EQ(Indicators245(p_.ReadRecord(1001)), "00");
   EXPECT_EQ(p_.ReadRecord(1001).find("\x1FxPsychology."), std::string::npos);
 }
