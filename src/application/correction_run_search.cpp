@@ -100,6 +100,23 @@ Shape ShapeOf(const std::string& data) {
   return Shape::kMarc;
 }
 
+// The folder the request in hand was queued in, where a file it names
+// without a folder lies: its own in production; in test mode, which works
+// on copies, the last selected queue holding a request of its name (whose
+// copy is the one kept).
+std::string QueuedIn(Quillmend& app) {
+  const std::string& path = app.RequestPath();
+  const std::size_t slash = path.rfind('/');
+  const std::string own = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  if (app.ProductionMode()) return own;
+  const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  std::string queued = own;
+  for (const QueueEntry& q : app.Options().QueueList) {
+    if (q.Selected && platform::FileMode(q.Path + name)) queued = q.Path;
+  }
+  return queued;
+}
+
 }  // namespace
 
 // --- Heading text and search words ---
@@ -164,10 +181,7 @@ bool CorrectionRun::ReadRecordsToCorrectFile(Quillmend& app, RequestWork& work) 
   const CorrectionRequest& r = app.Request();
   const std::string given = r.RecordsToCorrectFile;
   std::optional<std::string> path = LinuxPathFromSetting(given);
-  if (path && !path->empty() && (*path)[0] != '/') {
-    const std::size_t slash = app.RequestPath().rfind('/');
-    path = app.RequestPath().substr(0, slash + 1) + *path;
-  }
+  if (path && !path->empty() && (*path)[0] != '/') path = QueuedIn(app) + *path;
   // The file must lie in one of the queue folders, links resolved, so that
   // a request cannot have the program read (or later move) a file
   // anywhere else.

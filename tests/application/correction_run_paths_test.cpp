@@ -112,6 +112,18 @@ TEST_F(RunPaths, AListFileOfNumbersAloneIsWorkedWhenItsHandlingIsN) {
   EXPECT_TRUE(testing::Exists(p_->queue + "list.txt"));
 }
 
+TEST_F(RunPaths, InTestModeAFileBesideTheRequestIsReadFromItsQueue) {
+  p_->WriteSettings(false);
+  WriteFile(p_->queue + "list.txt", "2001\r\n");
+  CorrectionRequest r = CatsRequest();
+  r.RecordsToCorrectFile = "list.txt";
+  r.RecordsToCorrectHandling = "N";
+  p_->Queue(r);
+  ASSERT_EQ(p_->Run(), 0);
+  EXPECT_TRUE(p_->ui.reports.empty()) << ::testing::PrintToString(p_->ui.reports);
+  EXPECT_EQ(Examined(), std::vector<std::string>{"2001"});
+}
+
 TEST_F(RunPaths, AMarcFileGivesTheNumbersOfIts001AndTheSearchAddsTheRest) {
   const std::string archive = p_->scratch.Folder("archive");
   p_->WriteSettings(true, "");
