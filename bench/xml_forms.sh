@@ -22,35 +22,14 @@ build=build/default
 tool=$build/tools/marc_xml/marc_xml
 sample=${QM_MARC_SAMPLE:-$build/bench/marc_sample.mrc}
 stylesheet=/usr/share/yaz/etc/MARC21slim2MODS.xsl
-for need in "$tool" "$sample" "$stylesheet" /usr/bin/yaz-marcdump /usr/bin/xsltproc /usr/bin/time; do
+for need in "$tool" "$sample" "$stylesheet" /usr/bin/yaz-marcdump /usr/bin/xsltproc; do
   [ -e "$need" ] || { echo "xml_forms.sh: $need is missing" >&2; exit 1; }
 done
+. bench/paired_runs.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Processor seconds of one run of the command, its output thrown away.
-cpu() {
-  /usr/bin/time -f "%U %S" -o "$work/time" "$@" >/dev/null 2>&1
-  awk '{ print $1 + $2 }' "$work/time"
-}
-
-# Paired runs of two commands (strings, split as the shell splits words).
-pair() {
-  local name=$1 a=$2 b=$3 ratios=()
-  cpu $a >/dev/null; cpu $b >/dev/null  # warm-up
-  for _ in $(seq "$runs"); do
-    local ta tb
-    ta=$(cpu $a)
-    tb=$(cpu $b)
-    ratios+=("$(awk -v x="$ta" -v y="$tb" 'BEGIN { printf "%.3f %.3f %.4f", x, y, (y > 0 ? x / y : 0) }')")
-  done
-  printf '%s\n' "${ratios[@]}" | sort -k3 -n |
-    awk -v name="$name" -v n="$runs" '{ r[NR] = $3; a[NR] = $1; b[NR] = $2 }
-      END { m = int((n + 1) / 2); printf "%s: median A/B %.3f (A %.3f s, B %.3f s; pairs from %.3f to %.3f)\n",
-            name, r[m], a[m], b[m], r[1], r[n] }'
-}
-
-pair "MARCXML" "$tool --own-set $sample" "yaz-marcdump -o marcxml $sample"
+paired_runs "MARCXML" "$tool --own-set $sample" "yaz-marcdump -o marcxml $sample"
 
 # The MODS comparison on the first 5,000 records: the stylesheet holds the
 # whole collection in memory.
@@ -76,4 +55,4 @@ sys.stdout.buffer.write(b"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                         b"<marc:collection xmlns:marc=\"http://www.loc.gov/MARC21/slim\">"
                         + b"".join(records) + b"</marc:collection>\n")
 ' >"$work/head.xml"
-pair "MODS" "$tool --own-set --form 1 $head_sample" "xsltproc --nonet $stylesheet $work/head.xml"
+paired_runs "MODS" "$tool --own-set --form 1 $head_sample" "xsltproc --nonet $stylesheet $work/head.xml"
