@@ -753,6 +753,15 @@ class OrvikClassUtf8 {
   bool OclcNumbersHaveLeadingZeroes() const { return Switch(kOclcNumbersHaveLeadingZeroes); }
   void OclcNumbersHaveLeadingZeroes(bool v);
 
+  // ====================================================================
+  // --- Authority duplicate fields: authority_checks.cpp ---
+  // ====================================================================
+
+  // Test 60 on authority records: a 4XX or 5XX repeating the 1XX, and
+  // 373, 375, 4XX, 5XX, 667 and 670 fields repeating their kind (5XX also
+  // 4XX), compared in NACO form. Reports only.
+  void MyValidateMarcRecordCheckAuthorityForDuplication();
+
  private:
   friend struct OrvikAccess;  // tests and benchmarks look into the tables
   friend struct OrvikRuleAccess;  // tests of the driver, rules and field validation
@@ -1497,20 +1506,26 @@ class OrvikClassUtf8 {
   // True, with `standard` set, when `text` is an OCLC number.
   bool MVMRON_NormalizeNumber(std::string_view text, std::string& standard) const;
 
+  // --- Authority checks: authority_checks.cpp ---
+  // Test 57 on authority records: the heading punctuation rules, and the
+  // name portion of each name/title 4XX and 5XX against the 1XX's.
+  void MyValidateMarcRecordAuthorityPunctuation();
+  // Test 64: a personal name's $a with "(" (family names passed over).
+  void MyValidateMarcRecordParenthesesInSubfieldA();
+  // Test 58: 670 $b without parentheses, or a parenthesised part of a $a
+  // that may belong in a $b.
+  void MyValidateMarcRecordAuthority670();
+
   // --- Steps of later issues: validator_pending_steps.cpp ---
   void MyCreate034From255();
   void MyValidateMarcRecordRda();
   void MyValidateMarcRecordBuildLinkingFields();
-  void MyValidateMarcRecordCheckAuthorityForDuplication();
   void MyValidateMarcRecordCheckForMissingReferences();
   void MyValidateMarcRecordEnhanced505();
   void MyValidateMarcRecordCheckAbbreviations();
-  void MyValidateMarcRecordParenthesesInSubfieldA();
   void MyConvertSeries4XXTo8XX(bool& converted);
   void MyConvertLcshMapSubdivisions();
   void MyValidateMarcRecordTestLinkingFieldLinks();
-  void MyValidateMarcRecordAuthorityPunctuation();
-  void MyValidateMarcRecordAuthority670();
 
 
   // ====================================================================

@@ -10,11 +10,7 @@ namespace quillmend::validation {
 void OrvikClassUtf8::MyValidateMarcRecordTestLinkingFieldLinks() {}
 
 // --- Authority checks ---
-void OrvikClassUtf8::MyValidateMarcRecordCheckAuthorityForDuplication() {}
 void OrvikClassUtf8::MyValidateMarcRecordCheckForMissingReferences() {}
-void OrvikClassUtf8::MyValidateMarcRecordParenthesesInSubfieldA() {}
-void OrvikClassUtf8::MyValidateMarcRecordAuthorityPunctuation() {}
-void OrvikClassUtf8::MyValidateMarcRecordAuthority670() {}
 
 // --- Record conversions and enrichments ---
 void OrvikClassUtf8::MyValidateMarcRecordBuildLinkingFields() {}

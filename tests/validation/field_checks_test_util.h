@@ -76,6 +76,9 @@ struct OrvikFieldCheckAccess {
   static void Duplicates(OrvikClassUtf8& o, int position, std::string_view text) {
     o.ValidateMarcVariableFieldBibDuplicateDetection(position, "", text);
   }
+  static void AuthorityReferences(OrvikClassUtf8& o) { o.MyValidateMarcRecordAuthorityPunctuation(); }
+  static void ParenthesesInA(OrvikClassUtf8& o) { o.MyValidateMarcRecordParenthesesInSubfieldA(); }
+  static void Authority670(OrvikClassUtf8& o) { o.MyValidateMarcRecordAuthority670(); }
   static void Isbns(OrvikClassUtf8& o) { o.MyValidateMarcRecordIsbns(); }
   static void OclcNumbers(OrvikClassUtf8& o) { o.MyValidateMarcRecordOclcNumbers(); }
   static bool Modified(const OrvikClassUtf8& o) { return o.marc_record_modified_; }
