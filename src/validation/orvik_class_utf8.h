@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -416,6 +417,9 @@ class OrvikClassUtf8 {
   bool RecordContainsUnconvertedMapInX() const { return record_contains_unconverted_map_in_x_; }
   // Kept for hosts that call it; it has nothing to do.
   void MyValidateMarcRecordExpansionsEtc() {}
+  // Rewrites the record's basic 505 contents notes as enhanced ones (under
+  // AddEnhancedCodingTo505, never in a report-only run).
+  void MyValidateMarcRecordEnhanced505();
 
   // ====================================================================
   // --- Error and change lists: validation_messages.cpp ---
@@ -1521,7 +1525,6 @@ class OrvikClassUtf8 {
   void MyValidateMarcRecordRda();
   void MyValidateMarcRecordBuildLinkingFields();
   void MyValidateMarcRecordCheckForMissingReferences();
-  void MyValidateMarcRecordEnhanced505();
   void MyValidateMarcRecordCheckAbbreviations();
   void MyConvertSeries4XXTo8XX(bool& converted);
   void MyConvertLcshMapSubdivisions();
@@ -1817,6 +1820,30 @@ class OrvikClassUtf8 {
   // --- Abbreviations and dates in headings: conversion_abbreviations.cpp ---
   void MVMRCA_Replace(std::string& w, std::string& u, std::string_view form, std::string_view replacement) const;
   void MVMRCA_Months(std::string& w, std::string& u) const;
+  // --- Enhanced 505: conversion_505.cpp ---
+  // The 1-based position in `entry` where the title begins after a leading
+  // part designation; 0 when there is none. `plain_head` is the plain form
+  // of the entry's first 50 characters up to its first delimiter.
+  static int Enhanced505FindPartDesignation(std::string_view format, std::string_view entry,
+                                            std::string_view plain_head);
+  // True when a four-character `word` ends the designation built so far.
+  static bool Enhanced505YearEndsDesignation(std::string designation, std::string_view word, std::string_view entry);
+  // Codes the first phrase of `phrases` inside the entry [start, end) of
+  // `text` as $r; false when none lies there (or `word` is nowhere in it).
+  static bool Enhanced505CodeResponsibilityPhrase(std::string_view word, std::span<const std::string_view> phrases,
+                                                  std::size_t start, std::size_t end, std::string& text,
+                                                  long& phrase_count);
+  // A by, von or par phrase coded as $r, or the entry counted for " by "
+  // before a capital or for a name inverted after its first word.
+  static void Enhanced505ClassifyResponsibility(std::size_t start, std::size_t end, std::string& text,
+                                                long& phrase_count, long& by_count, long& comma_count);
+  // Roman part numbers at the start of the titles of the record's 505s
+  // move into a $g.
+  void Enhanced505RomanNumeralsToSubfieldG();
+  // The current 505's first $a as an enhanced working text; false when it
+  // comes out as it went in.
+  bool Enhanced505Rewrite(std::string& work, bool& machine_generated);
+  static void Enhanced505InvertedName(std::string& work, std::size_t start, std::size_t end);
   // --- Map subdivisions: conversion_maps.cpp ---
   bool MapRecordJudged();
   // --- 034: conversion_034.cpp ---

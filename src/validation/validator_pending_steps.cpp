@@ -14,6 +14,5 @@ void OrvikClassUtf8::MyValidateMarcRecordCheckForMissingReferences() {}
 
 // --- Record conversions and enrichments ---
 void OrvikClassUtf8::MyValidateMarcRecordBuildLinkingFields() {}
-void OrvikClassUtf8::MyValidateMarcRecordEnhanced505() {}
 
 }  // namespace quillmend::validation

@@ -45,6 +45,15 @@ struct OrvikConversionAccess {
   }
   static void Maps(OrvikClassUtf8& o) { o.MyConvertLcshMapSubdivisions(); }
   static void Enhanced505(OrvikClassUtf8& o) { o.MyValidateMarcRecordEnhanced505(); }
+  static int FindPartDesignation(std::string_view format, std::string_view entry, std::string_view head) {
+    return OrvikClassUtf8::Enhanced505FindPartDesignation(format, entry, head);
+  }
+  // The three counters after classifying the entry [start, end) of `text`.
+  static std::string Classify(std::string& text, std::size_t start, std::size_t end) {
+    long phrase = 0, by = 0, comma = 0;
+    OrvikClassUtf8::Enhanced505ClassifyResponsibility(start, end, text, phrase, by, comma);
+    return std::to_string(phrase) + std::to_string(by) + std::to_string(comma);
+  }
 };
 
 namespace conversion_testing {
