@@ -766,6 +766,35 @@ class OrvikClassUtf8 {
   // 4XX), compared in NACO form. Reports only.
   void MyValidateMarcRecordCheckAuthorityForDuplication();
 
+  // ====================================================================
+  // --- Corporate-name references from initials: corporate_references.cpp ---
+  // ====================================================================
+
+  // Host options, off until set; ORVIK.INI keeps neither. A 410 made of
+  // initials gets the twin written the other way (AWM, A.W.M.) ...
+  bool Duplicate410ForInitials() const { return duplicate_410_for_initials_; }
+  void Duplicate410ForInitials(bool v) { duplicate_410_for_initials_ = v; }
+  // ... and a qualifier spelling the initials out from the heading's words.
+  bool AddQualifierTo410ForInitials() const { return add_qualifier_to_410_for_initials_; }
+  void AddQualifierTo410ForInitials(bool v) { add_qualifier_to_410_for_initials_ = v; }
+  // Both clean-ups for the current field, a 110 of an authority record.
+  // Changes the record; reports nothing.
+  void MVMRCFMR_Corporate();
+
+  // A word of a heading: as split from the text, and from its first letter
+  // or digit on.
+  struct HeadingWord {
+    std::string lead;
+    std::string word;
+  };
+  // The words of a heading from one $a or $b to the end, with one initial a
+  // word.
+  struct HeadingWordList {
+    std::string initials;
+    bool fewer_than_two = true;
+    std::vector<HeadingWord> words;
+  };
+
  private:
   friend struct OrvikAccess;  // tests and benchmarks look into the tables
   friend struct OrvikRuleAccess;  // tests of the driver, rules and field validation
@@ -1520,15 +1549,32 @@ class OrvikClassUtf8 {
   // that may belong in a $b.
   void MyValidateMarcRecordAuthority670();
 
+  // --- Expected references: missing_references.cpp ---
+  // Test 61 for a 100 heading, or the 110 clean-ups.
+  void MyValidateMarcRecordCheckForMissingReferences();
+  // The forms a 400 or 500 of the current 100 should begin with.
+  void MVMRCFMR_Personal();
+
+  // --- Corporate-name references from initials: corporate_references.cpp ---
+  // Appends the word lists of the current field's $a and $b texts.
+  void MVMRCFMR_CorporateWordLists(std::vector<HeadingWordList>& lists);
+  std::string MVMRCFMR_FromFirstLetterOrDigit(std::string_view word) const;
+  // The words the initials `key` stand for, at most one a sweep.
+  std::vector<std::string> MVMRCFMR_Expansions(std::string_view key, const std::vector<HeadingWordList>& lists);
+
+  // --- Linking-field links: linking_field_links.cpp ---
+  // Test 54: every $w $x $y $z of 760 to 789 looked up in the ILS.
+  void MyValidateMarcRecordTestLinkingFieldLinks();
+  void MyValidateMarcRecordTestLlinkingFieldLinksOne(bool& own_number, std::string_view tag, std::string_view code,
+                                                     std::string_view text, std::string& field_list);
+
   // --- Steps of later issues: validator_pending_steps.cpp ---
   void MyCreate034From255();
   void MyValidateMarcRecordRda();
   void MyValidateMarcRecordBuildLinkingFields();
-  void MyValidateMarcRecordCheckForMissingReferences();
   void MyValidateMarcRecordCheckAbbreviations();
   void MyConvertSeries4XXTo8XX(bool& converted);
   void MyConvertLcshMapSubdivisions();
-  void MyValidateMarcRecordTestLinkingFieldLinks();
 
 
   // ====================================================================
@@ -1753,6 +1799,8 @@ class OrvikClassUtf8 {
   std::string fields_to_test_empty_hold_;
   bool test_fixed_field_length_ = false;
   bool test_urls_for_parens_ = false;
+  bool duplicate_410_for_initials_ = false;
+  bool add_qualifier_to_410_for_initials_ = false;
 
   // --- State of the field and record checks I ---------------------------
   // Caches of configuration data, kept for the object's life.

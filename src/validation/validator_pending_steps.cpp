@@ -6,12 +6,6 @@
 
 namespace quillmend::validation {
 
-// --- Field and record checks: ISBN and OCLC clean-ups, linkage, diacritics, articles ---
-void OrvikClassUtf8::MyValidateMarcRecordTestLinkingFieldLinks() {}
-
-// --- Authority checks ---
-void OrvikClassUtf8::MyValidateMarcRecordCheckForMissingReferences() {}
-
 // --- Record conversions and enrichments ---
 void OrvikClassUtf8::MyValidateMarcRecordBuildLinkingFields() {}
 

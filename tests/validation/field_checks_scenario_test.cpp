@@ -214,55 +214,66 @@ TEST_F(FieldChecksScenario, NonfilingZonesBalanceInEitherEncoding) {
   }
 }
 
-// The standard numbers of a record looked up in a loaded catalogue, on each
-// engine: the validated record is 5001, the others carry its numbers in
-// other forms, other fields or other libraries.
 using ilsreader::testing::Engine;
 using ilsreader::testing::TestCatalogue;
 
-class IlsDuplicates : public FieldChecksScenario, public ::testing::WithParamInterface<Engine> {
+// A validation whose host gives the connection data of a loaded catalogue,
+// on each engine; SetUp empties the catalogue's bibliographic tables.
+class IlsScenario : public FieldChecksScenario, public ::testing::WithParamInterface<Engine> {
  protected:
   void SetUp() override {
     catalogue_ = TestCatalogue::Get(GetParam());
     if (catalogue_ == nullptr) GTEST_SKIP() << "engine not available";
-    tools::CatalogueLoader& loader = catalogue_->Loader();
     for (const char* table : {"BIB_DATA", "BIB_MASTER", "BIB_INDEX"}) {
       try {
-        loader.Execute("DELETE FROM " + catalogue_->Setup().prefix + table);
+        catalogue_->Loader().Execute("DELETE FROM " + catalogue_->Setup().prefix + table);
       } catch (const ComponentError&) {
         // An empty table: the driver answers "no data".
       }
     }
-    tools::CatalogueIndexer indexer(loader, *catalogue_->Writer());
-    const auto store = [&](std::int64_t id, const std::string& library, std::vector<std::string> fields) {
-      fields.insert(fields.begin(), {"001 " + std::to_string(id), "008 " + k008});
-      fields.push_back("245 10 $aTitle " + std::to_string(id) + ".");
-      const std::string record = BuildRecord(fields);
-      tools::RecordRows rows;
-      rows.library_id = library;
-      loader.StoreRecord(tools::RecordKind::kBibliographic, id, record, rows);
-      std::string error;
-      ASSERT_TRUE(indexer.IndexRecord(tools::RecordKind::kBibliographic, id, record, error)) << error;
-    };
-    store(5001, "1", {"020    $a0306406152", "035    $a(OCoLC)ocm00012345"});
-    store(5002, "1", {"020    $a0306406152 (pbk.)"});
-    store(5003, "1", {"024 3  $a9780306406157"});
-    store(5004, "2", {"020    $a9780306406157"});
-    store(5005, "1", {"035    $a(OCoLC)00012345"});
-    store(5006, "1", {"035    $a(OCoLC)12345"});
-    store(5007, "1", {"035    $a12345"});  // no OCLC prefix: not an OCLC number
-    store(5008, "1", {"022    $a0317-8471"});
-
     const ilsreader::testing::EngineSetup& s = catalogue_->Setup();
     o_.DSN(s.reader_dsn);
     o_.uID(s.reader_uid);
     o_.PWD(s.reader_pwd);
     o_.TableNamePrefix(s.prefix);
     o_.VuzBibOwningLibrary("1");
+  }
+  // Stores and indexes record `id` of `library` with `fields` after its
+  // 001 and 008 and a 245.
+  void Store(std::int64_t id, const std::string& library, std::vector<std::string> fields) {
+    tools::CatalogueLoader& loader = catalogue_->Loader();
+    tools::CatalogueIndexer indexer(loader, *catalogue_->Writer());
+    fields.insert(fields.begin(), {"001 " + std::to_string(id), "008 " + k008});
+    fields.push_back("245 10 $aTitle " + std::to_string(id) + ".");
+    const std::string record = BuildRecord(fields);
+    tools::RecordRows rows;
+    rows.library_id = library;
+    loader.StoreRecord(tools::RecordKind::kBibliographic, id, record, rows);
+    std::string error;
+    ASSERT_TRUE(indexer.IndexRecord(tools::RecordKind::kBibliographic, id, record, error)) << error;
+  }
+  TestCatalogue* catalogue_ = nullptr;
+};
+
+// The standard numbers of a record looked up in the catalogue: the
+// validated record is 5001, the others carry its numbers in other forms,
+// other fields or other libraries.
+class IlsDuplicates : public IlsScenario {
+ protected:
+  void SetUp() override {
+    IlsScenario::SetUp();
+    if (catalogue_ == nullptr) return;
+    Store(5001, "1", {"020    $a0306406152", "035    $a(OCoLC)ocm00012345"});
+    Store(5002, "1", {"020    $a0306406152 (pbk.)"});
+    Store(5003, "1", {"024 3  $a9780306406157"});
+    Store(5004, "2", {"020    $a9780306406157"});
+    Store(5005, "1", {"035    $a(OCoLC)00012345"});
+    Store(5006, "1", {"035    $a(OCoLC)12345"});
+    Store(5007, "1", {"035    $a12345"});  // no OCLC prefix: not an OCLC number
+    Store(5008, "1", {"022    $a0317-8471"});
     o_.StandardNumbersToTestForDuplication("020/a 035/a 022/a 010");
     own_number_ = "5001";
   }
-  TestCatalogue* catalogue_ = nullptr;
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, IlsDuplicates, ::testing::Values(Engine::kSqlite, Engine::kPostgres),
@@ -303,6 +314,112 @@ TEST_P(IlsDuplicates, OtherRecordsWithTheNumbersAreListed) {
 TEST_P(IlsDuplicates, AHostWithoutConnectionDataSearchesNothing) {
   o_.DSN("");
   EXPECT_THAT(Validate({"020    $a0306406152", "245 10 $aTitle."}, {51}).errors, IsEmpty());
+}
+
+
+// The links of linking fields looked up in the catalogue; the validated
+// record is 6100 and the library's NUC code XYZ.
+class IlsLinks : public IlsScenario {
+ protected:
+  void SetUp() override {
+    IlsScenario::SetUp();
+    if (catalogue_ == nullptr) return;
+    Store(6100, "1", {"022    $a9999-0000"});
+    Store(6200, "1", {"035    $a(OCoLC)ocm00012345"});
+    Store(6300, "1", {"022    $a1234-5678"});
+    Store(6301, "1", {"022    $a1234-5678"});
+    Store(6400, "2", {"022    $a2222-3333"});
+    Store(6500, "1", {"020    $a0306406152"});
+    Store(6600, "1", {"035    $a(ABC)77"});
+    o_.NucCode("XYZ");
+    own_number_ = "6100";
+  }
+  // The reports of test 54 and the record's 7XX fields.
+  std::pair<std::vector<std::string>, std::vector<std::string>> Links(const std::vector<std::string>& fields) {
+    std::vector<std::string> with_title = fields;
+    with_title.insert(with_title.begin(), "245 10 $aTitle.");
+    const Outcome out = Validate(with_title, {54});
+    std::vector<std::string> linking;
+    for (const std::string& f : out.fields) {
+      if (f.starts_with('7')) linking.push_back(f);
+    }
+    return {out.errors, linking};
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, IlsLinks, ::testing::Values(Engine::kSqlite, Engine::kPostgres),
+                         [](const auto& info) { return ilsreader::testing::EngineName(info.param); });
+
+TEST_P(IlsLinks, EachLinkIsReportedAndASingleTargetIsLinkedByNumber) {
+  o_.AddVuzoderNumberToLinkingFields(true);
+  struct Case {
+    std::vector<std::string> fields;
+    std::vector<std::string> errors;
+    std::vector<std::string> after;  // the 7XX fields after the validation
+  };
+  const std::vector<Case> cases = {
+      // Found by several of the OCLC searches, and counted once.
+      {{"776 08 $w(OCoLC)12345"},
+       {"776 776 linking sfd $w (OCoLC)12345 links to 6200"},
+       {"776 08 $w(OCoLC)12345$w(XYZ)6200"}},
+      {{"776 08 $w(OCoLC)ocm00012345"},
+       {"776 776 linking sfd $w (OCoLC)ocm00012345 links to 6200"},
+       {"776 08 $w(OCoLC)ocm00012345$w(XYZ)6200"}},
+      // The library's own number is retrieved directly.
+      {{"780 00 $w(XYZ)6200"}, {"780 780 linking sfd $w (XYZ)6200 links to Vuzoder bib record"}, {"780 00 $w(XYZ)6200"}},
+      {{"780 00 $w(XYZ)6999"}, {"780 780 linking sfd $w (XYZ)6999 links to nothing"}, {"780 00 $w(XYZ)6999"}},
+      {{"785 00 $x1234-5678"}, {"785 785 linking sfd $x 1234-5678 links to 6300, 6301"}, {"785 00 $x1234-5678"}},
+      // The record itself, and a record of another library, never count.
+      {{"785 00 $x9999-0000"}, {"785 785 linking sfd $x 9999-0000 links to nothing"}, {"785 00 $x9999-0000"}},
+      {{"785 00 $x2222-3333"}, {"785 785 linking sfd $x 2222-3333 links to nothing"}, {"785 00 $x2222-3333"}},
+      // An ISBN in either form; another prefix is searched as it stands.
+      {{"776 08 $z9780306406157"},
+       {"776 776 linking sfd $z 9780306406157 links to 6500"},
+       {"776 08 $z9780306406157$w(XYZ)6500"}},
+      {{"787 08 $w(ABC)77"}, {"787 787 linking sfd $w (ABC)77 links to 6600"}, {"787 08 $w(ABC)77$w(XYZ)6600"}},
+      {{"787 08 $w(QQQ)77"}, {"787 787 linking sfd $w (QQQ)77 links to nothing"}, {"787 08 $w(QQQ)77"}},
+      // A $w without a prefix is neither searched nor reported; fields
+      // outside 760 to 789 take no part.
+      {{"773 0  $wocm12345"}, {}, {"773 0  $wocm12345"}},
+      {{"700 1  $aSmith, John.$x1234-5678"}, {}, {"700 1  $aSmith, John.$x1234-5678"}},
+      // A field that links by the library's own number gains nothing; a
+      // later field still does.
+      {{"776 08 $z0306406152", "787 08 $w(XYZ)6200$z0306406152"},
+       {"776 776 linking sfd $z 0306406152 links to 6500", "787 787 linking sfd $w (XYZ)6200 links to Vuzoder bib record",
+        "787 787 linking sfd $z 0306406152 links to 6500"},
+       {"776 08 $z0306406152$w(XYZ)6500", "787 08 $w(XYZ)6200$z0306406152"}},
+      // Only subfields that found one record count for the field: two of
+      // them that found two records give no $w.
+      {{"776 08 $z0306406152$x1234-5678"},
+       {"776 776 linking sfd $x 1234-5678 links to 6300, 6301", "776 776 linking sfd $z 0306406152 links to 6500"},
+       {"776 08 $z0306406152$x1234-5678$w(XYZ)6500"}},
+      {{"776 08 $z0306406152$w(ABC)77"},
+       {"776 776 linking sfd $z 0306406152 links to 6500", "776 776 linking sfd $w (ABC)77 links to 6600"},
+       {"776 08 $z0306406152$w(ABC)77"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fields.front());
+    const auto [errors, after] = Links(c.fields);
+    EXPECT_THAT(errors, ::testing::UnorderedElementsAreArray(c.errors));
+    EXPECT_EQ(after, c.after);
+  }
+}
+
+TEST_P(IlsLinks, OptionsOwningLibrariesAndMissingConnectionData) {
+  // Off by default, and never in a report-only run.
+  EXPECT_EQ(Links({"776 08 $z0306406152"}).second, std::vector<std::string>{"776 08 $z0306406152"});
+  o_.AddVuzoderNumberToLinkingFields(true);
+  o_.MakeNoChange(true);
+  const auto [errors, after] = Links({"776 08 $z0306406152"});
+  EXPECT_THAT(errors, ElementsAre("776 776 linking sfd $z 0306406152 links to 6500"));
+  EXPECT_EQ(after, std::vector<std::string>{"776 08 $z0306406152"});
+  o_.MakeNoChange(false);
+
+  o_.BibDupAllOwning(true);
+  EXPECT_THAT(Links({"785 00 $x2222-3333"}).first, ElementsAre("785 785 linking sfd $x 2222-3333 links to 6400"));
+
+  o_.DSN("");
+  EXPECT_THAT(Links({"785 00 $x1234-5678"}).first, IsEmpty());
 }
 
 }  // namespace

@@ -78,6 +78,7 @@ struct OrvikFieldCheckAccess {
   }
   static void AuthorityReferences(OrvikClassUtf8& o) { o.MyValidateMarcRecordAuthorityPunctuation(); }
   static void ParenthesesInA(OrvikClassUtf8& o) { o.MyValidateMarcRecordParenthesesInSubfieldA(); }
+  static void MissingReferences(OrvikClassUtf8& o) { o.MyValidateMarcRecordCheckForMissingReferences(); }
   static void Authority670(OrvikClassUtf8& o) { o.MyValidateMarcRecordAuthority670(); }
   static void Isbns(OrvikClassUtf8& o) { o.MyValidateMarcRecordIsbns(); }
   static void OclcNumbers(OrvikClassUtf8& o) { o.MyValidateMarcRecordOclcNumbers(); }
