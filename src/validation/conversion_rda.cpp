@@ -37,6 +37,9 @@ void OrvikClassUtf8::MyValidateMarcRecordRda() {
   MyValidateMarcRecordDualLanguage(OperatorIsStandingBy(), DualLanguageSubfieldLHandling(),
                                    DualLanguageSubfieldLRetain240(), DualLanguageSubfieldLRetainL(),
                                    DualLanguageSubfieldLRetainE(), DualLanguageSubfieldLRetainF());
+  RdaValidation_08_3XX_Subfields();
+  RdaValidation_09_Authority377();
+  RdaValidation_10_Authority046();
 }
 
 // The dual-language step of the pass changes nothing: splitting a $l asks

@@ -767,6 +767,16 @@ class OrvikClassUtf8 {
   void MyValidateMarcRecordCheckAuthorityForDuplication();
 
   // ====================================================================
+  // --- RDA authority field checks: rda_authority_checks.cpp ---
+  // ====================================================================
+
+  // Test 63 on authority records: a $s or $t of 368 or 370 to 376 that is
+  // no date, "source of info" in a $v, a $u that says only "URL".
+  void RdaValidation_08_3XX_Subfields();
+  // Test 2: a 046 $f or $g date that another of its code already holds.
+  void RdaValidation_10_Authority046();
+
+  // ====================================================================
   // --- Corporate-name references from initials: corporate_references.cpp ---
   // ====================================================================
 
@@ -1549,6 +1559,11 @@ class OrvikClassUtf8 {
   // that may belong in a $b.
   void MyValidateMarcRecordAuthority670();
 
+  // --- RDA authority field checks: rda_authority_checks.cpp ---
+  // Test 2: a 377 $a (without $2) that is no language code of the
+  // bibliographic 008.
+  void RdaValidation_09_Authority377();
+
   // --- Expected references: missing_references.cpp ---
   // Test 61 for a 100 heading, or the 110 clean-ups.
   void MyValidateMarcRecordCheckForMissingReferences();
@@ -1801,6 +1816,10 @@ class OrvikClassUtf8 {
   bool test_urls_for_parens_ = false;
   bool duplicate_410_for_initials_ = false;
   bool add_qualifier_to_410_for_initials_ = false;
+  // The 008 language element of the bibliographic tag table for the 377
+  // check, once found (definition, element).
+  std::int16_t rda_377_definition_ = 0;
+  std::int16_t rda_377_element_ = 0;
 
   // --- State of the field and record checks I ---------------------------
   // Caches of configuration data, kept for the object's life.

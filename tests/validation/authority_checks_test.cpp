@@ -165,5 +165,44 @@ TEST(Authority670, CitationsThatMayNeedParenthesesOrASubfieldB) {
   }
 }
 
+TEST(RdaAuthorityFields, DatesTextsLanguagesAndRedundantDates) {
+  Validator v;
+  C::Load(*v, Authority({"100 1  $aSmith, John", "370    $s19500512$tcirca 1950", "372    $vsource of info: LC$vSource of info",
+                         "371    $uURL.$uhttp://example.org", "046    $f1950$f1950-05-12$g1990$g1990",
+                         "046    $f1960$f1960-01"}));
+  v->RdaValidation_08_3XX_Subfields();
+  v->RdaValidation_10_Authority046();
+  EXPECT_THAT(Errors(*v), ElementsAreArray({
+                              "-63 370 0/0 9:9 Bad date in 370 $t (circa 1950)?",
+                              "-63 372 0/0 9:9 Unexpected text 'source of info' in 372 $v",
+                              "-63 371 0/0 9:9 Unexpected text 'URL' in 371 $u",
+                              "-2 046 0/0 1:3 046 subfield $f 1950 is redundant",
+                              "-2 046 0/0 1:3 046 subfield $g 1990 is redundant",
+                              "-2 046 0/0 1:3 046 subfield $f 1960 is redundant",
+                          }));
+
+  // The 377 codes against the language element of the bibliographic 008.
+  Validator languages;
+  C::Load(*languages, Authority({"100 1  $aSmith, John", "377    $aeng$axxx$a", "377  7 $azzz$2iso639-3"}));
+  C::Authority377(*languages);
+  EXPECT_THAT(Errors(*languages), IsEmpty());  // no 008 definition yet
+  FfdEntry books;
+  books.Tag = "008";
+  books.Format = "BDFMPSU";
+  books.Data.resize(2);
+  books.Data[1].Start = 36;
+  books.Data[1].Length = 3;
+  books.Data[1].Codes = "*eng*fre*";
+  C::B(*languages).Ffd.push_back(books);
+  C::Authority377(*languages);
+  EXPECT_THAT(Errors(*languages), ElementsAreArray({"-2 377 0/0 1:3 Undefined language code 'xxx' in 377 $a"}));
+
+  Validator bib;
+  C::Load(*bib, BuildRecord({"001 5", "370    $tcirca 1950", "046    $f1950$f1950"}));
+  bib->RdaValidation_08_3XX_Subfields();
+  bib->RdaValidation_10_Authority046();
+  EXPECT_THAT(Errors(*bib), IsEmpty());
+}
+
 }  // namespace
 }  // namespace quillmend::validation

@@ -79,6 +79,8 @@ struct OrvikFieldCheckAccess {
   static void AuthorityReferences(OrvikClassUtf8& o) { o.MyValidateMarcRecordAuthorityPunctuation(); }
   static void ParenthesesInA(OrvikClassUtf8& o) { o.MyValidateMarcRecordParenthesesInSubfieldA(); }
   static void MissingReferences(OrvikClassUtf8& o) { o.MyValidateMarcRecordCheckForMissingReferences(); }
+  static void Authority377(OrvikClassUtf8& o) { o.RdaValidation_09_Authority377(); }
+  static TagTable& B(OrvikClassUtf8& o) { return o.gblsConfigBTags; }
   static void Authority670(OrvikClassUtf8& o) { o.MyValidateMarcRecordAuthority670(); }
   static void Isbns(OrvikClassUtf8& o) { o.MyValidateMarcRecordIsbns(); }
   static void OclcNumbers(OrvikClassUtf8& o) { o.MyValidateMarcRecordOclcNumbers(); }
