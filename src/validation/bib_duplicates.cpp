@@ -74,7 +74,6 @@ void OrvikClassUtf8::ValidateMarcVariableFieldBibDuplicateDetection(int position
   for (std::size_t at = rest.rfind(kDelimiter); at != std::string::npos && !walk_ended; at = rest.rfind(kDelimiter)) {
     if (at + 1 < rest.size() && rest[at + 1] == code) {
       const std::string number = internal::Trimmed(std::string_view(rest).substr(at + 2));
-      quoted = number;
       std::string prepared = number;
       NumberKind kind = NumberKind::kPlain;
       bool truncated = field_tag == "020" || field_tag == "024";
@@ -100,6 +99,9 @@ void OrvikClassUtf8::ValidateMarcVariableFieldBibDuplicateDetection(int position
         }
       }
       if (kind == NumberKind::kOclc && prepared.empty()) return;
+      // The message quotes a number that was searched, never the bad 035
+      // that ended the walk.
+      quoted = number;
 
       bool ok = true;
       if (kind == NumberKind::kPlain) {

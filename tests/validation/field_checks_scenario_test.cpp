@@ -296,6 +296,8 @@ TEST_P(IlsDuplicates, OtherRecordsWithTheNumbersAreListed) {
       {{"035    $a(OCoLC)12345"}, {"035 035 ((OCoLC)12345) also occurs in 5006 5005"}},
       // A number without a digit to end it is not searched at all.
       {{"035    $a(DLC)abc"}, {}},
+      // One that ends the walk keeps what the later subfields found.
+      {{"035    $a(DLC)abc$a(OCoLC)12345"}, {"035 035 ((OCoLC)12345) also occurs in 5006 5005"}},
       {{"022    $a0317-8471"}, {"022 022 (0317-8471) also occurs in 5008"}},
       // A list item without a subfield code names nothing to search.
       {{"010    $a  85012345"}, {}},
