@@ -1649,6 +1649,8 @@ class OrvikClassUtf8 {
 
   // --- Reproductions: reproductions.cpp ---
   void ValidateMarcVariableField539(std::string_view text);
+  // A 539's subfields put in the positions of a 533 $7.
+  std::string ReproductionFormOf539(std::string_view text);
   void ReproductionTest(std::string_view form, bool is_539);
   void ValidateMarcVariableFieldControlSubfieldElement(bool& reported, bool is_539, std::string_view tag,
                                                        std::string_view form, int position, int length,

@@ -59,6 +59,12 @@ void OrvikClassUtf8::ValidateMarcVariableField539(std::string_view text) {
     memo_539_text_ = text;
   }
 
+  // The reproduction test reads only the form.
+  ValidateMarcVariableFieldControlSubfield("533", "9", ReproductionFormOf539(text), "539");
+}
+
+std::string OrvikClassUtf8::ReproductionFormOf539(std::string_view text) {
+  marc::Utf8MarcRecordClass& record = RecordUnderValidation();
   std::string form(15, ' ');
   for (const ReproductionRow& row : kRows) {
     std::string value;
@@ -66,8 +72,7 @@ void OrvikClassUtf8::ValidateMarcVariableField539(std::string_view text) {
     value = value.substr(0, static_cast<std::size_t>(row.length));
     form.replace(static_cast<std::size_t>(row.position - 1), value.size(), value);
   }
-  // The reproduction test reads only the form.
-  ValidateMarcVariableFieldControlSubfield("533", "9", form, "539");
+  return form;
 }
 
 void OrvikClassUtf8::ReproductionTest(std::string_view form, bool is_539) {

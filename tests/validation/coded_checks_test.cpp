@@ -252,6 +252,8 @@ TEST_F(CodedChecks, ReproductionData) {
   R::ReadAdditionalConfiguration(*v);
   Add008Definitions(R::B(*v));
   C::Load(*v, Book({"245 10 $aT"}));
+  EXPECT_EQ(C::Form539(*v, Dollars("$as$b1990$c1995$dnyu$ea$fr$gr")), "s19901995nyuarr");
+  EXPECT_EQ(C::Form539(*v, Dollars("$as$b19901$c1995$ea$fr$gr")), "s19901995   arr");  // $b cut, no $d
   C::Field539(*v, Dollars("$as$b1990$c1995$dnyu$ea$fr$gr"));
   EXPECT_THAT(Errors(*v), IsEmpty());
   C::Field539(*v, Dollars("$aq$b19901$c1995$dnyu$ea$fr$gr"));

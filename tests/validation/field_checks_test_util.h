@@ -47,6 +47,7 @@ struct OrvikFieldCheckAccess {
     return changed;
   }
   static void Field539(OrvikClassUtf8& o, std::string_view text) { o.ValidateMarcVariableField539(text); }
+  static std::string Form539(OrvikClassUtf8& o, std::string_view text) { return o.ReproductionFormOf539(text); }
   static void SubfieldH(OrvikClassUtf8& o) { o.ReadAdditionalConfiguration_SubfieldH(); }
   static std::vector<std::string> SubfieldHTable(const OrvikClassUtf8& o) {
     std::vector<std::string> out;
