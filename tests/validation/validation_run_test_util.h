@@ -110,6 +110,9 @@ struct OrvikRuleAccess {
                                     std::string_view material, bool& changed) {
     o.ValidateMarcVariableField(tag, ind, text, o.gblsConfigBTags, material, changed);
   }
+  static void ValidateByKind(OrvikClassUtf8& o, std::string tag, std::string ind, std::string text) {
+    o.ValidateMarcVariableFieldByKind(tag, ind, text, 0);
+  }
   static void BalanceTest(OrvikClassUtf8& o, std::string_view tag, std::string_view text) {
     o.TestFieldForUnmatchedCharacters(tag, text, o.opening_characters_, o.closing_characters_);
   }

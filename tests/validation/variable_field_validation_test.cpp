@@ -172,6 +172,40 @@ TEST_F(VariableFields, TheMediumDesignatorIsLookedUpAndMended) {
               ElementsAre("-46 245 0/0 5:9 Subfield $h text in 245 not defined: [videocassette]"));
 }
 
+TEST_F(VariableFields, FieldsOfOtherFormatsGoToTheirTables) {
+  // 852 and 856 are defined only in the holdings table, 020 only in the
+  // bibliographic one; the authority table is empty.
+  run_testing::SetVariableFields(A::B(*v), {Field("020", "Y", "aN*", "", " *", " *")});
+  std::vector<run_testing::FieldDefinition> holdings = {Field("852", "Y", "aN*", "", "0*", " *"),
+                                                        Field("856", "Y", "uY*", "", "4*", " *")};
+  for (run_testing::FieldDefinition& d : holdings) d.formats = "H";
+  run_testing::SetVariableFields(A::H(*v), holdings);
+  struct Case {
+    const char* kind;
+    const char* tag;
+    const char* ind;
+    std::vector<std::string> errors;
+  };
+  const std::vector<Case> cases = {
+      {"B", "852", "0 ", {}}, {"A", "856", "4 ", {}}, {"H", "020", "  ", {}}, {"H", "852", "0 ", {}},
+      {"A", "020", "  ", {"-3 020 0/0 9:9 020 not defined"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " " + c.tag);
+    A::ClearMessages(*v);
+    A::EmptySeenTags(*v);
+    A::SetFormat(*v, c.kind, c.kind);
+    A::ValidateByKind(*v, c.tag, c.ind, Dollars(c.tag == std::string("856") ? "$uhttp://x" : "$ax"));
+    EXPECT_EQ(Errors(*v), c.errors);
+  }
+  // Without the list a bibliographic 852 is looked up in its own table.
+  v->ValidateBibAsHoldings("");
+  A::ClearMessages(*v);
+  A::SetFormat(*v, "B", "B");
+  A::ValidateByKind(*v, "852", "0 ", Dollars("$ax"));
+  EXPECT_THAT(Errors(*v), ElementsAre("-3 852 0/0 9:9 852 not defined"));
+}
+
 TEST(BalanceTest, PairsMustNestAndClose) {
   struct Case {
     std::string text;
