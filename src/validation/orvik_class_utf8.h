@@ -653,6 +653,17 @@ class OrvikClassUtf8 {
     conv_.z3950 = v;
     conv_.have_z3950 = true;
   }
+  // Linking-field completion: positions 1 to 5 switch on one search kind
+  // each with "X" (own-system number, OCLC number, LCCN, ISSN and ISBN,
+  // CODEN); the setter pads with "*" or cuts to ten characters.
+  const std::string& LinkingFieldSearchPreference() const { return conv_.linking_search_preference; }
+  void LinkingFieldSearchPreference(std::string_view v);
+  // The subfield codes a completed field gets, for serial and for other
+  // targets; "w" takes the letter after it as its source.
+  const std::string& LinkingFieldSubfieldsSerial() const { return conv_.linking_subfields_serial; }
+  void LinkingFieldSubfieldsSerial(std::string_view v);
+  const std::string& LinkingFieldSubfieldsMonograph() const { return conv_.linking_subfields_monograph; }
+  void LinkingFieldSubfieldsMonograph(std::string_view v);
   bool AddVuzoderNumberToLinkingFields() const { return conv_.add_vuzoder_number; }
   void AddVuzoderNumberToLinkingFields(bool v) { conv_.add_vuzoder_number = v; }
   bool AddEnhancedCodingTo505IncludeG() const { return conv_.enhanced_505_include_g; }
@@ -1913,6 +1924,21 @@ class OrvikClassUtf8 {
   // comes out as it went in.
   bool Enhanced505Rewrite(std::string& work, bool& machine_generated);
   static void Enhanced505InvertedName(std::string& work, std::size_t start, std::size_t end);
+  // --- Linking-field completion: conversion_linking.cpp ---
+  // The target of one ILS search: the first hit of the validator's owning
+  // library, else the first other hit (never the record itself); OCLC
+  // searches take only rows indexed from an OCLC number.
+  std::optional<std::string> LinkingTargetByOwningLibrary(std::string_view tag, std::string_view code,
+                                                          std::string_view term, bool truncated, bool oclc);
+  void WriteLinkingField(int position, std::string_view tag, std::string_view old_text, std::string new_text,
+                         std::string new_880);
+  // --- conversion_linking_build.cpp ---
+  // The new text of a linking field (and of its 880) built from the target
+  // held in `target`; "" leaves the field alone.
+  void MyValidateMarcRecordBuildLinkingFieldsOne(std::string_view tag, marc::Utf8MarcRecordClass& target,
+                                                 std::string_view old_text, std::string_view organisation,
+                                                 std::string& new_text, std::string& new_880);
+  static bool StartsWithOcolc(std::string_view text);
   // --- Map subdivisions: conversion_maps.cpp ---
   bool MapRecordJudged();
   // --- 034: conversion_034.cpp ---
@@ -1945,6 +1971,9 @@ class OrvikClassUtf8 {
     bool dual_language_retain_l = false;
     bool dual_language_retain_e = false;
     bool dual_language_retain_f = false;
+    std::string linking_search_preference;
+    std::string linking_subfields_serial;
+    std::string linking_subfields_monograph;
     std::string map_record_types;
     bool map_force_x_to_v = false;
     bool map_by_034_or_255 = false;

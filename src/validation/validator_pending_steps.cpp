@@ -7,6 +7,5 @@
 namespace quillmend::validation {
 
 // --- Record conversions and enrichments ---
-void OrvikClassUtf8::MyValidateMarcRecordBuildLinkingFields() {}
 
 }  // namespace quillmend::validation

@@ -45,6 +45,11 @@ struct OrvikConversionAccess {
   }
   static void Maps(OrvikClassUtf8& o) { o.MyConvertLcshMapSubdivisions(); }
   static void Enhanced505(OrvikClassUtf8& o) { o.MyValidateMarcRecordEnhanced505(); }
+  // The linking field built from the target held in the work record.
+  static void BuildLinkingField(OrvikClassUtf8& o, std::string_view tag, std::string_view old_text,
+                                std::string_view organisation, std::string& text, std::string& text_880) {
+    o.MyValidateMarcRecordBuildLinkingFieldsOne(tag, o.WorkRecord(), old_text, organisation, text, text_880);
+  }
   static int FindPartDesignation(std::string_view format, std::string_view entry, std::string_view head) {
     return OrvikClassUtf8::Enhanced505FindPartDesignation(format, entry, head);
   }
