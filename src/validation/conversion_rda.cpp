@@ -44,7 +44,6 @@ void OrvikClassUtf8::MyValidateMarcRecordRda() {
 
 // The dual-language step of the pass changes nothing: splitting a $l asks
 // an operator, which an unattended validation never has.
-void OrvikClassUtf8::MyValidateMarcRecordDualLanguage(bool, bool, bool, bool, bool, bool) {}
 
 void OrvikClassUtf8::MVMRRda_ReadRdaCodes() {
   if (rda_codes_read_) return;

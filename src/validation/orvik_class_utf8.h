@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -680,6 +681,13 @@ class OrvikClassUtf8 {
   void DualLanguageSubfieldLRetainE(bool v) { conv_.dual_language_retain_e = v; }
   bool DualLanguageSubfieldLRetainF() const { return conv_.dual_language_retain_f; }
   void DualLanguageSubfieldLRetainF(bool v) { conv_.dual_language_retain_f = v; }
+  // The operator's answer to a question of the dual-language handler.
+  enum class DualLanguageAnswer { kYes, kNo, kCancel };
+  // Asks the operator (caption, text, whether Cancel is offered) and waits
+  // for the answer. Without one, questions that offer Cancel are
+  // cancelled and the others answered Yes.
+  using QuestionHook = std::function<DualLanguageAnswer(std::string_view, std::string_view, bool)>;
+  void QuestionBoxHook(QuestionHook v) { question_hook_ = std::move(v); }
   // The map conversion: Leader/06 codes of map records, the other tests that
   // make a record a map, and the form of the 655 fields it adds.
   const std::string& ConvertLcshMapTopicalSubdivisionsFor() const { return conv_.map_record_types; }
@@ -1878,6 +1886,26 @@ class OrvikClassUtf8 {
   const RdaCodeEntry* RdaCode(std::string_view tag, std::string_view plain) const;
   void MyValidateMarcRecordDualLanguage(bool operator_standing_by, bool handling, bool retain_240, bool retain_l,
                                         bool retain_e, bool retain_f);
+  // --- Dual-language titles: conversion_dual_language.cpp ---
+  // Splits each 130, 240 and name/title 7XX whose $l names two languages
+  // into one field per language, asking through the question hook.
+  void SplitDualLanguageSubfieldL(bool retain_240, bool retain_l, bool retain_e, bool retain_f);
+  // One field's turn; true when it was split.
+  bool DualLanguageSplitField(int index, bool retain_240, bool retain_l, bool retain_e, bool retain_f,
+                              const std::string& text_languages, const std::string& original_languages,
+                              std::string& confirmed, bool& missing);
+  static void DualLanguageStripEndPunctuation(std::string_view author, std::string_view title,
+                                              std::string_view designation, std::string& author_out,
+                                              std::string& title_out, std::string& first_language,
+                                              std::string& second_language, std::string& designation_out);
+  void DualLanguageDropSubfieldsEAndF(bool retain_e, bool retain_f);
+  // The language code of a name (codes.cfg [LanguagesByName], cached);
+  // "" when it has none. `missing` is set for a name the file lacks.
+  std::string DualLanguageCode(std::string_view name, bool& missing);
+  DualLanguageAnswer Ask(std::string_view caption, std::string_view text, bool with_cancel);
+  QuestionHook question_hook_;
+  // Answers by work and language, kept for the object's life.
+  std::unordered_map<std::string, DualLanguageAnswer> dual_language_answers_;
 
   // --- 33X fields: conversion_rda_33x.cpp ---
   void MVMRRda_Split33xFields();

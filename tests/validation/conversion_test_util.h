@@ -45,6 +45,9 @@ struct OrvikConversionAccess {
   }
   static void Maps(OrvikClassUtf8& o) { o.MyConvertLcshMapSubdivisions(); }
   static void Enhanced505(OrvikClassUtf8& o) { o.MyValidateMarcRecordEnhanced505(); }
+  static void SplitDualLanguage(OrvikClassUtf8& o, bool retain_240, bool retain_l, bool retain_e, bool retain_f) {
+    o.SplitDualLanguageSubfieldL(retain_240, retain_l, retain_e, retain_f);
+  }
   // The linking field built from the target held in the work record.
   static void BuildLinkingField(OrvikClassUtf8& o, std::string_view tag, std::string_view old_text,
                                 std::string_view organisation, std::string& text, std::string& text_880) {
