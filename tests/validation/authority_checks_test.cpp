@@ -11,17 +11,11 @@ namespace {
 
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
+using check_testing::AuthorityRecord;
 using check_testing::BuildRecord;
 using check_testing::Errors;
 using check_testing::Validator;
 using C = OrvikFieldCheckAccess;
-
-std::string Authority(std::vector<std::string> fields, char f008_32 = 'a') {
-  std::string f008(check_testing::kAuthority008);
-  f008[32] = f008_32;
-  fields.insert(fields.begin(), {"001 5", "008 " + f008});
-  return BuildRecord(fields, check_testing::kAuthorityLeader);
-}
 
 std::vector<std::string> ErrorsContaining(OrvikClassUtf8& o, std::string_view part) {
   std::vector<std::string> out;
@@ -63,7 +57,7 @@ TEST(AuthorityReferences, NameTitleReferencesAgainstTheHeading) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fields.back());
     Validator v;
-    C::Load(*v, Authority(c.fields));
+    C::Load(*v, AuthorityRecord(c.fields));
     C::AuthorityReferences(*v);
     std::vector<std::string> expected;
     for (const std::string& e : c.errors) expected.push_back("-57 " + e.substr(0, 3) + " 0/0 5:9 " + e.substr(4));
@@ -78,7 +72,7 @@ TEST(AuthorityReferences, NameTitleReferencesAgainstTheHeading) {
 
 TEST(AuthorityReferences, ParenthesesInPersonalNames) {
   Validator v;
-  C::Load(*v, Authority({"100 3  $aSmith (Family)", "400 1  $aSmith, John (Fictitious character)",
+  C::Load(*v, AuthorityRecord({"100 3  $aSmith (Family)", "400 1  $aSmith, John (Fictitious character)",
                          "410 2  $aSmith (Firm)", "500 1  $aJones, J.$c(Spirit)"}));
   C::ParenthesesInA(*v);
   EXPECT_THAT(Errors(*v), ElementsAreArray({"-64 100 0/0 9:9 400 subfield $a contains opening parenthesis"}));
@@ -121,7 +115,7 @@ TEST(AuthorityDuplicates, RepeatedFieldsOfEachKind) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fields.back());
     Validator v;
-    C::Load(*v, Authority(c.fields, c.f008_32));
+    C::Load(*v, AuthorityRecord(c.fields, c.f008_32));
     v->MyValidateMarcRecordCheckAuthorityForDuplication();
     std::vector<std::string> expected;
     for (const std::string& e : c.errors) expected.push_back("-60 " + e.substr(0, 3) + " 0/0 9:9 " + e.substr(4));
@@ -155,7 +149,7 @@ TEST(Authority670, CitationsThatMayNeedParenthesesOrASubfieldB) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
     Validator v;
-    C::Load(*v, Authority({c.heading, c.field}));
+    C::Load(*v, AuthorityRecord({c.heading, c.field}));
     C::Authority670(*v);
     if (c.error.empty()) {
       EXPECT_THAT(Errors(*v), IsEmpty());
@@ -167,7 +161,7 @@ TEST(Authority670, CitationsThatMayNeedParenthesesOrASubfieldB) {
 
 TEST(RdaAuthorityFields, DatesTextsLanguagesAndRedundantDates) {
   Validator v;
-  C::Load(*v, Authority({"100 1  $aSmith, John", "370    $s19500512$tcirca 1950", "372    $vsource of info: LC$vSource of info",
+  C::Load(*v, AuthorityRecord({"100 1  $aSmith, John", "370    $s19500512$tcirca 1950", "372    $vsource of info: LC$vSource of info",
                          "371    $uURL.$uhttp://example.org", "046    $f1950$f1950-05-12$g1990$g1990",
                          "046    $f1960$f1960-01"}));
   v->RdaValidation_08_3XX_Subfields();
@@ -183,7 +177,7 @@ TEST(RdaAuthorityFields, DatesTextsLanguagesAndRedundantDates) {
 
   // The 377 codes against the language element of the bibliographic 008.
   Validator languages;
-  C::Load(*languages, Authority({"100 1  $aSmith, John", "377    $aeng$axxx$a", "377  7 $azzz$2iso639-3"}));
+  C::Load(*languages, AuthorityRecord({"100 1  $aSmith, John", "377    $aeng$axxx$a", "377  7 $azzz$2iso639-3"}));
   C::Authority377(*languages);
   EXPECT_THAT(Errors(*languages), IsEmpty());  // no 008 definition yet
   FfdEntry books;

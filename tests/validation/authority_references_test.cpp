@@ -11,16 +11,12 @@ namespace {
 
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
+using check_testing::AuthorityRecord;
 using check_testing::BuildRecord;
 using check_testing::Errors;
 using check_testing::Lines;
 using check_testing::Validator;
 using C = OrvikFieldCheckAccess;
-
-std::string Authority(std::vector<std::string> fields) {
-  fields.insert(fields.begin(), {"001 5", "008 " + std::string(check_testing::kAuthority008)});
-  return BuildRecord(fields, check_testing::kAuthorityLeader);
-}
 
 TEST(MissingReferences, ExpectedFormsOfPersonalNames) {
   struct Case {
@@ -61,7 +57,7 @@ TEST(MissingReferences, ExpectedFormsOfPersonalNames) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fields.front());
     Validator v;
-    C::Load(*v, Authority(c.fields));
+    C::Load(*v, AuthorityRecord(c.fields));
     C::MissingReferences(*v);
     std::vector<std::string> expected;
     for (const std::string& e : c.expected) expected.push_back("-61 100 0/0 9:9 Expected 400 for " + e + "... not found");
@@ -118,7 +114,7 @@ TEST(CorporateReferences, InitialsQualifiedAndWrittenBothWays) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fields.back() + " options " + std::to_string(c.options));
     Validator v;
-    C::Load(*v, Authority(c.fields));
+    C::Load(*v, AuthorityRecord(c.fields));
     v->AddQualifierTo410ForInitials((c.options & kQualify) != 0);
     v->Duplicate410ForInitials((c.options & kDuplicate) != 0);
     C::MissingReferences(*v);

@@ -102,6 +102,15 @@ inline constexpr std::string_view kBook008 = "900101s1990    nyu           000 0
 inline constexpr std::string_view kAuthority008 = "900101n| acannaabn          a ana     c";
 inline constexpr std::string_view kAuthorityLeader = "00000nz  a2200000n  4500";
 
+// An authority record of `fields` after its 001 and 008; `f008_32` is the
+// 008's undifferentiated-name flag.
+inline std::string AuthorityRecord(std::vector<std::string> fields, char f008_32 = 'a') {
+  std::string f008(kAuthority008);
+  f008[32] = f008_32;
+  fields.insert(fields.begin(), {"001 5", "008 " + f008});
+  return BuildRecord(fields, kAuthorityLeader);
+}
+
 // The record's fields in line form ("245 10 $aTitle"), deleted ones left out.
 inline std::vector<std::string> Lines(OrvikClassUtf8& o) {
   marc::Utf8MarcRecordClass& r = OrvikFieldCheckAccess::Record(o);
