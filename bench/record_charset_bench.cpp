@@ -6,7 +6,7 @@
 
 #include "charset/utf8_char_class.h"
 #include "common/context.h"
-#include "marc/record_charset_internal.h"
+#include "marc/charset/charset_internal.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "marc/text_rules_internal.h"
+#include "marc/text/text_rules_internal.h"
 
 namespace quillmend::marc::text_rules {
 namespace {

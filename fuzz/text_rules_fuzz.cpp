@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "marc/text_rules_internal.h"
+#include "marc/text/text_rules_internal.h"
 
 using namespace quillmend::marc::text_rules;
 

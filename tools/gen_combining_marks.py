@@ -2,7 +2,7 @@
 """Writes the combining-mark table of the record object.
 
 Reads tools/data/combining_marks.tsv and writes
-src/marc/record_combining_marks_data.h: one constexpr array of the marks the
+src/marc/generated/record_combining_marks_data.h: one constexpr array of the marks the
 translations move across letters (MARC-8 byte, UTF-8 octets, class, above or
 below), in the order of the data file.
 
@@ -22,7 +22,7 @@ import generator_cli
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 DATA_REL = "tools/data/combining_marks.tsv"
 OUTPUT_NAME = "record_combining_marks_data.h"
-OUTPUT_REL = "src/marc/" + OUTPUT_NAME
+OUTPUT_REL = "src/marc/generated/" + OUTPUT_NAME
 
 
 def fail(message):

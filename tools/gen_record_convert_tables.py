@@ -5,7 +5,7 @@ special letters with their plain replacements.
 Sources: our tables tools/data/character_labels.txt (378 names in five
 groups, in search order) and tools/data/special_letters.txt (235 letters).
 Outputs: constexpr arrays of the structs CharacterLabel and SpecialLetter
-(src/marc/record_convert_internal.h).
+(src/marc/convert/convert_internal.h).
 """
 
 import chartable_util as u

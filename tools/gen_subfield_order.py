@@ -2,7 +2,7 @@
 """Writes the built-in subfield-order tables of the record object.
 
 Reads tools/data/subfield_order.tsv (family, tags sharing a pattern, pattern)
-and writes src/marc/record_order_subfield_data.h: one constexpr array per
+and writes src/marc/generated/record_order_subfield_data.h: one constexpr array per
 family of (tag, pattern) rows in ascending tag order, the order in which a
 record object installs them.
 
@@ -21,7 +21,7 @@ import generator_cli
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 DATA_REL = "tools/data/subfield_order.tsv"
 OUTPUT_NAME = "record_order_subfield_data.h"
-OUTPUT_REL = "src/marc/" + OUTPUT_NAME
+OUTPUT_REL = "src/marc/generated/" + OUTPUT_NAME
 
 FAMILIES = (
     ("A", "kAuthoritySubfieldOrderDefaults", "authority"),

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the single-byte variant translation tables of the record object.
 
-Reads tools/data/variant_tables.tsv and writes src/marc/record_variant_data.h:
+Reads tools/data/variant_tables.tsv and writes src/marc/generated/record_variant_data.h:
 one constexpr array of (byte, replacement) rows per translation, in byte
 order, an index of the translations by number, and the three lists that
 turn the characters of MARC-8 escape runs into variant "V" bytes.
@@ -22,7 +22,7 @@ import generator_cli
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 DATA_REL = "tools/data/variant_tables.tsv"
 OUTPUT_NAME = "record_variant_data.h"
-OUTPUT_REL = "src/marc/" + OUTPUT_NAME
+OUTPUT_REL = "src/marc/generated/" + OUTPUT_NAME
 
 LISTS = ("VariantGreek", "VariantSuperscripts", "VariantSubscripts")
 

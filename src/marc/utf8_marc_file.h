@@ -11,8 +11,8 @@
 // file. Records are bytes, one octet per char, whatever their encoding.
 //
 // The header is the table of contents; members are defined in
-// utf8_marc_file.cpp (opening, properties, census) and
-// utf8_marc_file_read.cpp (the three record readers).
+// file/file_reader.cpp (opening, properties, census) and
+// file/file_read.cpp (the three record readers).
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,7 @@
 #include <string_view>
 
 #include "common/context.h"
-#include "marc/utf8_marc_file_source.h"
+#include "marc/file/file_source.h"
 
 namespace quillmend::marc {
 
@@ -30,7 +30,7 @@ class Utf8MarcRecordClass;
 class Utf8MarcFileClass {
  public:
   // ======================================================================
-  // --- Opening, properties and census: utf8_marc_file.cpp ---
+  // --- Opening, properties and census: file/file_reader.cpp ---
   // ======================================================================
 
   // A reader for tests and tools: owns a Context whose yield hook does
@@ -87,7 +87,7 @@ class Utf8MarcFileClass {
   void UseDoubleWidthDiacritics(bool vNewValue);
 
   // ======================================================================
-  // --- Reading records: utf8_marc_file_read.cpp ---
+  // --- Reading records: file/file_read.cpp ---
   // ======================================================================
 
   // Puts the next record into `sRecord` and answers true; at the end of the

@@ -7,9 +7,9 @@
 //
 // This header is the class's table of contents. Members are grouped by
 // concern under a banner naming the one .cpp that defines them; a concern
-// that outgrows its file splits by sub-concern (record_cursor_subfield.cpp).
+// that outgrows its file splits by sub-concern (record/record_cursor_subfield.cpp).
 // State lives in the plain structs of the "State" section at the end;
-// helpers shared by two concerns are free functions in record_internal.h.
+// helpers shared by two concerns are free functions in record/record_internal.h.
 //
 // Conventions of every member:
 // - Text is bytes: UTF-8, MARC-8 or a single-byte set, one octet per char.
@@ -35,10 +35,10 @@
 
 #include "charset/utf8_char_class.h"
 #include "common/context.h"
-#include "marc/byte_store.h"
-#include "marc/record_order_internal.h"
-#include "marc/record_variant_internal.h"
-#include "marc/text_mode.h"
+#include "marc/record/byte_store.h"
+#include "marc/order/order_internal.h"
+#include "marc/charset/charset_variant_internal.h"
+#include "marc/text/text_mode.h"
 
 namespace quillmend::marc {
 
@@ -49,7 +49,7 @@ class Utf8MarcRecordClass {
   static constexpr int kMaxEntries = 32767;
 
   // ======================================================================
-  // --- Model and construction: record_model.cpp ---
+  // --- Model and construction: record/record_model.cpp ---
   // ======================================================================
 
   // A record object for tests and tools: owns a Context whose yield hook
@@ -66,7 +66,7 @@ class Utf8MarcRecordClass {
   int FldCount() const { return static_cast<int>(fields_.size()); }
 
   // ======================================================================
-  // --- Exchange format: record_exchange.cpp ---
+  // --- Exchange format: exchange/exchange_load.cpp ---
   // ======================================================================
 
   // The last input that passed IsMarc, after its leader repair; "" before a
@@ -111,7 +111,7 @@ class Utf8MarcRecordClass {
   std::string FldDirectory() const;
 
   // ======================================================================
-  // --- Adding fields and subfields: record_add.cpp ---
+  // --- Adding fields and subfields: record/record_add.cpp ---
   // ======================================================================
 
   // Adds a field (tag checked, indicators and text completed, placed by its
@@ -127,7 +127,7 @@ class Utf8MarcRecordClass {
   void SfdAdd(std::string_view sSubfieldCode, std::string_view sSubfieldText);
 
   // ======================================================================
-  // --- Inserting at a position: record_insert.cpp ---
+  // --- Inserting at a position: record/record_insert.cpp ---
   // ======================================================================
 
   // Adds a field right after / before the current field (the last undeleted
@@ -144,7 +144,7 @@ class Utf8MarcRecordClass {
 
  public:
   // ======================================================================
-  // --- Field cursor and finds: record_cursor.cpp ---
+  // --- Field cursor and finds: record/record_cursor.cpp ---
   // ======================================================================
 
   int FldPointer() const { return fld_pointer_; }
@@ -181,7 +181,7 @@ class Utf8MarcRecordClass {
   std::string FldPrevTag() const;
 
   // ======================================================================
-  // --- Subfield cursor and finds: record_cursor_subfield.cpp ---
+  // --- Subfield cursor and finds: record/record_cursor_subfield.cpp ---
   // ======================================================================
 
   int SfdPointer() const { return sfd_pointer_; }
@@ -213,7 +213,7 @@ class Utf8MarcRecordClass {
   bool SfdDeleted() const;
 
   // ======================================================================
-  // --- Current field accessors and editing: record_edit.cpp ---
+  // --- Current field accessors and editing: record/record_edit.cpp ---
   // ======================================================================
 
   // Text of the current field: a control field's text, else each undeleted
@@ -247,7 +247,7 @@ class Utf8MarcRecordClass {
   void FldShiftDown();
 
   // ======================================================================
-  // --- Placing and editing subfields: record_edit_subfield.cpp ---
+  // --- Placing and editing subfields: record/record_edit_subfield.cpp ---
   // ======================================================================
 
   void SfdCode(std::string_view vNewValue);
@@ -265,7 +265,7 @@ class Utf8MarcRecordClass {
   std::string SfdMake(std::string& sSubfieldCode, std::string_view sSubfieldText) const;
 
   // ======================================================================
-  // --- Leader, format codes and record kinds: record_leader.cpp ---
+  // --- Leader, format codes and record kinds: record/record_leader.cpp ---
   // ======================================================================
 
   // Empties the record and builds a new one: leader, 005 and 008.
@@ -288,7 +288,7 @@ class Utf8MarcRecordClass {
   void Nuc(std::string_view vNewValue);
 
   // ======================================================================
-  // --- Fixed fields: record_fixed.cpp ---
+  // --- Fixed fields: record/record_fixed.cpp ---
   // ======================================================================
 
   std::string Get008Value(int Marc008Position, int Marc008Length) const;
@@ -302,7 +302,7 @@ class Utf8MarcRecordClass {
                          std::string_view sSuppliedDateOfCreation) const;
 
   // ======================================================================
-  // --- Field and subfield order: record_order*.cpp ---
+  // --- Field and subfield order: order/order_*.cpp ---
   // (field order keys, configuration files, subfield-order rules)
   // ======================================================================
 
@@ -312,7 +312,7 @@ class Utf8MarcRecordClass {
   void SetDefaultFldOrderAuth();
   void SetDefaultFldOrderBib();
   void SetDefaultFldOrderHold();
-  // Configuration files: record_order_files.cpp
+  // Configuration files: order/order_files.cpp
   // Folder of bibsup.cfg, holdsup.cfg and authsup.cfg last read, ending in
   // "\"; "" when never set.
   const std::string& FldOrderFolder() const { return fld_order_folder_; }
@@ -341,7 +341,7 @@ class Utf8MarcRecordClass {
   const std::string& FldsWithSfdsOutOfOrder() const { return flds_with_sfds_out_of_order_; }
 
   // ======================================================================
-  // --- Special characters and character tests: record_special.cpp ---
+  // --- Special characters and character tests: record/record_special.cpp ---
   // ======================================================================
 
   // Letter and digit tests by the record's encoding: the character
@@ -373,7 +373,7 @@ class Utf8MarcRecordClass {
 #include "marc/generated/record_named_chars_decl.inc"
 
   // ======================================================================
-  // --- Record options and settings file: record_options.cpp ---
+  // --- Record options and settings file: record/record_options.cpp ---
   // ======================================================================
 
   const std::string& SortingIndicatorFor653Field() const { return sorting_indicator_653_; }
@@ -415,7 +415,7 @@ class Utf8MarcRecordClass {
   bool RdaRecord();
 
   // ======================================================================
-  // --- Field marks and change tracking: record_marks.cpp ---
+  // --- Field marks and change tracking: record/record_marks.cpp ---
   // ======================================================================
 
   bool MarcRecordModified() const { return marc_record_modified_; }
@@ -438,7 +438,7 @@ class Utf8MarcRecordClass {
   int32_t CountWithStack() const { return 0; }
 
   // ======================================================================
-  // --- Script, linkage and reference tests: record_script_tests.cpp ---
+  // --- Script, linkage and reference tests: record/record_script_tests.cpp ---
   // Script codes: G Greek, R Cyrillic, H Hebrew, A Arabic, K Korean,
   // J Japanese kana, C Chinese characters, Z any other non-Latin script.
   // ======================================================================
@@ -471,7 +471,7 @@ class Utf8MarcRecordClass {
  public:
 
   // ======================================================================
-  // --- Series-treatment policies: record_series_policy.cpp ---
+  // --- Series-treatment policies: record/record_series_policy.cpp ---
   // How a series authority record says the series is analysed (644),
   // traced (645), classified (646) and numbered (642) by the Library of
   // Congress (Dlc), the PCC (Dpcc) and the local institution (Local, the
@@ -507,7 +507,7 @@ class Utf8MarcRecordClass {
 
  public:
   // ======================================================================
-  // --- Field text operations: record_field_text.cpp ---
+  // --- Field text operations: record/record_field_text.cpp ---
   // ======================================================================
 
   // The current field's subfields that count in its heading key (the
@@ -531,7 +531,7 @@ class Utf8MarcRecordClass {
                       int ComparisonType = 0) const;
 
   // ======================================================================
-  // --- Record structure tests: record_tests.cpp ---
+  // --- Record structure tests: record/record_tests.cpp ---
   // Each test clears `sReturnMessages`, writes one line per finding (the
   // tag first), joins lines with CR LF, and returns true when it wrote one.
   // ======================================================================
@@ -566,14 +566,14 @@ class Utf8MarcRecordClass {
 
  public:
   // ======================================================================
-  // --- Text rules: record_text_*.cpp ---
+  // --- Text rules: text/text_*.cpp ---
   // Texts are in the record's encoding: UTF-8 while CharacterSetOut is "U",
   // else MARC-8 or a single-byte variant; the mode is read at every call.
   // Positions count octets from 1 unless a member says characters. None of
   // these raises; an unsuitable input gives "", the input or false.
   // ======================================================================
 
-  // Primitives: record_text_primitives.cpp
+  // Primitives: text/text_primitives.cpp
   // `sOriginalText` with `iLengthToRemoveInOctets` octets at 1-based
   // `lStartingPositionInOctets` replaced; a length of 0 or less inserts, a
   // start below 1 prepends, a start past the end appends.
@@ -619,7 +619,7 @@ class Utf8MarcRecordClass {
   std::string RemoveDelimiters(std::string_view sMarcText, std::string_view sDelimiterReplacement = "",
                                std::string_view sAlternateDelimiter = "") const;
 
-  // Delimiter-aware edits: record_text_delimiters.cpp
+  // Delimiter-aware edits: text/text_delimiters.cpp
   // A blank after each delimiter and code, and before each delimiter but a
   // leading one; blanks already there stay. A final lone delimiter is kept.
   std::string AddSpacesAroundDelimiters(std::string_view sInputMarcString) const;
@@ -634,7 +634,7 @@ class Utf8MarcRecordClass {
   int32_t ExtractSubfield(std::string_view sOriginalField, std::string_view sSubfieldCodeWithoutDelimiter,
                           std::string& sReturnedSubfieldText, int32_t lStartingPosition = 1) const;
 
-  // Case rules: record_text_case.cpp (subfield codes never change case;
+  // Case rules: text/text_case.cpp (subfield codes never change case;
   // outside UTF-8 SafeUCase keeps the MARC-8 special small letters)
   std::string SafeUCase(std::string_view sSourceString) const;
   std::string SafeLCase(std::string_view sSourceString) const;
@@ -647,7 +647,7 @@ class Utf8MarcRecordClass {
   std::string SafeTitleCase(std::string_view sSourceString, std::string_view sWordsNotToBeUppercased) const;
   std::string SafeSentenceCase(std::string_view sSourceString) const;
 
-  // Comparison forms: record_text_norm.cpp
+  // Comparison forms: text/text_norm.cpp
   // Plain comparison form (the form kept as SfdNorm); `scheme` is not read.
   std::string NormString(std::string_view text, bool trim = true, std::string_view scheme = "V") const;
   // NACO comparison form of one subfield's text; always trimmed.
@@ -675,7 +675,7 @@ class Utf8MarcRecordClass {
   std::string FldNormNaco() const;
   std::string FldNormNacoAlmost() const;
 
-  // Dissertation notes: record_text_thesis.cpp
+  // Dissertation notes: text/text_thesis.cpp
   // Reads a 502 note into its parts; 1 when all were found, 99 when it is
   // already re-cast, a negative code when it cannot be read with confidence.
   int32_t ParseThesisNote(std::string_view sIncomingWhole502Field, std::string_view sDateFrom008_07,
@@ -701,9 +701,9 @@ class Utf8MarcRecordClass {
  public:
   // ======================================================================
   // --- Text rules: numbers, call numbers, series, dates, places:
-  //     record_text_numbers.cpp, record_text_callno.cpp, record_text_pieces.cpp,
-  //     record_text_series.cpp, record_text_dates.cpp, record_text_places.cpp ---
-  // (the algorithms are free functions in text_forms_internal.h)
+  //     text/text_numbers.cpp, text/text_callno.cpp, text/text_pieces.cpp,
+  //     text/text_series.cpp, text/text_dates.cpp, text/text_places.cpp ---
+  // (the algorithms are free functions in text/text_forms_internal.h)
   // ======================================================================
 
   // Search form of a standard number by the tag of its field ("010",
@@ -725,7 +725,7 @@ class Utf8MarcRecordClass {
   std::string NormalizeCallNumber(std::string_view sCallNumber,
                                   std::string_view sCallNumbertype) const;
 
-  // (record_text_pieces.cpp)
+  // (text/text_pieces.cpp)
   // Tag, occurrence ("00" when none; at least two digits) and "/"-led
   // suffix of a $6 text.
   void IdentifySubfield6Pieces(std::string_view sIncomingSubfield6Text, std::string& sReturnTag,
@@ -750,7 +750,7 @@ class Utf8MarcRecordClass {
   const std::string& SiteDatabaseName();
   void SiteDatabaseName(std::string_view vNewValue);
 
-  // (record_text_series.cpp)
+  // (text/text_series.cpp)
   // Sorting form of a series numbering ($v): mode 1 the comparison form,
   // 2 with numbers padded to eight digits, 3 that form from its first
   // number on, any other mode "". Mode 4 (the filing form) is not available
@@ -769,7 +769,7 @@ class Utf8MarcRecordClass {
   // True when the text, exactly as given, is a well-formed Roman numeral.
   bool IsThisARomanNumeral(std::string_view sPotentialRomanNumeral);
 
-  // (record_text_dates.cpp)
+  // (text/text_dates.cpp)
   // Sorting form of the current subfield: $a by its NACO form (a personal
   // name without blanks before its comma), $d and $y by their date keys,
   // others by their NACO form; "" without a current subfield.
@@ -785,7 +785,7 @@ class Utf8MarcRecordClass {
   // The text from its first year on.
   std::string FindDateInString(std::string_view sText) const;
 
-  // (record_text_places.cpp)
+  // (text/text_places.cpp)
   // A place heading with its qualifier as subdivisions: $a "Chicago (Ill.)"
   // gives $zIllinois $zChicago; without a qualifier $z and the place.
   std::string IndirectSubdivisionForm(std::string_view sHeading) const;
@@ -811,8 +811,8 @@ class Utf8MarcRecordClass {
  public:
 
   // ======================================================================
-  // --- Character sets: record_charset.cpp ---
-  // (the rules themselves: record_charset_rules.cpp, record_charset_ansi.cpp)
+  // --- Character sets: charset/charset_sets.cpp ---
+  // (the rules themselves: charset/charset_rules.cpp, charset/charset_ansi.cpp)
   // Sets are one-letter codes: "M" MARC-8, "U" UTF-8, "L" Windows-1252,
   // "O" and "V" the ILS's single-byte variants of MARC-8.
   // ======================================================================
@@ -851,7 +851,7 @@ class Utf8MarcRecordClass {
   // replaced; `bChanged` tells whether anything was.
   std::string DecomposeUnicodeCharactersInString(std::string_view sField, bool& bChanged);
   // Windows-1252 text in the record's current form (see MsoftAscii2Marc in
-  // record_charset_internal.h).
+  // charset/charset_internal.h).
   std::string MsoftAscii2Marc(std::string_view sIn) const;
   // The stand-in for the user registry: key `value_name` of section
   // "Registry" in MarcRecordClass.INI of the settings folder; "" when absent
@@ -875,8 +875,8 @@ class Utf8MarcRecordClass {
   std::string MarcSpacingUnderscore() const;
 
   // ======================================================================
-  // --- Variant tables and Windows text: record_charset_variant.cpp,
-  //     record_charset_windows.cpp, record_charset_pending_marks.cpp ---
+  // --- Variant tables and Windows text: charset/charset_variant.cpp,
+  //     charset/charset_windows.cpp, charset/charset_pending_marks.cpp ---
   // A change of output set among "M", "O" and "V" runs a per-byte table
   // over every variable field; from "L" (Windows-1252) the Windows-text
   // rule of MsoftAscii2Marc. Nothing here raises.
@@ -934,13 +934,13 @@ class Utf8MarcRecordClass {
 
  public:
   // ======================================================================
-  // --- Character-set conversion: record_convert_*.cpp ---
-  // MARC-8 to UTF-8: record_convert_marc8_to_utf8.cpp
-  // UTF-8 to MARC-8: record_convert_utf8_to_marc8.cpp
+  // --- Character-set conversion: convert/convert_*.cpp ---
+  // MARC-8 to UTF-8: convert/convert_marc8_to_utf8.cpp
+  // UTF-8 to MARC-8: convert/convert_utf8_to_marc8.cpp
   // Bracketed names, special letters, leading texts:
-  //   record_convert_labels.cpp, record_convert_letters.cpp
-  // Direct MARC-8 text, printer lines, hex strings: record_convert_direct.cpp
-  // Screen-font forms: record_convert_screen.cpp
+  //   convert/convert_labels.cpp, convert/convert_letters.cpp
+  // Direct MARC-8 text, printer lines, hex strings: convert/convert_direct.cpp
+  // Screen-font forms: convert/convert_screen.cpp
   // None of these raises: a character without a form in the target set
   // becomes a marker ("[MARC+hh]" towards UTF-8, "&#x...;" towards MARC-8)
   // and sets the error flag. Flags passed by reference are only ever set.
@@ -1301,11 +1301,11 @@ class Utf8MarcRecordClass {
  public:
 
   // ======================================================================
-  // --- State (declared once; shared helpers in record_internal.h) ---
+  // --- State (declared once; shared helpers in record/record_internal.h) ---
   // ======================================================================
-  // Public so that record_internal.h helpers can name them; only the class
+  // Public so that record/record_internal.h helpers can name them; only the class
   // and those helpers touch instances. The order tables are the types of
-  // record_order_internal.h.
+  // order/order_internal.h.
 
   // How a subfield's comparison forms are made: as the first subfield of
   // its field, as one inserted after or before another, or as a control
@@ -1452,7 +1452,7 @@ class Utf8MarcRecordClass {
  private:
   // ----- private members, by concern -----
 
-  // Model (record_model.cpp)
+  // Model (record/record_model.cpp)
   explicit Utf8MarcRecordClass(std::unique_ptr<Context> owned);
   void Initialize();   // the construction steps, after the context is set
   void ClearRecord();  // empties fields, head, tail and the 008 index
@@ -1461,9 +1461,9 @@ class Utf8MarcRecordClass {
   FieldEntry& AppendFieldEntry() { return fields_.emplace_back(); }
   // No subfield in use; the slots are kept for reuse.
   void EmptySubfields(FieldEntry& field);
-  // Options (record_options.cpp)
+  // Options (record/record_options.cpp)
   void ReadOptionsFromSettings();
-  // Exchange (record_exchange.cpp)
+  // Exchange (exchange/exchange_load.cpp)
   void LoadFieldsFromDirectory();
   // True when it cut the directory short of where it was presumed to end.
   bool MakeSureOfDirectoryEnd();
@@ -1502,7 +1502,7 @@ class Utf8MarcRecordClass {
   // rules FldAdd holds that change or drop fields; `before` is the field
   // count before the add.
   void NoteRuleChanges(std::string_view tag, int number, int entry, std::string_view data, int before);
-  // The load's own path (record_load.cpp)
+  // The load's own path (exchange/exchange_plain_fields.cpp)
   // How a plain field's text splits, see SplitPlainSubfields.
   struct PlainSplit {
     int stored = 0;  // subfields stored
@@ -1544,7 +1544,7 @@ class Utf8MarcRecordClass {
   static void FillSplitSlot(SubfieldEntry& e, std::uint32_t code_at, StoreSpan text, int prev,
                             std::uint64_t answer, FormsRecipe recipe);
   void AttachPlainSubfields(FieldEntry& field, const PlainSplit& split, bool current);
-  // Adding (record_add.cpp)
+  // Adding (record/record_add.cpp)
   void FldLoadSubfields(int field, std::string_view text);
   // Where `code` falls in the active subfield-order pattern; position 1,
   // class 2 and `pattern_if_unknown` when nowhere or IgnoreSfdOrder is on.
@@ -1611,15 +1611,15 @@ class Utf8MarcRecordClass {
   void SwapSubfieldWithPrev(FieldEntry& field, int slot);
   void SwapSubfieldWithNext(FieldEntry& field, int slot);
   void RecordTagWithSfdsOutOfOrder(std::string_view tag);
-  // Order (record_order*.cpp; the tables and their rules are the free
-  // functions of record_order_internal.h)
+  // Order (order/order_*.cpp; the tables and their rules are the free
+  // functions of order/order_internal.h)
   // Completes the family's field-order table, or installs its defaults.
   void PrepareFldOrder(FormatFamily family);
   // Installs a family's built-in field order; nothing while fields are held.
   void SetDefaultFldOrderOf(FormatFamily family);
   // Sort method of a configuration-file keyword; generic when unknown.
   static int FldOrderMethodFromKeyword(std::string_view keyword);
-  // Configuration files (record_order_files.cpp): fills a family's
+  // Configuration files (order/order_files.cpp): fills a family's
   // field-order table from the file's [ExtendedFieldOrder] or [FieldOrder]
   // section, and its subfield-order table from [SubfieldOrder].
   void SetFldOrderFromFile(std::string_view format, const std::string& path);
@@ -1654,7 +1654,7 @@ class Utf8MarcRecordClass {
   // -1 / 1 / 0: the subfield at `slot` of the current field belongs before
   // its predecessor / after its successor / where it is.
   int SfdOrderTest(int slot);
-  // Charset (record_charset.cpp)
+  // Charset (charset/charset_sets.cpp)
   void TranslateRecord(std::string_view from_set, std::string_view to_set);
 
   // ----- record content -----

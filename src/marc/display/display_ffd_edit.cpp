@@ -12,7 +12,7 @@
 #include <string>
 
 #include "common/misc_non_utf8.h"
-#include "marc/record_internal.h"
+#include "marc/record/record_internal.h"
 #include "platform/folders.h"
 
 namespace quillmend::marc {

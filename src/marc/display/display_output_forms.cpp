@@ -4,7 +4,7 @@
 #include "marc/utf8_marc_record.h"
 
 #include "marc/display/display_internal.h"
-#include "marc/record_internal.h"
+#include "marc/record/record_internal.h"
 
 namespace quillmend::marc {
 

@@ -11,7 +11,7 @@
 #include "common/ascii.h"
 #include "common/component_error.h"
 #include "marc/display/display_internal.h"
-#include "marc/record_internal.h"
+#include "marc/record/record_internal.h"
 
 namespace quillmend::marc {
 

@@ -9,8 +9,8 @@
 #include "charset/utf8_char_class.h"
 #include "common/ascii.h"
 #include "marc/display/display_internal.h"
-#include "marc/record_internal.h"
-#include "marc/record_variant_internal.h"
+#include "marc/record/record_internal.h"
+#include "marc/charset/charset_variant_internal.h"
 
 namespace quillmend::marc {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "charset/utf8_char_class.h"
-#include "marc/record_convert_internal.h"
+#include "marc/convert/convert_internal.h"
 #include "marc/utf8_marc_record.h"
 
 namespace quillmend::marc {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "marc/generated/xml_coded_terms_data.h"
-#include "marc/record_internal.h"
+#include "marc/record/record_internal.h"
 #include "marc/utf8_marc_record.h"
 #include "marc/xml/xml_internal.h"
 

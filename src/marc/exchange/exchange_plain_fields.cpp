@@ -1,0 +1,867 @@
+// The load's own path for the fields records are mostly made of: a data
+// field whose text starts with a delimiter and whose one-octet codes come in
+// pattern order, and a control field without delimiters. It stores what
+// FldAdd and SfdAdd would store, and leaves the cursor, the flags and the
+// reports as they would, without the editing steps (cursor moves, inserts,
+// order walks) they take for each subfield. A field it cannot take so is
+// left to the general path, untouched.
+#include "marc/utf8_marc_record.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "marc/charset/charset_internal.h"
+#include "marc/record/record_internal.h"
+
+namespace quillmend::marc {
+
+using internal::FieldEntry;
+using internal::kDelimiter;
+using internal::SubfieldEntry;
+
+namespace {
+
+// The delimiters among the 64 octets from `at` on, as bits: bit i for
+// at[i]. Most fields fit one such word, so each piece's end is found by a
+// mask and a count rather than by a search of its own, whose length the
+// branches cannot foresee. All 64 are read, however few belong to the text:
+// the caller has them readable, and masks off the bits past the text.
+inline std::uint64_t DelimiterBits(const char* at) {
+  std::uint64_t bits = 0;
+#if defined(__SSE2__)
+  const __m128i delimiter = _mm_set1_epi8(kDelimiter);
+#pragma GCC unroll 4
+  for (size_t k = 0; k < 64; k += 16) {
+    const auto hits = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + k)), delimiter)));
+    bits |= std::uint64_t{hits} << k;
+  }
+#else
+  for (size_t i = 0; i < 64; ++i) bits |= std::uint64_t{at[i] == kDelimiter} << i;
+#endif
+  return bits;
+}
+
+// The delimiters and the blanks among the 64 octets from `at` on, as
+// DelimiterBits gives the first.
+inline void DelimiterAndBlankBits(const char* at, std::uint64_t& delimiters, std::uint64_t& blanks) {
+#if defined(__SSE2__)
+  const __m128i delimiter = _mm_set1_epi8(kDelimiter);
+  const __m128i blank = _mm_set1_epi8(' ');
+#pragma GCC unroll 4
+  for (size_t k = 0; k < 64; k += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + k));
+    delimiters |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, delimiter)))} << k;
+    blanks |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, blank)))} << k;
+  }
+#else
+  for (size_t i = 0; i < 64; ++i) {
+    delimiters |= std::uint64_t{at[i] == kDelimiter} << i;
+    blanks |= std::uint64_t{at[i] == ' '} << i;
+  }
+#endif
+}
+
+// Whether a one-octet code stores as it stands: a missing or blank code
+// becomes 9 and marks the record modified; a $6 links the field; a
+// delimiter as a code could hide one; and decomposition could change a code
+// of 0x80 or above.
+inline bool IsPlainCode(int code) {
+  return code > ' ' && code < 0x80 && code != '6';  // the delimiter is below the blank
+}
+
+// The moves SfdInsert makes, fixing the order, to put the subfield just
+// appended at `slot`, whose order test failed, into its place: on the
+// slots' links and the field's first and last slots. The subfield's code
+// must not be one a $t before it places, so that no test looks beyond a
+// subfield's neighbours (nor yields). False when the moves would come to
+// the general path's step limit, which depends on how many slots the field
+// happens to have.
+template <typename CodeOf>
+[[gnu::noinline]] bool MoveIntoPlace(SubfieldEntry* slots, int slot, int& first, int& last,
+                                     const SfdOrderPattern& pattern, const SfdOrderIndex& index, CodeOf code_of) {
+  const auto test = [&](int s) {
+    const SubfieldEntry& e = slots[s];
+    const unsigned char p = e.prev >= 0 ? code_of(e.prev) : 0;
+    const unsigned char n = e.next >= 0 ? code_of(e.next) : 0;
+    return marc::SfdOrderTest(pattern, index, code_of(s), e.prev >= 0 ? &p : nullptr, e.next >= 0 ? &n : nullptr,
+                              false);
+  };
+  // As SwapSubfieldWithPrev.
+  const auto swap_with_prev = [&](int c) {
+    SubfieldEntry& cur = slots[c];
+    const int p = cur.prev;
+    SubfieldEntry& before_cur = slots[p];
+    const int before = before_cur.prev;
+    const int after = cur.next;
+    if (before >= 0) {
+      slots[before].next = c;
+    } else {
+      first = c;
+    }
+    if (after >= 0) {
+      slots[after].prev = p;
+    } else {
+      last = p;
+    }
+    cur.prev = before;
+    cur.next = p;
+    before_cur.prev = c;
+    before_cur.next = after;
+  };
+  const auto swap_with_next = [&](int c) { swap_with_prev(slots[c].next); };
+  // The fewest slots the field can have; a walk within their limit ends
+  // alike under any larger one.
+  const size_t limit = SubfieldOrderStepLimit(static_cast<size_t>(slot) + 1);
+  for (size_t steps = limit; steps-- > 0;) {
+    const int answer = test(slot);
+    if (answer == 0) return true;
+    if ((answer == -1 && slots[slot].prev < 0) || (answer == 1 && slots[slot].next < 0)) return true;
+    // SfdShiftLeft and SfdShiftRight: on while the subfield belongs further
+    // that way, one step back if it then belongs the other way.
+    const int way = answer;
+    if (way == -1) {
+      swap_with_prev(slot);
+    } else {
+      swap_with_next(slot);
+    }
+    size_t shift_steps = limit;
+    int moved = test(slot);
+    while (moved == way && (way == -1 ? slots[slot].prev : slots[slot].next) >= 0) {
+      if (shift_steps-- == 0) return false;
+      if (way == -1) {
+        swap_with_prev(slot);
+      } else {
+        swap_with_next(slot);
+      }
+      moved = test(slot);
+    }
+    if (moved == -way && (way == -1 ? slots[slot].next : slots[slot].prev) >= 0) {
+      if (way == -1) {
+        swap_with_next(slot);
+      } else {
+        swap_with_prev(slot);
+      }
+    }
+  }
+  return false;
+}
+
+// The index of a pattern without elements: what the split takes when
+// order tests are off.
+const SfdOrderIndex& UnorderedIndex() {
+  static const SfdOrderIndex unordered = IndexSfdOrderPattern(SfdOrderPattern{});
+  return unordered;
+}
+
+// The place, without a $t before it, that a code's word in a pattern's
+// index holds (SfdOrderIndex::load_answer).
+inline std::int16_t PositionOf(std::uint64_t answer) { return static_cast<std::int16_t>(answer >> 32); }
+inline std::int16_t KindOf(std::uint64_t answer) { return static_cast<std::int16_t>((answer >> 48) & 0x7FFF); }
+
+}  // namespace
+
+[[gnu::always_inline]] inline void Utf8MarcRecordClass::FillSplitSlot(SubfieldEntry& e, std::uint32_t code_at,
+                                                                      StoreSpan text, int prev,
+                                                                      std::uint64_t answer, FormsRecipe recipe) {
+  e.code = {code_at, 1};
+  e.text = text;
+  e.norm = e.naco = {};
+  e.next = -1;
+  e.prev = prev;
+  // The place LookupSfdOrder gives the code without a $t before it.
+  e.order_position = PositionOf(answer);
+  e.order_class = KindOf(answer);
+  e.forms_pending = recipe;
+  e.deleted = e.boolean1 = e.boolean2 = false;
+}
+
+// Splits the text of `n` octets stored at `base` in texts_, from a
+// delimiter on, as FldLoadSubfields does into `slots`, each piece as SfdAdd
+// would store it while loading. True when every piece is stored as it
+// stands or dropped for being empty: no code is missing or replaced and no
+// OCLC or empty-$a rule applies. A subfield out of place is moved into it,
+// or reported, as SfdInsert would; refused is a move of a code a $t places,
+// or any such code after a move, whose tests would walk the field. Refused too:
+// a code of 0x80 or above, so that decomposition leaves every code as it
+// is; a $6, which links the field to another; and a delimiter as a code,
+// which could hide one. The slots are scratch until the caller attaches
+// them to a field; on false they hold nothing of use. Requires the tag's
+// order pattern to be the active one, and `index` to be its index or the
+// one of a pattern without elements.
+[[gnu::noinline]] bool Utf8MarcRecordClass::SplitPlainWalk(int number, std::size_t n, std::uint32_t base,
+                                                           const SfdOrderIndex& index,
+                                                           std::vector<SubfieldEntry>& slots, PlainSplit& split) {
+  const SfdOrderPattern& pattern = *active_pattern_;
+  // Blanks of an LC control number in 010 stay, and of control tags 00X;
+  // other pieces are trimmed, which also leaves nothing for SfdInsert's own
+  // trim to take.
+  const bool trim = number > 10;
+  const bool keeps_empty_a = number == 853;
+
+  // The walk of FldLoadSubfields over the text after the first code, with
+  // the trims it makes: the end is trimmed once, each piece and what
+  // follows a code at their starts, each piece at its end.
+  // The octet trimmed: a blank, or for an untrimmed text a value no octet
+  // has, so that the trims take no branch of their own on whether to trim.
+  const unsigned blank = trim ? ' ' : 0x100;
+  const auto is_blank = [blank](const char* at) { return static_cast<unsigned char>(*at) == blank; };
+  const char* const begin = texts_.data() + base;
+  const char* end = begin + n;
+  // The slots are filled in place, through a pointer and a count of them
+  // kept here: a new one is added only when all are taken, as a record
+  // mostly reuses the slots the field before it in its place had. No field
+  // holds more than kMaxEntries, so the count never passes that.
+  SubfieldEntry* slot = slots.data();
+  int room = static_cast<int>(std::min<size_t>(slots.size(), kMaxEntries));
+  size_t text_octets = 0;  // of the subfields stored
+  const auto store = [&](int at, const char* code_at, std::string_view piece, int prev, std::uint64_t answer,
+                         FormsRecipe recipe) __attribute__((always_inline)) {
+    if (at >= room) [[unlikely]] {
+      if (at >= kMaxEntries) return false;
+      slots.emplace_back();
+      slot = slots.data();
+      room = static_cast<int>(std::min<size_t>(slots.size(), kMaxEntries));
+    }
+    FillSplitSlot(slot[at], base + static_cast<std::uint32_t>(code_at - begin),
+                  {base + static_cast<std::uint32_t>(piece.data() - begin), static_cast<std::uint32_t>(piece.size())},
+                  prev, answer, recipe);
+    text_octets += piece.size();
+    return true;
+  };
+
+  const auto skip_blanks = [&is_blank, &end](const char* at) {
+    while (at < end && is_blank(at)) ++at;
+    return at;
+  };
+  while (end > begin + 2 && is_blank(end - 1)) --end;
+  const char* rest = skip_blanks(begin + 2);
+
+  // The delimiters of the 64 octets from `window` on; a piece ends at the
+  // first at or after its start. The blanks trimmed off the end hold none,
+  // and the end itself counts as one: the last piece ends there too, so
+  // that whether a piece is the last is told once, by where it ends, not
+  // also by a search that comes up empty.
+  size_t window = 0;
+  const auto size = static_cast<size_t>(end - begin);
+  const auto window_bits = [&]() __attribute__((always_inline)) {
+    // The end's bit, and none past it; none at all while the end lies
+    // beyond the window.
+    const size_t to_end = size - window;
+    const std::uint64_t end_bit = std::uint64_t{to_end < 64} << (to_end & 63);
+    return (DelimiterBits(begin + window) & (end_bit - 1)) | end_bit;
+  };
+  std::uint64_t bits = window_bits();
+  const auto next_delimiter = [&](const char* from) __attribute__((always_inline)) -> const char* {
+    size_t at = static_cast<size_t>(from - begin);
+    for (;;) {
+      const size_t offset = at - window;  // `at` never falls behind the window
+      if (offset < 64) {
+        const std::uint64_t ahead = bits & (~std::uint64_t{0} << offset);
+        if (ahead != 0) return begin + window + static_cast<size_t>(__builtin_ctzll(ahead));
+      }
+      // The window that holds the end holds its bit; one that would start
+      // at the end is not read.
+      window = std::max(window + 64, at);
+      if (window >= size) return end;
+      at = window;
+      bits = window_bits();
+    }
+  };
+
+  // The piece from `from` to the next delimiter or the end, trimmed at its
+  // end. Each is one handed to SfdAdd: more than one when a second is
+  // stored or dropped.
+  bool dropped = false;
+  const auto take_piece = [&](const char* from, const char* to) __attribute__((always_inline)) {
+    while (to > from && is_blank(to - 1)) --to;
+    return std::string_view(from, static_cast<size_t>(to - from));
+  };
+
+  // The first piece is stored even when empty, and no order test looks at it.
+  // Every delimiter of the text is met below: one before a 6 is the $6
+  // marker, even after the last piece.
+  const char* d = next_delimiter(rest);
+  const std::string_view first_piece = take_piece(rest, d);
+  auto prev = static_cast<unsigned char>(begin[1]);
+  if (!IsPlainCode(prev)) return false;
+  store(0, begin + 1, first_piece, -1, index.load_answer[prev], FormsRecipe::kFirst);
+  int stored = 1;
+
+  // The next piece after the delimiter at `d`: its code and text, and
+  // where it ends. A code with nothing after it but blanks the trim takes,
+  // or none at all, is not met as a piece.
+  enum class Met { kEnd, kRefused, kDropped, kPiece };
+  struct Piece {
+    const char* code_at;
+    unsigned char code;
+    std::string_view text;
+    const char* end;
+  };
+  const auto meet = [&](Piece& p) __attribute__((always_inline)) {
+    p.code_at = d + 1;
+    if (p.code_at >= end) return Met::kEnd;
+    p.code = static_cast<unsigned char>(*p.code_at);
+    if (p.code == '6') return Met::kRefused;
+    rest = skip_blanks(p.code_at + 1);
+    if (rest >= end) return Met::kEnd;
+    p.end = next_delimiter(rest);
+    p.text = take_piece(rest, p.end);
+    if (!IsPlainCode(p.code)) return Met::kRefused;
+    // SfdInsert drops an empty piece, but an 853 keeps an empty $a.
+    if (p.text.empty()) return keeps_empty_a && p.code == 'a' ? Met::kRefused : Met::kDropped;
+    return Met::kPiece;
+  };
+
+  // Most pieces are of codes that fall in one group each, in their place
+  // after the code before, with a slot ready for them. This loop stores
+  // those, and keeps only what they need: with nothing moved, each
+  // follows the last stored, and the rank of the code before is all its
+  // order test reads. It makes no call, so what it keeps can stay in
+  // registers. It leaves any other piece, and those after it, to the
+  // steps after it.
+  std::uint32_t prev_rank = index.rank[prev] + 1;  // as the index's words hold ranks
+  Piece p;
+  bool common = true;
+  while (d != end) {
+    const Met met = meet(p);
+    if (met == Met::kEnd) break;
+    if (met == Met::kRefused) return false;
+    if (met == Met::kDropped) {
+      dropped = true;
+      d = p.end;
+      continue;
+    }
+    const std::uint64_t answer = index.load_answer[p.code];
+    const auto rank = static_cast<std::uint32_t>(answer);
+    d = p.end;
+    // An ambiguous code's 0 is below every rank.
+    if (prev_rank > rank || stored >= room) {
+      common = false;
+      break;
+    }
+    store(stored, p.code_at, p.text, stored - 1, answer, FormsRecipe::kInsertedAfter);
+    slot[stored - 1].next = stored;
+    prev_rank = rank;
+    ++stored;
+  }
+
+  const auto code_of = [begin, base, &slot](int s) {
+    return static_cast<unsigned char>(begin[slot[s].code.offset - base]);
+  };
+  int first = 0;
+  int last = stored - 1;
+  int yields = 0;
+  bool moved = false;
+  bool moves_reported = false;
+  bool disorder_reported = false;
+  if (!common) {
+    prev = code_of(last);
+    int first_t = -1;  // the first stored $t, if any
+    for (int s = 0; s < stored && first_t < 0; ++s)
+      if (code_of(s) == 't') first_t = s;
+    // The piece the loop above left, then the rest, each stored as SfdAdd
+    // and SfdInsert would.
+    for (bool met_already = true;; met_already = false) {
+      if (!met_already) {
+        if (d == end) break;
+        const Met met = meet(p);
+        if (met == Met::kEnd) break;
+        if (met == Met::kRefused) return false;
+        d = p.end;
+        if (met == Met::kDropped) {
+          dropped = true;
+          continue;
+        }
+      }
+      const unsigned char c = p.code;
+      // The order test of the subfield just appended, against the one
+      // before.
+      const std::uint64_t answer = index.load_answer[c];
+      const std::uint32_t rank = index.rank[c] + 1;
+      bool out_of_place = prev_rank > rank;
+      const bool ambiguous = (answer >> 63) != 0;
+      if (!store(stored, p.code_at, p.text, last, answer, FormsRecipe::kInsertedAfter)) return false;
+      if (ambiguous) {
+        // After a move the slots' order is no longer the subfields'.
+        if (moved) return false;
+        // The test's walk for a $t yields at each subfield it passes; a
+        // $t found places the code otherwise.
+        yields += first_t >= 0 ? first_t + 1 : stored;
+        if (first_t >= 0) {
+          const SfdOrderPlace place = LookupSfdOrder(pattern, index, c, true);
+          slot[stored].order_position = place.position;
+          slot[stored].order_class = place.kind;
+          out_of_place = marc::SfdOrderTest(pattern, index, c, &prev, nullptr, true) == -1;
+        }
+      }
+      slot[last].next = stored;
+      last = stored;
+      if (first_t < 0 && c == 't') first_t = stored;
+      prev = c;
+      prev_rank = rank;
+      if (out_of_place) {
+        if (!TestSubfieldOrder() || make_no_change_) {
+          disorder_reported |= c != 'w';
+        } else {
+          if (ambiguous || !MoveIntoPlace(slot, stored, first, last, pattern, index, code_of)) return false;
+          moved = true;
+          moves_reported |= c != 'w';
+          prev = code_of(last);
+          prev_rank = index.rank[prev] + 1;
+        }
+      }
+      ++stored;
+    }
+  }
+  split.one_add = stored == 1 && !dropped;
+  split.stored = stored;
+  split.yields = yields;
+  split.first = first;
+  split.last = last;
+  split.moved = moved;
+  split.moves_reported = moves_reported;
+  split.disorder_reported = disorder_reported;
+  // Subfields in the order of the text, none trimmed or dropped before the
+  // last, fill it as written up to the last one's end. A split after one
+  // that was given up (SplitDecomposed) must not keep that one's run.
+  split.run = {};
+  if (!moved) {
+    const SubfieldEntry& tail = slot[last];
+    const size_t run_size = tail.text.offset + size_t{tail.text.size} - base;
+    if (run_size == 2 * static_cast<size_t>(stored) + text_octets)
+      split.run = {base, static_cast<std::uint32_t>(run_size)};
+  }
+  return true;
+}
+
+// The split of a text of fewer than 64 octets, as most are, whose pieces
+// each have a code that stores as it stands, a text the trims leave
+// something of, and their place after the piece before: its delimiters and
+// the octets the trims keep are read once, as the bits of a word each, and
+// every piece's bounds are found from them, with no walk over its octets.
+// False for any other text, which is left to the walk (the slots then hold
+// nothing of use). Apart from the walk, with only what it needs at hand.
+[[gnu::noinline]] bool Utf8MarcRecordClass::SplitShortText(bool trim, const char* begin, std::size_t n,
+                                                           std::uint32_t base, const SfdOrderIndex& index,
+                                                           std::vector<SubfieldEntry>& slots, PlainSplit& split) {
+  SubfieldEntry* slot = slots.data();
+  int room = static_cast<int>(slots.size());  // n < 64 pieces at most, below kMaxEntries
+  size_t text_octets = 0;  // of the subfields stored
+  const char* last_end = begin;  // of the last subfield stored
+  const auto store = [&](int at, const char* code_at, std::string_view piece, int prev, std::uint64_t answer,
+                         FormsRecipe recipe) __attribute__((always_inline)) {
+    if (at >= room) [[unlikely]] {
+      slots.emplace_back();
+      slot = slots.data();
+      room = static_cast<int>(slots.size());
+    }
+    FillSplitSlot(slot[at], base + static_cast<std::uint32_t>(code_at - begin),
+                  {base + static_cast<std::uint32_t>(piece.data() - begin), static_cast<std::uint32_t>(piece.size())},
+                  prev, answer, recipe);
+    text_octets += piece.size();
+    last_end = piece.data() + piece.size();
+  };
+  const std::uint64_t in_text = (std::uint64_t{1} << n) - 1;
+  std::uint64_t delimiters = 0;
+  std::uint64_t blanks = 0;
+  DelimiterAndBlankBits(begin, delimiters, blanks);
+  delimiters &= in_text;
+  const std::uint64_t kept = ~(trim ? blanks : 0) & in_text;
+  const auto from_on = [](size_t at) { return ~std::uint64_t{0} << at; };  // the bits at `at` and above
+  // The end as trimmed: after the last octet kept from the third on; the
+  // third when none is. The trimmed blanks hold no delimiter.
+  const auto size = static_cast<size_t>(64 - __builtin_clzll((kept & ~std::uint64_t{3}) | 2));
+  // The end counts as an octet kept and as a delimiter, which nothing
+  // kept or delimiting lies past: the searches below end there.
+  const std::uint64_t end_bit = std::uint64_t{1} << size;
+  const std::uint64_t kept_to_end = kept | end_bit;
+  const std::uint64_t delimiters_to_end = delimiters | end_bit;
+  // The first octet kept from `at` on, else the end.
+  const auto skip = [&](size_t at) { return static_cast<size_t>(__builtin_ctzll(kept_to_end & from_on(at))); };
+  // The first delimiter from `at` on, else the end.
+  const auto next = [&](size_t at) { return static_cast<size_t>(__builtin_ctzll(delimiters_to_end & from_on(at))); };
+  // The piece from `from` (at least 1) to `to` (at most the end), trimmed at
+  // its end: to after its last octet kept, else to `from`.
+  const auto piece = [&](size_t from, size_t to) {
+    const std::uint64_t held = (kept_to_end & from_on(from) & ~from_on(to)) | (std::uint64_t{1} << (from - 1));
+    return std::string_view(begin + from, static_cast<size_t>(64 - __builtin_clzll(held)) - from);
+  };
+  const auto code0 = static_cast<unsigned char>(begin[1]);
+  if (!IsPlainCode(code0)) return false;
+  const size_t rest = skip(2);
+  size_t d = next(rest);
+  store(0, begin + 1, piece(rest, d), -1, index.load_answer[code0], FormsRecipe::kFirst);
+  int stored = 1;
+  std::uint32_t prev_rank = index.rank[code0] + 1;  // as the index's words hold ranks
+  while (d != size) {
+    const size_t code_at = d + 1;
+    if (code_at >= size) return false;
+    const auto code = static_cast<unsigned char>(begin[code_at]);
+    // A piece the trims leave nothing of starts at the end and is empty.
+    const size_t from = skip(code_at + 1);
+    d = next(from);
+    const std::string_view text_piece = piece(from, d);
+    const std::uint64_t answer = index.load_answer[code];
+    const auto rank = static_cast<std::uint32_t>(answer);
+    // An ambiguous code's 0 is below every rank.
+    if (!IsPlainCode(code) || text_piece.empty() || prev_rank > rank) return false;
+    store(stored, begin + code_at, text_piece, stored - 1, answer, FormsRecipe::kInsertedAfter);
+    slot[stored - 1].next = stored;
+    prev_rank = rank;
+    ++stored;
+  }
+  split.one_add = stored == 1;
+  split.stored = stored;
+  split.yields = 0;
+  split.first = 0;
+  split.last = stored - 1;
+  split.moved = split.moves_reported = split.disorder_reported = false;
+  const auto run_size = static_cast<size_t>(last_end - begin);
+  split.run = run_size == 2 * static_cast<size_t>(stored) + text_octets
+                  ? StoreSpan{base, static_cast<std::uint32_t>(run_size)}
+                  : StoreSpan{};
+  return true;
+}
+
+// Splits `text` as FldLoadSubfields does into `slots`, each piece as SfdAdd
+// would store it while loading: SplitPlainWalk tells what it takes and
+// what it refuses. The text is split in the store, whole: the subfields
+// name their pieces in it, and the room the store leaves after it lets the
+// split read it in whole blocks, without a test of how much of it is left.
+// A text of the record being loaded is there already, in the copy of its
+// data area; any other is put there first, and taken out again when
+// refused. Requires the tag's order pattern to be the active one. In line:
+// the load splits nearly every field it takes.
+[[gnu::always_inline]] inline bool Utf8MarcRecordClass::SplitPlainSubfields(int number, std::string_view text,
+                                                                           std::vector<SubfieldEntry>& slots,
+                                                                           PlainSplit& split) {
+  if (active_index_ == nullptr || text.size() < 2 || text[0] != kDelimiter) return false;
+  // Without order tests every subfield takes the lead place, a place's
+  // default, and none is out of place: the answers of a pattern without
+  // elements, whose index holds no ambiguous code either.
+  const SfdOrderIndex& index = ignore_sfd_order_ ? UnorderedIndex() : *active_index_;
+  std::uint32_t base;
+  const bool stored_already = InLoadArea(text, base);
+  if (!stored_already) base = texts_.AppendLeavingRoom(text, kSplitReadRoom);
+  if (text.size() < 64 && SplitShortText(number > 10, texts_.data() + base, text.size(), base, index, slots, split))
+    return true;
+  if (SplitPlainWalk(number, text.size(), base, index, slots, split)) return true;
+  if (!stored_already) texts_.resize(base);
+  return false;
+}
+
+// In line: the load attaches the slots of nearly every field it takes.
+// `current`: the field is the current one, as the load makes the field it
+// appends.
+[[gnu::always_inline]] inline void Utf8MarcRecordClass::AttachPlainSubfields(FieldEntry& field,
+                                                                             const PlainSplit& split,
+                                                                             bool current) {
+  const int n = split.stored;
+  field.first_sfd = split.first;
+  field.last_sfd = split.last;
+  field.last_used = n - 1;
+  field.subfields_run = split.run;
+  if (split.moves_reported) {
+    sfd_order_changed_ = true;
+    RecordTagWithSfdsOutOfOrder(field.tag);
+  }
+  if (split.disorder_reported) {
+    subfields_out_of_order_ = true;
+    RecordTagWithSfdsOutOfOrder(field.tag);
+  }
+  // Each slot holds the recipe of its forms; made now unless the load
+  // makes them at its end.
+  if (!defer_forms_) {
+    for (int i = 0; i < n; ++i) {
+      SubfieldEntry& e = field.subfields[static_cast<size_t>(i)];
+      MakeSubfieldForms(field, e, e.forms_pending);
+    }
+  }
+  for (int i = 0; i < split.yields; ++i) context_->Yield();
+  // The cursor as the general path leaves it: the active pattern made
+  // current, each piece after the first preceded by SfdMoveLast, the last
+  // stored subfield current.
+  active_pattern_stale_ = false;
+  const bool one_add = split.one_add;  // without a branch: fields of one subfield and of more come mixed
+  sfd_top_pending_ = sfd_top_pending_ && one_add;
+  sfd_bottom_pending_ = sfd_bottom_pending_ && one_add;
+  if (current && split.yields == 0) {
+    // The field current, with no yield since that could have moved the
+    // cursor, and its last slot in use: as SfdPointer leaves the cursor.
+    sfd_pointer_ = n - 1;
+    sfd_was_found_ = true;
+  } else {
+    SfdPointer(n - 1);
+  }
+}
+
+// While the load decomposes: the text of a plain data field decomposed as
+// DecomposeAfterLoad would, then split. The general path splits the text
+// as read and then, after the whole load, splits the field's decomposed
+// text again in place; decomposing first gives the same subfields, since
+// decomposition leaves delimiters, codes and the blanks around them alone
+// and the blanks it squeezes the split would trim. (A field of ASCII text
+// is split as it stands by the caller.) True when the field is split so;
+// false, leaving the split to the caller, for text the forward pass does
+// not take, for a field the general path would not split plainly, and for
+// one whose decomposed text keys otherwise (which the general path would
+// move). In line: its one caller loads every field with text to decompose
+// through it.
+[[gnu::always_inline]] inline bool Utf8MarcRecordClass::SplitDecomposed(
+    std::string_view tag, int number, std::string_view stored_ind, std::string_view text, std::string_view key,
+    bool key_of_tag, std::vector<SubfieldEntry>& slots, PlainSplit& split, LoadDecomposition& decomposition) {
+  std::string_view decomposed;
+  bool changed = false;
+  std::string_view first_multi;
+  if (!internal::DecomposeWellFormedText(text, decompose_scratch_, decomposed, changed, first_multi,
+                                         load_mark_lead_))
+    return false;
+  decomposition.changed = changed;
+  decomposition.first_multi_size = static_cast<std::uint8_t>(std::min(first_multi.size(), decomposition.first_multi.size()));
+  std::copy_n(first_multi.begin(), decomposition.first_multi_size, decomposition.first_multi.begin());
+  if (!changed) return SplitPlainSubfields(number, text, slots, split);
+  // The general path moves subfields into place in the text as read, and
+  // splits the text they then make, in order, again: a field whose
+  // decomposed text has subfields to move is split as read.
+  if (!SplitPlainSubfields(number, decomposed, slots, split) || split.moved) return false;
+  split.yields *= 2;  // both splits of the general path test the order
+  // A key the tag alone decides is the one DecomposeAfterLoad would give.
+  if (key_of_tag) return true;
+  // Else the key it gives the field: of its text put together again, with
+  // its indicators as stored.
+  std::string& joined = joined_scratch_;
+  joined.clear();
+  for (int i = 0; i < split.stored; ++i) {
+    const SubfieldEntry& e = slots[static_cast<size_t>(i)];
+    joined += kDelimiter;
+    joined += CodeOf(e);
+    joined += TextOf(e);
+  }
+  std::string built;
+  return FldOrderKeyOf(tag, stored_ind, joined, true, built) == key;
+}
+
+// The entry of a field the load's path takes, appended as FldAdd appends
+// it: made current, last in order unless its key places it before a field
+// read earlier. Its subfields are left to the caller. A control field has
+// no `indicators`. `next` is the entry fields_.Next() gave, the fields
+// unchanged since.
+[[gnu::always_inline]] inline Utf8MarcRecordClass::FieldEntry& Utf8MarcRecordClass::AppendLoadedField(
+    FieldEntry& next, std::string_view tag, const char* indicators, std::string_view key) {
+  FieldEntry& entry = fields_.AppendSettingTagIndicatorsAndKey(next);
+  const int added = FldCount() - 1;
+  // The cursor as FldPointer(added) leaves it, the entry holding no
+  // subfield yet (its first is none): the field found, no subfield.
+  fld_pointer_ = added;
+  fld_was_found_ = true;
+  active_pattern_stale_ = true;
+  sfd_pointer_ = -1;
+  sfd_was_found_ = false;
+  // Lengths the compiler sees: numeric tags are three octets, indicators two.
+  internal::SetShort<3>(entry.tag, tag.data());
+  const bool control = indicators == nullptr;
+  if (control) {
+    entry.ind.clear();
+  } else {
+    internal::SetShort<2>(entry.ind, indicators);
+  }
+  entry.control = control;
+  entry.changed = !load_marks_deferred_;
+  // A key of one octet, as a tag's key mostly is, is set in line, as the
+  // tag is.
+  if (key.size() == 1) [[likely]] {
+    internal::SetShort<1>(entry.order_key, key.data());
+  } else {
+    entry.order_key.assign(key);
+  }
+  entry.plain_load = !control;
+  if (added == 0) {
+    head_ = tail_ = 0;
+    load_max_key_field_ = 0;
+    return entry;
+  }
+  fields_[static_cast<size_t>(tail_)].next = added;
+  entry.prev = tail_;
+  entry.next = -1;
+  tail_ = added;
+  // PlaceNewField's test for a field of a load, with the greatest key read
+  // so far kept up in the same step: a key no greater than that field's
+  // stays last; a greater one is the new greatest; an equal one leaves the
+  // field that holds it.
+  // Keys of one octet each, as a tag's key mostly is, are compared in
+  // line, with no walk.
+  const std::string& greatest = fields_[static_cast<size_t>(load_max_key_field_)].order_key;
+  int compared;
+  if (greatest.size() == 1 && key.size() == 1) [[likely]] {
+    const auto x = static_cast<unsigned char>(greatest[0]);
+    const auto y = static_cast<unsigned char>(key[0]);
+    compared = (x > y) - (x < y);
+  } else {
+    compared = CompareOrderKeys(greatest, key);
+  }
+  if (compared > 0) {
+    load_in_sequence_ = false;
+    PlaceNewFieldByWalk(added, false, false);
+  } else if (compared < 0) {
+    load_max_key_field_ = added;
+  }
+  return entry;
+}
+
+bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, int number, std::string_view data) {
+  if (general_load_only_ || number < 0 || FldCount() >= kMaxEntries) return false;
+  // 880s and $6 linkage are placed by their partners.
+  if (number == 880) return false;
+  if (data.size() < 3 || data[2] != kDelimiter) return false;
+  if (remove_duplicate_oclc_ && number == 35) return false;
+  const std::string_view ind = data.substr(0, 2);
+  const std::string_view text = data.substr(2);
+  // The indicators as the entry keeps them. An indicator that is not a
+  // digit is made a blank, which a blank already is: one test of the two
+  // octets, with no branch on each, as which indicators are digits follows
+  // no pattern. Indicators so changed are left to the general path, whose
+  // changes the load notes.
+  std::array<char, 2> stored_ind{ind[0], ind[1]};
+  if (force_invalid_indicators_) {
+    for (char& c : stored_ind) c = internal::IsAsciiDigit(static_cast<unsigned char>(c)) ? c : ' ';
+    if (std::string_view(stored_ind.data(), stored_ind.size()) != ind) return false;
+  }
+
+  // FldOrderKey also makes the tag's order pattern the active one. The
+  // split below refuses a text with the $6 marker, so the key is taken as
+  // of a text without one.
+  const std::string_view key = FldOrderKeyOf(tag, number, ind, text, true, load_order_key_);
+  // The slots of the entry the field will take, filled before it is
+  // appended; left as scratch when the field goes to the general path.
+  FieldEntry& next = fields_.Next();
+  std::vector<SubfieldEntry>& slots = next.subfields;
+  PlainSplit split;
+  LoadDecomposition decomposition{};
+  const std::string_view stored(stored_ind.data(), stored_ind.size());
+  // A view of a key kept for the tag, not of the one built here, is one
+  // the tag alone decides.
+  const bool key_of_tag = key.data() != load_order_key_.data();
+  bool split_decomposed;
+  if (decompose_at_load_ && !internal::HasHighOctet(text)) {
+    // Nothing to decompose: split as it stands and noted, so that
+    // DecomposeAfterLoad passes the field by. A split refused here is
+    // refused as read too.
+    decomposition.ascii = true;
+    if (!SplitPlainSubfields(number, text, slots, split)) return false;
+    split_decomposed = true;
+  } else {
+    split_decomposed =
+        decompose_at_load_ && SplitDecomposed(tag, number, stored, text, key, key_of_tag, slots, split, decomposition);
+    if (!split_decomposed && !SplitPlainSubfields(number, text, slots, split)) return false;
+  }
+
+  FieldEntry& entry = AppendLoadedField(next, tag, stored_ind.data(), key);
+  const int added = FldCount() - 1;
+  // The note is copied as the split left it, and the field's number set in
+  // its place in the list: set in the note on the stack just before, it
+  // would be copied by a wider move than it was written in, which waits
+  // for that store to finish.
+  if (split_decomposed) {
+    LoadDecomposition& note = load_decompositions_.emplace_back(decomposition);
+    note.field = added;
+  }
+  load_subfields_moved_ = load_subfields_moved_ || split.moved;
+  AttachPlainSubfields(entry, split, true);
+  return true;
+}
+
+bool Utf8MarcRecordClass::LoadPlainControlField(std::string_view tag, int number, std::string_view data) {
+  if (general_load_only_ || number < 0 || FldCount() >= kMaxEntries) return false;
+  // A second 008 changes the first. An 008 of another length than the
+  // format's is padded or cut; the general path's change is noted.
+  const bool is008 = number == 8;
+  if (is008 && (data.size() != (format_code_ == "H" ? 32u : 40u) ||
+                (fld008_index_ >= 0 && fld008_index_ < FldCount() &&
+                 !fields_[static_cast<size_t>(fld008_index_)].deleted)))
+    return false;
+  // FldOrderKey also makes the tag's order pattern the active one.
+  const std::string_view key = FldOrderKeyOf(tag, number, {}, data, true, load_order_key_);
+  FieldEntry& entry = AppendLoadedField(fields_.Next(), tag, nullptr, key);
+  const int added = FldCount() - 1;
+  if (is008) fld008_index_ = added;
+  if (data.empty()) return true;
+
+  // The text is one subfield, stored under code 9.
+  if (entry.subfields.empty()) entry.subfields.emplace_back();
+  SubfieldEntry& e = entry.subfields[0];
+  e.Clear();
+  // The place SfdOrderLookup gives the code, read from the pattern's index
+  // where there is one.
+  SfdOrderPlace place;
+  if (ignore_sfd_order_ || active_index_ == nullptr) {
+    place = SfdOrderLookup("9", false, "");
+  } else {
+    place.position = PositionOf(active_index_->load_answer['9']);
+    place.kind = KindOf(active_index_->load_answer['9']);
+  }
+  // An 008 taken here has the format's length already.
+  const std::string_view text = data;
+  // The code and the text are appended in line, as SetCode and SetText
+  // would append them when neither finds the store due for packing; a text
+  // of the data area is named where the area's copy holds it.
+  if (!TextsDueForPacking(1)) {
+    e.code = {texts_.Append("9"), 1};
+    std::uint32_t at;
+    if (!InLoadArea(text, at)) at = texts_.Append(text);
+    e.text = {at, static_cast<std::uint32_t>(text.size())};
+  } else {
+    SetCode(e, "9");
+    SetText(e, text);
+    load_area_ = {};  // the store packed, the area's copy moved
+  }
+  e.order_position = place.position;
+  e.order_class = place.kind;
+  StoreSubfieldForms(entry, e, FormsRecipe::kFirst);
+  entry.first_sfd = entry.last_sfd = entry.last_used = 0;
+  active_pattern_stale_ = false;
+  SfdPointer(0);
+  return true;
+}
+
+// FldText (set) of a field the load's path took, when its key stays: the
+// field keeps its place and its text is split again in place.
+bool Utf8MarcRecordClass::ReloadPlainField(int field, std::string_view text) {
+  FieldEntry& f = fields_[static_cast<size_t>(field)];
+  if (f.control || !f.order_key_suffix.empty() || internal::HasMarker6(text)) return false;
+  std::string built;
+  if (FldOrderKeyOf(f.tag, f.ind, text, true, built) != f.order_key) return false;
+  // Split into spare slots, so that a refusal leaves the field whole.
+  std::vector<SubfieldEntry>& slots = reload_slots_;
+  PlainSplit split;
+  if (!SplitPlainSubfields(NumericTagNumber(f.tag), text, slots, split)) return false;
+  const int saved_subfield = sfd_pointer_;
+  f.changed = true;
+  f.subfields.swap(slots);
+  AttachPlainSubfields(f, split, false);
+  SfdPointer(saved_subfield);
+  return true;
+}
+
+// FldLoadSubfields of a field given a new text in place (FldReplaceCurrent),
+// when the load's split takes the text: the subfields, cursor and reports
+// as the general path leaves them. False leaves the field to that path;
+// so does a store of texts due for packing, which the general path packs.
+bool Utf8MarcRecordClass::SplitInPlace(int field, std::string_view text) {
+  FieldEntry& f = fields_[static_cast<size_t>(field)];
+  if (general_load_only_ || f.control || !internal::IsNumericTag(f.tag) ||
+      (remove_duplicate_oclc_ && internal::Is(f.tag, "035")) || TextsDueForPacking())
+    return false;
+  // The pattern SfdAdd would make active: the tag's.
+  SelectSfdOrderPattern(f.tag);
+  std::vector<SubfieldEntry>& slots = reload_slots_;
+  PlainSplit split;
+  if (!SplitPlainSubfields(NumericTagNumber(f.tag), text, slots, split)) return false;
+  f.subfields.swap(slots);
+  AttachPlainSubfields(f, split, false);
+  return true;
+}
+
+}  // namespace quillmend::marc

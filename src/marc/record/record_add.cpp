@@ -1,0 +1,817 @@
+// Adding fields and subfields: FldAdd checks and completes a field, keys it,
+// places it in field order and splits its text; SfdAdd applies the subfield
+// rules ($6 first, OCLC duplicates, missing codes, control fields) and
+// stores each subfield with its two comparison forms.
+#include "marc/utf8_marc_record.h"
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "marc/record/record_internal.h"
+#include "marc/text/text_rules_internal.h"
+
+namespace quillmend::marc {
+
+using internal::FieldEntry;
+using internal::kDelimiter;
+using internal::kMarker6;
+using internal::SubfieldEntry;
+
+void Utf8MarcRecordClass::SetDefaultSfdOrders() {
+  // The built-in tables are parsed once per process and copied into each
+  // record object; the copy is the object's own to change.
+  static const std::array<SfdOrderTable, kFormatFamilyCount> kDefaults = [] {
+    std::array<SfdOrderTable, kFormatFamilyCount> tables;
+    for (const FormatFamily family : {FormatFamily::kAuthority, FormatFamily::kBibliographic,
+                                      FormatFamily::kHoldings, FormatFamily::kOther})
+      SetDefaultSfdOrder(tables[static_cast<size_t>(family)], family);
+    return tables;
+  }();
+  for (const FormatFamily family : {FormatFamily::kAuthority, FormatFamily::kBibliographic,
+                                    FormatFamily::kHoldings, FormatFamily::kOther}) {
+    const auto f = static_cast<size_t>(family);
+    DetachActivePattern();
+    sfd_order_[f] = kDefaults[f];
+    sfd_order_pending_[f] = true;
+  }
+  orders_pending_ = true;
+}
+
+SfdOrderPlace Utf8MarcRecordClass::SfdOrderLookup(std::string_view code, bool t_flag,
+                                                  std::string_view pattern_if_unknown) const {
+  if (ignore_sfd_order_) return SfdOrderPlace{1, sfd_kind::kLead, pattern_if_unknown};
+  if (active_index_ != nullptr && code.size() == 1)
+    return LookupSfdOrder(*active_pattern_, *active_index_, static_cast<unsigned char>(code[0]), t_flag,
+                          pattern_if_unknown);
+  return LookupSfdOrder(*active_pattern_, code, t_flag, pattern_if_unknown);
+}
+
+// ---- Field order links ------------------------------------------------------
+
+void Utf8MarcRecordClass::UnlinkField(int field) {
+  FieldEntry& f = fields_[static_cast<size_t>(field)];
+  if (f.prev >= 0) {
+    fields_[static_cast<size_t>(f.prev)].next = f.next;
+  } else {
+    head_ = f.next;
+  }
+  if (f.next >= 0) {
+    fields_[static_cast<size_t>(f.next)].prev = f.prev;
+  } else {
+    tail_ = f.prev;
+  }
+  f.prev = f.next = -1;
+}
+
+void Utf8MarcRecordClass::LinkFieldBefore(int moving, int before) {
+  UnlinkField(moving);
+  FieldEntry& m = fields_[static_cast<size_t>(moving)];
+  FieldEntry& b = fields_[static_cast<size_t>(before)];
+  m.prev = b.prev;
+  if (b.prev >= 0) {
+    fields_[static_cast<size_t>(b.prev)].next = moving;
+  } else {
+    head_ = moving;
+  }
+  m.next = before;
+  b.prev = moving;
+}
+
+void Utf8MarcRecordClass::LinkFieldAfter(int moving, int after) {
+  UnlinkField(moving);
+  FieldEntry& m = fields_[static_cast<size_t>(moving)];
+  FieldEntry& a = fields_[static_cast<size_t>(after)];
+  m.next = a.next;
+  if (a.next >= 0) {
+    fields_[static_cast<size_t>(a.next)].prev = moving;
+  } else {
+    tail_ = moving;
+  }
+  m.prev = after;
+  a.next = moving;
+}
+
+// Places the field just appended at the tail by its order key and suffix.
+void Utf8MarcRecordClass::PlaceNewField(int added, bool force, bool pairing_on) {
+  // A load adds fields mostly in order: when no field read so far has a
+  // greater key, the walk would find nothing and the field stays last.
+  const FieldEntry& entry = fields_[static_cast<size_t>(added)];
+  if (loading_fields_ && !force && entry.order_key_suffix.empty() && !(pairing_on && internal::Is(entry.tag, "880")) &&
+      (load_max_key_field_ < 0 ||
+       CompareOrderKeys(fields_[static_cast<size_t>(load_max_key_field_)].order_key, entry.order_key) <= 0))
+    return;
+  PlaceNewFieldByWalk(added, force, pairing_on);
+}
+
+// Out of line: most fields a load adds stay last without it.
+[[gnu::noinline]] void Utf8MarcRecordClass::PlaceNewFieldByWalk(int added, bool force, bool pairing_on) {
+  // Relinking never moves an entry, so these stay good.
+  const std::string& key = fields_[static_cast<size_t>(added)].order_key;
+  const std::string& suffix = fields_[static_cast<size_t>(added)].order_key_suffix;
+  const std::string& tag = fields_[static_cast<size_t>(added)].tag;
+  if (!suffix.empty()) {
+    // Linked walk: a field with a $6 suffix goes among equal keys by its
+    // suffix, or right after its linked partner.
+    for (int i = head_; i >= 0; i = fields_[static_cast<size_t>(i)].next) {
+      if (i == added) continue;
+      const FieldEntry& f = fields_[static_cast<size_t>(i)];
+      if (f.order_key > key) {
+        LinkFieldBefore(added, i);
+        marc_record_modified_ = true;
+        return;
+      }
+      if (f.order_key < key) continue;
+      if (f.order_key_suffix == suffix) {
+        LinkFieldBefore(added, i);
+        marc_record_modified_ = true;
+        return;
+      }
+      if (!f.order_key_suffix.empty() && std::string_view(suffix).starts_with(f.order_key_suffix)) {
+        if (f.next != added) LinkFieldAfter(added, i);
+        return;
+      }
+      if (!f.order_key_suffix.empty() && f.order_key_suffix > suffix) {
+        LinkFieldBefore(added, i);
+        marc_record_modified_ = true;
+        return;
+      }
+    }
+    return;
+  }
+  if (internal::Is(tag, "880") && pairing_on) {
+    for (int i = head_; i >= 0; i = fields_[static_cast<size_t>(i)].next) {
+      if (i == added) continue;
+      const FieldEntry& f = fields_[static_cast<size_t>(i)];
+      if (f.order_key == key && !f.deleted && f.order_key_suffix.empty() && f.next >= 0) {
+        LinkFieldAfter(added, i);
+        return;
+      }
+    }
+    return;
+  }
+  // (PlaceNewField has left where it is a field of a load that stays last.)
+  for (int i = head_; i >= 0; i = fields_[static_cast<size_t>(i)].next) {
+    if (i == added) continue;
+    const FieldEntry& f = fields_[static_cast<size_t>(i)];
+    if ((!f.deleted && f.order_key > key) || (f.order_key == key && force)) {
+      if (TestFieldOrder() && !make_no_change_) {
+        LinkFieldBefore(added, i);
+        marc_record_modified_ = true;
+      } else {
+        flds_out_of_order_ = true;
+      }
+      return;
+    }
+  }
+}
+
+// ---- FldAdd -------------------------------------------------------------------
+
+void Utf8MarcRecordClass::FldAdd(std::string_view sNewTag, std::string_view sNewIndicators,
+                                 std::string_view sNewFieldText, bool bForceToFirstPosition) {
+  std::string tag(sNewTag);
+  std::string ind(sNewIndicators);
+  std::string_view text = sNewFieldText;
+  std::string owned;  // the text, when it has to be completed
+
+  bool pairing_on = false;
+  if (!internal::Is(tag, "880")) {
+    const size_t m = text.find(kMarker6);
+    if (m != std::string::npos && internal::Mid(text, m + 2, 3) == tag) tag = "880";
+  }
+  if (internal::Is(tag, "880")) pairing_on = fld_order_.Switches(FamilyOfFormat(format_code_)).pairing;
+
+  // A second 008 changes the first, unless that one is deleted: then the new
+  // 008 is added and becomes the record's 008, so it is not lost on output.
+  if (internal::Is(tag, "008") && fld008_index_ >= 0 && fld008_index_ < FldCount() &&
+      !fields_[static_cast<size_t>(fld008_index_)].deleted) {
+    Change008Value(0, text);
+    return;
+  }
+  if (!internal::IsNumericTag(tag)) return;
+  if (FldCount() >= kMaxEntries) return;
+
+  // FldOrderKey also makes the tag's subfield-order pattern the active one.
+  const std::string key = FldOrderKey(tag, ind, text);
+  const bool text_was_empty = text.empty();
+
+  const bool control = tag.starts_with("00");
+  if (control) {
+    ind.clear();
+    if (!text.empty() && text[0] == kDelimiter) text = internal::Mid(text, 2);
+    if (internal::Is(tag, "008")) {
+      owned.assign(text);
+      owned.resize(format_code_ == "H" ? 32 : 40, ' ');
+      text = owned;
+    }
+  } else {
+    ind = (ind + "  ").substr(0, 2);
+    if (force_invalid_indicators_) {
+      for (char& c : ind)
+        if (!internal::IsValidIndicator(c)) c = ' ';
+    }
+    if (!text.empty() && text[0] != kDelimiter) {
+      owned.assign(1, kDelimiter).append("a").append(text);
+      text = owned;
+    }
+  }
+
+  FieldEntry& entry = AppendFieldEntry();
+  entry.tag = tag;
+  entry.ind = ind;
+  entry.control = control;
+  entry.changed = true;
+  const size_t marker = key.find(kMarker6);
+  entry.order_key = key.substr(0, marker);
+  entry.order_key_suffix = marker == std::string::npos ? std::string() : key.substr(marker);
+  const int added = FldCount() - 1;
+
+  FldPointer(added);
+  if (internal::Is(tag, "008")) fld008_index_ = added;
+
+  if (added == 0) {
+    head_ = tail_ = 0;
+  } else {
+    FieldEntry& f = fields_[static_cast<size_t>(added)];
+    fields_[static_cast<size_t>(tail_)].next = added;
+    f.prev = tail_;
+    f.next = -1;
+    tail_ = added;
+    PlaceNewField(added, bForceToFirstPosition, pairing_on);
+  }
+  if (!text_was_empty) FldLoadSubfields(added, text);
+}
+
+void Utf8MarcRecordClass::FldAddGeneric(std::string_view sNewTag, std::string_view sNewIndicators,
+                                        std::string_view sNewFieldText, int) {
+  FldAdd(sNewTag, sNewIndicators, sNewFieldText, false);
+}
+
+// ---- Splitting a field's text ---------------------------------------------------
+
+void Utf8MarcRecordClass::FldLoadSubfields(int field, std::string_view text) {
+  FieldEntry& f = fields_[static_cast<size_t>(field)];
+  EmptySubfields(f);
+  // Blanks of an LC control number in 010 (and the control fields) stay.
+  const bool trim = f.tag >= "011";
+  auto trimmed = [trim](std::string_view s) { return trim ? internal::TrimView(s) : s; };
+  if (f.control) {
+    parsing_ = true;
+    SfdAdd("", text);
+    parsing_ = false;
+    return;
+  }
+  const size_t first = text.find(kDelimiter);
+  if (first == std::string_view::npos) return;
+  std::string code(internal::Mid(text, first + 1, 1));
+  std::string_view rest = trimmed(internal::Mid(text, first + 2));
+  do {
+    std::string_view piece;
+    std::string next;
+    const size_t d = rest.find(kDelimiter);
+    if (d == std::string_view::npos) {
+      piece = rest;
+      rest = {};
+    } else {
+      next = std::string(trimmed(internal::Mid(rest, d + 1, 1)));
+      piece = trimmed(rest.substr(0, d));
+      rest = trimmed(internal::Mid(rest, d + 2));
+    }
+    parsing_ = true;
+    SfdAdd(code, piece);
+    parsing_ = false;
+    code = next;
+  } while (!rest.empty());
+}
+
+// ---- SfdAdd -------------------------------------------------------------------
+
+void Utf8MarcRecordClass::StoreSubfieldForms(const FieldEntry& field, SubfieldEntry& entry,
+                                             FormsRecipe recipe) {
+  if (defer_forms_) {
+    entry.forms_pending = recipe;
+    return;
+  }
+  MakeSubfieldForms(field, entry, recipe);
+}
+
+namespace {
+
+// False when `text` holds no mark that begins or ends a nonfiling zone: no
+// octet 0xC2 (the lead of both marks) in UTF-8, no 0x88 or 0x89 outside it.
+// With `readable_end`, the octets up to it may be read past the text's end.
+// A field's first $a asks; a library search for each costs more in calls
+// and mispredicted branches than the short texts take to read.
+bool MayHoldNonfilingMark(std::string_view text, bool utf8, [[maybe_unused]] const char* readable_end) {
+  const char keep = utf8 ? '\xFF' : '\xFE';
+  const char mark = utf8 ? '\xC2' : '\x88';
+  if (text.empty()) return false;
+#if defined(__SSE2__)
+  const __m128i keep_bits = _mm_set1_epi8(keep);
+  const __m128i marks = _mm_set1_epi8(mark);
+  const auto hits = [&](__m128i block) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(block, keep_bits), marks)));
+  };
+  const std::size_t n = text.size();
+  const char* at = text.data();
+  if (internal::FindInBlocks(text.data(), at, text.data() + n, hits)) return at < text.data() + n;
+  // Shorter than a block, and most often in a store with more octets after
+  // it: one read, the octets past the text masked off.
+  if (readable_end != nullptr && readable_end - text.data() >= 16)
+    return (hits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()))) & ((1u << n) - 1)) != 0;
+#endif
+  for (const char c : text)
+    if ((static_cast<unsigned char>(c) & static_cast<unsigned char>(keep)) == static_cast<unsigned char>(mark))
+      return true;
+  return false;
+}
+
+}  // namespace
+
+void Utf8MarcRecordClass::StoreDeferredForms() {
+  // What MakeSubfieldForms works out for each subfield is worked out here
+  // once per record and field, for the recipes a load gives: a field's
+  // first subfield, and those after it. A scheme the setter refused leaves
+  // first subfields to MakeSubfieldForms, which goes through the setter.
+  const bool own_scheme =
+      normalization_scheme_.size() == 1 && (normalization_scheme_[0] == 'P' || normalization_scheme_[0] == 'V');
+  const text_rules::TextMode mode = TextRulesMode();
+  text_rules::TextMode v_mode = mode;
+  v_mode.naco_delimiter = false;
+  text_rules::TextMode p_mode = mode;
+  p_mode.naco_delimiter = true;
+  const std::string_view record_type = leader_.size() > 6 && leader_[6] == 'z' ? "A" : "B";
+  const text_rules::NonfilingTable* const nonfiling_table = text_rules::NonfilingTableOf(record_type);
+  std::string scratch;
+  // The rules of the subfields after the first, and of a first one, in
+  // UTF-8; a $d asks its tag's part of them.
+  const text_rules::LoadFormRules rules = text_rules::LoadFormRulesOf(format_code_, mode, mode);
+  const text_rules::LoadFormRules first_rules = text_rules::LoadFormRulesOf(format_code_, v_mode, p_mode);
+  // A text in the texts' store, which only forms are added to meanwhile, has
+  // the rest of the store after it: the walks may read blocks past its end.
+  // The store stays where it is meanwhile, so its place and size are read
+  // once here.
+  const char* const texts_at = texts_.data();
+  const std::size_t texts_size = texts_.size();
+  const char* const texts_end = texts_at + texts_size;
+  const auto readable_end = [texts_at, texts_end](std::string_view text) -> const char* {
+    const std::less_equal<const char*> not_after;
+    return not_after(texts_at, text.data()) && not_after(text.data() + text.size(), texts_end) ? texts_end
+                                                                                              : nullptr;
+  };
+  // CodeOf and TextOf over the store as read above.
+  const auto view_of = [texts_at, texts_size](StoreSpan span) -> std::string_view {
+    return span.offset + std::size_t{span.size} <= texts_size ? std::string_view(texts_at + span.offset, span.size)
+                                                              : std::string_view();
+  };
+  // In UTF-8 the forms of a code whose forms do not depend on the tag are
+  // the rules' walks alone (text_rules::Utf8SubfieldFormsIntoStore);
+  // outside it, those of any code but a first $a are the byte walk's.
+  const bool walks = mode.utf8;
+  // Where the walks put them is answered in registers, and the spans are
+  // stored from there one by one: both put together in one wide store
+  // would be read back from where they were just stored in halves, which
+  // waits for the stores to drain.
+  const auto keep_walked = [](SubfieldEntry& entry, const text_rules::StoredForms& made) {
+    entry.norm = made.Plain();
+    asm("" : "+m"(entry.norm));
+    entry.naco = made.Naco();
+  };
+  // Whether the store is due for packing is asked once: every form put in
+  // it meanwhile is one of this load's, in use, which packing would only
+  // copy.
+  ByteStore& forms = FormsStoreToAppend();
+  // A first $a's forms once the walks that tell a mark of a nonfiling
+  // zone did not make them, or were not asked: with the zone removed if
+  // there is one.
+  const auto first_a_rest = [&](const FieldEntry& field, SubfieldEntry& entry, std::string_view filing,
+                                const char* readable, bool skips) __attribute__((always_inline)) {
+    if (skips || MayHoldNonfilingMark(filing, utf8_mode_, readable)) [[unlikely]] {
+      std::size_t reset = 0;  // the indicators are a copy's in this use: left alone
+      filing = text_rules::NonfilingCharactersRemoved(record_type, field.tag, field.ind, filing, true, utf8_mode_,
+                                                      scratch, reset);
+      readable = readable_end(filing);
+    }
+    if (!walks) {
+      const text_rules::StoredForms made =
+          text_rules::BytesFirstSubfieldAFormsIntoStore(filing, mode.charset, forms, readable);
+      if (made.Made()) [[likely]] {
+        keep_walked(entry, made);
+        return;
+      }
+    }
+    text_rules::FirstSubfieldAFormsIntoStore(filing, v_mode, p_mode, forms, norm_scratch_, naco_scratch_, entry.norm,
+                                             entry.naco, readable);
+  };
+  // One subfield's forms by whatever recipe it holds, for any record.
+  const auto make_one = [&](FieldEntry& field, SubfieldEntry& entry) __attribute__((always_inline)) {
+    const FormsRecipe recipe = entry.forms_pending;
+    if (recipe == FormsRecipe::kNone) return;
+    const std::string_view text = view_of(entry.text);
+    // A subfield's own text is one of the store's (a view of no octets at
+    // all stands for a span the store does not hold, which a load never
+    // makes).
+    const char* const own_readable = text.data() != nullptr ? texts_end : nullptr;
+    // The code's one octet, or none (-1) for a code of another length.
+    const int c = entry.code.size == 1 && entry.code.offset < texts_size
+                      ? static_cast<unsigned char>(texts_at[entry.code.offset])
+                      : -1;
+    if (recipe == FormsRecipe::kInsertedAfter && c != 'a') [[likely]] {
+      entry.forms_pending = FormsRecipe::kNone;
+      // Outside UTF-8 both forms are the byte walk's, whatever the code
+      // (asked first: the same for the whole record).
+      if (!walks) {
+        keep_walked(entry, text_rules::BytesSubfieldFormsIntoStore(text, mode.charset, forms, own_readable));
+        return;
+      }
+      // Of the codes other than "a", only "d" makes the tag matter; the
+      // others' forms are the rules' walks.
+      if (c != 'd') [[likely]] {
+        keep_walked(entry, text_rules::Utf8SubfieldFormsIntoStore(text, rules.plain_variant, rules.naco_variant,
+                                                                  forms, own_readable));
+        return;
+      }
+      keep_walked(entry, text_rules::Utf8SubfieldDFormsIntoStore(text, rules, field.tag, forms, own_readable));
+    } else if (recipe == FormsRecipe::kFirst && own_scheme) {
+      // The plain form in scheme "V", the NACO form in scheme "P"; a $a
+      // loses its nonfiling zone first.
+      entry.forms_pending = FormsRecipe::kNone;
+      if (c == 'a') {
+        std::string_view filing = text;
+        const char* readable = own_readable;
+        // Most hold no mark of a nonfiling zone and file from their first
+        // character: the text is its own filing part then. In UTF-8 the
+        // walks that make the forms tell a mark, with no search first.
+        const bool skips = text_rules::SkipsNonfilingCharacters(nonfiling_table, field.tag, field.ind);
+        if (!skips && walks) [[likely]] {
+          // In the modes as set above: the plain one drops a delimiter,
+          // the NACO one keeps it.
+          const text_rules::StoredForms made = text_rules::Utf8FirstSubfieldAFormsUnlessMarked(filing, forms, readable);
+          if (made.Made()) [[likely]] {
+            keep_walked(entry, made);
+            return;
+          }
+        }
+        first_a_rest(field, entry, filing, readable, skips);
+      } else if (!walks) {
+        keep_walked(entry, text_rules::BytesSubfieldFormsIntoStore(text, mode.charset, forms, own_readable));
+      } else if (c != 'd') {
+        keep_walked(entry, text_rules::Utf8SubfieldFormsIntoStore(text, first_rules.plain_variant,
+                                                                  first_rules.naco_variant, forms, own_readable));
+      } else {
+        keep_walked(entry, text_rules::Utf8SubfieldDFormsIntoStore(text, first_rules, field.tag, forms, own_readable));
+      }
+    } else {
+      MakeSubfieldForms(field, entry, recipe);
+    }
+  };
+  if (!own_scheme) {
+    for (FieldEntry& field : fields_) {
+      const int used = std::min(field.last_used, static_cast<int>(field.subfields.size()) - 1);
+      SubfieldEntry* const entries = field.subfields.data();
+      for (int s = 0; s <= used; ++s) make_one(field, entries[s]);
+    }
+    return;
+  }
+  // In a scheme of our own, which nearly every record is, what the path
+  // above asks of each subfield is known for the record, UTF-8 or not, and
+  // a load's recipes are known by place: a first subfield, then those after
+  // it. A loop for each kind of record asks only the subfield's code; one
+  // that breaks the pattern, or a first $a that may hold a nonfiling zone,
+  // takes the path above, out of line.
+  const auto make_other = [&](FieldEntry& field, SubfieldEntry& entry) __attribute__((noinline)) {
+    make_one(field, entry);
+  };
+  // Whether a subfield's code and text lie in the store as a load puts
+  // them, its code one octet: then its views need no more tests.
+  // The code's span read whole: one octet at an offset below the store's
+  // size is one compare, its size above the offset; the limit keeps a size
+  // other than 1 from passing in a store past 32 bits of octets.
+  const std::uint64_t code_limit = std::min<std::uint64_t>(texts_size, std::uint64_t{1} << 32);
+  const auto plain_spans = [texts_size, code_limit](const SubfieldEntry& entry) {
+    std::uint64_t code;
+    static_assert(sizeof(entry.code) == sizeof(code) && offsetof(StoreSpan, size) == 4 &&
+                  std::endian::native == std::endian::little);
+    std::memcpy(&code, &entry.code, sizeof(code));
+    return (std::size_t{entry.text.offset} + entry.text.size <= texts_size) &
+           (code - (std::uint64_t{1} << 32) < code_limit);
+  };
+  const auto text_of = [texts_at](const SubfieldEntry& entry) {
+    return std::string_view(texts_at + entry.text.offset, entry.text.size);
+  };
+  const auto first_a_other = [&](const FieldEntry& field, SubfieldEntry& entry, bool skips)
+                                 __attribute__((noinline)) {
+                                   first_a_rest(field, entry, text_of(entry), texts_end, skips);
+                                 };
+  const auto make_all = [&]<bool kUtf8>() __attribute__((always_inline)) {
+    // The forms of a subfield other than a first $a, by the rules of its
+    // place (`place_rules`).
+    const auto make_walked = [&](const FieldEntry& field, SubfieldEntry& entry, unsigned char c,
+                                 const text_rules::LoadFormRules& place_rules) __attribute__((always_inline)) {
+      entry.forms_pending = FormsRecipe::kNone;
+      if constexpr (!kUtf8) {
+        keep_walked(entry, text_rules::BytesSubfieldFormsIntoStore(text_of(entry), mode.charset, forms, texts_end));
+      } else if (c != 'd') [[likely]] {
+        keep_walked(entry, text_rules::Utf8SubfieldFormsIntoStore(text_of(entry), place_rules.plain_variant,
+                                                                  place_rules.naco_variant, forms, texts_end));
+      } else {
+        keep_walked(entry,
+                    text_rules::Utf8SubfieldDFormsIntoStore(text_of(entry), place_rules, field.tag, forms, texts_end));
+      }
+    };
+    for (FieldEntry& field : fields_) {
+      // The slots in use, up to the last there is: told by their places,
+      // with no count of slots.
+      if (field.last_used < 0 || field.subfields.empty()) continue;
+      SubfieldEntry* entry = field.subfields.data();
+      // Without a branch: how many slots a field keeps past those in use
+      // is no pattern. Told as indices, as a place past the slots is no
+      // pointer to form.
+      const auto in_use = static_cast<std::size_t>(field.last_used);
+      const std::size_t back = field.subfields.size() - 1;
+      const std::size_t over = -static_cast<std::size_t>(in_use > back);  // all ones past the slots
+      SubfieldEntry* const last = entry + (in_use ^ ((in_use ^ back) & over));
+      if (entry->forms_pending == FormsRecipe::kFirst && plain_spans(*entry)) [[likely]] {
+        const unsigned char c = static_cast<unsigned char>(texts_at[entry->code.offset]);
+        if (c == 'a') {
+          // In UTF-8 the walks tell a mark of a nonfiling zone; outside it
+          // the text is searched for one first. A field whose indicator
+          // skips characters, or a text with a mark, goes the long way.
+          entry->forms_pending = FormsRecipe::kNone;
+          const bool skips = text_rules::SkipsNonfilingCharacters(nonfiling_table, field.tag, field.ind);
+          text_rules::StoredForms made = text_rules::StoredForms::Unmade();
+          if constexpr (kUtf8) {
+            if (!skips) made = text_rules::Utf8FirstSubfieldAFormsUnlessMarked(text_of(*entry), forms, texts_end);
+          } else {
+            if (!skips && !MayHoldNonfilingMark(text_of(*entry), utf8_mode_, texts_end)) [[likely]]
+              made = text_rules::BytesFirstSubfieldAFormsIntoStore(text_of(*entry), mode.charset, forms, texts_end);
+          }
+          if (made.Made()) [[likely]] {
+            keep_walked(*entry, made);
+          } else {
+            first_a_other(field, *entry, skips);
+          }
+        } else {
+          make_walked(field, *entry, c, first_rules);
+        }
+      } else {
+        make_other(field, *entry);
+      }
+      while (entry != last) {
+        ++entry;
+        if (entry->forms_pending == FormsRecipe::kInsertedAfter && plain_spans(*entry)) [[likely]] {
+          const unsigned char c = static_cast<unsigned char>(texts_at[entry->code.offset]);
+          if (c != 'a') [[likely]] {
+            make_walked(field, *entry, c, rules);
+            continue;
+          }
+        }
+        make_other(field, *entry);
+      }
+    }
+  };
+  if (walks) {
+    make_all.template operator()<true>();
+  } else {
+    make_all.template operator()<false>();
+  }
+}
+
+void Utf8MarcRecordClass::MakeSubfieldForms(const FieldEntry& field, SubfieldEntry& entry,
+                                            FormsRecipe recipe) {
+  entry.forms_pending = FormsRecipe::kNone;
+  const std::string_view text = TextOf(entry);
+  const std::string_view code = CodeOf(entry);
+  const bool is_a = code.size() == 1 && code[0] == 'a';
+  // Both forms come from the scheme in force, whatever scheme the rules
+  // name, except for a field's first subfield (below).
+  const text_rules::TextMode mode = TextRulesMode();
+  if (recipe != FormsRecipe::kFirst) {
+    const size_t comma = is_a && recipe != FormsRecipe::kControl ? text.find(',') : std::string::npos;
+    if (comma != std::string::npos && comma + 1 < text.size()) {
+      text_rules::NormStringAndNacoSubfieldA(text, mode, mode, norm_scratch_, naco_scratch_);
+    } else if (is_a && recipe == FormsRecipe::kInsertedAfter) {
+      norm_scratch_.clear();
+      text_rules::AppendNormString(norm_scratch_, text, true, mode);
+      naco_scratch_.assign(norm_scratch_);
+    } else {
+      text_rules::NormStringAndNaco(text, mode, "P", format_code_, field.tag, code, mode, norm_scratch_,
+                                    naco_scratch_);
+    }
+    KeepForms(entry);
+    return;
+  }
+  // The first subfield: its $a loses the nonfiling zone; the plain form is
+  // made in scheme "V" and the NACO form in scheme "P". The scheme in force
+  // is put back afterwards; one the setter refused is left as the setter
+  // leaves it, so that case keeps going through the setter.
+  const bool through_setter =
+      normalization_scheme_.size() != 1 || (normalization_scheme_[0] != 'P' && normalization_scheme_[0] != 'V');
+  std::string saved_scheme;
+  if (through_setter) saved_scheme = normalization_scheme_;
+  std::string scratch;
+  std::string_view filing;
+  if (is_a) {
+    std::size_t reset = 0;  // the indicators are a copy's in this use: left alone
+    filing = text_rules::NonfilingCharactersRemoved(leader_.size() > 6 && leader_[6] == 'z' ? "A" : "B",
+                                                    field.tag, field.ind, text, true, utf8_mode_, scratch,
+                                                    reset);
+  }
+  if (through_setter) NormalizationScheme("V");
+  text_rules::TextMode v_mode = mode;
+  v_mode.naco_delimiter = false;
+  text_rules::TextMode p_mode = mode;
+  p_mode.naco_delimiter = true;
+  if (through_setter) NormalizationScheme("P");
+  if (!is_a) {
+    text_rules::NormStringAndNaco(text, v_mode, "P", format_code_, field.tag, code, p_mode, norm_scratch_,
+                                  naco_scratch_);
+  } else {
+    text_rules::FirstSubfieldAForms(filing, v_mode, p_mode, norm_scratch_, naco_scratch_);
+  }
+  KeepForms(entry);
+  if (through_setter) normalization_scheme_ = saved_scheme;
+}
+
+namespace {
+
+Utf8MarcRecordClass::StoreSpan AppendToStore(ByteStore& store, std::string_view form) {
+  return {store.Append(form), static_cast<std::uint32_t>(form.size())};
+}
+
+// Edits add to a store without taking anything away: one grown well past
+// its size at the last load or packing is mostly stale.
+bool MostlyStale(const ByteStore& store, std::size_t packed_size, std::size_t more = 0) {
+  return store.size() + more >= 4 * packed_size + 65536;
+}
+
+}  // namespace
+
+Utf8MarcRecordClass::StoreSpan Utf8MarcRecordClass::KeepText(std::string_view text) {
+  if (MostlyStale(texts_, texts_packed_size_)) {
+    const std::string own(text);  // packing moves the store, and the text may be in it
+    PackTexts();
+    return AppendToStore(texts_, own);
+  }
+  // An append reads a text of the store's own before it lets its old room go.
+  return AppendToStore(texts_, text);
+}
+
+bool Utf8MarcRecordClass::TextsDueForPacking(std::size_t more) const {
+  return MostlyStale(texts_, texts_packed_size_, more);
+}
+
+void Utf8MarcRecordClass::PackTexts() {
+  ByteStore packed;
+  packed.reserve(texts_packed_size_);
+  // Every slot, in use or not: an entry being filled in may not count as
+  // in use yet.
+  for (FieldEntry& field : fields_) {
+    field.subfields_run = {};  // codes and texts are stored apart now
+    for (SubfieldEntry& e : field.subfields) {
+      e.code = AppendToStore(packed, CodeOf(e));
+      e.text = AppendToStore(packed, TextOf(e));
+    }
+  }
+  texts_.swap(packed);
+  texts_packed_size_ = texts_.size();
+}
+
+ByteStore& Utf8MarcRecordClass::FormsStoreToAppend() {
+  if (MostlyStale(forms_, forms_packed_size_)) PackForms();
+  return forms_;
+}
+
+void Utf8MarcRecordClass::KeepForms(SubfieldEntry& entry, bool same) {
+  ByteStore& forms = FormsStoreToAppend();
+  entry.norm = AppendToStore(forms, norm_scratch_);
+  entry.naco = same ? entry.norm : AppendToStore(forms, naco_scratch_);
+}
+
+void Utf8MarcRecordClass::PackForms() {
+  ByteStore packed;
+  packed.reserve(forms_packed_size_);
+  for (FieldEntry& field : fields_) {
+    for (SubfieldEntry& e : field.subfields) {  // as PackTexts
+      e.norm = AppendToStore(packed, FormOf(e.norm));
+      e.naco = AppendToStore(packed, FormOf(e.naco));
+    }
+  }
+  forms_.swap(packed);
+  forms_packed_size_ = forms_.size();
+}
+
+void Utf8MarcRecordClass::SfdAdd(std::string_view sSubfieldCode, std::string_view sSubfieldText) {
+  if (internal::FieldAt(fields_, fld_pointer_) == nullptr) return;
+  std::string code(sSubfieldCode);
+  std::string_view text = sSubfieldText;
+  const int field = fld_pointer_;
+
+  // Duplicate OCLC numbers: the 035 receiving a number another live 035
+  // already holds is marked deleted (it still receives the subfield).
+  std::string oclc;
+  if (remove_duplicate_oclc_ && internal::Is(code, "a") && internal::Is(fields_[static_cast<size_t>(field)].tag, "035") &&
+      IdentifyOclcNumber(text, oclc)) {
+    if (loading_fields_ && load_entry_ > 0 && oclc != text)
+      NoteFieldRepair(fields_[static_cast<size_t>(field)].tag, load_entry_,
+                      "its OCLC number is stored as \"" + oclc + "\"");
+    text = oclc;
+    // Every live 035 is examined, whatever text prefix an earlier find left.
+    for (bool found = FldFindFirst("035", ""); found; found = FldFindNext("035", "")) {
+      if (fld_pointer_ == field) continue;
+      std::string other;
+      if (SfdFindFirst("a", "") && IdentifyOclcNumber(SfdText(), other) && other == text) {
+        FldPointer(field);
+        FldDelete();
+        break;
+      }
+    }
+    FldPointer(field);
+  }
+
+  FieldEntry* f = &fields_[static_cast<size_t>(field)];
+  if (!parsing_ && internal::Is(code, "6")) {
+    const std::string key =
+        FldOrderKey(f->tag, f->ind, std::string(1, kDelimiter).append("6").append(text).append(FldText()));
+    const size_t marker = key.find(kMarker6);
+    f->order_key_suffix = marker == std::string::npos ? std::string() : key.substr(marker);
+    SfdMoveFirst(true);
+    SfdInsertBefore(code, text);
+    return;
+  }
+
+  if (code.size() != 1 || code[0] == ' ') {
+    code = "9";
+    if (!f->tag.starts_with("00")) {
+      marc_record_modified_ = true;
+      if (loading_fields_ && load_entry_ > 0)
+        NoteFieldRepair(f->tag, load_entry_, "a subfield without a code is stored as $9");
+    }
+  }
+
+  // An own institution's $5 in an authority field ordered by $5 re-places
+  // the field once the subfield is in.
+  bool own_5 = false;
+  if (internal::Is(code, "5") && internal::Is(format_code_, "A")) {
+    const int64_t position = internal::Val(internal::Mid(f->order_key, 0, 3));
+    const auto& ranges = fld_order_.Ranges(FormatFamily::kAuthority);
+    if (f->order_key != "*" && position >= 1 && position <= static_cast<int64_t>(ranges.size()) &&
+        ranges[static_cast<size_t>(position - 1)].method == fld_method::kLocal5First)
+      own_5 = true;
+  }
+
+  if (f->control && f->last_used >= 0) {
+    f->changed = true;
+    SubfieldEntry& e = f->subfields[static_cast<size_t>(f->first_sfd >= 0 ? f->first_sfd : 0)];
+    SetText(e, text);
+    StoreSubfieldForms(*f, e, FormsRecipe::kControl);
+    return;
+  }
+
+  if (f->last_used >= 0) {
+    f->changed = true;
+    if (SfdMoveLast(true)) {
+      SfdInsertAfter(code, text);
+      if (own_5 && !parsing_ && !nuc_.empty()) {
+        std::string_view symbol = text;
+        const size_t d = symbol.find(kDelimiter);
+        if (d != std::string_view::npos) symbol = internal::TrimView(symbol.substr(0, d));
+        const std::string symbol_s(symbol);
+        if (nuc_.find("(" + symbol_s) != std::string::npos ||
+            local_5_list_.find(std::string(1, kDelimiter) + "5" + symbol_s) != std::string::npos) {
+          std::string t, i, x;
+          FldLoadInfo(t, i, x);
+          FldDelete();
+          FldAdd(t, i, x, false);
+        }
+      }
+      return;
+    }
+    f = &fields_[static_cast<size_t>(field)];
+    EmptySubfields(*f);
+  }
+
+  EnsureActivePattern();
+  f->last_used = 0;
+  if (f->subfields.empty()) f->subfields.emplace_back();
+  SubfieldEntry& e = f->subfields[0];
+  e.Clear();
+  const SfdOrderPlace place = SfdOrderLookup(code, false, "");
+  SetCode(e, code);
+  SetText(e, text);
+  e.order_position = place.position;
+  e.order_class = place.kind;
+  StoreSubfieldForms(*f, e, FormsRecipe::kFirst);
+  f->first_sfd = f->last_sfd = 0;
+  SfdPointer(0);
+}
+
+}  // namespace quillmend::marc

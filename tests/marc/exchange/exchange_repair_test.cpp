@@ -1,0 +1,183 @@
+// What the load repairs, shortens or drops is never done in silence: each
+// is a line of MarcRecordInRepairText, naming the field and its directory
+// entry. And what it takes as a record at all.
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "marc/utf8_marc_record.h"
+#include "marc/record_test_util.h"
+
+namespace quillmend::marc {
+namespace {
+
+using testing::BuildRecord;
+using testing::Dollars;
+using testing::SameBytes;
+using testing::Show;
+
+const std::string k008 = "850101s1985    xxu           000 0 eng d";
+
+// Directory entry `n` (from 1) of a record, and where in it each part
+// starts.
+size_t Entry(size_t n) { return 24 + 12 * (n - 1); }
+constexpr size_t kLength = 3;
+constexpr size_t kStart = 7;
+
+std::string Replaced(std::string s, size_t at, std::string_view bytes) {
+  s.replace(at, bytes.size(), bytes);
+  return s;
+}
+
+TEST(RecordExchangeRepair, RecordsFromTheLeastARecordCanBeAreRead) {
+  // A leader and a short 001: 42 octets.
+  const std::string short_record = BuildRecord({"001 123"});
+  ASSERT_LT(short_record.size(), 50u);
+  Utf8MarcRecordClass r;
+  r.MarcRecordIn(short_record);
+  EXPECT_EQ(r.IsMarcErrorText(), "");
+  EXPECT_EQ(r.FldCount(), 1);
+  EXPECT_TRUE(SameBytes(r.MarcRecordOut(), short_record));
+  // A leader and the two terminators: a record without fields.
+  const std::string empty = Replaced(std::string(testing::kBibLeader) + "\x1e\x1d", 0, "00026");
+  EXPECT_TRUE(r.IsMarc(Replaced(empty, 12, "00025"))) << r.IsMarcErrorText();
+  EXPECT_FALSE(r.IsMarc(empty.substr(0, 25)));
+  EXPECT_EQ(r.IsMarcErrorText(), "Too short to be a MARC record");
+}
+
+TEST(RecordExchangeRepair, EachRepairIsALineNamingWhatItRepaired) {
+  const std::string good =
+      BuildRecord({"001 ocm123", "008 " + k008, "245 10 $aTitle", "500    $aNote", "650  0 $aCats"});
+  // Lengths and base address count the full leader; two characters went
+  // missing before "4500".
+  std::string lost = good;
+  lost.erase(18, 2);
+  const struct Case {
+    const char* name;
+    std::string input;
+    std::string repairs;
+    // The text of the field with this tag afterwards; none expected when
+    // the tag is "".
+    std::string tag;
+    std::string text;
+  } cases[] = {
+      {"a sound record", good, "", "245", Dollars("$aTitle")},
+      {"tag not three digits", Replaced(good, Entry(4), "5x0"),
+       "Field \"5x0\" (directory entry 4): dropped: its tag is not three digits", "", ""},
+      {"length below 2", Replaced(good, Entry(4) + kLength, "0001"),
+       "Field 500 (directory entry 4): dropped: its entry gives a length below 2", "", ""},
+      {"start beyond the data", Replaced(good, Entry(4) + kStart, "99999"),
+       "Field 500 (directory entry 4): dropped: its entry starts beyond the end of the data", "", ""},
+      // The 001's entry one short: its last octet is no terminator, and
+      // stays.
+      {"length one short", Replaced(good, Entry(1) + kLength, "0006"),
+       "Field 001 (directory entry 1): no field terminator at its end: its 6 octet(s) are kept", "001", "ocm123"},
+      {"length one long", Replaced(good, Entry(1) + kLength, "0008"),
+       "Field 001 (directory entry 1): shortened: a field terminator ends it after 6 of the 7 octet(s) its entry "
+       "gives",
+       "001", "ocm123"},
+      {"last field past the end", Replaced(good, Entry(5) + kLength, "0020"),
+       "Field 650 (directory entry 5): its entry runs 11 octet(s) past the end of the data; shortened: a field "
+       "terminator ends it after 8 of the 19 octet(s) its entry gives",
+       "650", Dollars("$aCats")},
+      {"second 008", BuildRecord({"008 " + k008, "008 9", "245 10 $aT"}),
+       "Field 008 (directory entry 2): a second 008: its text is written over the first's", "008",
+       "9" + k008.substr(1)},
+      {"008 of the wrong length", BuildRecord({"008 850101", "245 10 $aT"}),
+       "Field 008 (directory entry 1): padded with blanks from 6 to 40 octets", "008", "850101" + std::string(34, ' ')},
+      {"subfield without a code", BuildRecord({"245 10 $aT", "500    $aNote$ x"}),
+       "Field 500 (directory entry 2): a subfield without a code is stored as $9", "500", Dollars("$aNote$9x")},
+      {"invalid indicators", BuildRecord({"245 1x $aT"}),
+       "Field 245 (directory entry 1): indicators \"1x\" are stored as \"1 \"", "245", Dollars("$aT")},
+      {"text before the first delimiter", BuildRecord({"500    Note"}),
+       "Field 500 (directory entry 1): the text before its first delimiter is stored as $a", "500", Dollars("$aNote")},
+      {"indicators only", BuildRecord({"245 10 $aT", "500 1 "}).replace(24 + 12 + kLength, 4, "0003"),
+       "Field 500 (directory entry 2): dropped: it holds nothing after its indicators", "245", Dollars("$aT")},
+      {"tag taken from the $6", BuildRecord({"245 10 $6245-01$aT"}),
+       "Field 245 (directory entry 1): stored as 880, the tag its $6 gives", "880", Dollars("$6245-01$aT")},
+      {"007 in subfield form", BuildRecord({"007 $ax$by", "245 10 $aT"}),
+       "Field 007 (directory entry 1): rebuilt in positional form from its subfields", "007", "x|by"},
+      {"001 with a leading delimiter", BuildRecord({"001 $a123", "245 10 $aT"}),
+       "Field 001 (directory entry 1): its leading delimiter and subfield code are dropped", "001", "123"},
+      {"035 repeating the 001", BuildRecord({"001 123", "035    $a123"}),
+       "Field 035 (directory entry 2): dropped: it repeats the 001", "", ""},
+      // (What the decomposition makes of it is not pinned here.)
+      {"text that is not UTF-8", BuildRecord({"245 10 $aCaf\xc3("}),
+       "Field 245 (directory entry 1): its text is not UTF-8 from octet 6 on, and is decomposed as it stands", "", ""},
+      {"blanks put in before 45", lost,
+       "Leader: 2 blank(s) put in before the \"45\" at leader/18, which now stands at leader/20", "245",
+       Dollars("$aTitle")},
+      {"odd counts and entry map", Replaced(good, 10, "3\xff"),
+       "Leader: leader/10-11 \"3\\xFF\" and leader/20-23 \"4500\" are written as \"22\" and \"4500\"", "", ""},
+      {"directory cut short", Replaced(good, Entry(2), "\x1e"),
+       "Directory: ends at the field terminator at octet 36, before octet 84 where the base address ends it: the "
+       "48 octet(s) between are not read",
+       "001", "ocm123"},
+      {"two repairs of one field", BuildRecord({"245 1x Title$ y"}),
+       "Field 245 (directory entry 1): a subfield without a code is stored as $9; the text before its first "
+       "delimiter is stored as $a; indicators \"1x\" are stored as \"1 \"",
+       "245", Dollars("$aTitle$9y")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Utf8MarcRecordClass r;
+    r.MarcRecordIn(c.input);
+    ASSERT_EQ(r.IsMarcErrorText(), "");
+    EXPECT_EQ(r.MarcRecordInRepairText(), c.repairs);
+    if (!c.tag.empty()) {
+      ASSERT_TRUE(r.FldFindFirst(c.tag));
+      EXPECT_EQ(Show(r.FldText()), Show(c.text));
+    }
+  }
+}
+
+TEST(RecordExchangeRepair, RejectedAndEmptyInputsHaveNoRepairs) {
+  // A leader that lost two characters before "4500" is repaired.
+  std::string lost = BuildRecord({"100 1  $aSmith", "245 10 $aTitle"});
+  lost.erase(18, 2);
+  Utf8MarcRecordClass r;
+  r.MarcRecordIn(lost);
+  ASSERT_NE(r.MarcRecordInRepairText(), "");
+  r.MarcRecordIn(lost.substr(0, 40));
+  EXPECT_NE(r.IsMarcErrorText(), "");
+  EXPECT_EQ(r.MarcRecordInRepairText(), "");
+  r.MarcRecordIn(lost);
+  r.MarcRecordIn("");
+  EXPECT_EQ(r.MarcRecordInRepairText(), "");
+}
+
+TEST(RecordExchangeRepair, TheLeaderIsRepairedOnlyWhereThatGivesAConsistentRecord) {
+  // Ten fields give the base address 00145; with leader/20-23 blank its
+  // "45" is the last in the leader.
+  std::vector<std::string> lines;
+  for (int i = 0; i < 10; ++i) lines.push_back("500    $aNote " + std::to_string(i));
+  std::string in = BuildRecord(lines);
+  ASSERT_EQ(in.substr(12, 5), "00145");
+  in.replace(20, 4, "    ");
+  Utf8MarcRecordClass r;
+  r.MarcRecordIn(in);
+  ASSERT_EQ(r.IsMarcErrorText(), "");
+  EXPECT_EQ(r.FldCount(), 10);
+  EXPECT_EQ(r.Leader(), in.substr(0, 24));
+  EXPECT_EQ(r.MarcRecordInRepairText(),
+            "Leader: leader/10-11 \"22\" and leader/20-23 \"    \" are written as \"22\" and \"4500\"");
+  EXPECT_TRUE(SameBytes(r.MarcRecordOut(), Replaced(in, 20, "4500")));
+}
+
+TEST(RecordExchangeRepair, TheWriteGivesTheCountsAndEntryMapOfWhatItWrites) {
+  std::string in = BuildRecord({"245 10 $aTitle"});
+  in.replace(10, 2, " \xc3");
+  in.replace(20, 4, "\xa9" "7x ");
+  Utf8MarcRecordClass r;
+  r.MarcRecordIn(in);
+  ASSERT_EQ(r.IsMarcErrorText(), "");
+  const std::string out = r.MarcRecordOut();
+  EXPECT_EQ(out.substr(10, 2), "22");
+  EXPECT_EQ(out.substr(20, 4), "4500");
+  EXPECT_EQ(out.substr(5, 5), in.substr(5, 5)) << "the other positions as held";
+  EXPECT_EQ(out.substr(17, 3), in.substr(17, 3));
+}
+
+}  // namespace
+}  // namespace quillmend::marc
