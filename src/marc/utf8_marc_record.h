@@ -42,6 +42,11 @@
 
 namespace quillmend::marc {
 
+namespace internal {
+struct LoadState;
+struct LoadDecomposition;
+}  // namespace internal
+
 class Utf8MarcRecordClass {
  public:
   // Highest number of field entries of a record and subfield entries of a
@@ -1464,29 +1469,37 @@ class Utf8MarcRecordClass {
   // Options (record/record_options.cpp)
   void ReadOptionsFromSettings();
   // Exchange (exchange/exchange_load.cpp)
-  void LoadFieldsFromDirectory();
+  using LoadState = internal::LoadState;
+  // The load after the directory is read: the fields, their decomposition
+  // and forms, and the passes over the whole record.
+  void LoadFields(LoadState& load, const std::string& wanted);
+  // What a load that a step interrupted by throwing leaves: the forms of the
+  // fields read so far, their marks and the directory's end made sure of.
+  void EndInterruptedLoad(LoadState& load);
+  void LoadFieldsFromDirectory(LoadState& load);
   // True when it cut the directory short of where it was presumed to end.
-  bool MakeSureOfDirectoryEnd();
+  bool MakeSureOfDirectoryEnd(LoadState& load);
   // Notes a directory that ends at octet `end` of the record, not at
   // `base_end`, the octet before the base address.
   void NoteDirectoryEnd(size_t end, size_t base_end);
-  void DecomposeAfterLoad();
+  void DecomposeAfterLoad(LoadState& load);
   // Whether decomposition is switched off for this user (asked once).
   bool DecompositionBypassed();
   // Whether the double-width pass could change a live variable field of
-  // the record just loaded (its data area is the one the fields came from).
-  bool AnyFieldMayHoldDoubleOrHalfMarks() const;
-  void MarkModifiedIfReordered();
+  // the record just loaded from `data_area`.
+  bool AnyFieldMayHoldDoubleOrHalfMarks(std::string_view data_area) const;
+  void MarkModifiedIfReordered(LoadState& load);
   // Every field marked changed, as a load leaves them, when the load left
-  // marks off (load_marks_deferred_).
-  void SetDeferredLoadMarks();
+  // marks off (LoadState::marks_deferred).
+  void SetDeferredLoadMarks(LoadState& load);
   // The end of a load: the changed marks cleared, and the cursor left as
-  // FldChangedClearAll leaves it. `in_sequence`: load_in_sequence_ as the
-  // load left it.
-  void ClearLoadMarks(bool in_sequence);
+  // FldChangedClearAll leaves it. `in_sequence`: LoadState::in_sequence as
+  // the load left it.
+  void ClearLoadMarks(LoadState& load, bool in_sequence);
   // FldAdd of a field the load's own path leaves to the general one, read
   // from directory entry `entry` (from 1).
-  void AddLoadedField(int entry, std::string_view tag, std::string_view indicators, std::string_view data);
+  void AddLoadedField(LoadState& load, int entry, std::string_view tag, std::string_view indicators,
+                      std::string_view data);
   // A line of MarcRecordInRepairText about `subject` ("Leader",
   // "Directory"); a second note of the same subject joins the last line.
   void NoteRepair(std::string_view subject, std::string_view what);
@@ -1497,7 +1510,8 @@ class Utf8MarcRecordClass {
   // The field's data where its entry (`start`, and `length` counting the
   // terminator) does not end on a field terminator inside the data area:
   // only a terminator is taken off, and what was done is noted.
-  std::string_view RepairedFieldData(std::string_view tag, int entry, int64_t start, int64_t length);
+  std::string_view RepairedFieldData(std::string_view area, std::string_view tag, int entry, int64_t start,
+                                     int64_t length);
   // The notes of a field the load added (or did not) from its entry, by the
   // rules FldAdd holds that change or drop fields; `before` is the field
   // count before the add.
@@ -1523,13 +1537,14 @@ class Utf8MarcRecordClass {
   // A data field, and a control field (tag 00X), given only when its data
   // holds no delimiter: apart, since records hold both kinds in runs. The
   // tag's `number` is -1 for a tag not of three digits.
-  bool LoadPlainField(std::string_view tag, int number, std::string_view data);
-  bool LoadPlainControlField(std::string_view tag, int number, std::string_view data);
-  FieldEntry& AppendLoadedField(FieldEntry& next, std::string_view tag, const char* indicators, std::string_view key);
-  struct LoadDecomposition;
-  bool SplitDecomposed(std::string_view tag, int number, std::string_view stored_ind, std::string_view text,
-                       std::string_view key, bool key_of_tag, std::vector<SubfieldEntry>& slots, PlainSplit& split,
-                       LoadDecomposition& decomposition);
+  bool LoadPlainField(LoadState& load, std::string_view tag, int number, std::string_view data);
+  bool LoadPlainControlField(LoadState& load, std::string_view tag, int number, std::string_view data);
+  FieldEntry& AppendLoadedField(LoadState& load, FieldEntry& next, std::string_view tag, const char* indicators,
+                                std::string_view key);
+  bool SplitDecomposed(LoadState& load, std::string_view tag, int number, std::string_view stored_ind,
+                       std::string_view text, std::string_view key, bool key_of_tag,
+                       std::vector<SubfieldEntry>& slots, PlainSplit& split,
+                       internal::LoadDecomposition& decomposition);
   bool ReloadPlainField(int field, std::string_view text);
   bool SplitInPlace(int field, std::string_view text);
   // `number`: the tag's number (NumericTagNumber), of a numeric tag.
@@ -1556,8 +1571,10 @@ class Utf8MarcRecordClass {
   void UnlinkField(int field);
   void LinkFieldBefore(int moving, int before);
   void LinkFieldAfter(int moving, int after);
+  // Whether a load runs that makes the comparison forms at its end.
+  bool DeferringForms() const;
   // Stores the subfield's comparison forms, or leaves them for the end of
-  // the load while `defer_forms_` is on.
+  // the load while it defers them.
   void StoreSubfieldForms(const FieldEntry& field, SubfieldEntry& entry, FormsRecipe recipe);
   void MakeSubfieldForms(const FieldEntry& field, SubfieldEntry& entry, FormsRecipe recipe);
   // Makes the forms a load deferred, for every subfield held.
@@ -1679,54 +1696,17 @@ class Utf8MarcRecordClass {
   std::size_t texts_packed_size_ = 0;
   std::string norm_scratch_;           // the forms being made
   std::string naco_scratch_;
-  // While a load decomposes its text: plain fields are split from their
-  // decomposed text, and what DecomposeAfterLoad then has left to do for
-  // each is kept here, in field order.
-  bool decompose_at_load_ = false;
-  struct LoadDecomposition {
-    int field;
-    bool ascii;    // nothing to decompose
-    bool changed;
-    std::uint8_t first_multi_size;
-    std::array<char, 4> first_multi;
-  };
-  std::vector<LoadDecomposition> load_decompositions_;
-  // While a load decomposes its text: false while no data field read holds
-  // an octet 0xCD or 0xEF, the leads of the double-width and half marks,
-  // as far as the decomposition passes tell. The fallback pass, a load
-  // that does not decompose, and a hook, which could edit the record, leave
-  // it unknown (true).
-  bool load_mark_lead_ = true;
+  // The running load's state (exchange/load_state.h), on MarcRecordIn's
+  // stack; null outside a load. Only the steps the general path shares with
+  // later edits read it here: the load's own steps are handed it.
+  const internal::LoadState* load_ = nullptr;
+  // Room of a load's decomposition notes, kept at its size.
+  std::vector<internal::LoadDecomposition> load_decompositions_room_;
   int head_ = -1;
   int tail_ = -1;
   int fld008_index_ = -1;
   int fld008_length_ = 0;
   std::string directory_text_;
-  // The directory's end taken from the base address, not yet made sure of
-  // (see MarcRecordIn).
-  bool directory_presumed_ = false;
-  // The data area of the record being loaded: a view of input_text_, or of
-  // data_area_mended_ when the load had to change it. Read only while the
-  // load runs; the next load sets it again first.
-  std::string_view data_area_{""};
-  std::string data_area_mended_;
-  // While LoadFieldsFromDirectory runs: the data area as copied whole into
-  // texts_, and where the copy starts there, with room for whole blocks
-  // past it (kSplitReadRoom). A field's text that lies in the area is split
-  // where its copy lies, not appended again. Empty when there is no copy,
-  // or one a step of the load may have moved.
-  std::string_view load_area_;
-  std::uint32_t load_area_base_ = 0;
-  // The octets a split reads past a text it stores: whole blocks of
-  // DelimiterBits from anywhere in the text.
-  static constexpr std::size_t kSplitReadRoom = 64;
-  // Whether `text` lies in the copied data area, and where its copy starts.
-  bool InLoadArea(std::string_view text, std::uint32_t& at) const {
-    const auto offset =
-        reinterpret_cast<std::uintptr_t>(text.data()) - reinterpret_cast<std::uintptr_t>(load_area_.data());
-    at = load_area_base_ + static_cast<std::uint32_t>(offset);
-    return offset < load_area_.size() && text.size() <= load_area_.size() - offset;
-  }
   std::string input_text_;
   std::string out_data_;  // MarcRecordOut's working buffer
 
@@ -1774,32 +1754,6 @@ class Utf8MarcRecordClass {
   bool ignore_sfd_order_ = false;
   bool orders_pending_ = true;
   bool parsing_ = false;  // on while FldLoadSubfields hands pieces to SfdAdd
-  // The directory entry (from 1) whose field the load's general path is
-  // adding, so that SfdAdd can name it in a repair note; 0 otherwise.
-  int load_entry_ = 0;
-  // While LoadFieldsFromDirectory runs: the field with the greatest order
-  // key read so far (-1 none), an upper bound for every live field's key.
-  bool loading_fields_ = false;
-  // On during a load: a field whose text decomposition replaces is split
-  // twice, so the forms are made once, at the end, from the final text.
-  bool defer_forms_ = false;
-  int load_max_key_field_ = -1;
-  // Set by a load while every field it took came by its own path, linked
-  // after the one read before it, and holds its subfields in the order of
-  // their slots, as the own path leaves them unless it moves one (which it
-  // notes in load_subfields_moved_); anything else the load does clears
-  // it. MarkModifiedIfReordered takes both, and has nothing to walk when
-  // the one is set and the other not.
-  bool load_in_sequence_ = false;
-  bool load_subfields_moved_ = false;
-  // Set while a load with no yield hook runs. No code but the load's runs
-  // until it ends, and no step of a load reads a field's changed mark or
-  // takes one off: every field it makes is marked, and a step that changes
-  // one marks it again. So every field is marked when the load ends, and
-  // the own path leaves the marks of the fields it appends off meanwhile:
-  // ClearLoadMarks then leaves them as the clear at the end of the load
-  // does, without a walk when the fields are in sequence.
-  bool load_marks_deferred_ = false;
   bool active_pattern_stale_ = false;  // set by FldPointer, see EnsureActivePattern
   FldOrderTables fld_order_;
   // The callbacks FldOrderKey hands the key rules, made once: the object

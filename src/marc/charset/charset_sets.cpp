@@ -195,14 +195,14 @@ bool IsControlTag(const std::string& tag) { return tag.size() >= 2 && tag[0] == 
 
 }  // namespace
 
-bool Utf8MarcRecordClass::AnyFieldMayHoldDoubleOrHalfMarks() const {
+bool Utf8MarcRecordClass::AnyFieldMayHoldDoubleOrHalfMarks(std::string_view data_area) const {
   // The fields of a record just loaded hold octets of its data area, and
   // what decomposition put in place of some: that comes from tables which
   // hold neither lead octet (their tests say so), or from a double-width
   // mark already in the data area. A data area without either lead, the
   // common case, is looked through once.
-  if (std::memchr(data_area_.data(), 0xCD, data_area_.size()) == nullptr &&
-      std::memchr(data_area_.data(), 0xEF, data_area_.size()) == nullptr)
+  if (std::memchr(data_area.data(), 0xCD, data_area.size()) == nullptr &&
+      std::memchr(data_area.data(), 0xEF, data_area.size()) == nullptr)
     return false;
   return std::any_of(fields_.begin(), fields_.end(), [this](const FieldEntry& f) {
     return !f.deleted && !IsControlTag(f.tag) && MayHoldDoubleOrHalfMarks(f, texts_);

@@ -18,6 +18,7 @@
 #include "charset/utf8_check.h"
 #include "common/ascii.h"
 #include "marc/charset/charset_internal.h"
+#include "marc/exchange/load_state.h"
 #include "marc/record/record_internal.h"
 
 namespace quillmend::marc {
@@ -188,7 +189,6 @@ void Utf8MarcRecordClass::MarcRecordIn(std::string_view record) {
   // The leader is cleared or set on every way out below; a reused one
   // keeps its size, so that it is set in line.
   directory_text_.clear();
-  data_area_ = std::string_view("");
   ClearRecord();
   is_authority_ = false;
   characters_decomposed_ = false;
@@ -265,82 +265,88 @@ void Utf8MarcRecordClass::MarcRecordIn(std::string_view record) {
   // then found all digits, and so without a terminator, as the load reads
   // them. Until then that end is only presumed, and is made sure of before
   // anyone else can see the directory: not while a hook may run.
+  LoadState load(load_decompositions_room_);
   const size_t presumed_end = static_cast<size_t>(base) - 1;
   if (base > 24 && static_cast<size_t>(base) <= input.size() && (presumed_end - 24) % 12 == 0 &&
       input[presumed_end] == kEndOfField && !context_->yield_hook) {
     directory_text_.assign(input, 24, presumed_end - 24);
-    directory_presumed_ = true;
+    load.directory_presumed = true;
   } else {
     const size_t dir_end = input.find(kEndOfField, 24);
     directory_text_.assign(input, 24, dir_end == std::string::npos ? std::string::npos : dir_end - 24);
     if (dir_end != presumed_end) NoteDirectoryEnd(24 + directory_text_.size(), presumed_end);
   }
-  struct DirectoryMadeSure {
-    Utf8MarcRecordClass& record;
-    ~DirectoryMadeSure() {
-      if (record.directory_presumed_) record.MakeSureOfDirectoryEnd();
-    }
-  } directory_made_sure{*this};
   input_text_ = std::move(input);
   if (base >= 0 && static_cast<size_t>(base) < input_text_.size())
-    data_area_ = std::string_view(input_text_)
-                     .substr(static_cast<size_t>(base), input_text_.size() - static_cast<size_t>(base) - 1);
+    load.data_area = std::string_view(input_text_)
+                         .substr(static_cast<size_t>(base), input_text_.size() - static_cast<size_t>(base) - 1);
   // The fields are read from the record's own text, not from a copy of its
   // data area, unless UTF-8 data holds a half ring, which is stored
   // otherwise: that one record's data area is mended in a copy.
-  if (charset_in_ == "U" && data_area_.find(kModifierHalfRing) != std::string_view::npos) {
-    data_area_mended_.assign(data_area_);
-    ReplaceModifierHalfRing(data_area_mended_.data(), data_area_mended_.size());
-    data_area_ = data_area_mended_;
+  if (charset_in_ == "U" && load.data_area.find(kModifierHalfRing) != std::string_view::npos) {
+    load.data_area_mended.assign(load.data_area);
+    ReplaceModifierHalfRing(load.data_area_mended.data(), load.data_area_mended.size());
+    load.data_area = load.data_area_mended;
   }
 
-  // With no hook to yield to, no one sees the fields' changed marks while
-  // the load runs: the own path leaves them off (see load_marks_deferred_),
-  // and they are set as they would be after a step that throws.
-  struct MarksAtEnd {
+  struct LoadRunning {  // releases only: the record lets go of the state
     Utf8MarcRecordClass& record;
-    ~MarksAtEnd() { record.SetDeferredLoadMarks(); }
-  } marks_at_end{*this};
-  load_marks_deferred_ = !context_->yield_hook;
-  {
-    // Forms wait for the fields' final text; they are made even when a
-    // step below throws, so no subfield is left without them.
-    defer_forms_ = true;
-    struct FormsAtEnd {
-      Utf8MarcRecordClass& record;
-      ~FormsAtEnd() {
-        record.defer_forms_ = false;
-        record.StoreDeferredForms();
-      }
-    } forms_at_end{*this};
-    const bool decomposing = charset_in_ == "U" && !disable_utf8_decomposition_;
-    load_decompositions_.clear();
-    decompose_at_load_ = decomposing && !DecompositionBypassed();
-    load_mark_lead_ = !decompose_at_load_ || context_->yield_hook;
-    LoadFieldsFromDirectory();
-    decompose_at_load_ = false;
-    if (decomposing) DecomposeAfterLoad();
+    ~LoadRunning() { record.load_ = nullptr; }
+  } running{*this};
+  load_ = &load;
+  try {
+    LoadFields(load, wanted);
+  } catch (...) {
+    EndInterruptedLoad(load);
+    throw;
   }
+}
+
+void Utf8MarcRecordClass::EndInterruptedLoad(LoadState& load) {
+  // No subfield is left without its forms, nor a field without its mark.
+  load.loading_fields = false;
+  load.area = {};
+  if (std::exchange(load.defer_forms, false)) StoreDeferredForms();
+  SetDeferredLoadMarks(load);
+  if (load.directory_presumed) MakeSureOfDirectoryEnd(load);
+}
+
+void Utf8MarcRecordClass::LoadFields(LoadState& load, const std::string& wanted) {
+  // With no hook to yield to, no one sees the fields' changed marks while
+  // the load runs: the own path leaves them off (LoadState::marks_deferred).
+  load.marks_deferred = !context_->yield_hook;
+  // Forms wait for the fields' final text.
+  load.defer_forms = true;
+  const bool decomposing = charset_in_ == "U" && !disable_utf8_decomposition_;
+  load.decompose = decomposing && !DecompositionBypassed();
+  load.mark_lead = !load.decompose || context_->yield_hook;
+  LoadFieldsFromDirectory(load);
+  load.decompose = false;
+  if (decomposing) DecomposeAfterLoad(load);
+  load.defer_forms = false;
+  StoreDeferredForms();
 
   if (wanted != (ulc_flag_ ? "ULC" : charset_out_)) {
-    load_in_sequence_ = false;  // the fields are set again
+    load.in_sequence = false;  // the fields are set again
     CharacterSetOut(wanted);
-  } else if (utf8_mode_ && load_mark_lead_ && AnyFieldMayHoldDoubleOrHalfMarks()) {
+  } else if (utf8_mode_ && load.mark_lead && AnyFieldMayHoldDoubleOrHalfMarks(load.data_area)) {
     // Every data field of a load that decomposed its text is of ASCII or
     // was passed over by a pass that tells whether it met a lead of a mark
     // (the own path's split, or the walk after the load, which takes the
     // general path's fields too); the load changes no field's text after
     // that pass. When none met one, no field holds a mark, as what
     // decomposition puts in holds no lead, and the search is left out.
-    load_in_sequence_ = false;
+    load.in_sequence = false;
     // The double-width pass only reads UTF-8; MARC-8 and variant octets
     // stay as they came. Without a field it could change, its walk is left
     // out: ClearLoadMarks below leaves the cursor as that walk would.
     AdjustDoubleHalfDiacriticsAllFields();
   }
-  const bool in_sequence = load_in_sequence_;
-  MarkModifiedIfReordered();
-  ClearLoadMarks(in_sequence);
+  const bool in_sequence = load.in_sequence;
+  MarkModifiedIfReordered(load);
+  ClearLoadMarks(load, in_sequence);
+  // Every entry was all digits, or the directory's end was made sure of.
+  assert(!load.directory_presumed);
 }
 
 namespace {
@@ -460,12 +466,12 @@ struct EntryValues {
 }  // namespace
 
 // A field of a load the general path takes, which may link it anywhere.
-void Utf8MarcRecordClass::AddLoadedField(int entry, std::string_view tag, std::string_view indicators,
-                                         std::string_view data) {
-  load_in_sequence_ = false;
-  load_entry_ = entry;
+void Utf8MarcRecordClass::AddLoadedField(LoadState& load, int entry, std::string_view tag,
+                                         std::string_view indicators, std::string_view data) {
+  load.in_sequence = false;
+  load.entry = entry;
   FldAdd(tag, indicators, data, false);
-  load_entry_ = 0;
+  load.entry = 0;
 }
 
 void Utf8MarcRecordClass::NoteRuleChanges(std::string_view tag, int number, int entry, std::string_view data,
@@ -510,8 +516,8 @@ void Utf8MarcRecordClass::NoteRuleChanges(std::string_view tag, int number, int 
          " to " + std::to_string(length_008) + " octets");
 }
 
-bool Utf8MarcRecordClass::MakeSureOfDirectoryEnd() {
-  directory_presumed_ = false;
+bool Utf8MarcRecordClass::MakeSureOfDirectoryEnd(LoadState& load) {
+  load.directory_presumed = false;
   const void* end = std::memchr(directory_text_.data(), kEndOfField, directory_text_.size());
   if (end == nullptr) return false;
   directory_text_.resize(static_cast<size_t>(static_cast<const char*>(end) - directory_text_.data()));
@@ -546,9 +552,8 @@ void Utf8MarcRecordClass::NoteFieldRepair(std::string_view tag, int entry, std::
   NoteRepair("Field " + ShownTag(tag) + " (directory entry " + std::to_string(entry) + ")", what);
 }
 
-std::string_view Utf8MarcRecordClass::RepairedFieldData(std::string_view tag, int entry, int64_t start,
-                                                        int64_t length) {
-  const std::string_view area = data_area_;
+std::string_view Utf8MarcRecordClass::RepairedFieldData(std::string_view area, std::string_view tag, int entry,
+                                                        int64_t start, int64_t length) {
   if (start < 0 || static_cast<uint64_t>(start) >= area.size()) {
     NoteFieldRepair(tag, entry, "dropped: its entry starts beyond the end of the data");
     return {};
@@ -572,36 +577,27 @@ std::string_view Utf8MarcRecordClass::RepairedFieldData(std::string_view tag, in
   return stretch.substr(0, terminator);
 }
 
-void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
+void Utf8MarcRecordClass::LoadFieldsFromDirectory(LoadState& load) {
   ClearRecord();
-  struct LoadingFields {
-    Utf8MarcRecordClass& record;
-    explicit LoadingFields(Utf8MarcRecordClass& r) : record(r) {
-      record.loading_fields_ = true;
-      record.load_max_key_field_ = -1;
-    }
-    ~LoadingFields() {
-      record.loading_fields_ = false;
-      record.load_area_ = {};
-    }
-  } loading{*this};
+  load.loading_fields = true;
+  load.max_key_field = -1;
   // The data area is copied into the store of texts once, whole, and the
   // fields' texts are split where they lie in it (SplitPlainSubfields),
   // with no copy of each of their own; not while a yield hook may run,
   // which could edit the record.
   if (!context_->yield_hook) {
-    load_area_ = data_area_;
-    load_area_base_ = texts_.AppendLeavingRoom(data_area_, kSplitReadRoom);
+    load.area = load.data_area;
+    load.area_base = texts_.AppendLeavingRoom(load.data_area, internal::kSplitReadRoom);
   }
   // A field the general path takes may pack the store, which moves what it
   // holds: the copy is given up then.
   const std::uint32_t area_swaps = texts_.swaps();
-  const auto keep_area = [this, area_swaps] {
-    if (texts_.swaps() != area_swaps) load_area_ = {};
+  const auto keep_area = [this, &load, area_swaps] {
+    if (texts_.swaps() != area_swaps) load.area = {};
   };
   std::string text_001;
-  load_in_sequence_ = true;
-  load_subfields_moved_ = false;
+  load.in_sequence = true;
+  load.subfields_moved = false;
   std::string_view dir = directory_text_;
   // One field's load from its entry's parts. It is written out twice
   // below: for an entry of twelve digits, as nearly every one is, the sizes
@@ -616,13 +612,13 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
     // The field's data is what its entry gives, less the field terminator
     // that ends it; only a terminator is taken off.
     std::string_view data;
-    const std::string_view area = data_area_;
+    const std::string_view area = load.data_area;
     if (static_cast<uint64_t>(start) < area.size() &&
         static_cast<uint64_t>(length) <= area.size() - static_cast<uint64_t>(start) &&
         area[static_cast<size_t>(start + length - 1)] == kEndOfField) [[likely]] {
       data = std::string_view(area.data() + start, static_cast<size_t>(length - 1));
     } else {
-      data = RepairedFieldData(tag, entry_number, start, length);
+      data = RepairedFieldData(area, tag, entry_number, start, length);
     }
     const int before = FldCount();
     bool own_path = false;  // which keeps the greatest key read up itself
@@ -633,23 +629,23 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
         NoteFieldRepair(tag, entry_number, "dropped: it repeats the 001");
         return;
       }
-      own_path = LoadPlainField(tag, number, data);
+      own_path = LoadPlainField(load, tag, number, data);
       if (!own_path) {
-        AddLoadedField(entry_number, tag, Mid(data, 0, 2), Mid(data, 2));
+        AddLoadedField(load, entry_number, tag, Mid(data, 0, 2), Mid(data, 2));
         keep_area();
       }
     } else if (data.find(kDelimiter) == std::string_view::npos) {
-      own_path = LoadPlainControlField(tag, number, data);
+      own_path = LoadPlainControlField(load, tag, number, data);
       if (!own_path) {
-        AddLoadedField(entry_number, tag, "", data);
+        AddLoadedField(load, entry_number, tag, "", data);
         keep_area();
       }
       if (number == 1) text_001 = std::string(data);
     } else {
       if (number != 7) {
-        AddLoadedField(entry_number, tag, "", data);
+        AddLoadedField(load, entry_number, tag, "", data);
       } else {
-        AddLoadedField(entry_number, tag, "", Positional007(data));
+        AddLoadedField(load, entry_number, tag, "", Positional007(data));
       }
       keep_area();
     }
@@ -659,9 +655,9 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
       NoteRuleChanges(tag, number, entry_number, data, before);
     if (FldCount() > before) {
       if (!own_path &&
-          (load_max_key_field_ < 0 || CompareOrderKeys(fields_[static_cast<size_t>(load_max_key_field_)].order_key,
-                                                       fields_[static_cast<size_t>(before)].order_key) < 0))
-        load_max_key_field_ = before;
+          (load.max_key_field < 0 || CompareOrderKeys(fields_[static_cast<size_t>(load.max_key_field)].order_key,
+                                                      fields_[static_cast<size_t>(before)].order_key) < 0))
+        load.max_key_field = before;
       FieldEntry& added = fields_[static_cast<size_t>(before)];
       added.directory_size = static_cast<std::uint8_t>(std::min(entry.size(), added.directory.size()));
       if (added.directory_size == added.directory.size()) {
@@ -687,9 +683,9 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
     } else {
       // An entry not all digits may hold a field terminator, which ends the
       // directory where its end is only presumed.
-      if (directory_presumed_) {
+      if (load.directory_presumed) {
         const size_t presumed_end = 24 + directory_text_.size();
-        if (MakeSureOfDirectoryEnd()) NoteDirectoryEnd(24 + directory_text_.size(), presumed_end);
+        if (MakeSureOfDirectoryEnd(load)) NoteDirectoryEnd(24 + directory_text_.size(), presumed_end);
         dir = directory_text_;
         if (at >= dir.size()) break;
         entry = Mid(dir, at, 12);
@@ -698,7 +694,9 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
       load_entry(entry_number, entry, Mid(entry, 0, 3), values.number, values.length, values.start);
     }
   }
-  directory_presumed_ = false;  // every entry was all digits, or the end made sure of
+  load.directory_presumed = false;  // every entry was all digits, or the end made sure of
+  load.loading_fields = false;
+  load.area = {};
 }
 
 namespace {
@@ -735,10 +733,10 @@ bool Utf8MarcRecordClass::DecompositionBypassed() {
   return bypass_decomposition_;
 }
 
-void Utf8MarcRecordClass::DecomposeAfterLoad() {
+void Utf8MarcRecordClass::DecomposeAfterLoad(LoadState& load) {
   characters_decomposed_ = false;
   if (DecompositionBypassed()) {
-    load_mark_lead_ = true;
+    load.mark_lead = true;
     return;
   }
   const int count = FldCount();
@@ -751,12 +749,12 @@ void Utf8MarcRecordClass::DecomposeAfterLoad() {
     if (cursor_char_size > 0) char_.Utf8Char(std::string_view(cursor_char.data(), cursor_char_size));
     cursor_char_size = 0;
   };
-  const std::vector<LoadDecomposition>& notes = load_decompositions_;
+  const std::vector<internal::LoadDecomposition>& notes = load.decompositions;
   size_t early = 0;  // the next field the load split from its decomposed text
   // While the fields are in sequence, with no hook that could have edited
   // them, every field came by the own path and none is deleted: the notes
   // alone tell which fields the walk would make current.
-  const bool none_deleted = load_in_sequence_ && !context_->yield_hook;
+  const bool none_deleted = load.in_sequence && !context_->yield_hook;
   for (int i = 0; i < count; ++i) {
     // What is left of the walk below for the fields split from their
     // decomposed text, which mostly follow one another: the cursors they
@@ -800,7 +798,7 @@ void Utf8MarcRecordClass::DecomposeAfterLoad() {
       early = run_end;
       if (touched >= 0) {
         if (cursor_from > 0) {
-          const LoadDecomposition& done = notes[cursor_from - 1];
+          const internal::LoadDecomposition& done = notes[cursor_from - 1];
           static_assert(std::tuple_size_v<decltype(done.first_multi)> == std::tuple_size_v<decltype(cursor_char)>);
           cursor_char = done.first_multi;
           cursor_char_size = done.first_multi_size;
@@ -832,11 +830,11 @@ void Utf8MarcRecordClass::DecomposeAfterLoad() {
     std::string_view first_multi;
     std::string text;
     if (internal::DecomposeWellFormedText(joined, decompose_scratch_, decomposed, changed, first_multi,
-                                          load_mark_lead_)) {
+                                          load.mark_lead)) {
       if (!first_multi.empty()) char_.Utf8Char(first_multi);
       if (changed) text.assign(decomposed);
     } else {
-      load_mark_lead_ = true;  // the marks are among what that pass takes
+      load.mark_lead = true;  // the marks are among what that pass takes
       text = DecomposeUnicodeCharactersInString(joined, changed);
       // Text that is not UTF-8 reaches the decomposition, which reads it
       // as it can: that is said.
@@ -846,7 +844,7 @@ void Utf8MarcRecordClass::DecomposeAfterLoad() {
                             (changed ? ", and is decomposed as it stands" : ""));
     }
     if (changed) {
-      load_in_sequence_ = false;  // the field is split again
+      load.in_sequence = false;  // the field is split again
       if (!f.plain_load || !ReloadPlainField(i, text)) FldText(text);
       characters_decomposed_ = true;
     }
@@ -854,10 +852,10 @@ void Utf8MarcRecordClass::DecomposeAfterLoad() {
   set_cursor();
 }
 
-void Utf8MarcRecordClass::MarkModifiedIfReordered() {
+void Utf8MarcRecordClass::MarkModifiedIfReordered(LoadState& load) {
   // A load that kept every field and subfield in sequence leaves the walk
   // below nothing to find.
-  if (std::exchange(load_in_sequence_, false) && !load_subfields_moved_) return;
+  if (std::exchange(load.in_sequence, false) && !load.subfields_moved) return;
   const int count = FldCount();
   for (int i = 0; i < count; ++i) {
     const FieldEntry& f = fields_[static_cast<size_t>(i)];

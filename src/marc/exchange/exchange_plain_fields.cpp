@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "marc/charset/charset_internal.h"
+#include "marc/exchange/load_state.h"
 #include "marc/record/record_internal.h"
 
 namespace quillmend::marc {
@@ -544,8 +545,8 @@ inline std::int16_t KindOf(std::uint64_t answer) { return static_cast<std::int16
   // elements, whose index holds no ambiguous code either.
   const SfdOrderIndex& index = ignore_sfd_order_ ? UnorderedIndex() : *active_index_;
   std::uint32_t base;
-  const bool stored_already = InLoadArea(text, base);
-  if (!stored_already) base = texts_.AppendLeavingRoom(text, kSplitReadRoom);
+  const bool stored_already = load_ != nullptr && load_->InArea(text, base);
+  if (!stored_already) base = texts_.AppendLeavingRoom(text, internal::kSplitReadRoom);
   if (text.size() < 64 && SplitShortText(number > 10, texts_.data() + base, text.size(), base, index, slots, split))
     return true;
   if (SplitPlainWalk(number, text.size(), base, index, slots, split)) return true;
@@ -574,7 +575,7 @@ inline std::int16_t KindOf(std::uint64_t answer) { return static_cast<std::int16
   }
   // Each slot holds the recipe of its forms; made now unless the load
   // makes them at its end.
-  if (!defer_forms_) {
+  if (!DeferringForms()) {
     for (int i = 0; i < n; ++i) {
       SubfieldEntry& e = field.subfields[static_cast<size_t>(i)];
       MakeSubfieldForms(field, e, e.forms_pending);
@@ -611,13 +612,14 @@ inline std::int16_t KindOf(std::uint64_t answer) { return static_cast<std::int16
 // move). In line: its one caller loads every field with text to decompose
 // through it.
 [[gnu::always_inline]] inline bool Utf8MarcRecordClass::SplitDecomposed(
-    std::string_view tag, int number, std::string_view stored_ind, std::string_view text, std::string_view key,
-    bool key_of_tag, std::vector<SubfieldEntry>& slots, PlainSplit& split, LoadDecomposition& decomposition) {
+    LoadState& load, std::string_view tag, int number, std::string_view stored_ind, std::string_view text,
+    std::string_view key, bool key_of_tag, std::vector<SubfieldEntry>& slots, PlainSplit& split,
+    internal::LoadDecomposition& decomposition) {
   std::string_view decomposed;
   bool changed = false;
   std::string_view first_multi;
   if (!internal::DecomposeWellFormedText(text, decompose_scratch_, decomposed, changed, first_multi,
-                                         load_mark_lead_))
+                                         load.mark_lead))
     return false;
   decomposition.changed = changed;
   decomposition.first_multi_size = static_cast<std::uint8_t>(std::min(first_multi.size(), decomposition.first_multi.size()));
@@ -650,7 +652,7 @@ inline std::int16_t KindOf(std::uint64_t answer) { return static_cast<std::int16
 // no `indicators`. `next` is the entry fields_.Next() gave, the fields
 // unchanged since.
 [[gnu::always_inline]] inline Utf8MarcRecordClass::FieldEntry& Utf8MarcRecordClass::AppendLoadedField(
-    FieldEntry& next, std::string_view tag, const char* indicators, std::string_view key) {
+    LoadState& load, FieldEntry& next, std::string_view tag, const char* indicators, std::string_view key) {
   FieldEntry& entry = fields_.AppendSettingTagIndicatorsAndKey(next);
   const int added = FldCount() - 1;
   // The cursor as FldPointer(added) leaves it, the entry holding no
@@ -669,7 +671,7 @@ inline std::int16_t KindOf(std::uint64_t answer) { return static_cast<std::int16
     internal::SetShort<2>(entry.ind, indicators);
   }
   entry.control = control;
-  entry.changed = !load_marks_deferred_;
+  entry.changed = !load.marks_deferred;
   // A key of one octet, as a tag's key mostly is, is set in line, as the
   // tag is.
   if (key.size() == 1) [[likely]] {
@@ -680,7 +682,7 @@ inline std::int16_t KindOf(std::uint64_t answer) { return static_cast<std::int16
   entry.plain_load = !control;
   if (added == 0) {
     head_ = tail_ = 0;
-    load_max_key_field_ = 0;
+    load.max_key_field = 0;
     return entry;
   }
   fields_[static_cast<size_t>(tail_)].next = added;
@@ -693,7 +695,7 @@ inline std::int16_t KindOf(std::uint64_t answer) { return static_cast<std::int16
   // field that holds it.
   // Keys of one octet each, as a tag's key mostly is, are compared in
   // line, with no walk.
-  const std::string& greatest = fields_[static_cast<size_t>(load_max_key_field_)].order_key;
+  const std::string& greatest = fields_[static_cast<size_t>(load.max_key_field)].order_key;
   int compared;
   if (greatest.size() == 1 && key.size() == 1) [[likely]] {
     const auto x = static_cast<unsigned char>(greatest[0]);
@@ -703,15 +705,15 @@ inline std::int16_t KindOf(std::uint64_t answer) { return static_cast<std::int16
     compared = CompareOrderKeys(greatest, key);
   }
   if (compared > 0) {
-    load_in_sequence_ = false;
+    load.in_sequence = false;
     PlaceNewFieldByWalk(added, false, false);
   } else if (compared < 0) {
-    load_max_key_field_ = added;
+    load.max_key_field = added;
   }
   return entry;
 }
 
-bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, int number, std::string_view data) {
+bool Utf8MarcRecordClass::LoadPlainField(LoadState& load, std::string_view tag, int number, std::string_view data) {
   if (general_load_only_ || number < 0 || FldCount() >= kMaxEntries) return false;
   // 880s and $6 linkage are placed by their partners.
   if (number == 880) return false;
@@ -739,13 +741,13 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, int number, std::
   FieldEntry& next = fields_.Next();
   std::vector<SubfieldEntry>& slots = next.subfields;
   PlainSplit split;
-  LoadDecomposition decomposition{};
+  internal::LoadDecomposition decomposition{};
   const std::string_view stored(stored_ind.data(), stored_ind.size());
   // A view of a key kept for the tag, not of the one built here, is one
   // the tag alone decides.
   const bool key_of_tag = key.data() != load_order_key_.data();
   bool split_decomposed;
-  if (decompose_at_load_ && !internal::HasHighOctet(text)) {
+  if (load.decompose && !internal::HasHighOctet(text)) {
     // Nothing to decompose: split as it stands and noted, so that
     // DecomposeAfterLoad passes the field by. A split refused here is
     // refused as read too.
@@ -753,27 +755,28 @@ bool Utf8MarcRecordClass::LoadPlainField(std::string_view tag, int number, std::
     if (!SplitPlainSubfields(number, text, slots, split)) return false;
     split_decomposed = true;
   } else {
-    split_decomposed =
-        decompose_at_load_ && SplitDecomposed(tag, number, stored, text, key, key_of_tag, slots, split, decomposition);
+    split_decomposed = load.decompose &&
+                       SplitDecomposed(load, tag, number, stored, text, key, key_of_tag, slots, split, decomposition);
     if (!split_decomposed && !SplitPlainSubfields(number, text, slots, split)) return false;
   }
 
-  FieldEntry& entry = AppendLoadedField(next, tag, stored_ind.data(), key);
+  FieldEntry& entry = AppendLoadedField(load, next, tag, stored_ind.data(), key);
   const int added = FldCount() - 1;
   // The note is copied as the split left it, and the field's number set in
   // its place in the list: set in the note on the stack just before, it
   // would be copied by a wider move than it was written in, which waits
   // for that store to finish.
   if (split_decomposed) {
-    LoadDecomposition& note = load_decompositions_.emplace_back(decomposition);
+    internal::LoadDecomposition& note = load.decompositions.emplace_back(decomposition);
     note.field = added;
   }
-  load_subfields_moved_ = load_subfields_moved_ || split.moved;
+  load.subfields_moved = load.subfields_moved || split.moved;
   AttachPlainSubfields(entry, split, true);
   return true;
 }
 
-bool Utf8MarcRecordClass::LoadPlainControlField(std::string_view tag, int number, std::string_view data) {
+bool Utf8MarcRecordClass::LoadPlainControlField(LoadState& load, std::string_view tag, int number,
+                                                std::string_view data) {
   if (general_load_only_ || number < 0 || FldCount() >= kMaxEntries) return false;
   // A second 008 changes the first. An 008 of another length than the
   // format's is padded or cut; the general path's change is noted.
@@ -784,7 +787,7 @@ bool Utf8MarcRecordClass::LoadPlainControlField(std::string_view tag, int number
     return false;
   // FldOrderKey also makes the tag's order pattern the active one.
   const std::string_view key = FldOrderKeyOf(tag, number, {}, data, true, load_order_key_);
-  FieldEntry& entry = AppendLoadedField(fields_.Next(), tag, nullptr, key);
+  FieldEntry& entry = AppendLoadedField(load, fields_.Next(), tag, nullptr, key);
   const int added = FldCount() - 1;
   if (is008) fld008_index_ = added;
   if (data.empty()) return true;
@@ -810,12 +813,12 @@ bool Utf8MarcRecordClass::LoadPlainControlField(std::string_view tag, int number
   if (!TextsDueForPacking(1)) {
     e.code = {texts_.Append("9"), 1};
     std::uint32_t at;
-    if (!InLoadArea(text, at)) at = texts_.Append(text);
+    if (!load.InArea(text, at)) at = texts_.Append(text);
     e.text = {at, static_cast<std::uint32_t>(text.size())};
   } else {
     SetCode(e, "9");
     SetText(e, text);
-    load_area_ = {};  // the store packed, the area's copy moved
+    load.area = {};  // the store packed, the area's copy moved
   }
   e.order_position = place.position;
   e.order_class = place.kind;

@@ -15,6 +15,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "marc/exchange/load_state.h"
 #include "marc/record/record_internal.h"
 #include "marc/text/text_rules_internal.h"
 
@@ -104,9 +105,10 @@ void Utf8MarcRecordClass::PlaceNewField(int added, bool force, bool pairing_on) 
   // A load adds fields mostly in order: when no field read so far has a
   // greater key, the walk would find nothing and the field stays last.
   const FieldEntry& entry = fields_[static_cast<size_t>(added)];
-  if (loading_fields_ && !force && entry.order_key_suffix.empty() && !(pairing_on && internal::Is(entry.tag, "880")) &&
-      (load_max_key_field_ < 0 ||
-       CompareOrderKeys(fields_[static_cast<size_t>(load_max_key_field_)].order_key, entry.order_key) <= 0))
+  if (load_ != nullptr && load_->loading_fields && !force && entry.order_key_suffix.empty() &&
+      !(pairing_on && internal::Is(entry.tag, "880")) &&
+      (load_->max_key_field < 0 ||
+       CompareOrderKeys(fields_[static_cast<size_t>(load_->max_key_field)].order_key, entry.order_key) <= 0))
     return;
   PlaceNewFieldByWalk(added, force, pairing_on);
 }
@@ -294,9 +296,11 @@ void Utf8MarcRecordClass::FldLoadSubfields(int field, std::string_view text) {
 
 // ---- SfdAdd -------------------------------------------------------------------
 
+bool Utf8MarcRecordClass::DeferringForms() const { return load_ != nullptr && load_->defer_forms; }
+
 void Utf8MarcRecordClass::StoreSubfieldForms(const FieldEntry& field, SubfieldEntry& entry,
                                              FormsRecipe recipe) {
-  if (defer_forms_) {
+  if (DeferringForms()) {
     entry.forms_pending = recipe;
     return;
   }
@@ -720,8 +724,8 @@ void Utf8MarcRecordClass::SfdAdd(std::string_view sSubfieldCode, std::string_vie
   std::string oclc;
   if (remove_duplicate_oclc_ && internal::Is(code, "a") && internal::Is(fields_[static_cast<size_t>(field)].tag, "035") &&
       IdentifyOclcNumber(text, oclc)) {
-    if (loading_fields_ && load_entry_ > 0 && oclc != text)
-      NoteFieldRepair(fields_[static_cast<size_t>(field)].tag, load_entry_,
+    if (load_ != nullptr && load_->loading_fields && load_->entry > 0 && oclc != text)
+      NoteFieldRepair(fields_[static_cast<size_t>(field)].tag, load_->entry,
                       "its OCLC number is stored as \"" + oclc + "\"");
     text = oclc;
     // Every live 035 is examined, whatever text prefix an earlier find left.
@@ -752,8 +756,8 @@ void Utf8MarcRecordClass::SfdAdd(std::string_view sSubfieldCode, std::string_vie
     code = "9";
     if (!f->tag.starts_with("00")) {
       marc_record_modified_ = true;
-      if (loading_fields_ && load_entry_ > 0)
-        NoteFieldRepair(f->tag, load_entry_, "a subfield without a code is stored as $9");
+      if (load_ != nullptr && load_->loading_fields && load_->entry > 0)
+        NoteFieldRepair(f->tag, load_->entry, "a subfield without a code is stored as $9");
     }
   }
 

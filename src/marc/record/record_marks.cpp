@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "marc/exchange/load_state.h"
 #include "marc/record/record_internal.h"
 
 namespace quillmend::marc {
@@ -50,23 +51,23 @@ void Utf8MarcRecordClass::FldChangedClearAll() {
   FldPointer(-1);
 }
 
-void Utf8MarcRecordClass::SetDeferredLoadMarks() {
-  if (!std::exchange(load_marks_deferred_, false)) return;
+void Utf8MarcRecordClass::SetDeferredLoadMarks(LoadState& load) {
+  if (!std::exchange(load.marks_deferred, false)) return;
   for (FieldEntry& f : fields_) f.changed = true;
 }
 
-void Utf8MarcRecordClass::ClearLoadMarks(bool in_sequence) {
-  if (load_marks_deferred_ && in_sequence) {
+void Utf8MarcRecordClass::ClearLoadMarks(LoadState& load, bool in_sequence) {
+  if (load.marks_deferred && in_sequence) {
     // Every field came by the own path, so its mark is off, and none is
     // deleted; they are linked in the order they were read, so the walk of
     // FldChangedClearAll would take every mark off and end on the last.
-    load_marks_deferred_ = false;
+    load.marks_deferred = false;
     fld_top_pending_ = fld_bottom_pending_ = sfd_top_pending_ = sfd_bottom_pending_ = false;
     if (!fields_.empty()) FldPointer(FldCount() - 1);
     FldPointer(-1);
     return;
   }
-  SetDeferredLoadMarks();
+  SetDeferredLoadMarks(load);
   FldChangedClearAll();
 }
 

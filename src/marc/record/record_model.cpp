@@ -1,6 +1,7 @@
 // Construction and the record-as-held plumbing of Utf8MarcRecordClass.
 #include "marc/utf8_marc_record.h"
 
+#include "marc/exchange/load_state.h"
 #include "marc/record/record_internal.h"
 
 namespace quillmend::marc {

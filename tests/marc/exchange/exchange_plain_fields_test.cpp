@@ -3,6 +3,7 @@
 // re-split after decomposition) gives: the same subfields and forms, field
 // order, flags, reports and cursor.
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,47 @@ TEST(RecordLoad, HookSeesTheMarksTheGeneralPathSets) {
     EXPECT_EQ(seen[0], seen[1]);
   }
   EXPECT_TRUE(marked_seen);
+}
+
+// A load that a yield hook stops by throwing, at any of its yields, leaves
+// the fields read so far whole, each subfield with its comparison forms;
+// the record then takes edits and the next load as after any other.
+TEST(RecordLoad, ALoadAHookStopsLeavesItsFieldsWhole) {
+  for (const LoadCase& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    Context context;
+    Utf8MarcRecordClass r(context);
+    Utf8MarcRecordClass fresh;
+    for (Utf8MarcRecordClass* each : {&r, &fresh}) {
+      each->SetDefaultFldOrderBib();
+      each->SetDefaultFldOrderAuth();
+    }
+    int yields = 0;
+    context.yield_hook = [&] { ++yields; };
+    r.MarcRecordIn(c.record);
+    const int total = yields;
+    for (int stop = 1; stop <= total; ++stop) {
+      SCOPED_TRACE(stop);
+      yields = 0;
+      context.yield_hook = [&] {
+        if (++yields == stop) throw std::runtime_error("stopped");
+      };
+      EXPECT_THROW(r.MarcRecordIn(c.record), std::runtime_error);
+      context.yield_hook = nullptr;
+      for (bool f = r.FldMoveFirst(false); f; f = r.FldMoveNext(false)) {
+        for (bool s = r.SfdMoveFirst(false); s; s = r.SfdMoveNext(false)) {
+          const bool has_letters = r.SfdText().find_first_of("ABCTXYZabcxyz") != std::string::npos;
+          EXPECT_TRUE(!has_letters || !r.SfdNorm().empty()) << r.FldTag() << " $" << r.SfdCode() << " " << r.SfdText();
+        }
+      }
+      r.FldAdd("500", "  ", "\x1f" "aA note", false);
+      ASSERT_TRUE(r.SfdMoveFirst(false));
+      EXPECT_EQ(r.SfdNorm(), "A NOTE");
+    }
+    fresh.MarcRecordIn(c.record);
+    r.MarcRecordIn(c.record);
+    EXPECT_EQ(Everything(r), Everything(fresh));
+  }
 }
 
 // The entries of one record's fields serve the next record's: whatever
