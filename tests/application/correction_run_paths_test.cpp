@@ -265,6 +265,17 @@ TEST_F(RunPaths, AGeographicSubdivisionIsSearchedToo) {
   EXPECT_EQ(examined, (std::vector<std::string>{"2001", "2002", "2003", "2005"}));
 }
 
+TEST_F(RunPaths, TheOperatorsPermissionIsLookedUpOnceForTheSameOperator) {
+  p_->WriteSettings(true);
+  p_->Queue(CatsRequest(), "first.cor");
+  p_->Queue(CatsRequest(), "second.cor");
+  ASSERT_EQ(p_->Run(), 0) << ::testing::PrintToString(p_->ui.boxes);
+  const std::vector<std::string>& s = p_->ui.statuses;
+  EXPECT_EQ(std::count(s.begin(), s.end(), "SEARCHING"), 2) << "both requests were worked";
+  EXPECT_EQ(std::count(s.begin(), s.end(), "PERMISSIONS"), 1);
+  EXPECT_EQ(std::count(s.begin(), s.end(), "CONNECTING"), 1);
+}
+
 TEST_F(RunPaths, AnOperatorWithoutTheRightToUpdateEndsTheProgram) {
   p_->Catalogue().Loader().Execute("UPDATE " + p_->Catalogue().Setup().prefix +
                                    "CAT_PROFILE SET BIB_UPDATE = 'N' WHERE CAT_PROFILE_ID = 1");
