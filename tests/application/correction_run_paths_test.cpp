@@ -276,6 +276,26 @@ TEST_F(RunPaths, TheOperatorsPermissionIsLookedUpOnceForTheSameOperator) {
   EXPECT_EQ(std::count(s.begin(), s.end(), "CONNECTING"), 1);
 }
 
+TEST_F(RunPaths, TheDebugLogFollowsTheRequestRecordByRecord) {
+  p_->WriteSettings(true);
+  testing::SetKey(p_->scratch.SettingsFile(), "General", "Debug", "TRUE");
+  p_->Queue(CatsRequest());
+  ASSERT_EQ(p_->Run(), 0) << ::testing::PrintToString(p_->ui.boxes);
+  std::string log;
+  for (const std::string& name : FilesIn(p_->reports)) {
+    if (name.starts_with("Debug.") && name.ends_with(".txt")) log = ReadFile(p_->reports + name);
+  }
+  for (const char* line : {"Connection OK", "Checking permissions", "Entry into PerformCorrectionSearchAndReplace",
+                           "About to do a normal correction", "Records to correct:", "Ready to examine bib 2001",
+                           "Return code from correction: 0", "Return from writing records: 0",
+                           "Return code from correction: 1"}) {
+    EXPECT_NE(log.find(line), std::string::npos) << line;
+  }
+  // The candidates one a line, and each record's display.
+  EXPECT_NE(log.find("\r\n2001\r\n"), std::string::npos);
+  EXPECT_NE(log.find("One."), std::string::npos);
+}
+
 TEST_F(RunPaths, AnOperatorWithoutTheRightToUpdateEndsTheProgram) {
   p_->Catalogue().Loader().Execute("UPDATE " + p_->Catalogue().Setup().prefix +
                                    "CAT_PROFILE SET BIB_UPDATE = 'N' WHERE CAT_PROFILE_ID = 1");
