@@ -380,6 +380,28 @@ TEST_F(RunPaths, AFailedStatementIsAVuzoderProblemNamingItsStep) {
   EXPECT_NE(p_->Report("Summary.txt"), "");
 }
 
+TEST_F(RunPaths, ARetrievalThatFailsIsAVuzoderProblemAtItsRecord) {
+  p_->WriteSettings(true);
+  p_->Queue(CatsRequest());
+  tools::CatalogueLoader& l = p_->Catalogue().Loader();
+  // The records' table goes away while the second record is worked.
+  bool gone = false;
+  p_->ui.on_yield = [&](int) {
+    if (!gone && !p_->ui.statuses.empty() && p_->ui.statuses.back().starts_with("WORKING 2/")) {
+      l.Execute("ALTER TABLE BIB_DATA RENAME TO BIB_DATA_AWAY");
+      gone = true;
+    }
+  };
+  const int status = p_->Run();
+  p_->ui.on_yield = nullptr;
+  l.Execute("ALTER TABLE BIB_DATA_AWAY RENAME TO BIB_DATA");
+  EXPECT_EQ(status, 1);
+  ASSERT_FALSE(p_->ui.boxes.empty());
+  EXPECT_EQ(p_->ui.boxes[0], "Vuzoder seems to have gone away.  Will cancel\nStep: EOR 1\nWant to see the full message?");
+  EXPECT_EQ(FilesIn(p_->queue), std::vector<std::string>{"request.cor"});
+  EXPECT_LT(Examined().size(), 3u) << "the work ends at the record it could not retrieve";
+}
+
 TEST_F(RunPaths, TheNoticeTellsTheRequestersWhatBecameOfTheRequest) {
   p_->WriteSettings(true);
   CorrectionRequest r = CatsRequest();
