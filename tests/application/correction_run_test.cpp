@@ -165,6 +165,30 @@ TEST_P(CorrectionRunTest, AnUpdateCheckedInTheHistoryIsSeenThere) {
   EXPECT_EQ(std::count(errors.begin(), errors.end(), std::string(36, '*')), 2);
 }
 
+TEST_P(CorrectionRunTest, ALostConnectionToBatchCatWritesTheRequestBack) {
+  if (GetParam() != Engine::kPostgres) GTEST_SKIP() << "a connection that can be cut from outside";
+  p_->WriteSettings(true);
+  p_->Queue(CatsRequest());
+  // BatchCat's session (this process's writable one other than the
+  // loader's) is ended while the second record is worked.
+  const std::string cut = "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = '" +
+                          ilsreader::testing::TestCatalogue::WriterApplicationName() +
+                          "' AND pid <> pg_backend_pid()";
+  bool cut_done = false;
+  p_->ui.on_yield = [&](int) {
+    if (!cut_done && !p_->ui.statuses.empty() && p_->ui.statuses.back().starts_with("WORKING 2/")) {
+      p_->Catalogue().Loader().Execute(cut);
+      cut_done = true;
+    }
+  };
+  const int status = p_->Run();
+  p_->ui.on_yield = nullptr;
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(p_->ui.boxes, std::vector<std::string>{"We've been disconnected.  Will cancel"});
+  EXPECT_EQ(testing::FilesIn(p_->queue), std::vector<std::string>{"request.cor"});
+  EXPECT_NE(p_->Report("Summary.txt"), "");
+}
+
 TEST_P(CorrectionRunTest, ARerunChangesNothing) {
   p_->WriteSettings(true);
   p_->Queue(CatsRequest());

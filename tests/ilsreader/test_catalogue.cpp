@@ -78,7 +78,10 @@ const std::string& MakeFolder() {
       ini += "[QmPgCatalogue]\n" + common +
              "ReadOnly=1\nConnSettings=SET client_encoding TO 'SQL_ASCII'; "
              "SET default_transaction_read_only TO on\n\n";
-      ini += "[QmPgCatalogueWriter]\n" + common + "ConnSettings=SET client_encoding TO 'SQL_ASCII'\n\n";
+      // The writer's sessions carry the test process's number, so that a
+      // test can find its own among those of the tests running beside it.
+      ini += "[QmPgCatalogueWriter]\n" + common + "ConnSettings=SET client_encoding TO 'SQL_ASCII'; " +
+             "SET application_name TO '" + PostgresSchema() + "'\n\n";
     }
     WriteText(dir + "/odbcinst.ini", inst);
     WriteText(dir + "/odbc.ini", ini);
@@ -90,6 +93,8 @@ const std::string& MakeFolder() {
 }
 
 }  // namespace
+
+std::string TestCatalogue::WriterApplicationName() { return PostgresSchema(); }
 
 std::vector<Engine> AvailableEngines() {
   std::vector<Engine> out{Engine::kSqlite};

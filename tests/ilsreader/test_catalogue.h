@@ -43,6 +43,8 @@ class TestCatalogue {
   QuorleDllClass6* Writer() { return writer_.get(); }
   // A DSN that does not exist, for failure tests.
   static std::string MissingDsn() { return "QmNoSuchSource"; }
+  // The application name of this process's writable PostgreSQL sessions.
+  static std::string WriterApplicationName();
   // The folder holding the ini files and the SQLite catalogue.
   static const std::string& Folder();
 
