@@ -4,6 +4,8 @@
 #include <set>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "application/quillmend.h"
 #include "application/report_files.h"
 #include "common/ascii.h"
@@ -11,6 +13,7 @@
 #include "common/ini.h"
 #include "marc/utf8_marc_record.h"
 #include "platform/file_ops.h"
+#include "platform/profile_file.h"
 
 namespace quillmend::application {
 namespace {
@@ -116,8 +119,34 @@ void WriteBeforeAndAfter(marc::Utf8MarcRecordClass& before, marc::Utf8MarcRecord
 
 BeforeAndAfterReview::BeforeAndAfterReview(Quillmend& app) : app_(app) {}
 
+void BeforeAndAfterReview::Shown() {
+  if (window_) window_->ShowReview(view_);
+}
+
+void BeforeAndAfterReview::Progress() {
+  if (window_) window_->ShowReviewCaption(view_.caption);
+}
+
+void BeforeAndAfterReview::Preview() {
+  if (pair_count_ > 0) ReportReview();
+  LoadBeforeAndAfterFile("");
+  view_.judging = pair_count_ > 0;
+  Shown();
+}
+
 void BeforeAndAfterReview::LoadBeforeAndAfterFile(std::string_view given) {
+  // A load begun from a command acted on while another load or a report
+  // yields would change the table under it.
+  if (loading_ || reporting_) return;
+  struct Loading {
+    bool& flag;
+    ~Loading() { flag = false; }
+  } loading{loading_};
+  loading_ = true;
   pair_count_ = 0;
+  // The decisions belong to the pairs just dropped: a report now, after a
+  // cancelled dialog, would find no pair left and remove the source file.
+  decided_ = false;
   const std::string& reports = app_.Options().LogFiles.FolderForReports;
   std::string last = common::ReadIniValue(app_.Ctx(), kSettingsFile, "BeforeAndAfter", "LastFolder", reports, 1000);
   std::string path(given);
@@ -128,6 +157,7 @@ void BeforeAndAfterReview::LoadBeforeAndAfterFile(std::string_view given) {
     if (!chosen) return;
     path = *chosen;
     view_.visible = true;
+    Shown();
   }
   source_path_ = path;
   const std::size_t slash = path.rfind('/');
@@ -145,7 +175,6 @@ void BeforeAndAfterReview::LoadBeforeAndAfterFile(std::string_view given) {
     if (picked) return;
     throw ComponentError(53, "Quillmend", "File not found: " + path);
   }
-  decided_ = false;
   auto read_line = [&](std::string& line) {
     if (!std::getline(in, line)) return false;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -157,6 +186,7 @@ void BeforeAndAfterReview::LoadBeforeAndAfterFile(std::string_view given) {
     if (!read_line(first) || !read_line(second)) break;
     ++pair_count_;
     view_.caption = "Read " + std::to_string(pair_count_) + " record pairs";
+    Progress();
     if (pairs_.size() <= static_cast<std::size_t>(pair_count_)) pairs_.resize(pairs_.size() + 25);
     ReviewPair& p = pairs_[static_cast<std::size_t>(pair_count_)];
     p = ReviewPair{};
@@ -170,6 +200,7 @@ void BeforeAndAfterReview::LoadBeforeAndAfterFile(std::string_view given) {
   current_pair_ = 0;
   view_.visible = true;
   ShowNextPair();
+  Shown();
 }
 
 void BeforeAndAfterReview::ShowPair() {
@@ -182,6 +213,7 @@ void BeforeAndAfterReview::ShowPair() {
   view_.after_rtf = InFontSize(p.AfterText, size);
   view_.comment = p.ReviewerComment;
   view_.results = p.Decision == 1 ? "OK" : p.Decision == 2 ? "NOT OK" : "No decision yet";
+  Shown();
 }
 
 void BeforeAndAfterReview::ShowNextPair() {
@@ -199,11 +231,13 @@ void BeforeAndAfterReview::ShowPreviousPair() {
 void BeforeAndAfterReview::MarkOk() {
   decided_ = true;
   view_.results = "OK";
-  if (current_pair_ < 1 || current_pair_ > pair_count_) return;
-  ReviewPair& p = pairs_[static_cast<std::size_t>(current_pair_)];
-  p.Decision = 1;
-  p.ReviewerComment.clear();
-  ShowNextPair();
+  if (current_pair_ >= 1 && current_pair_ <= pair_count_) {
+    ReviewPair& p = pairs_[static_cast<std::size_t>(current_pair_)];
+    p.Decision = 1;
+    p.ReviewerComment.clear();
+    ShowNextPair();
+  }
+  Shown();
 }
 
 void BeforeAndAfterReview::MarkNotOk(std::string_view reason) {
@@ -214,25 +248,36 @@ void BeforeAndAfterReview::MarkNotOk(std::string_view reason) {
     return;
   }
   view_.results = "NOT OK";
-  if (current_pair_ < 1 || current_pair_ > pair_count_) return;
-  ReviewPair& p = pairs_[static_cast<std::size_t>(current_pair_)];
-  p.Decision = 2;
-  p.ReviewerComment = why;
-  ShowNextPair();
+  if (current_pair_ >= 1 && current_pair_ <= pair_count_) {
+    ReviewPair& p = pairs_[static_cast<std::size_t>(current_pair_)];
+    p.Decision = 2;
+    p.ReviewerComment = why;
+    ShowNextPair();
+  }
+  Shown();
 }
 
 void BeforeAndAfterReview::Exit() {
   ReportReview();
   view_.visible = false;
+  Shown();
 }
 
 void BeforeAndAfterReview::MakeReviewFileNames() {
   if (names_made_) return;
   names_made_ = true;
-  const std::string stamp = FormatDateTime(app_.Time().Now(), "yyyymmdd.hhnnss");
-  const std::string base = app_.Options().LogFiles.FolderForReports + "RdaBeforeAndAfter." + stamp;
-  report_name_ = base + ".Report.txt";
-  review_name_ = base + ".Review.bna";
+  // Two reports within one second (Exit, then Preview) must not share
+  // their files: the later would replace the earlier's.
+  DateTime moment = app_.Time().Now();
+  for (int tries = 0;; ++tries) {
+    const std::string base = app_.Options().LogFiles.FolderForReports + "RdaBeforeAndAfter." +
+                             FormatDateTime(moment, "yyyymmdd.hhnnss");
+    report_name_ = base + ".Report.txt";
+    review_name_ = base + ".Review.bna";
+    struct stat st{};
+    if (tries == 60 || (::lstat(report_name_.c_str(), &st) != 0 && ::lstat(review_name_.c_str(), &st) != 0)) return;
+    moment = AddSeconds(moment, 1);
+  }
 }
 
 std::string BeforeAndAfterReview::SuccessLine(const ReviewPair& p) const {
@@ -245,37 +290,36 @@ std::string BeforeAndAfterReview::SuccessLine(const ReviewPair& p) const {
 void BeforeAndAfterReview::ReportReview() {
   // A report asked for while one is being written (from a command acted on
   // while it yields) returns at once: waiting here would hold up the report
-  // it waits for.
-  if (reporting_ || !decided_) return;
+  // it waits for. With no pairs there is nothing to report, and the source
+  // must not be removed as if every pair were decided.
+  if (reporting_ || loading_ || !decided_ || pair_count_ == 0) return;
   struct Done {
     BeforeAndAfterReview& r;
     ~Done() {
       r.view_.caption = "Review before-and-after file";
       r.reporting_ = false;
+      r.Progress();
     }
   } done{*this};
   reporting_ = true;
   names_made_ = false;
-  const std::string rest_path = source_path_.size() >= 3
-                                    ? source_path_.substr(0, source_path_.size() - 3) + "$$$"
-                                    : source_path_ + "$$$";
-  std::ofstream report, review, rest;
-  auto open = [](std::ofstream& out, const std::string& path) {
-    out.open(path, std::ios::binary | std::ios::trunc);
-    if (!out) throw ComponentError(kErrorFileAccess, "Quillmend", "Path/File access error: " + path);
+  // Each file is made whole in memory, then written in one step: a failure
+  // leaves no part of one, and the source as it was.
+  std::string report = "REVIEW OF: " + file_name_ + "\r\n";
+  std::string review, rest;
+  auto line = [](std::string& out, std::string_view text) {
+    out.append(text);
+    out.append("\r\n");
   };
-  auto line = [](std::ofstream& out, std::string_view text) { out << text << "\r\n"; };
   int ok = 0, not_ok = 0, undecided = 0;
   try {
     for (int i = 1; i <= pair_count_; ++i) {
       app_.Yield();
       view_.caption = "Inspecting " + std::to_string(i) + " of " + std::to_string(pair_count_);
+      Progress();
       const ReviewPair& p = Pair(i);
       if (p.Decision == 1) {
-        if (!report.is_open()) {
-          MakeReviewFileNames();
-          open(report, report_name_);
-          line(report, "REVIEW OF: " + file_name_);
+        if (ok == 0) {
           line(report, "");
           line(report, "The following were identified as successes");
         }
@@ -283,10 +327,6 @@ void BeforeAndAfterReview::ReportReview() {
         if (!success.empty()) line(report, success);
         ++ok;
       } else if (p.Decision == 2) {
-        if (!review.is_open()) {
-          MakeReviewFileNames();
-          open(review, review_name_);
-        }
         std::string before = p.BeforeText;
         const std::size_t at = before.find("\\f0\\par  \\f1");
         if (at != std::string::npos) before.insert(at, "\\par\\b1 REVIEWER COMMENT: " + p.ReviewerComment + "\\b0");
@@ -294,16 +334,10 @@ void BeforeAndAfterReview::ReportReview() {
         line(review, p.AfterText);
         ++not_ok;
       } else {
-        if (!rest.is_open()) open(rest, rest_path);
         line(rest, p.BeforeText);
         line(rest, p.AfterText);
         ++undecided;
       }
-    }
-    if (!report.is_open()) {
-      MakeReviewFileNames();
-      open(report, report_name_);
-      line(report, "REVIEW OF: " + file_name_);
     }
     auto count = [](int n) {
       const std::string digits = std::to_string(n);
@@ -315,14 +349,22 @@ void BeforeAndAfterReview::ReportReview() {
     line(report, count(ok) + " declared successful conversions");
     line(report, count(not_ok) + " reported as unsuccessful conversions");
     line(report, count(undecided) + " remain to be reviewed");
-    report.close();
-    if (!report) throw ComponentError(kErrorFileAccess, "Quillmend", "Path/File access error: " + report_name_);
+    MakeReviewFileNames();
+    auto create = [](const std::string& path, const std::string& text) {
+      const platform::ProfileResult made = platform::CreateProfileFile(path, text);
+      if (!made.ok) throw ComponentError(kErrorFileAccess, "Quillmend", "Path/File access error: " + made.message);
+    };
+    create(report_name_, report);
     app_.Yield();
-    if (review.is_open()) review.close();
-    const bool wrote_rest = rest.is_open();
-    if (wrote_rest) rest.close();
-    platform::RemoveFile(source_path_);
-    if (wrote_rest) platform::RenameNoReplace(rest_path, source_path_);
+    if (not_ok > 0) create(review_name_, review);
+    if (app_.Services().WritesTo(source_path_)) {
+      app_.Note("The review leaves " + source_path_ + " as it is: the run is still writing it");
+    } else if (undecided > 0) {
+      const platform::ProfileResult replaced = platform::ReplaceWholeFile(source_path_, rest);
+      if (!replaced.ok) app_.Note("The reviewed file keeps every pair: " + replaced.message);
+    } else {
+      platform::RemoveFile(source_path_);
+    }
   } catch (const std::exception& e) {
     // The source file stays as it was.
     app_.Note("The review could not be written: " + ErrorText(e));

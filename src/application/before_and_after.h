@@ -47,6 +47,19 @@ struct ReviewView {
   std::string before_rtf, after_rtf;  // the pair's lines in the settings' font size
   std::string comment;                // the reviewer's reason
   std::string results;                // "OK", "NOT OK" or "No decision yet"
+  bool judging = false;               // Previous, Next, OK and Not OK enabled
+  friend bool operator==(const ReviewView&, const ReviewView&) = default;
+};
+
+// Where a front end shows the review: told on the core's thread whenever
+// the view changes.
+class ReviewWindow {
+ public:
+  virtual ~ReviewWindow() = default;
+  // The whole view (the window shown or hidden as `view.visible` says).
+  virtual void ShowReview(const ReviewView& view) = 0;
+  // Only the caption changed: the progress of a load or a report.
+  virtual void ShowReviewCaption(const std::string& caption) = 0;
 };
 
 class BeforeAndAfterReview {
@@ -54,11 +67,21 @@ class BeforeAndAfterReview {
   // `app` gives the settings, the front end's file dialog and boxes, and
   // the clock; it must outlive the object.
   explicit BeforeAndAfterReview(Quillmend& app);
+  // The window that shows View() from now on (null for none); it must
+  // outlive the object.
+  void Window(ReviewWindow* window) { window_ = window; }
+
+  // The main window's Preview: the review of the pairs in hand is written,
+  // then a file picked in the dialog is loaded; the step and judging menus
+  // are enabled exactly when it gave pairs.
+  void Preview();
 
   // Loads a .bna file and shows its first pair. With an empty path the
   // front end's file dialog picks one, starting in the last folder used; a
   // cancel, or a file that cannot be read, ends the load quietly with the
   // pairs read so far. With a path, a file that cannot be read raises.
+  // The decisions on the pairs before are dropped; nothing happens while a
+  // load or a report is in progress (a command acted on while it yields).
   void LoadBeforeAndAfterFile(std::string_view path);
   void ShowPair();
   void ShowNextPair();
@@ -68,9 +91,13 @@ class BeforeAndAfterReview {
   void MarkNotOk(std::string_view reason);
   // Writes the review and hides the window.
   void Exit();
-  // Writes the report, the file of pairs found wanting and the rest of the
-  // source file, which then takes the source's place; nothing when no
-  // decision was made since the load, or while a report is being written.
+  // Writes the report and the file of pairs found wanting, each a new file
+  // (never one that is there already), then puts the undecided pairs in
+  // the source file's place in one step, or removes it when every pair is
+  // decided; a file the run is still writing (RunServices::WritesTo) is
+  // left as it is. Nothing when no decision was made since the load, and
+  // while a load or a report is in progress; a failure leaves the source
+  // as it was and is noted.
   void ReportReview();
 
   int PairCount() const { return pair_count_; }
@@ -83,8 +110,12 @@ class BeforeAndAfterReview {
   const std::string& ReviewBnaFileName() const { return review_name_; }
 
  private:
+  // Names the report and review files after the present moment, moved on
+  // a second at a time while a file of either name is there.
   void MakeReviewFileNames();
   std::string SuccessLine(const ReviewPair& pair) const;
+  void Shown();
+  void Progress();
 
   Quillmend& app_;
   std::vector<ReviewPair> pairs_ = std::vector<ReviewPair>(1);  // entry 0 unused
@@ -92,10 +123,12 @@ class BeforeAndAfterReview {
   int current_pair_ = 0;
   std::string source_path_, file_name_;
   bool decided_ = false;
+  bool loading_ = false;
   bool reporting_ = false;
   std::string report_name_, review_name_;
   bool names_made_ = false;
   ReviewView view_;
+  ReviewWindow* window_ = nullptr;
 };
 
 }  // namespace quillmend::application

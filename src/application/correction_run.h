@@ -83,6 +83,7 @@ class CorrectionRun : public RunServices {
   void WriteSessionSummary(Quillmend& app, bool final) override;
   void WriteFinalSummary(Quillmend& app) override;
   void SendNotice(Quillmend& app) override;
+  bool WritesTo(const std::string& path) const override { return reports_.Holds(path); }
   // The options dialog and the review window belong to front ends with
   // windows; the headless program offers neither.
   void ShowOptions(Quillmend&) override {}

@@ -1,5 +1,7 @@
 #include "application/report_files.h"
 
+#include <sys/stat.h>
+
 #include "common/component_error.h"
 
 namespace quillmend::application {
@@ -11,7 +13,18 @@ std::ofstream& ReportFiles::File(const std::string& path) {
   if (it != files_.end()) return *it->second;
   auto file = std::make_unique<std::ofstream>(path, std::ios::binary | std::ios::trunc);
   if (!*file) throw ComponentError(kErrorFileAccess, "Quillmend", "Path/File access error: " + path);
+  struct stat st{};
+  if (::stat(path.c_str(), &st) == 0) ids_[path] = {st.st_dev, st.st_ino};
   return *files_.emplace(path, std::move(file)).first->second;
+}
+
+bool ReportFiles::Holds(const std::string& path) const {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  for (const auto& [held, id] : ids_) {
+    if (id.device == st.st_dev && id.inode == st.st_ino) return true;
+  }
+  return false;
 }
 
 void ReportFiles::Line(const std::string& path, std::string_view text) {
@@ -26,7 +39,10 @@ void ReportFiles::Write(const std::string& path, std::string_view octets) {
   if (!out) throw ComponentError(kErrorFileAccess, "Quillmend", "Path/File access error: " + path);
 }
 
-void ReportFiles::Close(const std::string& path) { files_.erase(path); }
+void ReportFiles::Close(const std::string& path) {
+  files_.erase(path);
+  ids_.erase(path);
+}
 
 void ReportFiles::Flush() {
   for (auto& [path, file] : files_) {

@@ -20,6 +20,9 @@ inline constexpr int kErrorFileAccess = 75;
 class ReportFiles {
  public:
   bool IsOpen(const std::string& path) const { return files_.count(path) > 0; }
+  // True when `path`, however it is spelled (a link, another name of the
+  // folder), is one of the open files.
+  bool Holds(const std::string& path) const;
   // Opens `path` for output if it is not open yet; raises ComponentError
   // kErrorFileAccess when it cannot be made.
   void Open(const std::string& path);
@@ -35,6 +38,11 @@ class ReportFiles {
  private:
   std::ofstream& File(const std::string& path);
   std::map<std::string, std::unique_ptr<std::ofstream>> files_;
+  // Each open file's device and inode, taken when it was opened.
+  struct FileId {
+    unsigned long long device = 0, inode = 0;
+  };
+  std::map<std::string, FileId> ids_;
 };
 
 // Record numbers in the order gathered, none twice.

@@ -32,6 +32,12 @@ class RunServices {
   virtual void WriteFinalSummary(Quillmend& app) = 0;
   // Mails the notice text of the request in hand.
   virtual void SendNotice(Quillmend& app) = 0;
+  // True when `path` names a file the run is still writing (a report file
+  // it holds open): the review leaves such a file as it is.
+  virtual bool WritesTo(const std::string& path) const {
+    (void)path;
+    return false;
+  }
 
   // The options dialog and the review window (front ends with windows
   // only; the headless one offers neither).

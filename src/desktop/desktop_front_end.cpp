@@ -174,6 +174,66 @@ void DesktopFrontEnd::Close() noexcept {
       Qt::QueuedConnection);
 }
 
+// --- The review window ---
+
+BeforeAndAfterViewer& DesktopFrontEnd::Viewer(application::BeforeAndAfterReview* review) {
+  if (viewer_) return *viewer_;
+  // Each click is carried out on the core's thread at its next yield.
+  viewer_ = new BeforeAndAfterViewer(window_.get(), [this, review](BeforeAndAfterViewer::Click click,
+                                                                   const std::string& reason) {
+    application::Command c{application::CommandKind::kCall};
+    c.call = [review, click, reason] {
+      switch (click) {
+        case BeforeAndAfterViewer::Click::kExit:
+          review->Exit();
+          break;
+        case BeforeAndAfterViewer::Click::kPrevious:
+          review->ShowPreviousPair();
+          break;
+        case BeforeAndAfterViewer::Click::kNext:
+          review->ShowNextPair();
+          break;
+        case BeforeAndAfterViewer::Click::kOk:
+          review->MarkOk();
+          break;
+        case BeforeAndAfterViewer::Click::kNotOk:
+          review->MarkNotOk(reason);
+          break;
+      }
+    };
+    Post(std::move(c));
+  });
+  return *viewer_;
+}
+
+void DesktopFrontEnd::ShowReview(const application::ReviewView& view) {
+  application::BeforeAndAfterReview* review = review_;
+  QMetaObject::invokeMethod(
+      window_.get(), [this, view, review] { Viewer(review).Show(view); }, Qt::QueuedConnection);
+}
+
+void DesktopFrontEnd::ShowReviewCaption(const std::string& caption) {
+  QMetaObject::invokeMethod(
+      window_.get(),
+      [this, caption] {
+        if (viewer_) viewer_->ShowCaption(caption);
+      },
+      Qt::QueuedConnection);
+}
+
+DesktopServices::DesktopServices(application::RunServices& inner, DesktopFrontEnd& ui) : inner_(inner), ui_(ui) {}
+
+DesktopServices::~DesktopServices() = default;
+
+void DesktopServices::Preview(application::Quillmend& app) {
+  if (!review_) {
+    review_ = std::make_unique<application::BeforeAndAfterReview>(app);
+    review_->Window(&ui_);
+    ui_.Review(review_.get());
+  }
+  review_->Preview();
+}
+
 // --- The program ---
 
 int RunDesktopProgram(int argc, char** argv, application::RunServices& services) {

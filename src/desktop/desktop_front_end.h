@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "application/before_and_after.h"
 #include "application/front_end.h"
 #include "application/options_dialog.h"
 #include "application/quillmend.h"
@@ -14,7 +15,9 @@
 
 namespace quillmend::desktop {
 
-class DesktopFrontEnd : public application::FrontEnd, public application::OptionsWindow {
+class DesktopFrontEnd : public application::FrontEnd,
+                        public application::OptionsWindow,
+                        public application::ReviewWindow {
  public:
   // Requires: constructed on the GUI thread, after the QApplication.
   DesktopFrontEnd();
@@ -25,6 +28,11 @@ class DesktopFrontEnd : public application::FrontEnd, public application::Option
   MainWindow& Window() { return *window_; }
   // The options dialog while it is open (GUI thread); null otherwise.
   OptionsDialogWindow* OpenOptions() const { return options_; }
+  // The review the review window's menus act on; set on the core's thread
+  // before its first view is shown.
+  void Review(application::BeforeAndAfterReview* review) { review_ = review; }
+  // The review window once it has been shown (GUI thread); null before.
+  BeforeAndAfterViewer* ReviewViewer() const { return viewer_; }
 
   // FrontEnd
   void SetStatus(std::string_view text, std::optional<application::StatusColour> colour) override;
@@ -45,18 +53,26 @@ class DesktopFrontEnd : public application::FrontEnd, public application::Option
   void Refresh(const application::OptionsForm& form) override;
   void Close() noexcept override;
 
+  // ReviewWindow
+  void ShowReview(const application::ReviewView& view) override;
+  void ShowReviewCaption(const std::string& caption) override;
+
  private:
   void Post(application::Command command);
+  BeforeAndAfterViewer& Viewer(application::BeforeAndAfterReview* review);
   std::unique_ptr<MainWindow> window_;
   application::Quillmend* app_ = nullptr;
   OptionsDialogWindow* options_ = nullptr;  // GUI thread only
+  application::BeforeAndAfterReview* review_ = nullptr;  // core thread only
+  BeforeAndAfterViewer* viewer_ = nullptr;               // GUI thread only
 };
 
-// The run's services with the desktop's dialogs: the options dialog in
-// this front end's window; the rest as `inner` does them.
+// The run's services with the desktop's dialogs: the options dialog and the
+// review in this front end's windows; the rest as `inner` does them.
 class DesktopServices : public application::RunServices {
  public:
-  DesktopServices(application::RunServices& inner, DesktopFrontEnd& ui) : inner_(inner), ui_(ui) {}
+  DesktopServices(application::RunServices& inner, DesktopFrontEnd& ui);
+  ~DesktopServices() override;
   bool CorrectionRunBuilt() const override { return inner_.CorrectionRunBuilt(); }
   std::string StartRefusal(const application::Quillmend& app) const override { return inner_.StartRefusal(app); }
   void PerformCorrection(application::Quillmend& app) override { inner_.PerformCorrection(app); }
@@ -65,12 +81,15 @@ class DesktopServices : public application::RunServices {
   }
   void WriteFinalSummary(application::Quillmend& app) override { inner_.WriteFinalSummary(app); }
   void SendNotice(application::Quillmend& app) override { inner_.SendNotice(app); }
+  bool WritesTo(const std::string& path) const override { return inner_.WritesTo(path); }
   void ShowOptions(application::Quillmend& app) override { application::ShowOptions(app, ui_); }
-  void Preview(application::Quillmend& app) override { inner_.Preview(app); }
+  // The review, made on first use, in the front end's review window.
+  void Preview(application::Quillmend& app) override;
 
  private:
   application::RunServices& inner_;
   DesktopFrontEnd& ui_;
+  std::unique_ptr<application::BeforeAndAfterReview> review_;
 };
 
 // The program with the desktop window: --test-mode as the headless one

@@ -1,6 +1,6 @@
 // The desktop program's windows (Qt 6 Widgets): the main window with its
 // menus, coloured status box and heading view; the start-later dialog; the
-// tabbed options dialog. They live on the GUI thread and reach the core
+// tabbed options dialog; the review window. They live on the GUI thread and reach the core
 // only by posting commands; the front end (desktop_front_end.h) marshals
 // the core's calls to them.
 #pragma once
@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QMainWindow>
 
+#include "application/before_and_after.h"
 #include "application/front_end.h"
 #include "application/options_dialog.h"
 #include "application/quillmend.h"
@@ -19,6 +20,7 @@
 
 class QAction;
 class QLineEdit;
+class QPlainTextEdit;
 class QTextEdit;
 
 namespace quillmend::desktop {
@@ -94,6 +96,40 @@ class OptionsDialogWindow : public QDialog {
   std::unique_ptr<Controls> c_;
   Clicked clicked_;
   application::OptionsForm shown_;  // the values no control edits
+};
+
+// "Review before-and-after file": the pair in hand, before on the left and
+// after on the right, its decision and the reviewer's reason. Not modal:
+// the main window and the run go on while it is open. Its menus hand each
+// click to `clicked`, Not OK with the reason as the comment box holds it;
+// closing the window is Exit.
+class BeforeAndAfterViewer : public QMainWindow {
+ public:
+  enum class Click { kExit, kPrevious, kNext, kOk, kNotOk };
+  using Clicked = std::function<void(Click, const std::string& reason)>;
+  BeforeAndAfterViewer(QWidget* parent, Clicked clicked);
+
+  // Shows `view`; the window is shown or hidden as it says.
+  void Show(const application::ReviewView& view);
+  void ShowCaption(const std::string& caption);
+
+  // The controls, for tests.
+  QAction* Action(Click click) const;
+  QTextEdit* BeforeView() const { return before_; }
+  QTextEdit* AfterView() const { return after_; }
+  QPlainTextEdit* Comment() const { return comment_; }
+  QLineEdit* Results() const { return results_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  Clicked clicked_;
+  QLineEdit* results_ = nullptr;
+  QPlainTextEdit* comment_ = nullptr;
+  QTextEdit *before_ = nullptr, *after_ = nullptr;
+  QAction *exit_ = nullptr, *previous_ = nullptr, *next_ = nullptr, *ok_ = nullptr, *not_ok_ = nullptr;
+  std::string before_rtf_, after_rtf_;  // what the views show
 };
 
 }  // namespace quillmend::desktop

@@ -117,4 +117,12 @@ ProfileResult WriteProfileString(const std::string& path, std::string_view secti
 ProfileResult CreateProfileFile(const std::string& path, std::string_view bytes,
                                 std::optional<unsigned> mode = std::nullopt);
 
+// Replaces the file at `path` with `bytes`, whole or not at all: they go to
+// a hidden temporary file beside it, which is then renamed over it, so a
+// reader sees the old or the new file, never a part. The file keeps its
+// mode (and, when allowed, its owner); a symbolic link is followed and the
+// file it names is replaced. With nothing at `path`, a new file of 0666
+// less the umask.
+ProfileResult ReplaceWholeFile(const std::string& path, std::string_view bytes);
+
 }  // namespace quillmend::platform

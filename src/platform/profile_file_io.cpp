@@ -281,4 +281,19 @@ ProfileResult CreateProfileFile(const std::string& path, std::string_view bytes,
   return r;
 }
 
+ProfileResult ReplaceWholeFile(const std::string& path, std::string_view bytes) {
+  const std::string target = WriteTarget(path);
+  std::optional<struct stat> existing;
+  struct stat st{};
+  if (::stat(target.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) {
+      ProfileResult r;
+      r.message = "Not a regular file: " + path;
+      return r;
+    }
+    existing = st;
+  }
+  return ReplaceFile(target, bytes, existing, std::nullopt);
+}
+
 }  // namespace quillmend::platform

@@ -3,12 +3,18 @@
 #include "application/before_and_after.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include "app_test_support.h"
 #include "application/report_files.h"
+#include "cataloguing_rows.h"
 #include "marc/utf8_marc_record.h"
+#include "run_test_support.h"
 
 namespace quillmend::application {
 namespace {
@@ -201,6 +207,149 @@ TEST_F(Review, TheViewShowsTheSettingsFontSize) {
   EXPECT_NE(review.View().before_rtf.find("\\f0\\fs24"), std::string::npos);
   EXPECT_NE(review.View().after_rtf.find("\\f1\\fs24"), std::string::npos);
   EXPECT_NE(review.Pair(1).BeforeText.find("\\f1\\fs20"), std::string::npos) << "the table keeps the lines";
+}
+
+// The view as a window is told it, each time.
+struct RecordingWindow : ReviewWindow {
+  void ShowReview(const ReviewView& view) override { views.push_back(view); }
+  void ShowReviewCaption(const std::string& caption) override { captions.push_back(caption); }
+  std::vector<ReviewView> views;
+  std::vector<std::string> captions;
+};
+
+struct stat StatOf(const std::string& path) {
+  struct stat st{};
+  ::stat(path.c_str(), &st);
+  return st;
+}
+
+TEST_F(Review, EachReportMakesNewFilesAndPutsTheRestInPlaceInOneStep) {
+  const std::string path = File("again.bna", {{Bib("1", "", "A."), Bib("1", "", "B.")},
+                                              {Bib("2", "", "A."), Bib("2", "", "B.")},
+                                              {Bib("3", "", "A."), Bib("3", "", "B.")}});
+  const std::vector<std::string> source = Lines(path);
+  ::chmod(path.c_str(), 0640);
+  const ino_t inode = StatOf(path).st_ino;
+  std::ifstream reader(path, std::ios::binary);  // opened before the report
+  BeforeAndAfterReview review(*app_);
+  review.LoadBeforeAndAfterFile(path);
+  review.MarkOk();
+  review.ReportReview();
+  EXPECT_EQ(Lines(path), (std::vector<std::string>{source[2], source[3], source[4], source[5]}));
+  EXPECT_EQ(StatOf(path).st_mode & 0777, 0640u);
+  EXPECT_NE(StatOf(path).st_ino, inode);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reader), {}).size(), ReadFile(path).size() * 3 / 2)
+      << "a reader of the old file reads it whole";
+
+  // A second report within the same second: files of the next second, the
+  // first report's kept.
+  const std::string first_report = review.ReportFileName();
+  const std::string first_text = ReadFile(first_report);
+  EXPECT_EQ(first_report, reports_ + "RdaBeforeAndAfter.20240506.090000.Report.txt");
+  review.MarkNotOk("Wrong.");
+  review.ReportReview();
+  EXPECT_EQ(review.ReportFileName(), reports_ + "RdaBeforeAndAfter.20240506.090001.Report.txt");
+  EXPECT_EQ(ReadFile(first_report), first_text);
+  EXPECT_EQ(Lines(path), (std::vector<std::string>{source[4], source[5]}));
+  EXPECT_EQ(testing::FilesIn(folder_), std::vector<std::string>{"again.bna"}) << "no rest file left beside it";
+
+  // A source whose name ends in "$$$" keeps its undecided pair.
+  const std::string odd = File("odd.$$$", {{Bib("1", "", "A."), Bib("1", "", "B.")},
+                                           {Bib("2", "", "A."), Bib("2", "", "B.")}});
+  const std::vector<std::string> odd_source = Lines(odd);
+  review.LoadBeforeAndAfterFile(odd);
+  review.MarkOk();
+  review.ReportReview();
+  EXPECT_EQ(Lines(odd), (std::vector<std::string>{odd_source[2], odd_source[3]}));
+}
+
+TEST_F(Review, ACancelledPreviewLeavesTheFileAsTheLastReportLeftIt) {
+  const std::string path = File("cancel.bna", {{Bib("1", "", "A."), Bib("1", "", "B.")},
+                                               {Bib("2", "", "A."), Bib("2", "", "B.")}});
+  const std::vector<std::string> source = Lines(path);
+  RecordingWindow window;
+  BeforeAndAfterReview review(*app_);
+  review.Window(&window);
+  p_.ui.pick_answers = {path, std::nullopt};
+  review.Preview();
+  ASSERT_FALSE(window.views.empty());
+  EXPECT_TRUE(window.views.back().visible);
+  EXPECT_TRUE(window.views.back().judging);
+  EXPECT_EQ(window.views.back().caption, "Viewing 1 of 2 RDA conversions from cancel.bna");
+  EXPECT_NE(std::find(window.captions.begin(), window.captions.end(), "Read 2 record pairs"), window.captions.end());
+  review.MarkOk();
+  EXPECT_EQ(window.views.back().caption, "Viewing 2 of 2 RDA conversions from cancel.bna");
+  review.Preview();  // reports, then the dialog is cancelled
+  EXPECT_FALSE(window.views.back().judging);
+  EXPECT_EQ(window.captions.back(), "Review before-and-after file");
+  const std::vector<std::string> kept{source[2], source[3]};
+  EXPECT_EQ(Lines(path), kept);
+  review.Exit();  // no pairs: nothing to report, nothing removed
+  EXPECT_FALSE(window.views.back().visible);
+  EXPECT_EQ(Lines(path), kept);
+}
+
+// Commands act while the review yields: a load during a report, or a
+// report during a load, would work on a table that changes under it.
+TEST_F(Review, NoLoadOrReportStartsWhileTheOtherYields) {
+  const std::string first = File("first.bna", {{Bib("1", "", "A."), Bib("1", "", "B.")},
+                                               {Bib("2", "", "A."), Bib("2", "", "B.")}});
+  const std::string other = File("other.bna", {{Bib("9", "", "A."), Bib("9", "", "B.")}});
+  const std::vector<std::string> first_lines = Lines(first), other_lines = Lines(other);
+  BeforeAndAfterReview review(*app_);
+  auto post = [&](std::function<void()> call) {
+    Command c{CommandKind::kCall};
+    c.call = std::move(call);
+    app_->Post(std::move(c));
+  };
+  review.LoadBeforeAndAfterFile(first);
+  review.MarkOk();
+  post([&] { review.ReportReview(); });
+  review.LoadBeforeAndAfterFile(other);  // its settings read yields
+  EXPECT_EQ(review.ReportFileName(), "");
+  EXPECT_EQ(Lines(first), first_lines);
+
+  review.LoadBeforeAndAfterFile(first);
+  review.MarkOk();
+  post([&] { review.LoadBeforeAndAfterFile(other); });
+  review.ReportReview();
+  EXPECT_EQ(review.ReviewSourcePath(), first);
+  EXPECT_EQ(Lines(first), (std::vector<std::string>{first_lines[2], first_lines[3]}));
+  EXPECT_EQ(Lines(other), other_lines);
+}
+
+// The run's own before-and-after file, still open for its next pairs, is
+// never replaced: the review writes its report and leaves the file be.
+TEST(ReviewOfTheRunsFile, LeavesTheFileTheRunIsWriting) {
+  testing::CatalogueProgram p(ilsreader::testing::Engine::kSqlite);
+  if (!p.Available()) GTEST_SKIP() << "SQLite is not available";
+  for (const std::int64_t id : {1001, 1002}) {
+    p.Store(id, batchcat::testing::BibRecord(std::to_string(id), {{"245", "00$aCats."},
+                                                                 testing::Subject(" 0$aCats$xBehavior.")}));
+  }
+  p.Index();
+  p.WriteSettings(false);
+  p.Queue(testing::CatsRequest());
+  ASSERT_EQ(p.Run(), 0);
+  const std::string changed = p.reports + "RuduRod." + p.app->StartupStamp() + "Changed.bna";
+  const std::string text = ReadFile(changed);
+  ASSERT_FALSE(text.empty());
+  const ino_t inode = StatOf(changed).st_ino;
+  // Named through a link to the reports folder.
+  const std::string link = p.scratch.Root() + "/reports-link";
+  ASSERT_EQ(::symlink(p.reports.c_str(), link.c_str()), 0);
+
+  BeforeAndAfterReview review(*p.app);
+  review.LoadBeforeAndAfterFile(link + "/RuduRod." + p.app->StartupStamp() + "Changed.bna");
+  ASSERT_EQ(review.PairCount(), 2);
+  review.MarkOk();
+  review.MarkOk();
+  review.ReportReview();
+  EXPECT_EQ(StatOf(changed).st_ino, inode);
+  EXPECT_EQ(ReadFile(changed), text);
+  EXPECT_NE(ReadFile(review.ReportFileName()).find("         2 declared successful conversions"), std::string::npos);
+  ASSERT_FALSE(p.ui.reports.empty());
+  EXPECT_NE(p.ui.reports.back().find("the run is still writing it"), std::string::npos) << p.ui.reports.back();
 }
 
 }  // namespace

@@ -9,8 +9,13 @@
 
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTextEdit>
+#include <QTimer>
 
 #include "app_test_support.h"
 #include "application/quillmend.h"
@@ -207,6 +212,94 @@ TEST(DesktopMainWindow, FollowsAScriptedCore) {
 
   const char* picture = std::getenv("QM_MAIN_WINDOW_PICTURE");
   if (picture != nullptr) window.grab().save(picture);
+}
+
+
+// Preview over a real core: the file dialog picks a .bna file, the review
+// window shows its pairs, its menus judge them and closing it writes the
+// review.
+TEST(DesktopReview, PreviewShowsThePairsAndItsMenusJudgeThem) {
+  testing::App();
+  application::testing::ProgramUnderTest p;
+  const std::string reports = p.scratch.Folder("reports");
+  p.scratch.WriteSettings("[General]\r\nInterval=0\r\nFontSize=24\r\n[LogFiles]\r\nFolderForReports=" + reports + "\r\n");
+  const std::string bna = reports + "pairs.bna";
+  auto line = [](const std::string& text) { return "{\\rtf1\\f0\\fs20 " + text + "\\par}\r\n"; };
+  application::testing::WriteFile(bna, line("Before one") + line("After one") + line("Before two") + line("After two"));
+  DesktopFrontEnd ui;
+  DesktopServices services(p.run, ui);
+  application::SystemClock clock;
+  application::QuillmendOptions options;
+  options.settings_folder = p.scratch.SettingsFolder();
+  application::Quillmend app(ui, clock, services, options);
+  ui.Attach(app);
+  MainWindow& window = ui.Window();
+  window.show();
+
+  // The open dialog is modal: it is answered from inside its own loop.
+  std::string dialog_folder;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    if (dialog_folder.empty()) dialog_folder = dialog->directory().absolutePath().toStdString() + "/";
+    // Typed, as a user would: selectFile() leaves a focused name box as it is.
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    name->setText(QString::fromStdString(bna));
+    static_cast<QDialog*>(dialog)->accept();  // protected in QFileDialog
+  });
+  answer.start(50);
+
+  int status = -1;
+  std::thread core([&] { status = app.Run(); });
+  ASSERT_TRUE(testing::WaitUntil([&] { return window.StatusText() == "IDLE"; }));  // the settings read
+  window.Action(CommandKind::kPreview)->trigger();
+  using Click = BeforeAndAfterViewer::Click;
+  auto caption_is = [&](const std::string& caption) {
+    return testing::WaitUntil([&] {
+      return ui.ReviewViewer() != nullptr && ui.ReviewViewer()->windowTitle().toStdString() == caption;
+    });
+  };
+  ASSERT_TRUE(caption_is("Viewing 1 of 2 RDA conversions from pairs.bna"));
+  BeforeAndAfterViewer& viewer = *ui.ReviewViewer();
+  EXPECT_EQ(dialog_folder, reports);
+  EXPECT_TRUE(viewer.isVisible());
+  EXPECT_EQ(viewer.BeforeView()->toPlainText().toStdString(), "Before one\n");
+  EXPECT_EQ(viewer.AfterView()->toPlainText().toStdString(), "After one\n");
+  EXPECT_EQ(viewer.BeforeView()->currentFont().pointSize(), 12) << "the settings' font size";
+  EXPECT_EQ(viewer.Results()->text().toStdString(), "No decision yet");
+  for (Click c : {Click::kPrevious, Click::kNext, Click::kOk, Click::kNotOk}) EXPECT_TRUE(viewer.Action(c)->isEnabled());
+
+  viewer.Action(Click::kOk)->trigger();
+  ASSERT_TRUE(caption_is("Viewing 2 of 2 RDA conversions from pairs.bna"));
+  EXPECT_EQ(viewer.BeforeView()->toPlainText().toStdString(), "Before two\n");
+  viewer.Comment()->setPlainText("  Wrong heading. ");
+  viewer.Action(Click::kNotOk)->trigger();
+  ASSERT_TRUE(testing::WaitUntil([&] { return viewer.Results()->text() == "NOT OK"; }));
+  viewer.Action(Click::kPrevious)->trigger();
+  ASSERT_TRUE(caption_is("Viewing 1 of 2 RDA conversions from pairs.bna"));
+  EXPECT_EQ(viewer.Results()->text().toStdString(), "OK");
+  EXPECT_EQ(viewer.Comment()->toPlainText().toStdString(), "");
+
+  viewer.close();  // Exit: the review is written and the window hidden
+  ASSERT_TRUE(testing::WaitUntil([&] { return !viewer.isVisible(); }));
+  EXPECT_FALSE(application::testing::Exists(bna)) << "every pair decided";
+  std::string report, review;
+  for (const std::string& name : application::testing::FilesIn(reports)) {
+    if (name.ends_with(".Report.txt")) report = application::testing::ReadFile(reports + name);
+    if (name.ends_with(".Review.bna")) review = application::testing::ReadFile(reports + name);
+  }
+  EXPECT_NE(report.find("         1 declared successful conversions\r\n"
+                        "         1 reported as unsuccessful conversions\r\n"),
+            std::string::npos)
+      << report;
+  EXPECT_EQ(review, line("Before two") + line("After two")) << "no field line for the comment to go before";
+
+  window.close();
+  ASSERT_TRUE(testing::WaitUntil([&] { return status >= 0; }));
+  core.join();
+  EXPECT_EQ(status, 0);
 }
 
 }  // namespace

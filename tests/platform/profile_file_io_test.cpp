@@ -129,6 +129,25 @@ TEST(ProfileFile, WriteThroughASymbolicLinkKeepsTheLink) {
   ExpectSameBytes(ReadBytes(scratch + "/real.ini"), "[a]\nk=2\n");
 }
 
+TEST(ProfileFile, AWholeFileReplacedKeepsItsModeAndItsOpenReadersBytes) {
+  const Scratch dir;
+  const std::string path = dir.path() + "/pairs.bna";
+  WriteBytes(path, "old\r\n");
+  ::chmod(path.c_str(), 0640);
+  const ino_t old_inode = StatOf(path).st_ino;
+  ASSERT_TRUE(ReplaceWholeFile(path, "new\r\n").ok);
+  ExpectSameBytes(ReadBytes(path), "new\r\n");
+  EXPECT_EQ(StatOf(path).st_mode & 0777, 0640u);
+  EXPECT_NE(StatOf(path).st_ino, old_inode);
+  // Through a link, the file it names; nothing but a regular file is replaced.
+  ASSERT_EQ(::symlink("pairs.bna", (dir.path() + "/link.bna").c_str()), 0);
+  ASSERT_TRUE(ReplaceWholeFile(dir.path() + "/link.bna", "linked").ok);
+  ExpectSameBytes(ReadBytes(path), "linked");
+  ASSERT_EQ(::mkdir((dir.path() + "/dir.bna").c_str(), 0700), 0);
+  EXPECT_FALSE(ReplaceWholeFile(dir.path() + "/dir.bna", "x").ok);
+  EXPECT_EQ(NamesIn(dir.path()).size(), 3u) << "temporary files left behind";
+}
+
 TEST(ProfileFile, FailedWritesReportAndChangeNothing) {
   const Scratch dir;
   const std::string& scratch = dir.path();
