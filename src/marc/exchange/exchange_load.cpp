@@ -28,7 +28,7 @@ using internal::kDelimiter;
 using internal::kEndOfField;
 using internal::kEndOfRecord;
 using internal::Mid;
-using internal::Val;
+using internal::RecordNumber;
 
 namespace {
 
@@ -131,21 +131,6 @@ std::string Positional007(std::string_view data) {
   return out;
 }
 
-// The number of the five octets at `p` when all are digits, as a record's
-// length and base address nearly always are; -1 when one is not.
-inline int64_t FiveDigits(const char* p) {
-  const auto digit = [p](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(p[i])) - '0'; };
-  const uint32_t d0 = digit(0), d1 = digit(1), d2 = digit(2), d3 = digit(3), d4 = digit(4);
-  if ((d0 > 9) | (d1 > 9) | (d2 > 9) | (d3 > 9) | (d4 > 9)) return -1;
-  return static_cast<int64_t>(d0 * 10000 + d1 * 1000 + d2 * 100 + d3 * 10 + d4);
-}
-
-// Val of the five octets at `p`.
-inline int64_t FiveDigitVal(const char* p) {
-  const int64_t v = FiveDigits(p);
-  return v >= 0 ? v : Val(std::string_view(p, 5));
-}
-
 }  // namespace
 
 bool Utf8MarcRecordClass::IsMarc(std::string_view record) {
@@ -157,11 +142,12 @@ bool Utf8MarcRecordClass::IsMarc(std::string_view record) {
   // The least a record can be: a leader, the directory's terminator and
   // the record's.
   if (record.size() < 26) return fail("Too short to be a MARC record");
-  const int64_t length = FiveDigits(record.data());
-  if (length < 0) return fail("First 5 characters not all numeric");
+  bool length_digits = false;
+  const int64_t length = RecordNumber(record.substr(0, 5), &length_digits);
+  if (!length_digits) return fail("First 5 characters not all numeric");
   if (length > static_cast<int64_t>(record.size()))
     return fail("Record length in leader does not match actual record length");
-  const int64_t base = FiveDigitVal(record.data() + 12);
+  const int64_t base = RecordNumber(record.substr(12, 5));
   if (base > length) return fail("Base address of data longer than record length");
   if (base < 1) return fail("Base address of data unacceptable");
   if (record[static_cast<size_t>(base - 1)] != kEndOfField)
@@ -256,7 +242,7 @@ void Utf8MarcRecordClass::MarcRecordIn(std::string_view record) {
     charset_in_ = letter == 'X' ? "V" : letter == 'Y' ? "M" : std::string(1, letter);
   }
 
-  const int64_t base = FiveDigitVal(leader_.data() + 12);
+  const int64_t base = RecordNumber(std::string_view(leader_).substr(12, 5));
   const std::string wanted = ulc_flag_ ? "ULC" : charset_out_;
   CharacterSetOut(charset_in_);
 
@@ -351,17 +337,8 @@ void Utf8MarcRecordClass::LoadFields(LoadState& load, const std::string& wanted)
 
 namespace {
 
-// A number of a directory entry: read directly when it is all digits, as
-// it nearly always is, else leniently.
-int64_t EntryNumber(std::string_view entry, size_t pos, size_t len) {
-  if (pos + len <= entry.size()) {
-    int64_t v = 0;
-    size_t i = pos;
-    for (; i < pos + len && internal::IsAsciiDigit(static_cast<unsigned char>(entry[i])); ++i) v = v * 10 + (entry[i] - '0');
-    if (i == pos + len) return v;
-  }
-  return Val(Mid(entry, pos, len));
-}
+// A number of a directory entry, which may be cut short.
+int64_t EntryNumber(std::string_view entry, size_t pos, size_t len) { return RecordNumber(Mid(entry, pos, len)); }
 
 // The length and start of a whole entry whose nine octets after the tag
 // are all digits, as they nearly always are; false leaves the entry to
@@ -984,7 +961,7 @@ inline void WriteFieldText(const FieldEntry& f, TextStore texts, std::string& st
 std::string_view TagOfEntryHolding(std::string_view entries, size_t at) {
   std::string_view tag;
   for (size_t e = 0; e + 12 <= entries.size(); e += 12) {
-    if (static_cast<size_t>(Val(entries.substr(e + 7, 5))) > at) break;
+    if (static_cast<size_t>(RecordNumber(entries.substr(e + 7, 5))) > at) break;
     tag = entries.substr(e, 3);
   }
   return tag;
@@ -1243,8 +1220,8 @@ std::string_view Utf8MarcRecordClass::WriteRecord(std::string& storage, size_t a
     size_t field_end = data_size;
     std::string_view tag = failed_tag;
     for (size_t e = 0; e < directory_size; e += 12) {
-      const size_t at = static_cast<size_t>(Val(std::string_view(directory + e + 7, 5)));
-      const size_t size = static_cast<size_t>(Val(std::string_view(directory + e + 3, 4)));
+      const size_t at = static_cast<size_t>(RecordNumber(std::string_view(directory + e + 7, 5)));
+      const size_t size = static_cast<size_t>(RecordNumber(std::string_view(directory + e + 3, 4)));
       if (std::memchr(data.begin + at, kEndOfField, size - 1) != nullptr) {
         field_start = at;
         field_end = at + size;

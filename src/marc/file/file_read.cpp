@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "common/ascii.h"
+#include "marc/record/record_internal.h"
 
 namespace quillmend::marc {
 
@@ -28,21 +29,8 @@ bool AllDigits(std::string_view s) {
   return true;
 }
 
-// Value of a text of digits (AllDigits holds); at most five digits here.
-std::size_t DigitValue(std::string_view s) {
-  std::size_t v = 0;
-  for (const char c : s) v = v * 10 + static_cast<std::size_t>(c - '0');
-  return v;
-}
-
-// The record length of the five octets at `p` when all are digits, as
-// they nearly always are; 0 when one is not.
-std::size_t FiveDigitLength(const char* p) {
-  const auto digit = [p](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(p[i])) - '0'; };
-  const std::size_t d0 = digit(0), d1 = digit(1), d2 = digit(2), d3 = digit(3), d4 = digit(4);
-  if ((d0 > 9) | (d1 > 9) | (d2 > 9) | (d3 > 9) | (d4 > 9)) return 0;
-  return d0 * 10000 + d1 * 1000 + d2 * 100 + d3 * 10 + d4;
-}
+// The value of a text of digits (AllDigits holds).
+std::size_t DigitValue(std::string_view s) { return static_cast<std::size_t>(internal::RecordNumber(s)); }
 
 // Writes the record's own length into its first five characters.
 void SetLengthField(std::string& record) {
@@ -243,8 +231,9 @@ bool Utf8MarcFileClass::ReadExchangeRecord(std::string_view& out) {
     // their only record terminator at their end: such a record is taken
     // where it lies, as the steps below would take it.
     if (const std::string_view ahead = source_.Buffered(); ahead.size() >= kLengthWidth) {
-      const std::size_t stated = FiveDigitLength(ahead.data());
-      if (stated > kLengthWidth && stated <= ahead.size() && ahead[stated - 1] == kEndOfRecord &&
+      bool digits = false;
+      const auto stated = static_cast<std::size_t>(internal::RecordNumber(ahead.substr(0, kLengthWidth), &digits));
+      if (digits && stated > kLengthWidth && stated <= ahead.size() && ahead[stated - 1] == kEndOfRecord &&
           std::memchr(ahead.data(), kEndOfRecord, stated - 1) == nullptr) {
         record_offset_ = source_.Offset();
         out = ahead.substr(0, stated);

@@ -63,6 +63,24 @@ inline int64_t Val(std::string_view s) {
   return negative ? -v : v;
 }
 
+// The number a leader or directory field states: a record's length or base
+// address, an entry's length or start. Its octets nearly always are all
+// digits and are then read at once, with `*all_digits` set; otherwise they
+// are read as Val reads them, with `*all_digits` cleared.
+inline int64_t RecordNumber(std::string_view octets, bool* all_digits = nullptr) {
+  // Unsigned, so that a non-digit's wrapped value cannot overflow; five
+  // octets at most here, well within the word.
+  uint64_t v = 0;
+  uint32_t non_digit = 0;
+  for (const char c : octets) {
+    const uint32_t d = static_cast<uint32_t>(static_cast<unsigned char>(c)) - '0';
+    non_digit |= static_cast<uint32_t>(d > 9);
+    v = v * 10 + d;
+  }
+  if (all_digits != nullptr) *all_digits = non_digit == 0;
+  return non_digit == 0 ? static_cast<int64_t>(v) : Val(octets);
+}
+
 // Position of the first octet of 0x80 or above from `pos` on, eight at a
 // time (the size when there is none): most field texts are ASCII, and every
 // rule about other characters starts there.

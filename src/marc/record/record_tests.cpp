@@ -27,14 +27,14 @@ struct LoadedField {
 std::vector<LoadedField> LoadedFields(std::string_view record) {
   std::vector<LoadedField> out;
   if (record.size() < 25) return out;
-  const auto base = static_cast<std::size_t>(internal::Val(record.substr(12, 5)));
+  const auto base = static_cast<std::size_t>(internal::RecordNumber(record.substr(12, 5)));
   if (base < 25 || base > record.size() - 1) return out;
   const std::string_view directory = record.substr(24, base - 25);
   const std::string_view data = record.substr(base, record.size() - 1 - base);
   for (std::size_t p = 0; directory.size() - p >= 12; p += 12) {
     const std::string_view entry = directory.substr(p, 12);
-    const auto length = static_cast<std::size_t>(internal::Val(entry.substr(3, 4)));
-    const auto start = static_cast<std::size_t>(internal::Val(entry.substr(7, 5)));
+    const auto length = static_cast<std::size_t>(internal::RecordNumber(entry.substr(3, 4)));
+    const auto start = static_cast<std::size_t>(internal::RecordNumber(entry.substr(7, 5)));
     if (length < 4 || start > data.size() || length > data.size() - start) continue;
     out.push_back({entry.substr(0, 3), data.substr(start + 2, length - 3)});
   }
