@@ -21,14 +21,6 @@ namespace {
 constexpr std::size_t kSegmentLength = 990;
 constexpr double kOneSecond = 1.0 / 86400.0;
 
-bool AllDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (const char c : text) {
-    if (!common::IsAsciiDigit(static_cast<unsigned char>(c))) return false;
-  }
-  return true;
-}
-
 // The present local moment as a date value, to the second.
 double NowValue() {
   const std::time_t now = std::time(nullptr);
@@ -89,7 +81,7 @@ std::int32_t BatchCat::CheckRecord(std::int32_t bib_id, std::string_view record)
   if (record.empty() || record.back() != '\x1D') return kNotMarc;
   if (record.size() < 24) return kNoLeader;
   const std::string_view length = record.substr(0, 5);
-  if (!AllDigits(length) || std::stoul(std::string(length)) != record.size()) return kBadLeaderLength;
+  if (!common::AllDigits(length) || std::stoul(std::string(length)) != record.size()) return kBadLeaderLength;
   marc::Utf8MarcRecordClass marc;
   if (!marc.IsMarc(record)) return kBadStructure;
   marc.MarcRecordIn(record);
@@ -102,7 +94,7 @@ std::int32_t BatchCat::CheckRecord(std::int32_t bib_id, std::string_view record)
       ++control_numbers;
       const std::string text = marc.FldText();
       const std::string_view digits = common::Trim(text);
-      id_matches = AllDigits(digits) && ilsreader::RecordId(digits) == std::optional<std::int64_t>(bib_id);
+      id_matches = !digits.empty() && common::AllDigits(digits) && ilsreader::RecordId(digits) == std::optional<std::int64_t>(bib_id);
     } else if (tag == "245") {
       has_245a = has_245a || marc.FldText().find("\x1F" "a") != std::string::npos;
     }

@@ -14,6 +14,12 @@ constexpr bool IsAsciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 constexpr bool IsAsciiUpper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
 constexpr bool IsAsciiLower(unsigned char c) { return c >= 'a' && c <= 'z'; }
 constexpr bool IsAsciiLetter(unsigned char c) { return IsAsciiUpper(c) || IsAsciiLower(c); }
+// Whether every octet of `s` is a digit; an empty text has none that is not.
+constexpr bool AllDigits(std::string_view s) {
+  for (const char c : s)
+    if (!IsAsciiDigit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
 constexpr bool IsAsciiHexDigit(unsigned char c) {
   return IsAsciiDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }

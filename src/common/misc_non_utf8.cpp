@@ -147,14 +147,6 @@ bool IsValidYmd(const Ymd& d) {
          d.day <= DaysInMonth(d.year, d.month);
 }
 
-bool AllDigits(std::string_view s) {
-  if (s.empty()) return false;
-  for (const char c : s) {
-    if (!IsAsciiDigit(static_cast<unsigned char>(c))) return false;
-  }
-  return true;
-}
-
 int DigitsValue(std::string_view s) {
   int v = 0;
   for (const char c : s) v = v * 10 + (c - '0');
@@ -180,7 +172,7 @@ std::optional<Ymd> ParseNumericDate(std::string_view s) {
     rest.remove_prefix(p + 1);
   }
   for (const std::string_view part : parts) {
-    if (!AllDigits(part) || part.size() > 4) return std::nullopt;
+    if (part.empty() || !AllDigits(part) || part.size() > 4) return std::nullopt;
   }
   if (parts.size() == 2) {
     // Month and year: one of the two must be a four-digit year.
@@ -243,7 +235,7 @@ std::optional<Ymd> ParseWrittenDate(std::string_view s) {
     if (AllDigits(t) && t.size() == 4) {
       d.year = DigitsValue(t);
       ++years;
-    } else if (AllDigits(t) && t.size() <= 2) {
+    } else if (!t.empty() && AllDigits(t) && t.size() <= 2) {
       d.day = DigitsValue(t);
       ++days;
     } else if (const int m = MonthFromName(t); m != 0) {

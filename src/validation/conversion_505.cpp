@@ -30,11 +30,7 @@ bool IsPartWord(std::string_view word) {
 bool IsCapital(char c) { return c >= 'A' && c <= 'Z'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool AllDigits(std::string_view word) {
-  for (const char c : word)
-    if (!IsDigit(c)) return false;
-  return true;
-}
+using common::AllDigits;
 
 std::string Squeezed(std::string_view text) {
   std::string out;

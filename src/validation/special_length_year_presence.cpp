@@ -20,14 +20,6 @@ constexpr internal::OperatorOrder kYearOperators = {"=", ">", ">=", "<", "<=", "
 // Test 11 adds this to the operator's number for the year of 005.
 constexpr std::int16_t k005Form = 32;
 
-bool AllDigits(std::string_view s) {
-  if (s.empty()) return false;
-  for (const char c : s) {
-    if (!common::IsAsciiDigit(static_cast<unsigned char>(c))) return false;
-  }
-  return true;
-}
-
 // Test 12's forms.
 constexpr std::int16_t kTagList = 1;
 constexpr std::int16_t kHundreds = 2;   // "2XX"
@@ -45,7 +37,7 @@ std::int16_t PresenceForm(std::string_view arg) {
     return 0;
   }
   if (arg.size() == 7 && arg[3] == '-') {
-    if (!AllDigits(arg.substr(0, 3)) || !AllDigits(arg.substr(4, 3))) return 0;
+    if (!common::AllDigits(arg.substr(0, 3)) || !common::AllDigits(arg.substr(4, 3))) return 0;
     return internal::ArgumentNumber(arg.substr(0, 3)) < internal::ArgumentNumber(arg.substr(4, 3)) ? kRange : 0;
   }
   if (arg.size() > 6 && (arg.size() - 3) % 4 == 0) {

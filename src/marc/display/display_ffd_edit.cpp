@@ -27,11 +27,7 @@ std::string_view NextColumn(std::string_view& rest) {
   return head;
 }
 
-bool AllDigits(std::string_view s) {
-  for (const char c : s)
-    if (!internal::IsAsciiDigit(static_cast<unsigned char>(c))) return false;
-  return true;
-}
+using common::AllDigits;
 
 }  // namespace
 

@@ -16,18 +16,13 @@ namespace quillmend::marc {
 
 namespace {
 
+using common::AllDigits;
 using common::IsAsciiDigit;
 
 constexpr char kEndOfRecord = '\x1D';
 // The record length has five digits; no record is longer.
 constexpr std::size_t kMaxRecordLength = 99999;
 constexpr std::size_t kLengthWidth = 5;
-
-bool AllDigits(std::string_view s) {
-  for (const char c : s)
-    if (!IsAsciiDigit(static_cast<unsigned char>(c))) return false;
-  return true;
-}
 
 // The value of a text of digits (AllDigits holds).
 std::size_t DigitValue(std::string_view s) { return static_cast<std::size_t>(internal::RecordNumber(s)); }

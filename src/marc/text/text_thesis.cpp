@@ -17,6 +17,7 @@ namespace quillmend::marc::text_rules {
 
 namespace {
 
+using common::AllDigits;
 using common::InStr;
 using common::IsAsciiDigit;
 using common::Trim;
@@ -80,12 +81,6 @@ bool HasDigit(std::string_view s) {
   for (char c : s)
     if (IsAsciiDigit(static_cast<unsigned char>(c))) return true;
   return false;
-}
-
-bool AllDigits(std::string_view s) {
-  for (char c : s)
-    if (!IsAsciiDigit(static_cast<unsigned char>(c))) return false;
-  return true;
 }
 
 // A year of four characters: "1" or "2", then three digits.
