@@ -162,6 +162,16 @@ std::string MarcCorrClassUtf8::AddTerminalFullStop(std::string_view text) const 
   return std::string(text);
 }
 
+int MarcCorrClassUtf8::LongerHeadingFollows(std::string_view tag, std::string_view next_code,
+                                            std::string_view new_heading) const {
+  const char next = CharAt(next_code, 0);
+  if (prep_.old_heading_is_personal_name) return next == 'b' || next == 'c' || next == 'd' || next == 'q' ? 1 : 0;
+  if (CharAt(tag, 1) == '1' && (next == 'n' || next == 'd' || next == 'c') &&
+      (ContainsMark(new_heading, 'c') || ContainsMark(new_heading, 'd') || ContainsMark(new_heading, 'n')))
+    return 2;
+  return 0;
+}
+
 int MarcCorrClassUtf8::ChangeOneField(FieldChange& c) {
   c.delete_240 = false;
   std::string& tag = c.tag;
@@ -177,18 +187,76 @@ int MarcCorrClassUtf8::ChangeOneField(FieldChange& c) {
     }
   }
   if (tag.starts_with("6") && prep_.subject_form_in_use) c.new_heading = prep_.subject_form_of_new_heading;
+  if (const int longer = LongerHeadingFollows(tag, c.next_code, c.new_heading); longer != 0) return longer;
+  SetChangedIndicators(c);
 
-  // Does the heading end here?
-  const char next = CharAt(c.next_code, 0);
-  if (!prep_.old_heading_is_personal_name) {
-    if (CharAt(tag, 1) == '1' && (next == 'n' || next == 'd' || next == 'c') &&
-        (ContainsMark(c.new_heading, 'c') || ContainsMark(c.new_heading, 'd') || ContainsMark(c.new_heading, 'n')))
-      return 2;
-  } else if (next == 'b' || next == 'c' || next == 'd' || next == 'q') {
-    return 1;
+  if (prep_.create_added_entry && dropped_main_entry_pass_) {
+    const int field = record_->FldPointer();
+    const int subfield = record_->SfdPointer();
+    record_->FldAdd("7" + std::string(internal::LastTwo(old_tag_)),
+                    std::string(1, CharAt(prep_.prepared_old_indicators, 0)) + " ", main_entry_text_, false);
+    record_->FldPointer(field);
+    record_->SfdPointer(subfield);
+  }
+  record_->FldPointer(c.field_position);
+  c.new_text = c.new_heading;
+  if (!c.rest.empty() && tag.starts_with("8")) DropSeriesIssn(c);
+
+  // The 245 title that makes the 240 redundant.
+  if (c.name_title && !c.title_from_245 && ContainsMark(c.new_text, 't')) {
+    const std::string key = ComparisonForm(BlanksForCodes(internal::After(c.new_text, Mark('t'))));
+    if (record_->FldFindFirst("245")) {
+      std::string title = record_->FldText();
+      title = std::string(internal::Before(title, Mark('b')));
+      title = std::string(internal::Before(title, Mark('c')));
+      if (ComparisonForm(BlanksForCodes(title)) == key) c.delete_240 = true;
+    }
+    record_->FldPointer(c.field_position);
   }
 
-  // Indicators.
+  if (c.name_title && c.title_from_245) {
+    std::string none;
+    c.new_text = AppendRestWithPunctuation(tag, c.new_text, none, "", c.name_title, c.series_statement);
+  } else {
+    c.new_text = AppendRestWithPunctuation(tag, c.new_text, c.rest, c.next_code, c.name_title, c.series_statement);
+  }
+  if (prep_.corporate_to_meeting) {
+    Recode(c.new_text, 'b', 'e', false);
+  } else if (prep_.meeting_to_corporate) {
+    Recode(c.new_text, 'e', 'b', false);
+  }
+  c.new_text = internal::WithoutSubfields(c.new_text, 'w');
+
+  if (c.name_title) {
+    if (ContainsMark(c.new_text, 't')) {
+      FileTitlePartIn240(c);
+      return 0;
+    }
+    if (internal::LastTwo(tag) != "30") return 4;
+    if (!c.title_from_245) {
+      bool any = false;
+      while (record_->FldFindFirst("240")) {
+        DeleteWithPartner();
+        any = true;
+      }
+      record_->FldPointer(c.field_position);
+      if (!any) return 4;
+    }
+  }
+
+  AddClosingFullStop(c);
+  if (tag == "630" && ind[0] == ' ') ind[0] = '0';
+  if (internal::LastTwo(tag) == "11") Recode(c.new_text, 'b', 'n', true);
+  return 0;
+}
+
+std::string MarcCorrClassUtf8::ComparisonForm(std::string_view text) const {
+  return internal::Trimmed(record_->NormString(text, true, "V"));
+}
+
+void MarcCorrClassUtf8::SetChangedIndicators(FieldChange& c) const {
+  const std::string& tag = c.tag;
+  std::string& ind = c.indicators;
   if (tag.starts_with("8") && tag != "830" && tag != "840") {
     ind[1] = ' ';
   } else if (tag == "830" || tag == "840") {
@@ -209,108 +277,55 @@ int MarcCorrClassUtf8::ChangeOneField(FieldChange& c) {
     for (std::size_t i = 0; i < 2; ++i)
       if (CharAt(work, i, 'X') != 'X') ind[i] = work[i];
   }
+}
 
-  if (prep_.create_added_entry && dropped_main_entry_pass_) {
-    const int field = record_->FldPointer();
-    const int subfield = record_->SfdPointer();
-    record_->FldAdd("7" + std::string(internal::LastTwo(old_tag_)),
-                    std::string(1, CharAt(prep_.prepared_old_indicators, 0)) + " ", main_entry_text_, false);
-    record_->FldPointer(field);
-    record_->SfdPointer(subfield);
+void MarcCorrClassUtf8::DropSeriesIssn(FieldChange& c) const {
+  if (CharAt(c.next_code, 0) != 'x') {
+    const std::size_t x = c.rest.find(Mark('x'));
+    if (x != std::string::npos) {
+      const std::size_t after = c.rest.find(kDelimiter, x + 2);
+      c.rest.erase(x, after == std::string::npos ? std::string::npos : after - x);
+    }
+  } else if (const std::size_t d = c.rest.find(kDelimiter); d != std::string::npos) {
+    c.next_code = std::string(1, CharAt(c.rest, d + 1));
+    c.rest = internal::Trimmed(std::string_view(c.rest).substr(std::min(c.rest.size(), d + 2)));
+    if (c.new_text.ends_with(',')) c.new_text.pop_back();
+  } else {
+    c.rest.clear();
+  }
+}
+
+void MarcCorrClassUtf8::FileTitlePartIn240(FieldChange& c) {
+  const std::size_t t = c.new_text.find(Mark('t'));
+  c.title_part = internal::WithoutFinalFullStop(internal::Trimmed(std::string_view(c.new_text).substr(t + 2)),
+                                                "ARR. ETC.");
+  c.new_text.resize(t);
+  const std::string title_text = Mark('a') + c.title_part;
+  if (c.title_from_245) {
+    if (!internal::Trimmed(c.next_code).empty() && ComparisonForm(BlanksForCodes(c.title_245)) == new_title_part_form_)
+      return;
+    record_->FldAdd("240", "10", title_text, false);
+  } else {
+    bool same = false;
+    if (record_->FldFindFirst("245"))
+      same = ComparisonForm(BlanksForCodes(OnlyTitleSubfields(record_->FldText()))) ==
+             ComparisonForm(BlanksForCodes(OnlyTitleSubfields(new_title_part_)));
+    if (!same) {
+      if (record_->FldFindFirst("240")) {
+        record_->FldChange("240", "10", title_text);
+      } else {
+        record_->FldAdd("240", "10", title_text, false);
+      }
+    } else if (record_->FldFindFirst("240")) {
+      // A deleted 240 takes its 880 partner with it.
+      DeleteWithPartner();
+    }
   }
   record_->FldPointer(c.field_position);
-  c.new_text = c.new_heading;
+}
 
-  // The ISSN of a series added entry goes.
-  if (!c.rest.empty() && tag.starts_with("8")) {
-    if (next != 'x') {
-      const std::size_t x = c.rest.find(Mark('x'));
-      if (x != std::string::npos) {
-        const std::size_t after = c.rest.find(kDelimiter, x + 2);
-        c.rest.erase(x, after == std::string::npos ? std::string::npos : after - x);
-      }
-    } else if (const std::size_t d = c.rest.find(kDelimiter); d != std::string::npos) {
-      c.next_code = std::string(1, CharAt(c.rest, d + 1));
-      c.rest = internal::Trimmed(std::string_view(c.rest).substr(std::min(c.rest.size(), d + 2)));
-      if (c.new_text.ends_with(',')) c.new_text.pop_back();
-    } else {
-      c.rest.clear();
-    }
-  }
-
-  // The 245 title that makes the 240 redundant.
-  const auto normal = [&](std::string_view s) { return internal::Trimmed(record_->NormString(s, true, "V")); };
-  if (c.name_title && !c.title_from_245 && ContainsMark(c.new_text, 't')) {
-    const std::string key = normal(BlanksForCodes(internal::After(c.new_text, Mark('t'))));
-    if (record_->FldFindFirst("245")) {
-      std::string title = record_->FldText();
-      title = std::string(internal::Before(title, Mark('b')));
-      title = std::string(internal::Before(title, Mark('c')));
-      if (normal(BlanksForCodes(title)) == key) c.delete_240 = true;
-    }
-    record_->FldPointer(c.field_position);
-  }
-
-  if (c.name_title && c.title_from_245) {
-    std::string none;
-    c.new_text = AppendRestWithPunctuation(tag, c.new_text, none, "", c.name_title, c.series_statement);
-  } else {
-    c.new_text = AppendRestWithPunctuation(tag, c.new_text, c.rest, c.next_code, c.name_title, c.series_statement);
-  }
-  if (prep_.corporate_to_meeting) {
-    Recode(c.new_text, 'b', 'e', false);
-  } else if (prep_.meeting_to_corporate) {
-    Recode(c.new_text, 'e', 'b', false);
-  }
-  c.new_text = internal::WithoutSubfields(c.new_text, 'w');
-
-  // A deleted 240 takes its 880 partner with it.
-  const auto delete_with_partner = [&] {
-    if (record_->SfdFindFirst("6") && !Delete880Partner()) linked_880_needs_review_ = true;
-    record_->FldDelete();
-  };
-  if (c.name_title) {
-    if (ContainsMark(c.new_text, 't')) {
-      const std::size_t t = c.new_text.find(Mark('t'));
-      c.title_part = internal::WithoutFinalFullStop(internal::Trimmed(std::string_view(c.new_text).substr(t + 2)),
-                                                    "ARR. ETC.");
-      c.new_text.resize(t);
-      const std::string title_text = Mark('a') + c.title_part;
-      if (c.title_from_245) {
-        if (!internal::Trimmed(c.next_code).empty() && normal(BlanksForCodes(c.title_245)) == new_title_part_form_)
-          return 0;
-        record_->FldAdd("240", "10", title_text, false);
-      } else {
-        bool same = false;
-        if (record_->FldFindFirst("245"))
-          same = normal(BlanksForCodes(OnlyTitleSubfields(record_->FldText()))) ==
-                 normal(BlanksForCodes(OnlyTitleSubfields(new_title_part_)));
-        if (!same) {
-          if (record_->FldFindFirst("240")) {
-            record_->FldChange("240", "10", title_text);
-          } else {
-            record_->FldAdd("240", "10", title_text, false);
-          }
-        } else if (record_->FldFindFirst("240")) {
-          delete_with_partner();
-        }
-      }
-      record_->FldPointer(c.field_position);
-      return 0;
-    }
-    if (internal::LastTwo(tag) != "30") return 4;
-    if (!c.title_from_245) {
-      bool any = false;
-      while (record_->FldFindFirst("240")) {
-        delete_with_partner();
-        any = true;
-      }
-      record_->FldPointer(c.field_position);
-      if (!any) return 4;
-    }
-  }
-
-  // Closing full stop.
+void MarcCorrClassUtf8::AddClosingFullStop(FieldChange& c) const {
+  const std::string& tag = c.tag;
   if (tag.starts_with("6")) {
     const int32_t two = record_->Rat(c.new_text, Mark('2'));
     if (two > 0) {
@@ -324,9 +339,6 @@ int MarcCorrClassUtf8::ChangeOneField(FieldChange& c) {
   } else if (tag.starts_with("7") || tag.starts_with("8")) {
     c.new_text = AddTerminalFullStop(c.new_text);
   }
-  if (tag == "630" && ind[0] == ' ') ind[0] = '0';
-  if (internal::LastTwo(tag) == "11") Recode(c.new_text, 'b', 'n', true);
-  return 0;
 }
 
 }  // namespace quillmend::correction

@@ -79,8 +79,7 @@ void MarcCorrClassUtf8::CleanUpAfterFieldChange(int& saved_index, int added_inde
     const std::string title = title_form();
     FirstField(*record_, "240");
     if (record_->FldNorm() == title) {
-      if (record_->SfdFindFirst("6") && !Delete880Partner()) linked_880_needs_review_ = true;
-      record_->FldDelete();
+      DeleteWithPartner();
     }
   }
 

@@ -76,11 +76,63 @@ int MarcCorrClassUtf8::ChangeThisRecord(std::string& sMarcRecord) {
   return result;
 }
 
+// The passes still to come in one call of ChangeThisRecord, and the
+// subdivision pass's call once it is chosen.
+struct MarcCorrClassUtf8::PassPlan {
+  bool series_pending = false;
+  bool dropped_main_entry_pending = false;
+  bool extra_x10_pending = false;
+  bool geographic_pass_pending = false;
+  bool dropped_main_entry_this_pass = false;
+  bool subdivision_chosen = false;
+  PassCall subdivision;
+};
+
 int MarcCorrClassUtf8::ApplyDefinition(std::string& record) {
   record_is_bibliographic_ = true;
   EmptyLog();
   linked_880_needs_review_ = false;
 
+  if (const int missing = MissingDefinitionPart(); missing != 0) return missing;
+  if (const int refused = ReadRecordToCorrect(record); refused != 0) return refused;
+  if (definition_changed_) {
+    const int prepared = PrepareDefinition();
+    if (prepared >= kRecordUnreadable) return prepared;
+  }
+
+  // What this call's passes will be.
+  PassPlan plan;
+  plan.series_pending = prep_.series_mode;
+  plan.dropped_main_entry_pending = prep_.create_added_entry;
+  plan.geographic_pass_pending = prep_.geographic_subdivision_pass;
+  plan.subdivision.kind = PassKind::kSubdivision;
+  plan.subdivision_chosen = prep_.subdivision_only_mode;
+  plan.subdivision.subdivision_string = prep_.prepared_old_text;
+  plan.subdivision.replacement = prep_.new_field;
+  plan.subdivision.can_follow = geographic_can_follow_;
+  plan.extra_x10_pending = SetWorkingTagsAndIndicators();
+
+  bool any_changed = false;
+  for (;;) {
+    const int result = RunPassesOfTagGroup(plan);
+    if (result >= kRecordUnreadable) return result;
+    if (result == kRecordChanged) any_changed = true;
+    plan.dropped_main_entry_this_pass = false;
+    if (prep_.subject_mode || change_only_651s_ || !PlanNextPass(plan)) break;
+  }
+
+  if (!any_changed || log_.empty()) return kRecordUnchanged;
+  std::string changed = record_->MarcRecordOut();
+  // A changed record the exchange format cannot hold is never handed back
+  // as an empty text.
+  if (changed.empty())
+    throw ComponentError(kErrorRecordNotWritten, kCorrectionSource,
+                         "The changed record cannot be written: " + record_->MarcRecordOutErrorText());
+  record = std::move(changed);
+  return linked_880_needs_review_ ? kRecordChangedReview880 : kRecordChanged;
+}
+
+int MarcCorrClassUtf8::MissingDefinitionPart() const {
   if (action_type_ == 0 || action_type_ == 3) {
     if (new_tag_.empty()) return kNewTagMissing;
     if (new_indicators_.empty()) return kNewIndicatorsMissing;
@@ -89,7 +141,10 @@ int MarcCorrClassUtf8::ApplyDefinition(std::string& record) {
   if (old_tag_.empty()) return kOldTagMissing;
   if (old_indicators_.empty()) return kOldIndicatorsMissing;
   if (old_field_.empty()) return kOldFieldMissing;
+  return 0;
+}
 
+int MarcCorrClassUtf8::ReadRecordToCorrect(const std::string& record) {
   if (record.empty()) return kRecordUnreadable;
   try {
     record_->MarcRecordIn(record);
@@ -109,24 +164,11 @@ int MarcCorrClassUtf8::ApplyDefinition(std::string& record) {
   } else if (format.size() != 1 || std::string_view("BDFMPSU").find(format[0]) == std::string_view::npos) {
     return kRecordFormatNotHandled;
   }
+  return 0;
+}
 
-  if (definition_changed_) {
-    const int prepared = PrepareDefinition();
-    if (prepared >= kRecordUnreadable) return prepared;
-  }
-
-  // What this call's passes will be.
-  bool series_pending = prep_.series_mode;
-  bool dropped_main_entry_pending = prep_.create_added_entry;
+bool MarcCorrClassUtf8::SetWorkingTagsAndIndicators() {
   bool extra_x10_pending = false;
-  bool geographic_pass_pending = prep_.geographic_subdivision_pass;
-  PassCall subdivision;
-  subdivision.kind = PassKind::kSubdivision;
-  bool subdivision_chosen = prep_.subdivision_only_mode;
-  subdivision.subdivision_string = prep_.prepared_old_text;
-  subdivision.replacement = prep_.new_field;
-  subdivision.can_follow = geographic_can_follow_;
-
   work_old_tag_ = old_tag_;
   work_old_indicators_ = prep_.prepared_old_indicators;
   work_new_tag_ = prep_.new_tag;
@@ -167,93 +209,80 @@ int MarcCorrClassUtf8::ApplyDefinition(std::string& record) {
     const char second = CharAt(work_old_tag_, 1);
     if (second != '0' && second != '1' && second != '2') work_old_indicators_ = "XX";
   }
+  return extra_x10_pending;
+}
 
-  const std::string old_last_two(LastTwo(old_tag_));
-  bool any_changed = false;
-  bool dropped_main_entry_this_pass = false;
-  for (;;) {
-    tags_to_examine_ = GetTagGroup(work_old_tag_, record_is_bibliographic_);
-    if (CharAt(work_old_tag_, 1) == '1' && work_new_tag_.ends_with("51")) tags_to_examine_ = "651";
-    if (tags_to_examine_.empty()) return kNoTagsToExamine;
-    if (prep_.series_mode) {
-      if (series_pending) {
-        if (tags_to_examine_[0] != '8') tags_to_examine_ = "8" + tags_to_examine_.substr(1, 2);
-      } else {
-        if (tags_to_examine_[0] != '4') tags_to_examine_ = "4" + tags_to_examine_.substr(1, 2);
-        const std::string_view head = std::string_view(tags_to_examine_).substr(0, 3);
-        if (head == "440" || head == "430") tags_to_examine_ = "440";
-      }
-    }
-
-    int result = kRecordUnchanged;
-    if (record_is_bibliographic_) {
-      PassCall call;
-      call.tags_to_examine = tags_to_examine_;
-      if (subdivision_chosen) {
-        call = subdivision;
-        call.tags_to_examine = tags_to_examine_;
-      } else if (prep_.geographic_after_mode) {
-        call.kind = PassKind::kHeadingGeographicAfter;
-      } else {
-        call.kind = PassKind::kHeading;
-        call.dropped_main_entry_pass = dropped_main_entry_this_pass;
-      }
-      result = RunPass(call);
-      if (call.kind == PassKind::kHeading && result < kRecordUnreadable && !prep_.old_geographic.empty()) {
-        PassCall geographic;
-        geographic.kind = PassKind::kSubdivision;
-        geographic.tags_to_examine = tags_to_examine_;
-        geographic.subdivision_string = prep_.prepared_old_geographic_subdivision;
-        geographic.replacement = prep_.new_geographic;
-        geographic.geographic_call = true;
-        const int geographic_result = RunPass(geographic);
-        if (geographic_result >= kRecordUnreadable) return geographic_result;
-        if (result == kRecordUnchanged && geographic_result == kRecordChanged) result = kRecordChanged;
-      }
-    }
-    if (result >= kRecordUnreadable) return result;
-    if (result == kRecordChanged) any_changed = true;
-
-    dropped_main_entry_this_pass = false;
-    if (prep_.subject_mode || change_only_651s_) break;
-    if (series_pending) {
-      work_old_tag_ = old_last_two == "30" ? "440" : "4" + old_last_two;
-      work_old_indicators_ = "XX";
-      series_pending = false;
-    } else if (dropped_main_entry_pending) {
-      work_old_tag_ = "1" + old_last_two;
-      work_old_indicators_ = "XX";
-      dropped_main_entry_pending = false;
-      dropped_main_entry_this_pass = true;
-    } else if (extra_x10_pending) {
-      work_old_tag_ = "X10";
-      work_old_indicators_ = "1X";
-      work_new_tag_ = "X1X";
-      work_new_indicators_ = "1X";
-      extra_x10_pending = false;
-    } else if (geographic_pass_pending) {
-      work_old_indicators_ = "X" + prep_.old_subject_indicator;
-      work_new_indicators_ = "X" + prep_.new_subject_indicator;
-      subdivision_chosen = true;
-      subdivision.subdivision_string = prep_.prepared_old_geographic_subdivision;
-      subdivision.replacement = prep_.new_geographic;
-      subdivision.can_follow = false;
-      subdivision.geographic_call = true;
-      geographic_pass_pending = false;
+int MarcCorrClassUtf8::RunPassesOfTagGroup(const PassPlan& plan) {
+  tags_to_examine_ = GetTagGroup(work_old_tag_, record_is_bibliographic_);
+  if (CharAt(work_old_tag_, 1) == '1' && work_new_tag_.ends_with("51")) tags_to_examine_ = "651";
+  if (tags_to_examine_.empty()) return kNoTagsToExamine;
+  if (prep_.series_mode) {
+    if (plan.series_pending) {
+      if (tags_to_examine_[0] != '8') tags_to_examine_ = "8" + tags_to_examine_.substr(1, 2);
     } else {
-      break;
+      if (tags_to_examine_[0] != '4') tags_to_examine_ = "4" + tags_to_examine_.substr(1, 2);
+      const std::string_view head = std::string_view(tags_to_examine_).substr(0, 3);
+      if (head == "440" || head == "430") tags_to_examine_ = "440";
     }
   }
+  if (!record_is_bibliographic_) return kRecordUnchanged;
 
-  if (!any_changed || log_.empty()) return kRecordUnchanged;
-  std::string changed = record_->MarcRecordOut();
-  // A changed record the exchange format cannot hold is never handed back
-  // as an empty text.
-  if (changed.empty())
-    throw ComponentError(kErrorRecordNotWritten, kCorrectionSource,
-                         "The changed record cannot be written: " + record_->MarcRecordOutErrorText());
-  record = std::move(changed);
-  return linked_880_needs_review_ ? kRecordChangedReview880 : kRecordChanged;
+  PassCall call;
+  call.tags_to_examine = tags_to_examine_;
+  if (plan.subdivision_chosen) {
+    call = plan.subdivision;
+    call.tags_to_examine = tags_to_examine_;
+  } else if (prep_.geographic_after_mode) {
+    call.kind = PassKind::kHeadingGeographicAfter;
+  } else {
+    call.kind = PassKind::kHeading;
+    call.dropped_main_entry_pass = plan.dropped_main_entry_this_pass;
+  }
+  int result = RunPass(call);
+  if (call.kind == PassKind::kHeading && result < kRecordUnreadable && !prep_.old_geographic.empty()) {
+    PassCall geographic;
+    geographic.kind = PassKind::kSubdivision;
+    geographic.tags_to_examine = tags_to_examine_;
+    geographic.subdivision_string = prep_.prepared_old_geographic_subdivision;
+    geographic.replacement = prep_.new_geographic;
+    geographic.geographic_call = true;
+    const int geographic_result = RunPass(geographic);
+    if (geographic_result >= kRecordUnreadable) return geographic_result;
+    if (result == kRecordUnchanged && geographic_result == kRecordChanged) result = kRecordChanged;
+  }
+  return result;
+}
+
+bool MarcCorrClassUtf8::PlanNextPass(PassPlan& plan) {
+  const std::string old_last_two(LastTwo(old_tag_));
+  if (plan.series_pending) {
+    work_old_tag_ = old_last_two == "30" ? "440" : "4" + old_last_two;
+    work_old_indicators_ = "XX";
+    plan.series_pending = false;
+  } else if (plan.dropped_main_entry_pending) {
+    work_old_tag_ = "1" + old_last_two;
+    work_old_indicators_ = "XX";
+    plan.dropped_main_entry_pending = false;
+    plan.dropped_main_entry_this_pass = true;
+  } else if (plan.extra_x10_pending) {
+    work_old_tag_ = "X10";
+    work_old_indicators_ = "1X";
+    work_new_tag_ = "X1X";
+    work_new_indicators_ = "1X";
+    plan.extra_x10_pending = false;
+  } else if (plan.geographic_pass_pending) {
+    work_old_indicators_ = "X" + prep_.old_subject_indicator;
+    work_new_indicators_ = "X" + prep_.new_subject_indicator;
+    plan.subdivision_chosen = true;
+    plan.subdivision.subdivision_string = prep_.prepared_old_geographic_subdivision;
+    plan.subdivision.replacement = prep_.new_geographic;
+    plan.subdivision.can_follow = false;
+    plan.subdivision.geographic_call = true;
+    plan.geographic_pass_pending = false;
+  } else {
+    return false;
+  }
+  return true;
 }
 
 int MarcCorrClassUtf8::RunPass(const PassCall& call) {

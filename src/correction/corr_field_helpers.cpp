@@ -127,6 +127,11 @@ bool MarcCorrClassUtf8::DoIndicatorsMatch(std::string_view tag, std::string_view
   return true;
 }
 
+void MarcCorrClassUtf8::DeleteWithPartner() {
+  if (record_->SfdFindFirst("6") && !Delete880Partner()) linked_880_needs_review_ = true;
+  record_->FldDelete();
+}
+
 bool MarcCorrClassUtf8::Delete880Partner() {
   const int field = record_->FldPointer();
   const int subfield = record_->SfdPointer();

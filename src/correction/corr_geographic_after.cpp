@@ -128,6 +128,27 @@ void MarcCorrClassUtf8::FillSubfieldPlaceholders(std::string& text, std::string&
   skipped.clear();
 }
 
+// One subject field the geographic-after pass examines: the field as
+// loaded, what the matching folded of it and collected out of it, and the
+// tag it is to get.
+struct MarcCorrClassUtf8::GeographicField {
+  int index = -1;
+  std::string loaded_tag;
+  std::string loaded_indicators;
+  std::string loaded_text;
+  std::string indicators;  // two; a 630's nonfiling count made "0"
+  int nonfiling = 0;
+  std::string old_text;    // the loaded text, its source changed
+  std::string rest;        // after the subfield the matching stopped at
+  std::string tag;         // the tag the field is to get
+  std::string collected;   // the geographic subdivisions taken out
+  std::string code = "a";  // the subfield that completed the match
+  std::string next_code;
+  std::string form;
+  std::string first_part;  // the subfield the old heading's "*" took
+  std::string piece;
+};
+
 int MarcCorrClassUtf8::HeadingPassGeographicAfter() {
   // The punctuation of further headings follows this record, not the last
   // one another pass looked at.
@@ -135,255 +156,246 @@ int MarcCorrClassUtf8::HeadingPassGeographicAfter() {
   for (const int index : FieldsInOrderNow()) {
     record_->FldPointer(index);
     if (record_->FldDeleted()) continue;
-    std::string loaded_tag, loaded_indicators, loaded_text;
-    record_->FldLoadInfo(loaded_tag, loaded_indicators, loaded_text);
-    if (!loaded_tag.starts_with("6") || !internal::ListHoldsTag(tags_to_examine_, loaded_tag)) continue;
-    if (!DoIndicatorsMatch(loaded_tag, loaded_indicators, loaded_text)) continue;
-    std::string collected;
-    std::string text = loaded_text;
-    std::string indicators = loaded_indicators;
-    if (indicators.size() < 2) indicators.resize(2, ' ');
-
-    if (prep_.subject_source_change && !ChangeSubjectSource(text, CharAt(prep_.prepared_new_indicators, 1, 'X')))
-      continue;
-    int nonfiling = 0;
-    if (loaded_tag == "630") {
-      nonfiling = common::IsAsciiDigit(static_cast<unsigned char>(indicators[0])) ? indicators[0] - '0' : 0;
-      indicators[0] = '0';
-    }
-    const std::string old_text = text;
-    const std::size_t first_a = text.find(Mark('a'));
-    if (first_a == std::string::npos) continue;
-    std::string rest = Trimmed(std::string_view(text).substr(first_a + 2));
-    std::string tag = loaded_tag;
-    if (internal::Contains(work_new_tag_, "X")) {
-      for (std::size_t i = 1; i < 3 && i < work_new_tag_.size(); ++i)
-        if (work_new_tag_[i] != 'X') internal::SetCharAt(tag, i, work_new_tag_[i]);
-    } else {
-      tag = "6" + std::string(internal::LastTwo(work_new_tag_));
-    }
-
-    // The walk: $z (and a first-order $x after it) collected, the other
-    // subfields folded into the form.
-    std::string code = "a";
-    std::string next_code;
-    std::string form;
-    std::string first_part;
-    std::string old_form = prep_.prepared_old_text;
-    std::string piece;
-    int subfields = 0;
-    bool matched = false;
-    for (;;) {
-      std::string sub;
-      const std::size_t d = rest.find(kDelimiter);
-      if (d == std::string::npos) {
-        sub = Trimmed(rest);
-        rest.clear();
-        next_code = " ";
-      } else {
-        sub = Trimmed(std::string_view(rest).substr(0, d));
-        next_code = std::string(1, CharAt(rest, d + 1));
-        rest = Trimmed(std::string_view(rest).substr(std::min(rest.size(), d + 2)));
-      }
-      const std::string as_written = sub;
-      if (nonfiling > 0) {
-        sub = record_->SafeMid(sub, nonfiling + 1, -1, true);
-        nonfiling = 0;
-      }
-      ++subfields;
-      const char c = CharAt(code, 0);
-      if (c == 'z') {
-        collected += Mark('z') + sub;
-        if (!rest.empty() && next_code == "x") {
-          const std::string x_text = Trimmed(std::string_view(rest).substr(0, rest.find(kDelimiter)));
-          if (IsFirstOrderSubdivision(Trimmed(record_->NormString(x_text, true, "V")))) {
-            collected += Mark('x') + x_text;
-            TakeSubfield(next_code, rest);
-            collected = WithoutFinalStop(collected);
-          }
-        }
-      } else {
-        const std::string normal = Trimmed(record_->NormString(sub, true, "V"));
-        std::string piece_text = normal;
-        if (c == 'v' || c == 'x' || c == 'y') {
-          piece = Mark(c) + normal;
-          form = Trimmed(form + piece);
-        } else if (c == 't' || c == 'k') {
-          piece = ContainsMark(form, 't') ? " " + normal : Mark('t') + normal;
-          form = Trimmed(form + piece);
-        } else if (c == 'w') {
-          piece.clear();
-        } else {
-          piece = normal;
-          form = Trimmed(form + " " + piece);
-        }
-        if (subfields == prep_.wildcard_position && internal::Contains(old_form, "*")) {
-          first_part = as_written;
-          // The "*" takes the subfield's text, without its code mark.
-          const std::size_t star = old_form.find('*');
-          old_form.replace(star, 1, piece_text);
-        }
-        if (!old_form.empty() && old_form[0] == kDelimiter) old_form = Trimmed(std::string_view(old_form).substr(2));
-        if (form.size() == old_form.size()) {
-          matched = form == old_form;
-          if (!matched && overlook_vx_)
-            for (const std::string& variant : prep_.vx_variants) matched = matched || form == variant;
-        }
-        if (matched) break;
-      }
-      if (rest.empty()) break;
-      code = next_code;
-    }
-    if (!matched) continue;
-
+    GeographicField g;
+    g.index = index;
+    if (!ReadGeographicField(g) || !MatchWithoutPlaces(g)) continue;
     // A name that goes on is a longer heading.
-    const char next = CharAt(next_code, 0);
-    if (!prep_.old_heading_is_personal_name) {
-      if (CharAt(tag, 1) == '1' && (next == 'n' || next == 'd' || next == 'c') &&
-          (ContainsMark(prep_.prepared_new_field, 'c') || ContainsMark(prep_.prepared_new_field, 'd') ||
-           ContainsMark(prep_.prepared_new_field, 'n')))
-        continue;
-    } else if (next == 'b' || next == 'c' || next == 'd' || next == 'q') {
-      continue;
-    }
+    if (LongerHeadingFollows(g.tag, g.next_code, prep_.prepared_new_field) != 0) continue;
     std::string skipped;
     {
-      std::string sfc = code;
-      std::string last_piece = piece;
+      std::string sfc = g.code;
+      std::string last_piece = g.piece;
       std::string unused;
-      if (PrivateMarcCorrectionHandleOldFloaters(sfc, next_code, last_piece, rest, skipped, unused) == 1) continue;
+      if (PrivateMarcCorrectionHandleOldFloaters(sfc, g.next_code, last_piece, g.rest, skipped, unused) == 1)
+        continue;
     }
     if (action_type_ == 2) {
       record_->FldPointer(index);
-      if (record_->SfdFindFirst("6") && !Delete880Partner()) linked_880_needs_review_ = true;
-      record_->FldDelete();
-      AddLogMessage(loaded_tag, loaded_indicators, old_text, "...", "...", "  <entire field removed>");
+      DeleteWithPartner();
+      AddLogMessage(g.loaded_tag, g.loaded_indicators, g.old_text, "...", "...", "  <entire field removed>");
       continue;
     }
 
     for (std::size_t i = 0; i < 2; ++i)
-      if (CharAt(work_new_indicators_, i, 'X') != 'X') indicators[i] = work_new_indicators_[i];
-    const std::string tag_as_matched = tag;
-    const std::string next_as_matched = next_code;
-    const std::string rest_as_matched = rest;
+      if (CharAt(work_new_indicators_, i, 'X') != 'X') g.indicators[i] = work_new_indicators_[i];
+    // What the change of each further heading starts from: the field as
+    // matched.
+    FieldChange as_matched;
+    as_matched.old_text = g.old_text;
+    as_matched.next_code = g.next_code;
+    as_matched.rest = g.rest;
 
-    std::string new_text;
-    if (!collected.empty()) {
-      new_text = prep_.come_after_splits_new_heading ? prep_.come_after + collected + prep_.come_after_remainder
-                                                     : prep_.prepared_new_field + collected;
-    } else if (prep_.come_after_splits_new_heading && next_code == "z") {
-      new_text = prep_.come_after;
-      while (next_code == "z" && !rest.empty()) {
-        new_text += Mark('z') + TakeSubfield(next_code, rest);
-        if (next_code == "x" && !rest.empty()) {
-          const std::string x_text = Trimmed(std::string_view(rest).substr(0, rest.find(kDelimiter)));
-          if (IsFirstOrderSubdivision(Trimmed(record_->NormString(x_text, true, "V")))) {
-            new_text += Mark('x') + TakeSubfield(next_code, rest);
-            new_text = WithoutFinalStop(new_text);
-          }
-        }
-      }
-      new_text = WithoutFinalStop(new_text) + prep_.come_after_remainder;
-    } else {
-      new_text = prep_.prepared_new_field;
+    std::string new_text = GeographicNewHeading(g);
+    if (!g.first_part.empty()) {
+      const int asked = FillInPlaceName(g, new_text);
+      if (asked != 0) return asked;
     }
-
-    if (!first_part.empty()) {
-      for (std::size_t d = new_text.find(kDelimiter); d != std::string::npos; d = new_text.find(kDelimiter, d + 1)) {
-        const std::size_t end = new_text.find(kDelimiter, d + 1);
-        const std::string_view value = std::string_view(new_text).substr(
-            d + 2 > new_text.size() ? new_text.size() : d + 2, end == std::string::npos ? std::string::npos : end - d - 2);
-        if (Trimmed(value) != "*") continue;
-        const char star_code = CharAt(new_text, d + 1);
-        if (star_code == 'a' && tag == "651" && next_code == "z") {
-          const std::string second_part = Trimmed(std::string_view(rest).substr(0, rest.find(kDelimiter)));
-          if (!LookupDirectForm(first_part, second_part)) {
-            if (first_part == kNoForm) return kDirectFormAbsent;
-            indirect_form_ = first_part + kDelimiter + second_part;
-            return kDirectFormNeeded;
-          }
-          // The direct form stands for both parts: the second, the $z after
-          // the heading, is not kept as well.
-          TakeSubfield(next_code, rest);
-        } else if (star_code == 'z' && work_old_tag_.ends_with("51")) {
-          const std::string place = first_part;
-          if (!LookupIndirectForm(first_part)) {
-            if (first_part == kNoForm) return kIndirectFormAbsent;
-            direct_form_ = place;
-            return kIndirectFormNeeded;
-          }
-        }
-        const std::size_t star = new_text.find('*', d + 2);
-        new_text = new_text.substr(0, d + 2) + first_part + Trimmed(std::string_view(new_text).substr(star + 1));
-        break;
-      }
-    }
-
-    if (next_code != " " && !rest.empty()) {
-      new_text = internal::WithoutFinalFullStop(new_text, "*ETC.*ARR.");
-      new_text += kDelimiter + next_code + rest;
-    }
-    FillSubfieldPlaceholders(new_text, skipped);
-    new_text = internal::WithoutSubfields(new_text, 'w');
-
-    // A closing full stop before the relator and source codes.
-    std::size_t tail_at = new_text.find(Mark('4'));
-    if (tail_at == std::string::npos) tail_at = new_text.find(Mark('5'));
-    std::string tail;
-    if (tail_at != std::string::npos) {
-      tail = new_text.substr(tail_at);
-      new_text.resize(tail_at);
-      const std::size_t after = tail.find(kDelimiter, 2);
-      if (after != std::string::npos && !common::IsAsciiDigit(static_cast<unsigned char>(CharAt(tail, after + 1)))) {
-        new_text += tail.substr(after);
-        tail.resize(after);
-      }
-    }
-    if (!new_text.empty()) {
-      const auto last = static_cast<unsigned char>(common::AsciiUpper(new_text.back()));
-      if (common::IsAsciiDigit(last) || common::IsAsciiUpper(last)) new_text += '.';
-    }
-    new_text += tail;
-    if (tag == "630" && indicators[0] == ' ') indicators[0] = '0';
-    if (internal::LastTwo(tag) == "11") {
-      const std::size_t b = new_text.find(Mark('b'));
-      if (b != std::string::npos) new_text[b + 1] = 'n';
-    }
+    FinishGeographicText(g, new_text, skipped);
 
     int saved = index;
-    if (tag + indicators + new_text != loaded_tag + loaded_indicators + loaded_text) {
+    if (g.tag + g.indicators + new_text != g.loaded_tag + g.loaded_indicators + g.loaded_text) {
       record_->FldPointer(index);
-      record_->FldChange(tag, indicators, new_text);
+      record_->FldChange(g.tag, g.indicators, new_text);
       saved = record_->FldPointer();
-      AddLogMessage(loaded_tag, loaded_indicators, old_text, tag, indicators, new_text);
+      AddLogMessage(g.loaded_tag, g.loaded_indicators, g.old_text, g.tag, g.indicators, new_text);
     }
-
-    std::string extension_indicators = indicators;
-    for (const MultipleExtensionEntry& entry : multiple_extensions_) {
-      const std::string extension_tag = tag_as_matched.substr(0, 1) + std::string(internal::LastTwo(entry.Tag));
-      std::string pattern;
-      std::string extension_text = entry.Field;
-      PrepareIndicatorPattern("B", extension_tag, pattern, entry.Indicators, extension_text);
-      for (std::size_t i = 0; i < 2; ++i)
-        if (CharAt(pattern, i, 'X') != 'X') internal::SetCharAt(extension_indicators, i, pattern[i]);
-      FieldChange change;
-      change.field_position = saved;
-      change.tag = extension_tag;
-      change.indicators = extension_indicators;
-      change.old_text = old_text;
-      change.next_code = next_as_matched;
-      change.new_heading = extension_text;
-      change.rest = rest_as_matched;
-      if (ChangeOneField(change) != 0) break;
-      extension_indicators = change.indicators;
-      if (IsFieldAlreadyPresent(change.tag, change.indicators, change.new_text)) continue;
-      const int count = record_->FldCount();
-      record_->FldInsertAfter(change.tag, change.indicators, change.new_text);
-      if (record_->FldCount() > count)
-        AddLogMessage(change.tag, change.indicators, change.new_text, "...", "...", "<new field added>");
-    }
+    AddGeographicFurtherHeadings(g, as_matched, saved);
   }
   return kRecordChanged;
+}
+
+bool MarcCorrClassUtf8::ReadGeographicField(GeographicField& g) {
+  record_->FldLoadInfo(g.loaded_tag, g.loaded_indicators, g.loaded_text);
+  if (!g.loaded_tag.starts_with("6") || !internal::ListHoldsTag(tags_to_examine_, g.loaded_tag)) return false;
+  if (!DoIndicatorsMatch(g.loaded_tag, g.loaded_indicators, g.loaded_text)) return false;
+  std::string text = g.loaded_text;
+  g.indicators = g.loaded_indicators;
+  if (g.indicators.size() < 2) g.indicators.resize(2, ' ');
+
+  if (prep_.subject_source_change && !ChangeSubjectSource(text, CharAt(prep_.prepared_new_indicators, 1, 'X')))
+    return false;
+  if (g.loaded_tag == "630") {
+    g.nonfiling = common::IsAsciiDigit(static_cast<unsigned char>(g.indicators[0])) ? g.indicators[0] - '0' : 0;
+    g.indicators[0] = '0';
+  }
+  g.old_text = text;
+  const std::size_t first_a = text.find(Mark('a'));
+  if (first_a == std::string::npos) return false;
+  g.rest = Trimmed(std::string_view(text).substr(first_a + 2));
+  g.tag = g.loaded_tag;
+  if (internal::Contains(work_new_tag_, "X")) {
+    for (std::size_t i = 1; i < 3 && i < work_new_tag_.size(); ++i)
+      if (work_new_tag_[i] != 'X') internal::SetCharAt(g.tag, i, work_new_tag_[i]);
+  } else {
+    g.tag = "6" + std::string(internal::LastTwo(work_new_tag_));
+  }
+  return true;
+}
+
+bool MarcCorrClassUtf8::MatchWithoutPlaces(GeographicField& g) {
+  // The walk: $z (and a first-order $x after it) collected, the other
+  // subfields folded into the form.
+  std::string old_form = prep_.prepared_old_text;
+  int subfields = 0;
+  for (;;) {
+    std::string sub = TakeSubfield(g.next_code, g.rest);
+    const std::string as_written = sub;
+    if (g.nonfiling > 0) {
+      sub = record_->SafeMid(sub, g.nonfiling + 1, -1, true);
+      g.nonfiling = 0;
+    }
+    ++subfields;
+    const char c = CharAt(g.code, 0);
+    if (c == 'z') {
+      g.collected += Mark('z') + sub;
+      if (!g.rest.empty() && g.next_code == "x") {
+        const std::string x_text = Trimmed(std::string_view(g.rest).substr(0, g.rest.find(kDelimiter)));
+        if (IsFirstOrderSubdivision(Trimmed(record_->NormString(x_text, true, "V")))) {
+          g.collected += Mark('x') + x_text;
+          TakeSubfield(g.next_code, g.rest);
+          g.collected = WithoutFinalStop(g.collected);
+        }
+      }
+    } else {
+      const std::string normal = Trimmed(record_->NormString(sub, true, "V"));
+      if (c == 'v' || c == 'x' || c == 'y') {
+        g.piece = Mark(c) + normal;
+        g.form = Trimmed(g.form + g.piece);
+      } else if (c == 't' || c == 'k') {
+        g.piece = ContainsMark(g.form, 't') ? " " + normal : Mark('t') + normal;
+        g.form = Trimmed(g.form + g.piece);
+      } else if (c == 'w') {
+        g.piece.clear();
+      } else {
+        g.piece = normal;
+        g.form = Trimmed(g.form + " " + g.piece);
+      }
+      if (subfields == prep_.wildcard_position && internal::Contains(old_form, "*")) {
+        g.first_part = as_written;
+        // The "*" takes the subfield's text, without its code mark.
+        const std::size_t star = old_form.find('*');
+        old_form.replace(star, 1, normal);
+      }
+      if (!old_form.empty() && old_form[0] == kDelimiter) old_form = Trimmed(std::string_view(old_form).substr(2));
+      if (g.form.size() == old_form.size()) {
+        bool matched = g.form == old_form;
+        if (!matched && overlook_vx_)
+          for (const std::string& variant : prep_.vx_variants) matched = matched || g.form == variant;
+        if (matched) return true;
+      }
+    }
+    if (g.rest.empty()) return false;
+    g.code = g.next_code;
+  }
+}
+
+std::string MarcCorrClassUtf8::GeographicNewHeading(GeographicField& g) {
+  if (!g.collected.empty())
+    return prep_.come_after_splits_new_heading ? prep_.come_after + g.collected + prep_.come_after_remainder
+                                               : prep_.prepared_new_field + g.collected;
+  if (!prep_.come_after_splits_new_heading || g.next_code != "z") return prep_.prepared_new_field;
+  std::string new_text = prep_.come_after;
+  while (g.next_code == "z" && !g.rest.empty()) {
+    new_text += Mark('z') + TakeSubfield(g.next_code, g.rest);
+    if (g.next_code == "x" && !g.rest.empty()) {
+      const std::string x_text = Trimmed(std::string_view(g.rest).substr(0, g.rest.find(kDelimiter)));
+      if (IsFirstOrderSubdivision(Trimmed(record_->NormString(x_text, true, "V")))) {
+        new_text += Mark('x') + TakeSubfield(g.next_code, g.rest);
+        new_text = WithoutFinalStop(new_text);
+      }
+    }
+  }
+  return WithoutFinalStop(new_text) + prep_.come_after_remainder;
+}
+
+int MarcCorrClassUtf8::FillInPlaceName(GeographicField& g, std::string& new_text) {
+  for (std::size_t d = new_text.find(kDelimiter); d != std::string::npos; d = new_text.find(kDelimiter, d + 1)) {
+    const std::size_t end = new_text.find(kDelimiter, d + 1);
+    const std::string_view value = std::string_view(new_text).substr(
+        d + 2 > new_text.size() ? new_text.size() : d + 2, end == std::string::npos ? std::string::npos : end - d - 2);
+    if (Trimmed(value) != "*") continue;
+    const char star_code = CharAt(new_text, d + 1);
+    if (star_code == 'a' && g.tag == "651" && g.next_code == "z") {
+      const std::string second_part = Trimmed(std::string_view(g.rest).substr(0, g.rest.find(kDelimiter)));
+      if (!LookupDirectForm(g.first_part, second_part)) {
+        if (g.first_part == kNoForm) return kDirectFormAbsent;
+        indirect_form_ = g.first_part + kDelimiter + second_part;
+        return kDirectFormNeeded;
+      }
+      // The direct form stands for both parts: the second, the $z after
+      // the heading, is not kept as well.
+      TakeSubfield(g.next_code, g.rest);
+    } else if (star_code == 'z' && work_old_tag_.ends_with("51")) {
+      const std::string place = g.first_part;
+      if (!LookupIndirectForm(g.first_part)) {
+        if (g.first_part == kNoForm) return kIndirectFormAbsent;
+        direct_form_ = place;
+        return kIndirectFormNeeded;
+      }
+    }
+    const std::size_t star = new_text.find('*', d + 2);
+    new_text = new_text.substr(0, d + 2) + g.first_part + Trimmed(std::string_view(new_text).substr(star + 1));
+    return 0;
+  }
+  return 0;
+}
+
+void MarcCorrClassUtf8::FinishGeographicText(GeographicField& g, std::string& new_text, std::string& skipped) {
+  if (g.next_code != " " && !g.rest.empty()) {
+    new_text = internal::WithoutFinalFullStop(new_text, "*ETC.*ARR.");
+    new_text += kDelimiter + g.next_code + g.rest;
+  }
+  FillSubfieldPlaceholders(new_text, skipped);
+  new_text = internal::WithoutSubfields(new_text, 'w');
+
+  // A closing full stop before the relator and source codes.
+  std::size_t tail_at = new_text.find(Mark('4'));
+  if (tail_at == std::string::npos) tail_at = new_text.find(Mark('5'));
+  std::string tail;
+  if (tail_at != std::string::npos) {
+    tail = new_text.substr(tail_at);
+    new_text.resize(tail_at);
+    const std::size_t after = tail.find(kDelimiter, 2);
+    if (after != std::string::npos && !common::IsAsciiDigit(static_cast<unsigned char>(CharAt(tail, after + 1)))) {
+      new_text += tail.substr(after);
+      tail.resize(after);
+    }
+  }
+  if (!new_text.empty()) {
+    const auto last = static_cast<unsigned char>(common::AsciiUpper(new_text.back()));
+    if (common::IsAsciiDigit(last) || common::IsAsciiUpper(last)) new_text += '.';
+  }
+  new_text += tail;
+  if (g.tag == "630" && g.indicators[0] == ' ') g.indicators[0] = '0';
+  if (internal::LastTwo(g.tag) == "11") {
+    const std::size_t b = new_text.find(Mark('b'));
+    if (b != std::string::npos) new_text[b + 1] = 'n';
+  }
+}
+
+void MarcCorrClassUtf8::AddGeographicFurtherHeadings(const GeographicField& g, const FieldChange& as_matched,
+                                                     int saved) {
+  std::string extension_indicators = g.indicators;
+  for (const MultipleExtensionEntry& entry : multiple_extensions_) {
+    const std::string extension_tag = g.tag.substr(0, 1) + std::string(internal::LastTwo(entry.Tag));
+    std::string pattern;
+    std::string extension_text = entry.Field;
+    PrepareIndicatorPattern("B", extension_tag, pattern, entry.Indicators, extension_text);
+    for (std::size_t i = 0; i < 2; ++i)
+      if (CharAt(pattern, i, 'X') != 'X') internal::SetCharAt(extension_indicators, i, pattern[i]);
+    FieldChange change = as_matched;
+    change.field_position = saved;
+    change.tag = extension_tag;
+    change.indicators = extension_indicators;
+    change.new_heading = extension_text;
+    if (ChangeOneField(change) != 0) break;
+    extension_indicators = change.indicators;
+    if (IsFieldAlreadyPresent(change.tag, change.indicators, change.new_text)) continue;
+    const int count = record_->FldCount();
+    record_->FldInsertAfter(change.tag, change.indicators, change.new_text);
+    if (record_->FldCount() > count)
+      AddLogMessage(change.tag, change.indicators, change.new_text, "...", "...", "<new field added>");
+  }
 }
 
 }  // namespace quillmend::correction

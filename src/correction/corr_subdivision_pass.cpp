@@ -168,8 +168,7 @@ int MarcCorrClassUtf8::SubdivisionPass(std::string_view find, std::string_view n
         changed = prefix + moved;
         break;
       case 2: {
-        if (record_->SfdFindFirst("6") && !Delete880Partner()) linked_880_needs_review_ = true;
-        record_->FldDelete();
+        DeleteWithPartner();
         AddLogMessage(tag, indicators, text, "...", "...", "<entire field removed>");
         result = kRecordChanged;
         return true;

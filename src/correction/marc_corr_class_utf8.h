@@ -426,6 +426,21 @@ class MarcCorrClassUtf8 {
   // Driver (corr_driver.cpp)
   // ChangeThisRecord but for the emptying of the log on a refusal.
   int ApplyDefinition(std::string& record);
+  // 13 to 18 for a property the definition lacks, else 0.
+  int MissingDefinitionPart() const;
+  // Reads the record into the record object: 0, or 10 (unreadable) or 12
+  // (a format the engine does not handle).
+  int ReadRecordToCorrect(const std::string& record);
+  // The working tags and indicators of the first pass; true when an extra
+  // pass over X10 fields is to follow.
+  bool SetWorkingTagsAndIndicators();
+  struct PassPlan;  // defined in corr_driver.cpp
+  // The tags to examine for the working old tag, and the pass over them
+  // (with the geographic subdivision call after a heading pass).
+  int RunPassesOfTagGroup(const PassPlan& plan);
+  // The working values of the next pass the plan still holds; false when
+  // none is left.
+  bool PlanNextPass(PassPlan& plan);
   std::string GetTagGroup(std::string_view work_old_tag, bool bibliographic) const;
   enum class PassKind { kHeading, kHeadingGeographicAfter, kSubdivision };
   // One run of a pass as the driver makes it; the test recorder sees it.
@@ -450,6 +465,9 @@ class MarcCorrClassUtf8 {
                                std::string_view indicators, std::string& text) const;
   bool DoIndicatorsMatch(std::string_view tag, std::string_view indicators, std::string_view text);
   bool Delete880Partner();
+  // Deletes the current field with its 880 partner; a partner that cannot
+  // be found marks the record for review.
+  void DeleteWithPartner();
   // The fields in order now, not deleted: a pass walks these, so a field
   // it re-adds elsewhere in the order is neither met again nor skipped past.
   std::vector<int> FieldsInOrderNow();
@@ -457,10 +475,90 @@ class MarcCorrClassUtf8 {
   // Subdivision-only pass (corr_subdivision_pass.cpp)
   int SubdivisionPass(std::string_view find, std::string_view new_text, bool can_follow, bool geographic_call);
 
+  // Changing one field (corr_change_field.cpp)
+  struct FieldChange {
+    int field_position = -1;
+    std::string tag;
+    std::string indicators;
+    std::string old_text;
+    std::string next_code;
+    std::string new_heading;
+    std::string new_text;      // out
+    std::string rest;
+    bool name_title = false;
+    bool series_statement = false;
+    bool title_from_245 = false;
+    std::string title_245;
+    std::string title_part;    // out
+    bool delete_240 = false;   // out
+  };
+  int ChangeOneField(FieldChange& change);
+  // 0 when a heading matched in a field of `tag` ends before the subfield
+  // `next_code`; 2 when a corporate or meeting name goes on in $n $d $c and
+  // `new_heading` has such subfields, 1 when a personal name goes on in $b
+  // $c $d $q.
+  int LongerHeadingFollows(std::string_view tag, std::string_view next_code, std::string_view new_heading) const;
+  // The steps of ChangeOneField: the indicators the tag and the working new
+  // indicators ask for; a series added entry's ISSN dropped from the rest;
+  // a name/title heading's title part written to the 240 (or the 240 gone
+  // when the 245 reads as it); the closing full stop of a 6XX, 7XX, 8XX.
+  void SetChangedIndicators(FieldChange& c) const;
+  void DropSeriesIssn(FieldChange& c) const;
+  void FileTitlePartIn240(FieldChange& c);
+  void AddClosingFullStop(FieldChange& c) const;
+  // A text's comparison form, trimmed.
+  std::string ComparisonForm(std::string_view text) const;
+  std::string AppendRestWithPunctuation(std::string_view tag, std::string_view text, std::string& rest,
+                                        std::string_view next_code, bool name_title,
+                                        bool series_statement) const;
+  std::string AddTerminalFullStop(std::string_view text) const;
+
   // Heading pass (corr_heading_pass.cpp)
   int HeadingPass();
   // One field the pass examines; `result` becomes 0 when it is changed.
+  // Its steps share one ExaminedField (defined in corr_heading_pass.cpp).
   void HeadingPassExamineField(int index, int& result);
+  struct ExaminedField;
+  // The field loaded from the current one, its nonfiling count taken out of
+  // the indicators; false for a field without $a or whose indicators do not
+  // match.
+  bool ReadExaminedField(ExaminedField& f);
+  // The record's title (240, else the 245's $a $n $p) joined to the field
+  // after $t; false, the field current, for a record with neither.
+  bool JoinRecordTitle(ExaminedField& f);
+  // The tag the field is to get from the working new tag ("X" keeps the
+  // field's character), "130" in the dropped main entry pass.
+  std::string TagForExaminedField(const std::string& field_tag) const;
+  // Folds the leading subfields one at a time; true when the form comes to
+  // the old heading's, the match and the rest after it left in `f`.
+  bool MatchOldHeading(ExaminedField& f);
+  // Whether the form folded so far is the old heading's (a "*" of `old_form`
+  // filled in from `piece`, the last subfield's part of the form), or one of
+  // its v/x variants.
+  bool FormComesToOldForm(const std::string& form, std::string& old_form, const std::string& piece) const;
+  // False once no later subfield can make the form the old heading's.
+  bool FormCanStillMatch(const std::string& form, const std::string& old_form) const;
+  // ActionType 2: the field goes with its 880 partner; for a 1XX the 245
+  // after it files under its title.
+  void DeleteMatchedField(const ExaminedField& f);
+  // The new heading, its pattern filled, taking a $z that follows the match
+  // after its own last $z.
+  std::string NewHeadingForMatchedField(ExaminedField& f);
+  // A series statement keeps its tag, or is traced: true when it became a
+  // 490 "1 " and the new heading is to be added as a field of its own.
+  bool TraceSeriesStatement(ExaminedField& f);
+  // A lone $z taken out of `text` (a double $z kept).
+  void RemoveSingleGeographicSubdivision(const std::string& tag, std::string& text) const;
+  // Writes the changed field with its 880 partner, its new title to the 240,
+  // cleans up and logs.
+  void RewriteMatchedField(ExaminedField& f, std::string new_text, const std::string& title_part);
+  // The 240 takes a name/title heading's new title, or goes when the 245
+  // (current) reads as it.
+  void FileNewUniformTitle(const std::string& new_title);
+  // Each AddMultipleExtension heading changed from the field as matched and
+  // added after it; then the 240 goes when a change found it redundant.
+  void AddFurtherHeadings(const ExaminedField& f, const FieldChange& as_matched, const std::string& tag_before_change,
+                          bool delete_240, int& result);
   // A subject field's text with its $2 source changed to the new heading's
   // (dropped when the new system has none and `new_indicator` asks for no
   // source); false for a field whose source is not the old heading's.
@@ -485,31 +583,29 @@ class MarcCorrClassUtf8 {
   // 1 or 2 for the indicator holding a title's nonfiling count, 0 for none.
   static int NonfilingIndicatorPosition(std::string_view record_kind, std::string_view tag);
 
-  // Changing one field (corr_change_field.cpp)
-  struct FieldChange {
-    int field_position = -1;
-    std::string tag;
-    std::string indicators;
-    std::string old_text;
-    std::string next_code;
-    std::string new_heading;
-    std::string new_text;      // out
-    std::string rest;
-    bool name_title = false;
-    bool series_statement = false;
-    bool title_from_245 = false;
-    std::string title_245;
-    std::string title_part;    // out
-    bool delete_240 = false;   // out
-  };
-  int ChangeOneField(FieldChange& change);
-  std::string AppendRestWithPunctuation(std::string_view tag, std::string_view text, std::string& rest,
-                                        std::string_view next_code, bool name_title,
-                                        bool series_statement) const;
-  std::string AddTerminalFullStop(std::string_view text) const;
-
   // Heading pass with geographic subdivisions after (corr_geographic_after.cpp)
+  // 0, or the result (24 to 27) that asks for a place-name form. Its steps
+  // share one GeographicField (defined in corr_geographic_after.cpp).
   int HeadingPassGeographicAfter();
+  struct GeographicField;
+  // The current field loaded with its source changed, its tag to be; false
+  // for a field the pass does not examine.
+  bool ReadGeographicField(GeographicField& g);
+  // Folds the subfields but the geographic ones, which it collects; true
+  // when the form comes to the old heading's.
+  bool MatchWithoutPlaces(GeographicField& g);
+  // The new heading with the collected subdivisions after the part
+  // GeographicSubdivisionsComeAfter names (or after all of it).
+  std::string GeographicNewHeading(GeographicField& g);
+  // The "*" of the new heading filled with the place name in its direct or
+  // indirect form: 0, or the result that asks the caller for the form.
+  int FillInPlaceName(GeographicField& g, std::string& new_text);
+  // The rest of the field, the captured subfields, the closing full stop
+  // and the tag's own recodings.
+  void FinishGeographicText(GeographicField& g, std::string& new_text, std::string& skipped);
+  // Each AddMultipleExtension heading changed from the field as matched and
+  // added after the field at `saved`.
+  void AddGeographicFurtherHeadings(const GeographicField& g, const FieldChange& as_matched, int saved);
   void FillSubfieldPlaceholders(std::string& text, std::string& skipped);
   bool LookupDirectForm(std::string& first_part, std::string_view second_part);
   bool LookupIndirectForm(std::string& text);
