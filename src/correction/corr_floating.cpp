@@ -35,6 +35,17 @@ bool MarcCorrClassUtf8::SubfieldFitsElement(const SubfieldPatternEntry& element,
   return !element.IsLiteral || SubfieldTextFitsElement(element, item);
 }
 
+// One walk of the subfields after a matched heading along the old
+// heading's pattern: the element and the item it is at, and the subfields
+// skipped so far.
+struct MarcCorrClassUtf8::FloatWalk {
+  const std::vector<SubfieldPatternEntry>& elements;
+  std::vector<FloatItem> items;
+  std::size_t e = 0;
+  std::size_t g = 0;
+  std::string skipped;
+};
+
 int MarcCorrClassUtf8::PrivateMarcCorrectionHandleOldFloaters(std::string& sSfc, std::string& sNextSfc,
                                                               std::string& sSubfield, std::string& sBibField,
                                                               std::string& sSkippedSubfields,
@@ -43,55 +54,26 @@ int MarcCorrClassUtf8::PrivateMarcCorrectionHandleOldFloaters(std::string& sSfc,
   (void)sSubfield;
   (void)sFloatingSubfields;
   floating_subfields_.clear();
-  const std::vector<SubfieldPatternEntry>& elements = prep_.old_subfield_pattern;
-  if (elements.empty()) return 0;
+  FloatWalk w{prep_.old_subfield_pattern, {}, 0, 0, {}};
+  if (w.elements.empty()) return 0;
   // A field that ends with the fixed part never fits a pattern.
   if (sBibField.empty()) return 1;
 
-  std::vector<FloatItem> items;
   {
     const std::string remainder = std::string{kDelimiter, internal::CharAt(sNextSfc, 0)} + sBibField;
     for (const internal::TextSubfield& s : internal::SubfieldsOf(remainder))
-      if (s.code != '\0') items.push_back({std::string(1, s.code), std::string(s.text), {}});
-    std::string& last = items.back().text;
+      if (s.code != '\0') w.items.push_back({std::string(1, s.code), std::string(s.text), {}});
+    std::string& last = w.items.back().text;
     if (last.ends_with('.')) last.pop_back();
     last = internal::Trimmed(last);
-    for (FloatItem& item : items) item.form = internal::Trimmed(record_->NormString(item.text, true, "V"));
+    for (FloatItem& item : w.items) item.form = internal::Trimmed(record_->NormString(item.text, true, "V"));
   }
 
-  std::string skipped;
-  const auto take = [&](std::size_t g, const std::string& group) {
-    skipped += kDelimiter + items[g].code + items[g].text;
-    floating_subfields_.push_back({items[g].text, items[g].code, group, false});
-  };
-  const std::size_t n = items.size();
-  const auto code_fits = [&](const SubfieldPatternEntry& e, std::size_t g) {
-    return g < n && PMCHOF_DoSubfieldCodesMatch(e.Codes, items[g].code);
-  };
-  std::size_t e = 0;
-  std::size_t g = 0;
-  // The rest step of an element that takes any code: the items up to one
-  // that fits the next element are its (or, when it is the last, every
-  // item left); the one that fits counts as the next element's match.
-  const auto rest_step = [&]() {
-    if (e + 1 >= elements.size()) {
-      while (g < n) take(g++, elements[e].GroupMark);
-      ++e;
-      return true;
-    }
-    const SubfieldPatternEntry& next = elements[e + 1];
-    while (g < n && !SubfieldFitsElement(next, items[g])) take(g++, next.GroupMark);
-    if (g >= n) return false;
-    e += 2;
-    ++g;
-    return true;
-  };
-
-  for (;;) {
-    if (e >= elements.size()) break;
-    if (g >= n) {
-      for (std::size_t rest = e; rest < elements.size(); ++rest) {
-        const SubfieldPatternEntry& open = elements[rest];
+  const std::size_t n = w.items.size();
+  while (w.e < w.elements.size()) {
+    if (w.g >= n) {
+      for (std::size_t rest = w.e; rest < w.elements.size(); ++rest) {
+        const SubfieldPatternEntry& open = w.elements[rest];
         if (open.IsExclusion || (!open.IsLiteral && open.Count == 0)) continue;
         sNextSfc.clear();
         sBibField.clear();
@@ -99,103 +81,134 @@ int MarcCorrClassUtf8::PrivateMarcCorrectionHandleOldFloaters(std::string& sSfc,
       }
       break;
     }
-    const SubfieldPatternEntry& el = elements[e];
-    if (el.Codes != "*") {
-      if (code_fits(el, g)) {
-        if (el.IsExclusion) return 1;
-        if (el.IsLiteral) {
-          if (!SubfieldTextFitsElement(el, items[g])) return 1;
-          if (el.IsEquality) {
-            take(g, el.GroupMark);
-          }
-          ++g;
-          ++e;
-          continue;
-        }
-        if (el.Count == 0) {
-          while (code_fits(el, g)) take(g++, el.GroupMark);
-          ++e;
-          continue;
-        }
-        take(g++, el.GroupMark);
-        if (el.Count == 2) {
-          if (!code_fits(el, g)) return 1;
-          take(g++, el.GroupMark);
-        }
-        if (!el.OrMore) {
-          if (code_fits(el, g)) return 1;
-        } else {
-          while (code_fits(el, g)) take(g++, el.GroupMark);
-        }
-        ++e;
-        continue;
-      }
-      if (el.IsExclusion) {
-        ++e;
-        continue;
-      }
-      if (el.IsLiteral || el.Count != 0) return 1;
-      if (e + 1 >= elements.size()) break;  // the pattern ends here
-      const SubfieldPatternEntry& next = elements[e + 1];
-      if (!SubfieldFitsElement(next, items[g])) {
-        // The item floats: it and those after it go with the next element
-        // until one fits that element.
-        while (g < n && !SubfieldFitsElement(next, items[g])) take(g++, next.GroupMark);
-        if (g >= n) return 1;
-      }
-      ++e;
-      continue;
-    }
-
-    // Any code.
-    if (el.IsExclusion) return 1;  // no subfield at all may stand here
-    if (el.IsLiteral) {
-      if (!SubfieldTextFitsElement(el, items[g])) return 1;
-      if (el.IsEquality) take(g, el.GroupMark);
-      ++g;
-      ++e;
-      continue;
-    }
-    if (el.Count == 1) {
-      take(g++, el.GroupMark);
-      if (!el.OrMore) {
-        ++e;
-      } else if (!rest_step()) {
-        return 1;
-      }
-      continue;
-    }
-    if (el.Count == 2) {
-      if (g + 1 >= n) return 1;
-      // Both go with the skipped subfields; the first is captured.
-      take(g, el.GroupMark);
-      skipped += kDelimiter + items[g + 1].code + items[g + 1].text;
-      g += 2;
-      if (!el.OrMore) {
-        ++e;
-      } else if (!rest_step()) {
-        return 1;
-      }
-      continue;
-    }
-    if (e + 1 >= elements.size() || !SubfieldFitsElement(elements[e + 1], items[g])) {
-      take(g++, el.GroupMark);
-      if (!rest_step()) return 1;
-    } else {
-      e += 2;
-      ++g;
-    }
+    const FloatStep step = w.elements[w.e].Codes != "*" ? FloatCodedElement(w) : FloatAnyCodeElement(w);
+    if (step == FloatStep::kNoFit) return 1;
+    if (step == FloatStep::kPatternEnds) break;
   }
 
-  sSkippedSubfields = skipped;
+  sSkippedSubfields = w.skipped;
   sNextSfc.clear();
   sBibField.clear();
-  if (g < n) {
-    sNextSfc = items[g].code;
-    sBibField = items[g].text;
-    for (std::size_t rest = g + 1; rest < n; ++rest) sBibField += kDelimiter + items[rest].code + items[rest].text;
+  if (w.g < n) {
+    sNextSfc = w.items[w.g].code;
+    sBibField = w.items[w.g].text;
+    for (std::size_t rest = w.g + 1; rest < n; ++rest) sBibField += kDelimiter + w.items[rest].code + w.items[rest].text;
   }
   return 0;
+}
+
+void MarcCorrClassUtf8::FloatTake(FloatWalk& w, std::size_t g, const std::string& group) {
+  w.skipped += kDelimiter + w.items[g].code + w.items[g].text;
+  floating_subfields_.push_back({w.items[g].text, w.items[g].code, group, false});
+}
+
+bool MarcCorrClassUtf8::FloatCodeFits(const FloatWalk& w, const SubfieldPatternEntry& element, std::size_t g) const {
+  return g < w.items.size() && PMCHOF_DoSubfieldCodesMatch(element.Codes, w.items[g].code);
+}
+
+bool MarcCorrClassUtf8::FloatRestStep(FloatWalk& w) {
+  const std::size_t n = w.items.size();
+  if (w.e + 1 >= w.elements.size()) {
+    while (w.g < n) FloatTake(w, w.g++, w.elements[w.e].GroupMark);
+    ++w.e;
+    return true;
+  }
+  const SubfieldPatternEntry& next = w.elements[w.e + 1];
+  while (w.g < n && !SubfieldFitsElement(next, w.items[w.g])) FloatTake(w, w.g++, next.GroupMark);
+  if (w.g >= n) return false;
+  w.e += 2;
+  ++w.g;
+  return true;
+}
+
+MarcCorrClassUtf8::FloatStep MarcCorrClassUtf8::FloatCodedElement(FloatWalk& w) {
+  const SubfieldPatternEntry& el = w.elements[w.e];
+  std::size_t& g = w.g;
+  if (FloatCodeFits(w, el, g)) {
+    if (el.IsExclusion) return FloatStep::kNoFit;
+    if (el.IsLiteral) {
+      if (!SubfieldTextFitsElement(el, w.items[g])) return FloatStep::kNoFit;
+      if (el.IsEquality) FloatTake(w, g, el.GroupMark);
+      ++g;
+      ++w.e;
+      return FloatStep::kGoOn;
+    }
+    if (el.Count == 0) {
+      while (FloatCodeFits(w, el, g)) FloatTake(w, g++, el.GroupMark);
+      ++w.e;
+      return FloatStep::kGoOn;
+    }
+    FloatTake(w, g++, el.GroupMark);
+    if (el.Count == 2) {
+      if (!FloatCodeFits(w, el, g)) return FloatStep::kNoFit;
+      FloatTake(w, g++, el.GroupMark);
+    }
+    if (!el.OrMore) {
+      if (FloatCodeFits(w, el, g)) return FloatStep::kNoFit;
+    } else {
+      while (FloatCodeFits(w, el, g)) FloatTake(w, g++, el.GroupMark);
+    }
+    ++w.e;
+    return FloatStep::kGoOn;
+  }
+  if (el.IsExclusion) {
+    ++w.e;
+    return FloatStep::kGoOn;
+  }
+  if (el.IsLiteral || el.Count != 0) return FloatStep::kNoFit;
+  if (w.e + 1 >= w.elements.size()) return FloatStep::kPatternEnds;
+  const SubfieldPatternEntry& next = w.elements[w.e + 1];
+  if (!SubfieldFitsElement(next, w.items[g])) {
+    // The item floats: it and those after it go with the next element
+    // until one fits that element.
+    while (g < w.items.size() && !SubfieldFitsElement(next, w.items[g])) FloatTake(w, g++, next.GroupMark);
+    if (g >= w.items.size()) return FloatStep::kNoFit;
+  }
+  ++w.e;
+  return FloatStep::kGoOn;
+}
+
+MarcCorrClassUtf8::FloatStep MarcCorrClassUtf8::FloatAnyCodeElement(FloatWalk& w) {
+  const SubfieldPatternEntry& el = w.elements[w.e];
+  std::size_t& g = w.g;
+  if (el.IsExclusion) return FloatStep::kNoFit;  // no subfield at all may stand here
+  if (el.IsLiteral) {
+    if (!SubfieldTextFitsElement(el, w.items[g])) return FloatStep::kNoFit;
+    if (el.IsEquality) FloatTake(w, g, el.GroupMark);
+    ++g;
+    ++w.e;
+    return FloatStep::kGoOn;
+  }
+  if (el.Count == 1) {
+    FloatTake(w, g++, el.GroupMark);
+    if (!el.OrMore) {
+      ++w.e;
+    } else if (!FloatRestStep(w)) {
+      return FloatStep::kNoFit;
+    }
+    return FloatStep::kGoOn;
+  }
+  if (el.Count == 2) {
+    if (g + 1 >= w.items.size()) return FloatStep::kNoFit;
+    // Both go with the skipped subfields; the first is captured.
+    FloatTake(w, g, el.GroupMark);
+    w.skipped += kDelimiter + w.items[g + 1].code + w.items[g + 1].text;
+    g += 2;
+    if (!el.OrMore) {
+      ++w.e;
+    } else if (!FloatRestStep(w)) {
+      return FloatStep::kNoFit;
+    }
+    return FloatStep::kGoOn;
+  }
+  if (w.e + 1 >= w.elements.size() || !SubfieldFitsElement(w.elements[w.e + 1], w.items[g])) {
+    FloatTake(w, g++, el.GroupMark);
+    if (!FloatRestStep(w)) return FloatStep::kNoFit;
+  } else {
+    w.e += 2;
+    ++g;
+  }
+  return FloatStep::kGoOn;
 }
 
 }  // namespace quillmend::correction

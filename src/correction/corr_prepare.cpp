@@ -98,8 +98,43 @@ int MarcCorrClassUtf8::PrepareDefinition() {
     p.new_tag.clear();
     p.new_field.clear();
   }
+  PrepareSubjectSystems();
+  ParseCaptionPattern(p.old_caption_pattern, old_caption_);
+  ParseCaptionPattern(p.new_caption_pattern, new_caption_);
+  if (!no_new_heading) PrepareIndicatorPattern("A", new_tag_, p.prepared_new_indicators, new_indicators_, p.new_field);
+  PrepareNewHeading();
+  PrepareOldHeading();
+  p.same_comparison_form = !p.prepared_old_text.empty() && p.prepared_old_text == p.new_comparison_form;
+  p.corporate_to_meeting = old_tag_.ends_with("10") && p.new_tag.ends_with("11");
+  p.meeting_to_corporate = old_tag_.ends_with("11") && p.new_tag.ends_with("10");
+  if (const int refused = PrepareDescriptiveUse(); refused != 0) return refused;
 
-  // Subject systems: second indicators and $2 sources.
+  // Heading against subdivision string.
+  const bool s = p.subdivision_only_mode;
+  const bool n = p.new_heading_is_subdivision;
+  if ((!s && n) || (s && action_type_ == 0 && !n) || (s && action_type_ == 3 && n)) return kHeadingKindsDoNotFit;
+
+  // The geographic subdivisions count only as a pair.
+  if (!p.old_geographic.empty() && p.new_geographic.empty()) p.old_geographic.clear();
+  if (!p.new_geographic.empty() && p.old_geographic.empty()) p.new_geographic.clear();
+  if (!p.old_geographic.empty()) {
+    p.geographic_z_pair = ContainsMark(p.old_geographic, 'z') && ContainsMark(p.new_geographic, 'z');
+    if (!old_tag_.ends_with("51")) return kGeographicPairNeedsX51;
+    p.geographic_subdivision_pass = true;
+  }
+  p.prepared_old_geographic_subdivision = StandardFieldNormalization(p.old_geographic, false);
+
+  BuildVXVariants(p.prepared_old_text);
+  PrepareSubjectFormOfNewHeading();
+  if (p.create_added_entry && (ContainsMark(p.new_field, 't') || !ContainsMark(p.old_field, 't')))
+    p.create_added_entry = false;
+
+  definition_changed_ = false;
+  return 0;
+}
+
+void MarcCorrClassUtf8::PrepareSubjectSystems() {
+  Prepared& p = prep_;
   const char old_code = subject_code_.empty() ? '\0' : subject_code_[0];
   p.old_subject_indicator = SubjectIndicatorOf(old_code);
   p.old_subject_source = SourceOf(old_code, old_subject_source_);
@@ -107,47 +142,46 @@ int MarcCorrClassUtf8::PrepareDefinition() {
   if (old_tag_.ends_with("55")) p.old_genre_source = GenreSourceOfCode(old_code);
   if (new_subject_code_.empty()) {
     p.new_subject_indicator = p.old_subject_indicator;
+    return;
+  }
+  const char new_code = new_subject_code_[0];
+  p.new_subject_indicator = SubjectIndicatorOf(new_code);
+  p.new_subject_source = SourceOf(new_code, new_subject_source_);
+  const std::string& o = p.old_subject_indicator;
+  const std::string& so = p.old_subject_source;
+  const std::string& sn = p.new_subject_source;
+  if (o != "X" && o != "7" && p.new_subject_indicator != "7") {
+    // In effect only for a new code the let did not know, stored as "a"
+    // with the source "a".
+    if (!sn.empty() && sn != o && so != "n") p.subject_mode = true;
+  } else if (so != sn) {
+    p.subject_source_change = true;
+    p.subject_mode = true;
+  }
+}
+
+void MarcCorrClassUtf8::PrepareNewHeading() {
+  Prepared& p = prep_;
+  if (p.new_field.empty()) return;
+  if (p.new_field[0] != kDelimiter) {
+    p.new_field.insert(0, Mark('a'));
   } else {
-    const char new_code = new_subject_code_[0];
-    p.new_subject_indicator = SubjectIndicatorOf(new_code);
-    p.new_subject_source = SourceOf(new_code, new_subject_source_);
-    const std::string& o = p.old_subject_indicator;
-    const std::string& so = p.old_subject_source;
-    const std::string& sn = p.new_subject_source;
-    if (o != "X" && o != "7" && p.new_subject_indicator != "7") {
-      // In effect only for a new code the let did not know, stored as "a"
-      // with the source "a".
-      if (!sn.empty() && sn != o && so != "n") p.subject_mode = true;
-    } else if (so != sn) {
-      p.subject_source_change = true;
-      p.subject_mode = true;
-    }
+    p.new_heading_is_subdivision = BeginsWithSubdivision(p.new_field);
   }
-
-  ParseCaptionPattern(p.old_caption_pattern, old_caption_);
-  ParseCaptionPattern(p.new_caption_pattern, new_caption_);
-
-  // The new heading.
-  if (!no_new_heading) PrepareIndicatorPattern("A", new_tag_, p.prepared_new_indicators, new_indicators_, p.new_field);
-  if (!p.new_field.empty()) {
-    if (p.new_field[0] != kDelimiter) {
-      p.new_field.insert(0, Mark('a'));
-    } else {
-      p.new_heading_is_subdivision = BeginsWithSubdivision(p.new_field);
-    }
-    p.prepared_new_field = p.new_field;
-    if (p.new_field.find(Mark('*')) != std::string::npos) {
-      if (p.new_field.starts_with(Mark('*'))) p.new_field.insert(0, std::string(1, kDelimiter) + std::string(kNewPlaceholder));
-      const std::size_t pattern = p.new_field.find(Mark('*'));
-      p.prepared_new_field = p.new_field.substr(0, pattern);
-      ParseSubfieldPattern(std::string_view(p.new_field).substr(pattern), p.new_subfield_pattern);
-    }
-    p.new_comparison_form = StandardFieldNormalization(p.prepared_new_field, false);
-    p.new_comparison_length = static_cast<int>(p.new_comparison_form.size());
-    SplitAtTitle(p.new_field, p.new_name_part, p.new_title_part);
+  p.prepared_new_field = p.new_field;
+  if (p.new_field.find(Mark('*')) != std::string::npos) {
+    if (p.new_field.starts_with(Mark('*'))) p.new_field.insert(0, std::string(1, kDelimiter) + std::string(kNewPlaceholder));
+    const std::size_t pattern = p.new_field.find(Mark('*'));
+    p.prepared_new_field = p.new_field.substr(0, pattern);
+    ParseSubfieldPattern(std::string_view(p.new_field).substr(pattern), p.new_subfield_pattern);
   }
+  p.new_comparison_form = StandardFieldNormalization(p.prepared_new_field, false);
+  p.new_comparison_length = static_cast<int>(p.new_comparison_form.size());
+  SplitAtTitle(p.new_field, p.new_name_part, p.new_title_part);
+}
 
-  // The old heading.
+void MarcCorrClassUtf8::PrepareOldHeading() {
+  Prepared& p = prep_;
   p.old_heading_is_personal_name = old_tag_.ends_with("00");
   PrepareIndicatorPattern("A", old_tag_, p.prepared_old_indicators, old_indicators_, p.old_field);
   if (p.old_field.empty() || p.old_field[0] != kDelimiter) p.old_field.insert(0, Mark('a'));
@@ -169,70 +203,49 @@ int MarcCorrClassUtf8::PrepareDefinition() {
   SplitAtTitle(p.old_field, p.old_name_part, p.old_title_part);
   p.old_name_form = StandardFieldNormalization(p.old_name_part, false);
   p.old_title_form = StandardFieldNormalization(p.old_title_part, false);
+}
 
-  p.same_comparison_form = !p.prepared_old_text.empty() && p.prepared_old_text == p.new_comparison_form;
-  p.corporate_to_meeting = old_tag_.ends_with("10") && p.new_tag.ends_with("11");
-  p.meeting_to_corporate = old_tag_.ends_with("11") && p.new_tag.ends_with("10");
-
-  // Descriptive use of the heading.
+int MarcCorrClassUtf8::PrepareDescriptiveUse() {
+  Prepared& p = prep_;
   if (desc_cat_code_ != "n") {
     if (old_tag_.ends_with("50") || HasSubdivision(p.old_field) || HasSubdivision(p.new_field)) p.subject_mode = true;
-  } else if (subject_code_ != "n" && subject_code_ != "|") {
-    p.subject_mode = true;
-    if ((ContainsMark(p.old_field, 'x') || ContainsMark(p.old_field, 'v')) && !ContainsMark(p.old_field, 'z') &&
-        p.old_subfield_pattern.empty()) {
-      p.geographic_after_mode = true;
-      if (p.come_after.empty()) p.come_after = p.new_field;
-      if (StandardFieldNormalization(p.come_after, false) != p.new_comparison_form) {
-        if (!p.new_field.starts_with(p.come_after)) return kComeAfterNotLeadingPart;
-        p.come_after_remainder = p.new_field.substr(p.come_after.size());
-        if (p.come_after_remainder.empty() || p.come_after_remainder[0] != kDelimiter)
-          return kComeAfterNotLeadingPart;
-        p.come_after_splits_new_heading = true;
-      }
-    }
+    return 0;
   }
-
-  // Heading against subdivision string.
-  const bool s = p.subdivision_only_mode;
-  const bool n = p.new_heading_is_subdivision;
-  if ((!s && n) || (s && action_type_ == 0 && !n) || (s && action_type_ == 3 && n)) return kHeadingKindsDoNotFit;
-
-  // The geographic subdivisions count only as a pair.
-  if (!p.old_geographic.empty() && p.new_geographic.empty()) p.old_geographic.clear();
-  if (!p.new_geographic.empty() && p.old_geographic.empty()) p.new_geographic.clear();
-  if (!p.old_geographic.empty()) {
-    p.geographic_z_pair = ContainsMark(p.old_geographic, 'z') && ContainsMark(p.new_geographic, 'z');
-    if (!old_tag_.ends_with("51")) return kGeographicPairNeedsX51;
-    p.geographic_subdivision_pass = true;
+  if (subject_code_ == "n" || subject_code_ == "|") return 0;
+  p.subject_mode = true;
+  if ((!ContainsMark(p.old_field, 'x') && !ContainsMark(p.old_field, 'v')) || ContainsMark(p.old_field, 'z') ||
+      !p.old_subfield_pattern.empty())
+    return 0;
+  p.geographic_after_mode = true;
+  if (p.come_after.empty()) p.come_after = p.new_field;
+  if (StandardFieldNormalization(p.come_after, false) != p.new_comparison_form) {
+    if (!p.new_field.starts_with(p.come_after)) return kComeAfterNotLeadingPart;
+    p.come_after_remainder = p.new_field.substr(p.come_after.size());
+    if (p.come_after_remainder.empty() || p.come_after_remainder[0] != kDelimiter) return kComeAfterNotLeadingPart;
+    p.come_after_splits_new_heading = true;
   }
-  p.prepared_old_geographic_subdivision = StandardFieldNormalization(p.old_geographic, false);
-
-  BuildVXVariants(p.prepared_old_text);
-
-  // The new name/title heading without its language, for subject fields.
-  if (!new_title_part_.empty() && p.new_tag.ends_with("00") && internal::Contains(new_title_part_, std::string(1, kDelimiter))) {
-    std::string text = p.new_field;
-    for (std::size_t d = text.rfind(kDelimiter); d != std::string::npos; d = d == 0 ? std::string::npos : text.rfind(kDelimiter, d - 1)) {
-      const char code = internal::CharAt(text, d + 1);
-      if (code == 't') break;
-      if (code == 'l') {
-        const std::size_t next = text.find(kDelimiter, d + 1);
-        text.erase(d, next == std::string::npos ? std::string::npos : next - d);
-      }
-    }
-    if (text != p.new_field) {
-      if (text.ends_with('.')) text.pop_back();
-      p.subject_form_of_new_heading = std::move(text);
-      p.subject_form_in_use = true;
-    }
-  }
-
-  if (p.create_added_entry && (ContainsMark(p.new_field, 't') || !ContainsMark(p.old_field, 't')))
-    p.create_added_entry = false;
-
-  definition_changed_ = false;
   return 0;
+}
+
+void MarcCorrClassUtf8::PrepareSubjectFormOfNewHeading() {
+  Prepared& p = prep_;
+  if (new_title_part_.empty() || !p.new_tag.ends_with("00") ||
+      !internal::Contains(new_title_part_, std::string(1, kDelimiter)))
+    return;
+  std::string text = p.new_field;
+  for (std::size_t d = text.rfind(kDelimiter); d != std::string::npos; d = d == 0 ? std::string::npos : text.rfind(kDelimiter, d - 1)) {
+    const char code = internal::CharAt(text, d + 1);
+    if (code == 't') break;
+    if (code == 'l') {
+      const std::size_t next = text.find(kDelimiter, d + 1);
+      text.erase(d, next == std::string::npos ? std::string::npos : next - d);
+    }
+  }
+  if (text != p.new_field) {
+    if (text.ends_with('.')) text.pop_back();
+    p.subject_form_of_new_heading = std::move(text);
+    p.subject_form_in_use = true;
+  }
 }
 
 void MarcCorrClassUtf8::BuildVXVariants(std::string_view form) {

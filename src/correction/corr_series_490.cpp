@@ -16,6 +16,70 @@ using internal::kDelimiter;
 using internal::Mark;
 using internal::Trimmed;
 
+// How a statement names a series heading: (a) the statement is the
+// heading, (b) articles and the heading, (c) articles, the heading and a
+// numbering; kind '\0' when it does not.
+struct MarcCorrClassUtf8::SeriesNaming {
+  char kind = '\0';
+  std::string article;
+  std::string numbering;
+};
+
+MarcCorrClassUtf8::SeriesNaming MarcCorrClassUtf8::FindSeriesInStatement(const std::string& form,
+                                                                         const std::string& a_text,
+                                                                         const std::string& numbering,
+                                                                         const std::string& heading) {
+  SeriesNaming f;
+  f.numbering = numbering;
+  if (form.empty() || heading.empty()) return f;
+  if (form == heading) {
+    f.kind = 'a';
+    return f;
+  }
+  if (form.size() > heading.size() && form.ends_with(heading)) {
+    std::string article;
+    if (MatchInitialArticlePrefix(form, a_text, article, static_cast<int>(form.size() - heading.size())) &&
+        !article.empty()) {
+      f.kind = 'b';
+      f.article = article;
+      return f;
+    }
+  }
+  const std::size_t p = form.find(heading);
+  if (numbering.empty() && p != std::string::npos && p > 0) {
+    std::string article;
+    std::string found_numbering;
+    if (MatchInitialArticlePrefix(form, a_text, article, static_cast<int>(p)) && !article.empty() &&
+        ExtractTrailingNumbering(form, a_text, found_numbering, static_cast<int>(p + heading.size() + 2))) {
+      f.kind = 'c';
+      f.article = article;
+      f.numbering = found_numbering;
+    }
+  }
+  return f;
+}
+
+std::string MarcCorrClassUtf8::OldStyleSeriesText(const std::string& tag, const SeriesNaming& named,
+                                                  const std::string& issn) const {
+  std::string text = tag == "440" && !named.article.empty()
+                         ? Mark('a') + named.article + prep_.new_field.substr(std::min<std::size_t>(2, prep_.new_field.size()))
+                         : prep_.new_field;
+  std::string value;
+  const auto append = [&](const std::string& v, std::string_view code) {
+    if (v.empty()) return;
+    value = v;
+    text = AppendRestWithPunctuation(tag, text, value, code, false, true);
+  };
+  if (isbd_punctuation_) {
+    append(issn, "x");
+    append(named.numbering, "v");
+  } else {
+    append(named.numbering, "v");
+    append(issn, "x");
+  }
+  return text;
+}
+
 int MarcCorrClassUtf8::PrivateMarcCorrection_Special490Handling(int& lPtr, std::string_view sInField,
                                                                 int& iReturnCode) {
   const std::string a_mark = Mark('a');
@@ -75,50 +139,11 @@ int MarcCorrClassUtf8::PrivateMarcCorrection_Special490Handling(int& lPtr, std::
     if (record_->ExtractSubfield(subfields, "x", issn) == 0) issn.clear();
     const std::string form = Trimmed(record_->NormString(a_text, true, "V"));
 
-    // Which case names the heading `heading` (its comparison form): (a) the
-    // statement is the heading, (b) articles and the heading, (c) articles,
-    // the heading and a numbering.
-    struct Found {
-      char kind = '\0';
-      std::string article;
-      std::string numbering;
-    };
-    const auto find = [&](const std::string& heading) {
-      Found f;
-      f.numbering = numbering;
-      if (form.empty() || heading.empty()) return f;
-      if (form == heading) {
-        f.kind = 'a';
-        return f;
-      }
-      if (form.size() > heading.size() && form.ends_with(heading)) {
-        std::string article;
-        if (MatchInitialArticlePrefix(form, a_text, article, static_cast<int>(form.size() - heading.size())) &&
-            !article.empty()) {
-          f.kind = 'b';
-          f.article = article;
-          return f;
-        }
-      }
-      const std::size_t p = form.find(heading);
-      if (numbering.empty() && p != std::string::npos && p > 0) {
-        std::string article;
-        std::string found_numbering;
-        if (MatchInitialArticlePrefix(form, a_text, article, static_cast<int>(p)) && !article.empty() &&
-            ExtractTrailingNumbering(form, a_text, found_numbering, static_cast<int>(p + heading.size() + 2))) {
-          f.kind = 'c';
-          f.article = article;
-          f.numbering = found_numbering;
-        }
-      }
-      return f;
-    };
-
     if (form.empty()) {
       remainder += kept;
       continue;
     }
-    const Found old_series = find(prep_.prepared_old_text);
+    const SeriesNaming old_series = FindSeriesInStatement(form, a_text, numbering, prep_.prepared_old_text);
     if (old_series.kind != '\0') {
       // The 8XX is written without the article, with the working new
       // indicators' second indicator as its nonfiling count.
@@ -138,7 +163,7 @@ int MarcCorrClassUtf8::PrivateMarcCorrection_Special490Handling(int& lPtr, std::
       changed_something();
       continue;
     }
-    const Found new_series = find(prep_.new_comparison_form);
+    const SeriesNaming new_series = FindSeriesInStatement(form, a_text, numbering, prep_.new_comparison_form);
     if (new_series.kind != '\0') {
       std::string indicators;
       if (old_style_tag == "440") {
@@ -147,23 +172,7 @@ int MarcCorrClassUtf8::PrivateMarcCorrection_Special490Handling(int& lPtr, std::
         indicators = std::string(1, CharAt(work_new_indicators_, 0)) + "0";
       }
       if (indicators.size() == 2) {
-        std::string text = old_style_tag == "440" && !new_series.article.empty()
-                               ? a_mark + new_series.article + prep_.new_field.substr(std::min<std::size_t>(2, prep_.new_field.size()))
-                               : prep_.new_field;
-        std::string value;
-        const auto append = [&](const std::string& v, std::string_view code) {
-          if (v.empty()) return;
-          value = v;
-          text = AppendRestWithPunctuation(old_style_tag, text, value, code, false, true);
-        };
-        if (isbd_punctuation_) {
-          append(issn, "x");
-          append(new_series.numbering, "v");
-        } else {
-          append(new_series.numbering, "v");
-          append(issn, "x");
-        }
-        write(old_style_tag, indicators, text);
+        write(old_style_tag, indicators, OldStyleSeriesText(old_style_tag, new_series, issn));
         changed_something();
         continue;
       }

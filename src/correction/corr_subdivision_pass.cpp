@@ -93,169 +93,195 @@ void MarcCorrClassUtf8::PrivateMarcCorrectionSubdivisionOnlyEndgame(
   AddLogMessage(sOldTag, sOldIndicators, sSavedField, sTag, sIndicators, text);
 }
 
+// What one subdivision pass looks for and puts in.
+struct MarcCorrClassUtf8::SubdivisionSearch {
+  std::string_view find;
+  std::string_view new_text;
+  bool can_follow = false;
+  int action = 0;
+  bool variants = false;  // the old heading's v/x variants are matched too
+  int subdivisions = 0;   // the subfields `find` holds
+  // A $z change also changes the place in a $g of name and title fields.
+  bool g_rule = false;
+  std::string g_search;
+  std::string g_replacement;
+};
+
 int MarcCorrClassUtf8::SubdivisionPass(std::string_view find, std::string_view new_text, bool can_follow,
                                        bool geographic_call) {
+  SubdivisionSearch s;
+  s.find = find;
+  s.new_text = new_text;
+  s.can_follow = can_follow;
   // The geographic calls change a place name, not a heading: there a new
   // heading (3) is a replacement (0), and the v/x variants of the old
   // heading do not apply.
-  const int action = geographic_call && action_type_ == 3 ? 0 : action_type_;
-  const bool variants = overlook_vx_ && !geographic_call;
+  s.action = geographic_call && action_type_ == 3 ? 0 : action_type_;
+  s.variants = overlook_vx_ && !geographic_call;
   int result = kRecordUnchanged;
   if (find.empty()) return result;
 
-  // A $z change also changes the place in a $g of name and title fields;
-  // with no new text there is nothing to put in the $g.
-  const bool g_rule = find.size() >= 2 && find[0] == kDelimiter && find[1] == 'z' &&
-                      find.find(kDelimiter, 2) == std::string_view::npos && !new_text.empty() &&
-                      new_text.find(kDelimiter, 2) == std::string_view::npos;
-  const std::string g_search = g_rule ? Mark('g') + std::string(find.substr(2)) : std::string();
-  const std::string g_replacement = g_rule ? Mark('g') + std::string(new_text.substr(std::min<std::size_t>(2, new_text.size()))) : std::string();
-  const int subdivisions =
-      static_cast<int>(std::count(find.begin(), find.end() - 1, kDelimiter));
-
-  // The steps after a match at `at` of the comparison form; true when the
-  // field was deleted, so that no $g step follows.
-  const auto change_field = [&](const std::string& tag, const std::string& indicators, const std::string& text,
-                                const std::string& before, const std::string& form, std::size_t at) {
-    std::string left = form.substr(0, at);
-    std::string prefix;
-    std::string rest = text;
-    PrivateMarcCorrectionSubdivisionOnlyCopyFieldThusFar(prefix, rest, left, subdivisions);
-    const std::string prefix_as_found = prefix;
-    const std::string rest_as_found = rest;
-    if (prep_.geographic_z_pair) {
-      const int32_t last = record_->Rat(prefix, std::string(1, kDelimiter));
-      if (last > 0 && CharAt(prefix, static_cast<std::size_t>(last)) == 'z') return false;
-    }
-
-    // Geographic subdivisions before the match may follow the new text.
-    std::string moved;
-    if (can_follow && !internal::ContainsMark(new_text, 'z')) {
-      for (std::size_t z = prefix.find(Mark('z')); z != std::string::npos; z = prefix.find(Mark('z'))) {
-        const std::string head = prefix.substr(0, z);
-        const std::string part = Trimmed(std::string_view(prefix).substr(z + 2));
-        const std::size_t d = part.find(kDelimiter);
-        if (d == std::string::npos) {
-          prefix = head;
-          moved += Mark('z') + part;
-          continue;
-        }
-        const std::string after = part.substr(d);
-        if (CharAt(after, 1) == 'x') {
-          // A first-order division of the place ("$zCanada$xProvinces")
-          // moves with it.
-          const std::string_view x_rest = std::string_view(after).substr(2);
-          const std::size_t x_end = x_rest.find(kDelimiter);
-          const std::string_view x_text = x_rest.substr(0, x_end);
-          if (IsFirstOrderSubdivision(Trimmed(record_->NormString(x_text, true, "V")))) {
-            moved += Mark('z') + Trimmed(std::string_view(part).substr(0, d)) + Mark('x') + Trimmed(x_text);
-            prefix = head + (x_end == std::string_view::npos ? std::string() : std::string(x_rest.substr(x_end)));
-            continue;
-          }
-        }
-        prefix = head + after;
-        moved += Mark('z') + part.substr(0, d);
-      }
-    }
-
-    std::string new_tag = tag;
-    std::string changed;
-    switch (action) {
-      case 0:
-        changed = prefix + std::string(new_text) + moved;
-        break;
-      case 1:
-        changed = prefix + moved;
-        break;
-      case 2: {
-        DeleteWithPartner();
-        AddLogMessage(tag, indicators, text, "...", "...", "<entire field removed>");
-        result = kRecordChanged;
-        return true;
-      }
-      default: {
-        if (prefix.size() >= 2) {
-          if (tag == "651") prefix[1] = 'z';
-          if (tag == "650") prefix[1] = 'x';
-        }
-        for (std::size_t i = 1; i <= 2; ++i)
-          if (i < work_new_tag_.size() && work_new_tag_[i] != 'X') SetCharAt(new_tag, i, work_new_tag_[i]);
-        // With can-follow the moved subdivisions come after the heading
-        // they were taken out of.
-        changed = prep_.prepared_new_field + prefix + moved;
-        break;
-      }
-    }
-    std::string work;
-    PrivateMarcCorrectionSubdivisionOnlyEndgame(changed, work, result, rest, before, new_tag, indicators, tag,
-                                                indicators, text);
-    if (action == 0) {
-      for (const MultipleExtensionEntry& entry : multiple_extensions_) {
-        const std::string candidate = prefix_as_found + entry.Field + rest_as_found;
-        if (IsFieldAlreadyPresent(tag, indicators, candidate)) continue;
-        const int count = record_->FldCount();
-        record_->FldInsertAfter(tag, indicators, candidate);
-        // A field the record object refused is not reported as added.
-        if (record_->FldCount() > count)
-          AddLogMessage(tag, indicators, candidate, "...", "...", "<new field added>");
-      }
-    }
-    return false;
-  };
+  // With no new text there is nothing to put in the $g.
+  s.g_rule = find.size() >= 2 && find[0] == kDelimiter && find[1] == 'z' &&
+             find.find(kDelimiter, 2) == std::string_view::npos && !new_text.empty() &&
+             new_text.find(kDelimiter, 2) == std::string_view::npos;
+  s.g_search = s.g_rule ? Mark('g') + std::string(find.substr(2)) : std::string();
+  s.g_replacement = s.g_rule ? Mark('g') + std::string(new_text.substr(std::min<std::size_t>(2, new_text.size()))) : std::string();
+  s.subdivisions = static_cast<int>(std::count(find.begin(), find.end() - 1, kDelimiter));
 
   for (const int index : FieldsInOrderNow()) {
     record_->FldPointer(index);
     if (record_->FldDeleted()) continue;
     std::string tag, indicators, text;
     record_->FldLoadInfo(tag, indicators, text);
-    if (tag.starts_with("6")) {
-      if (!DoIndicatorsMatch(tag, indicators, text)) continue;
-      const std::string form = StandardFieldNormalization(text, true);
-      const std::size_t length = find.size();
-      std::size_t at = form.find(find);
-      bool accepted = false;
-      if (at != std::string::npos) {
-        if (change_only_if_not_whole_geographic_ && CharAt(find, 1) == 'z' && CharAt(form, at + length + 1) != 'z')
-          continue;
-        if (at + length == form.size()) {
-          accepted = true;
-        } else if (form[at + length] == kDelimiter) {
-          // Only a whole geographic subdivision: no $z before the match, and
-          // none right after it.
-          accepted = !(change_only_whole_geographic_ &&
-                       (internal::ContainsMark(std::string_view(form).substr(0, at), 'z') ||
-                        CharAt(form, at + length + 1) == 'z'));
-        }
-      } else if (variants) {
-        for (const std::string& variant : prep_.vx_variants) {
-          const std::size_t v = form.find(variant);
-          if (v != std::string::npos && (v + length == form.size() || CharAt(form, v + length) == kDelimiter)) {
-            at = v;
-            accepted = true;
-            break;
-          }
-        }
-      }
-      if (accepted && change_field(tag, indicators, text, tag + indicators + text, form, at)) continue;
-    }
-    if (!g_rule || !internal::ListHoldsTag(kPlaceNameTags, record_->FldTag())) continue;
-    // The current field: after further headings were added, the last of
-    // them.
-    record_->FldLoadInfo(tag, indicators, text);
-    const std::string form = StandardFieldNormalization(text, true);
-    const std::size_t at = form.find(g_search);
-    if (at == std::string::npos) continue;
-    if (at + g_search.size() != form.size() && form[at + g_search.size()] != kDelimiter) continue;
-    std::string left = form.substr(0, at);
-    std::string prefix;
-    std::string rest = text;
-    PrivateMarcCorrectionSubdivisionOnlyCopyFieldThusFar(prefix, rest, left, subdivisions);
-    std::string changed = prefix + g_replacement + (rest.empty() ? "" : ",");
-    std::string work;
-    PrivateMarcCorrectionSubdivisionOnlyEndgame(changed, work, result, rest, tag + indicators + text, tag, indicators,
-                                                tag, indicators, text);
+    if (tag.starts_with("6") && !ChangeSubdivisionsOfSubjectField(s, tag, indicators, text, result)) continue;
+    if (s.g_rule && internal::ListHoldsTag(kPlaceNameTags, record_->FldTag())) ChangePlaceInG(s, result);
   }
   return result;
+}
+
+bool MarcCorrClassUtf8::ChangeSubdivisionsOfSubjectField(const SubdivisionSearch& s, const std::string& tag,
+                                                         const std::string& indicators, const std::string& text,
+                                                         int& result) {
+  if (!DoIndicatorsMatch(tag, indicators, text)) return false;
+  const std::string form = StandardFieldNormalization(text, true);
+  const std::size_t length = s.find.size();
+  std::size_t at = form.find(s.find);
+  bool accepted = false;
+  if (at != std::string::npos) {
+    if (change_only_if_not_whole_geographic_ && CharAt(s.find, 1) == 'z' && CharAt(form, at + length + 1) != 'z')
+      return false;
+    if (at + length == form.size()) {
+      accepted = true;
+    } else if (form[at + length] == kDelimiter) {
+      // Only a whole geographic subdivision: no $z before the match, and
+      // none right after it.
+      accepted = !(change_only_whole_geographic_ &&
+                   (internal::ContainsMark(std::string_view(form).substr(0, at), 'z') ||
+                    CharAt(form, at + length + 1) == 'z'));
+    }
+  } else if (s.variants) {
+    for (const std::string& variant : prep_.vx_variants) {
+      const std::size_t v = form.find(variant);
+      if (v != std::string::npos && (v + length == form.size() || CharAt(form, v + length) == kDelimiter)) {
+        at = v;
+        accepted = true;
+        break;
+      }
+    }
+  }
+  // A deleted field has no $g step.
+  return !(accepted && ChangeMatchedSubdivisions(s, tag, indicators, text, form, at, result));
+}
+
+bool MarcCorrClassUtf8::ChangeMatchedSubdivisions(const SubdivisionSearch& s, const std::string& tag,
+                                                  const std::string& indicators, const std::string& text,
+                                                  const std::string& form, std::size_t at, int& result) {
+  std::string left = form.substr(0, at);
+  std::string prefix;
+  std::string rest = text;
+  PrivateMarcCorrectionSubdivisionOnlyCopyFieldThusFar(prefix, rest, left, s.subdivisions);
+  const std::string prefix_as_found = prefix;
+  const std::string rest_as_found = rest;
+  if (prep_.geographic_z_pair) {
+    const int32_t last = record_->Rat(prefix, std::string(1, kDelimiter));
+    if (last > 0 && CharAt(prefix, static_cast<std::size_t>(last)) == 'z') return false;
+  }
+  // Geographic subdivisions before the match may follow the new text.
+  const std::string moved =
+      s.can_follow && !internal::ContainsMark(s.new_text, 'z') ? MoveGeographicSubdivisionsOut(prefix) : std::string();
+
+  std::string new_tag = tag;
+  std::string changed;
+  switch (s.action) {
+    case 0:
+      changed = prefix + std::string(s.new_text) + moved;
+      break;
+    case 1:
+      changed = prefix + moved;
+      break;
+    case 2:
+      DeleteWithPartner();
+      AddLogMessage(tag, indicators, text, "...", "...", "<entire field removed>");
+      result = kRecordChanged;
+      return true;
+    default: {
+      if (prefix.size() >= 2) {
+        if (tag == "651") prefix[1] = 'z';
+        if (tag == "650") prefix[1] = 'x';
+      }
+      for (std::size_t i = 1; i <= 2; ++i)
+        if (i < work_new_tag_.size() && work_new_tag_[i] != 'X') SetCharAt(new_tag, i, work_new_tag_[i]);
+      // With can-follow the moved subdivisions come after the heading
+      // they were taken out of.
+      changed = prep_.prepared_new_field + prefix + moved;
+      break;
+    }
+  }
+  std::string work;
+  PrivateMarcCorrectionSubdivisionOnlyEndgame(changed, work, result, rest, tag + indicators + text, new_tag,
+                                              indicators, tag, indicators, text);
+  if (s.action == 0) {
+    for (const MultipleExtensionEntry& entry : multiple_extensions_) {
+      const std::string candidate = prefix_as_found + entry.Field + rest_as_found;
+      if (IsFieldAlreadyPresent(tag, indicators, candidate)) continue;
+      const int count = record_->FldCount();
+      record_->FldInsertAfter(tag, indicators, candidate);
+      // A field the record object refused is not reported as added.
+      if (record_->FldCount() > count)
+        AddLogMessage(tag, indicators, candidate, "...", "...", "<new field added>");
+    }
+  }
+  return false;
+}
+
+std::string MarcCorrClassUtf8::MoveGeographicSubdivisionsOut(std::string& prefix) {
+  std::string moved;
+  for (std::size_t z = prefix.find(Mark('z')); z != std::string::npos; z = prefix.find(Mark('z'))) {
+    const std::string head = prefix.substr(0, z);
+    const std::string part = Trimmed(std::string_view(prefix).substr(z + 2));
+    const std::size_t d = part.find(kDelimiter);
+    if (d == std::string::npos) {
+      prefix = head;
+      moved += Mark('z') + part;
+      continue;
+    }
+    const std::string after = part.substr(d);
+    if (CharAt(after, 1) == 'x') {
+      // A first-order division of the place ("$zCanada$xProvinces") moves
+      // with it.
+      const std::string_view x_rest = std::string_view(after).substr(2);
+      const std::size_t x_end = x_rest.find(kDelimiter);
+      const std::string_view x_text = x_rest.substr(0, x_end);
+      if (IsFirstOrderSubdivision(Trimmed(record_->NormString(x_text, true, "V")))) {
+        moved += Mark('z') + Trimmed(std::string_view(part).substr(0, d)) + Mark('x') + Trimmed(x_text);
+        prefix = head + (x_end == std::string_view::npos ? std::string() : std::string(x_rest.substr(x_end)));
+        continue;
+      }
+    }
+    prefix = head + after;
+    moved += Mark('z') + part.substr(0, d);
+  }
+  return moved;
+}
+
+void MarcCorrClassUtf8::ChangePlaceInG(const SubdivisionSearch& s, int& result) {
+  // The current field: after further headings were added, the last of
+  // them.
+  std::string tag, indicators, text;
+  record_->FldLoadInfo(tag, indicators, text);
+  const std::string form = StandardFieldNormalization(text, true);
+  const std::size_t at = form.find(s.g_search);
+  if (at == std::string::npos) return;
+  if (at + s.g_search.size() != form.size() && form[at + s.g_search.size()] != kDelimiter) return;
+  std::string left = form.substr(0, at);
+  std::string prefix;
+  std::string rest = text;
+  PrivateMarcCorrectionSubdivisionOnlyCopyFieldThusFar(prefix, rest, left, s.subdivisions);
+  std::string changed = prefix + s.g_replacement + (rest.empty() ? "" : ",");
+  std::string work;
+  PrivateMarcCorrectionSubdivisionOnlyEndgame(changed, work, result, rest, tag + indicators + text, tag, indicators,
+                                              tag, indicators, text);
 }
 
 }  // namespace quillmend::correction

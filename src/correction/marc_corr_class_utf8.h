@@ -420,6 +420,16 @@ class MarcCorrClassUtf8 {
   // Preparation (corr_prepare.cpp)
   // 0, or 20, 21 or 22 for a definition that cannot be used.
   int PrepareDefinition();
+  // Its steps: the second indicators and $2 sources of the old and new
+  // subject systems; the new heading and the old one in their fixed forms
+  // with comparison forms and subfield patterns; the descriptive use (0, or
+  // 21 for a GeographicSubdivisionsComeAfter that is no leading part of the
+  // new heading); the new name/title heading without its language.
+  void PrepareSubjectSystems();
+  void PrepareNewHeading();
+  void PrepareOldHeading();
+  int PrepareDescriptiveUse();
+  void PrepareSubjectFormOfNewHeading();
   void BuildVXVariants(std::string_view form);
   bool IsVXVariantOfOldHeading(std::string_view tag, std::string_view form) const;
 
@@ -474,6 +484,21 @@ class MarcCorrClassUtf8 {
 
   // Subdivision-only pass (corr_subdivision_pass.cpp)
   int SubdivisionPass(std::string_view find, std::string_view new_text, bool can_follow, bool geographic_call);
+  struct SubdivisionSearch;  // defined in corr_subdivision_pass.cpp
+  // A subject field with the subdivision string (or a v/x variant of it)
+  // changed; false when the field is passed over or deleted, and no $g step
+  // follows.
+  bool ChangeSubdivisionsOfSubjectField(const SubdivisionSearch& s, const std::string& tag,
+                                        const std::string& indicators, const std::string& text, int& result);
+  // The steps after a match at `at` of the field's comparison form `form`;
+  // true when the field was deleted.
+  bool ChangeMatchedSubdivisions(const SubdivisionSearch& s, const std::string& tag, const std::string& indicators,
+                                 const std::string& text, const std::string& form, std::size_t at, int& result);
+  // The $z (with a first-order $x of the place) taken out of `prefix`, in
+  // order.
+  std::string MoveGeographicSubdivisionsOut(std::string& prefix);
+  // A $g of the current name or title field naming the old place changed.
+  void ChangePlaceInG(const SubdivisionSearch& s, int& result);
 
   // Changing one field (corr_change_field.cpp)
   struct FieldChange {
@@ -618,6 +643,21 @@ class MarcCorrClassUtf8 {
   };
   bool SubfieldFitsElement(const SubfieldPatternEntry& element, const FloatItem& item) const;
   bool SubfieldTextFitsElement(const SubfieldPatternEntry& element, const FloatItem& item) const;
+  // The walk of PrivateMarcCorrectionHandleOldFloaters (defined in
+  // corr_floating.cpp), one element of the pattern a step.
+  struct FloatWalk;
+  enum class FloatStep { kGoOn, kPatternEnds, kNoFit };
+  // Item `g` goes with the skipped subfields and is captured for `group`.
+  void FloatTake(FloatWalk& w, std::size_t g, const std::string& group);
+  bool FloatCodeFits(const FloatWalk& w, const SubfieldPatternEntry& element, std::size_t g) const;
+  // The rest step of an element that takes any code: the items up to one
+  // that fits the next element are its (or, when it is the last, every
+  // item left); the one that fits counts as the next element's match.
+  // False when no item fits the next element.
+  bool FloatRestStep(FloatWalk& w);
+  // The step of an element with codes of its own, and of one of any code.
+  FloatStep FloatCodedElement(FloatWalk& w);
+  FloatStep FloatAnyCodeElement(FloatWalk& w);
 
   // Title and duplicate clean-up (corr_cleanup.cpp)
   void CleanUpAfterFieldChange(int& saved_index, int added_index, std::string_view tag,
@@ -630,6 +670,16 @@ class MarcCorrClassUtf8 {
                                  int prefix_length);
   bool ExtractTrailingNumbering(std::string_view form, std::string_view text, std::string& numbering,
                                 int start);
+
+  // Untraced series statements (corr_series_490.cpp)
+  struct SeriesNaming;  // defined in corr_series_490.cpp
+  // How the statement (`form` the comparison form of its $a text `a_text`)
+  // names the series whose comparison form is `heading`.
+  SeriesNaming FindSeriesInStatement(const std::string& form, const std::string& a_text,
+                                     const std::string& numbering, const std::string& heading);
+  // The old-style series field's text of the new heading, with the
+  // statement's article, numbering and ISSN.
+  std::string OldStyleSeriesText(const std::string& tag, const SeriesNaming& named, const std::string& issn) const;
 
   // Heading-pass checks (corr_checks.cpp)
   bool IsLinkedVernacularField(std::string_view tags);
