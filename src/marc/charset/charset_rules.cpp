@@ -11,12 +11,9 @@
 #include <cstring>
 #include <memory>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "charset/marc8_substitution.h"
 #include "marc/record/byte_store.h"
+#include "marc/record/byte_scan.h"
 #include "marc/record/record_internal.h"
 
 namespace quillmend::marc {
@@ -170,20 +167,6 @@ std::string_view TranslationPassName(TranslationPass pass) {
   return "";
 }
 
-namespace {
-
-// Whether a word of eight octets holds one below 29 or above 126, the only
-// octets the census looks at (an octet below 29 borrows into its top bit
-// when 29 is taken from it; 127 is the zero octet of `w ^ 0x7F...`).
-bool WordHasCensusOctet(uint64_t w) {
-  constexpr uint64_t kOnes = 0x0101010101010101ull;
-  constexpr uint64_t kHigh = 0x8080808080808080ull;
-  const uint64_t del = w ^ (kOnes * 0x7F);
-  return ((((w - kOnes * 29) & ~w) | ((del - kOnes) & ~del) | w) & kHigh) != 0;
-}
-
-}  // namespace
-
 std::string CharacterSetCensus(std::string_view bytes) {
   // The octets seen, as a set of 256 bits. Only octets below 29 or above
   // 126, other than 224 to 251, are asked about; others may be seen too.
@@ -195,45 +178,18 @@ std::string CharacterSetCensus(std::string_view bytes) {
   // 0x80 and above in MARC-8 text, belong to no set below: the blocks pass
   // them over too, so that a block of text with marks is mostly passed
   // over whole as well.
+  const auto matters = scan::Either{scan::OctetRange{0, 28},
+                                    scan::Either{scan::OctetRange{127, 223}, scan::OctetRange{252, 255}}};
   const char* const p = bytes.data();
+  const size_t n = bytes.size();
+  const auto see_all = [&](size_t at, uint64_t mask) {
+    for (; mask != 0; mask &= mask - 1)
+      see(static_cast<unsigned char>(p[at + static_cast<size_t>(std::countr_zero(mask))]));
+  };
   size_t i = 0;
-#if defined(__SSE2__)
-  // The octets that matter among sixteen. One added to each, those
-  // from 127 to 223 are the signed octets below -31, and those from 252 to
-  // 28 the ones from -3 to 29.
-  const __m128i one = _mm_set1_epi8(1);
-  const __m128i high_end = _mm_set1_epi8(-31);
-  const __m128i low_start = _mm_set1_epi8(-4);
-  const __m128i low_end = _mm_set1_epi8(30);
-  const auto matter = [&](size_t at) __attribute__((always_inline)) {
-    const __m128i t = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)), one);
-    return _mm_or_si128(_mm_cmplt_epi8(t, high_end),
-                        _mm_and_si128(_mm_cmpgt_epi8(t, low_start), _mm_cmplt_epi8(t, low_end)));
-  };
-  const auto bits = [](__m128i lanes) {
-    return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(lanes)));
-  };
-  // Sixty-four at a time, with one test for the four.
-  for (; i + 64 <= bytes.size(); i += 64) {
-    const __m128i a = matter(i);
-    const __m128i b = matter(i + 16);
-    const __m128i c = matter(i + 32);
-    const __m128i d = matter(i + 48);
-    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) == 0) continue;
-    for (uint64_t mask = bits(a) | bits(b) << 16 | bits(c) << 32 | bits(d) << 48; mask != 0; mask &= mask - 1)
-      see(static_cast<unsigned char>(p[i + static_cast<size_t>(__builtin_ctzll(mask))]));
-  }
-  for (; i + 16 <= bytes.size(); i += 16)
-    for (uint64_t mask = bits(matter(i)); mask != 0; mask &= mask - 1)
-      see(static_cast<unsigned char>(p[i + static_cast<size_t>(__builtin_ctzll(mask))]));
-#endif
-  for (; i + 8 <= bytes.size(); i += 8) {
-    uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    if (!WordHasCensusOctet(w)) continue;
-    for (size_t j = i; j < i + 8; ++j) see(static_cast<unsigned char>(p[j]));
-  }
-  for (; i < bytes.size(); ++i) see(static_cast<unsigned char>(p[i]));
+  for (; i + 64 <= n; i += 64) see_all(i, scan::Mask64(p + i, matters));
+  for (; i + 16 <= n; i += 16) see_all(i, scan::Mask16(p + i, matters));
+  see_all(i, scan::MaskShort(p + i, n - i, matters));
   using Octets = std::array<uint64_t, 4>;
   static constexpr auto kSetOf = [](std::initializer_list<std::pair<int, int>> ranges) {
     Octets set{};
@@ -389,36 +345,10 @@ constexpr size_t kBlock = 64;
 // octets past its end, a replacement held whole up to its full size.
 constexpr size_t kWriteSlack = kBlock + sizeof(TwoOctetSubstitute);
 
-// The octets of 0x80 and above among the 64 at `p`, as bits from the lowest.
-[[gnu::always_inline]] inline uint64_t HighOctets(const char* p) {
-#if defined(__SSE2__)
-  const auto block = [p](size_t i) {
-    return static_cast<uint64_t>(
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i)))));
-  };
-  return block(0) | block(1) << 16 | block(2) << 32 | block(3) << 48;
-#else
-  uint64_t bits = 0;
-  for (unsigned i = 0; i < 64; ++i) bits |= static_cast<uint64_t>(static_cast<unsigned char>(p[i]) >> 7) << i;
-  return bits;
-#endif
-}
-
-// The blanks among the 64 octets at `p`, as bits from the lowest.
-[[gnu::always_inline]] inline uint64_t Blanks(const char* p) {
-#if defined(__SSE2__)
-  const __m128i blank = _mm_set1_epi8(' ');
-  const auto block = [p, blank](size_t i) {
-    return static_cast<uint64_t>(static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i)), blank))));
-  };
-  return block(0) | block(1) << 16 | block(2) << 32 | block(3) << 48;
-#else
-  uint64_t bits = 0;
-  for (unsigned i = 0; i < 64; ++i) bits |= static_cast<uint64_t>(p[i] == ' ') << i;
-  return bits;
-#endif
-}
+// The octets of 0x80 and above, and the blanks, among the 64 at `p`, as
+// bits from the lowest.
+inline uint64_t HighOctets(const char* p) { return scan::Mask64(p, scan::HighOctet{}); }
+inline uint64_t Blanks(const char* p) { return scan::Mask64(p, scan::Octet{' '}); }
 
 // The `n` octets at `from` copied to `to`, then 64 zero octets. In line,
 // by moves of 64 (the last one overlapping) or of 16: a call of the

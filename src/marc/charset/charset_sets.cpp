@@ -12,6 +12,7 @@
 #include "common/component_error.h"
 #include "common/ini.h"
 #include "marc/charset/charset_internal.h"
+#include "marc/record/byte_scan.h"
 #include "marc/record/record_internal.h"
 
 namespace quillmend::marc {
@@ -144,42 +145,10 @@ std::string Utf8MarcRecordClass::AdjustDoubleHalfDiacritics(std::string_view tex
 
 namespace {
 
-// Whether a word of octets holds 0xCD or 0xEF: an octet equal to the lead
-// is a zero octet of `w ^ lead`, which the subtraction below borrows into.
-template <typename Word>
-inline bool WordHoldsMarkLead(Word w) {
-  constexpr Word kOnes = static_cast<Word>(0x0101010101010101ull);
-  constexpr Word kHigh = static_cast<Word>(kOnes * 0x80);
-  if ((w & kHigh) == 0) return false;  // ASCII
-  const Word cd = w ^ static_cast<Word>(kOnes * 0xCD);
-  const Word ef = w ^ static_cast<Word>(kOnes * 0xEF);
-  return ((((cd - kOnes) & ~cd) | ((ef - kOnes) & ~ef)) & kHigh) != 0;
-}
-
-template <typename Word>
-inline Word WordAt(const char* p) {
-  Word w;
-  std::memcpy(&w, p, sizeof w);
-  return w;
-}
-
-bool IsMarkLead(char c) { return static_cast<unsigned char>(c) == 0xCD || static_cast<unsigned char>(c) == 0xEF; }
-
-// Whether `s` holds an octet 0xCD or 0xEF. A word at a time, the last one
-// overlapping the one before: every load asks it of every subfield.
-[[gnu::always_inline]] inline bool HoldsMarkLead(std::string_view s) {
-  const char* p = s.data();
-  const size_t n = s.size();
-  if (n == 1) return IsMarkLead(p[0]);  // most subfield codes
-  if (n >= 8) {
-    for (size_t i = 0; i + 8 < n; i += 8)
-      if (WordHoldsMarkLead(WordAt<uint64_t>(p + i))) return true;
-    return WordHoldsMarkLead(WordAt<uint64_t>(p + n - 8));
-  }
-  if (n >= 4) return WordHoldsMarkLead(WordAt<uint32_t>(p)) || WordHoldsMarkLead(WordAt<uint32_t>(p + n - 4));
-  for (size_t i = 0; i < n; ++i)
-    if (IsMarkLead(p[i])) return true;
-  return false;
+// Whether `s` holds an octet 0xCD or 0xEF: every load asks it of every
+// subfield.
+inline bool HoldsMarkLead(std::string_view s) {
+  return scan::Any(s, scan::Either{scan::Octet{0xCD}, scan::Octet{0xEF}});
 }
 
 // Every mark the pass rewrites (U+0360, U+0361, U+FE20..U+FE23) has an

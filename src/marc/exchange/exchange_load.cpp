@@ -11,14 +11,11 @@
 #include <functional>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "charset/utf8_check.h"
 #include "common/ascii.h"
 #include "marc/charset/charset_internal.h"
 #include "marc/exchange/load_state.h"
+#include "marc/record/byte_scan.h"
 #include "marc/record/record_internal.h"
 
 namespace quillmend::marc {
@@ -967,59 +964,6 @@ std::string_view TagOfEntryHolding(std::string_view entries, size_t at) {
   return tag;
 }
 
-// How many octets `c` the `n` octets at `p` hold. A record's data area
-// holds one field terminator per field, too many for a search that stops at
-// each: they are counted 64 octets at a time, each byte lane of the counter
-// going up by the matches of its four lanes of the block and summed before
-// it can wrap. The octets after the last whole block are read as the last 64
-// of the text, those counted already left out by a mask.
-size_t CountOctets(const char* p, size_t n, char c) {
-  size_t count = 0;
-  size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i wanted = _mm_set1_epi8(c);
-  const __m128i zero = _mm_setzero_si128();
-  const auto matches = [wanted](const char* at) {
-    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), wanted);
-  };
-  const auto add_lanes = [&count, zero](__m128i lanes) {
-    const __m128i sums = _mm_sad_epu8(lanes, zero);
-    count += static_cast<size_t>(_mm_cvtsi128_si64(sums)) +
-             static_cast<size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
-  };
-  while (n - i >= 64) {
-    // A lane goes up by at most 4 a block: 63 blocks keep it below 256.
-    const size_t block_end = i + std::min((n - i) / 64, size_t{63}) * 64;
-    __m128i lanes = zero;
-    for (; i < block_end; i += 64) {
-      const char* const at = p + i;
-      const __m128i pair = _mm_add_epi8(matches(at), matches(at + 16));
-      lanes = _mm_sub_epi8(lanes, _mm_add_epi8(pair, _mm_add_epi8(matches(at + 32), matches(at + 48))));
-    }
-    add_lanes(lanes);
-  }
-  if (i < n && n >= 64) {
-    // Lanes 64 to 127 are set: the mask from n - i takes the last n - i
-    // octets of the 64.
-    static constexpr std::array<char, 128> kLast = [] {
-      std::array<char, 128> m{};
-      for (size_t k = 64; k < 128; ++k) m[k] = static_cast<char>(0xFF);
-      return m;
-    }();
-    const char* const last = p + n - 64;
-    const char* const mask = kLast.data() + (n - i);
-    const auto masked = [&](size_t k) {
-      return _mm_and_si128(matches(last + k), _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + k)));
-    };
-    const __m128i pair = _mm_add_epi8(masked(0), masked(16));
-    add_lanes(_mm_sub_epi8(zero, _mm_add_epi8(pair, _mm_add_epi8(masked(32), masked(48)))));
-    i = n;
-  }
-#endif
-  for (; i < n; ++i) count += p[i] == c;
-  return count;
-}
-
 // "00" to "99", two octets to a number: small enough to stay in the cache
 // between records, where a table of three digits would not.
 constexpr std::array<char, 200> kDigitPairs = [] {
@@ -1215,7 +1159,8 @@ std::string_view Utf8MarcRecordClass::WriteRecord(std::string& storage, size_t a
   // A field terminator inside a field would end it early for every reader,
   // and comes before any other fault of that field: one more terminator
   // than fields is such a field, the first of which the write stops at.
-  if (CountOctets(data.begin, data_size, kEndOfField) != directory_size / 12 + (error.empty() ? 0 : 1)) {
+  const size_t terminators = scan::Count(std::string_view(data.begin, data_size), kEndOfField);
+  if (terminators != directory_size / 12 + (error.empty() ? 0 : 1)) {
     size_t field_start = failed_start;
     size_t field_end = data_size;
     std::string_view tag = failed_tag;

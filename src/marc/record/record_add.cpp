@@ -11,11 +11,8 @@
 #include <cstring>
 #include <functional>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "marc/exchange/load_state.h"
+#include "marc/record/byte_scan.h"
 #include "marc/record/record_internal.h"
 #include "marc/text/text_rules_internal.h"
 
@@ -314,28 +311,11 @@ namespace {
 // With `readable_end`, the octets up to it may be read past the text's end.
 // A field's first $a asks; a library search for each costs more in calls
 // and mispredicted branches than the short texts take to read.
-bool MayHoldNonfilingMark(std::string_view text, bool utf8, [[maybe_unused]] const char* readable_end) {
-  const char keep = utf8 ? '\xFF' : '\xFE';
-  const char mark = utf8 ? '\xC2' : '\x88';
+bool MayHoldNonfilingMark(std::string_view text, bool utf8, const char* readable_end) {
   if (text.empty()) return false;
-#if defined(__SSE2__)
-  const __m128i keep_bits = _mm_set1_epi8(keep);
-  const __m128i marks = _mm_set1_epi8(mark);
-  const auto hits = [&](__m128i block) {
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(block, keep_bits), marks)));
-  };
-  const std::size_t n = text.size();
-  const char* at = text.data();
-  if (internal::FindInBlocks(text.data(), at, text.data() + n, hits)) return at < text.data() + n;
-  // Shorter than a block, and most often in a store with more octets after
-  // it: one read, the octets past the text masked off.
-  if (readable_end != nullptr && readable_end - text.data() >= 16)
-    return (hits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()))) & ((1u << n) - 1)) != 0;
-#endif
-  for (const char c : text)
-    if ((static_cast<unsigned char>(c) & static_cast<unsigned char>(keep)) == static_cast<unsigned char>(mark))
-      return true;
-  return false;
+  const scan::MaskedOctet mark{static_cast<unsigned char>(utf8 ? 0xFF : 0xFE),
+                               static_cast<unsigned char>(utf8 ? 0xC2 : 0x88)};
+  return scan::Any(text, mark, readable_end);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -12,11 +13,8 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "common/ascii.h"
+#include "marc/record/byte_scan.h"
 #include "marc/utf8_marc_record.h"
 
 namespace quillmend::marc::internal {
@@ -81,123 +79,24 @@ inline int64_t RecordNumber(std::string_view octets, bool* all_digits = nullptr)
   return non_digit == 0 ? static_cast<int64_t>(v) : Val(octets);
 }
 
-// Position of the first octet of 0x80 or above from `pos` on, eight at a
-// time (the size when there is none): most field texts are ASCII, and every
-// rule about other characters starts there.
-#if defined(__SSE2__)
-// Searches [at, end) sixteen octets at a time for an octet that `hits`
-// marks in the mask it gives for a block; the last block is read from the
-// end of the text, which starts at `begin`. True, with `at` on the first
-// such octet or on `end` if there is none; false, with `at` unmoved, for a
-// text shorter than a block, which the caller searches itself.
-template <typename Hits>
-[[gnu::always_inline]] inline bool FindInBlocks(const char* begin, const char*& at, const char* end, Hits hits) {
-  if (end - begin < 16) return false;
-  const auto load = [](const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
-  for (; end - at >= 16; at += 16) {
-    const unsigned found = hits(load(at));
-    if (found != 0) {
-      at += __builtin_ctz(found);
-      return true;
-    }
-  }
-  if (at < end) {
-    const char* const block = end - 16;
-    const unsigned wanted = hits(load(block)) >> (at - block);  // those before `at` masked off
-    at = wanted != 0 ? at + __builtin_ctz(wanted) : end;
-  }
-  return true;
-}
-#endif
-
+// Position of the first octet of 0x80 or above from `pos` on (the size
+// when there is none): most field texts are ASCII, and every rule about
+// other characters starts there.
 inline size_t NextHighOctet(std::string_view text, size_t pos = 0) {
-#if defined(__SSE2__)
-  if (pos < text.size()) {
-    const char* at = text.data() + pos;
-    if (FindInBlocks(text.data(), at, text.data() + text.size(),
-                     [](__m128i block) { return static_cast<unsigned>(_mm_movemask_epi8(block)); }))
-      return static_cast<size_t>(at - text.data());
-  }
-#endif
-  constexpr uint64_t kHighBits = 0x8080808080808080ull;
-  for (; pos + 8 <= text.size(); pos += 8) {
-    uint64_t word;
-    std::memcpy(&word, text.data() + pos, 8);
-    if ((word & kHighBits) != 0) break;
-  }
-  while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80) ++pos;
-  return pos;
+  return scan::FindFirst(text, pos, scan::HighOctet{});
 }
 
 // Whether `text` holds an octet of 0x80 or above: every field the load
-// takes is asked. The octets are read in whole blocks, those past a
-// multiple of the block read back from the end, and tested once at the
-// end, so that a text of up to 64 octets, as most are, is read without a
-// branch on its length or its octets. In line: a call costs as much
-// again.
-[[gnu::always_inline]] inline bool HasHighOctet(std::string_view text) {
-  const char* const p = text.data();
-  const size_t n = text.size();
-#if defined(__SSE2__)
-  if (n >= 16) {
-    const auto load = [](const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
-    const char* const last = p + n - 16;
-    __m128i high = load(last);
-    size_t i = 0;
-    for (; i + 64 <= n; i += 64)
-      high = _mm_or_si128(_mm_or_si128(high, _mm_or_si128(load(p + i), load(p + i + 16))),
-                          _mm_or_si128(load(p + i + 32), load(p + i + 48)));
-    // Fewer than 64 left, the last 16 read already.
-    high = _mm_or_si128(high, _mm_or_si128(load(std::min(p + i, last)), load(std::min(p + i + 16, last))));
-    high = _mm_or_si128(high, load(std::min(p + i + 32, last)));
-    return _mm_movemask_epi8(high) != 0;
-  }
-#endif
-  constexpr uint64_t kHighBits = 0x8080808080808080ull;
-  if (n >= 8) {
-    // Two words, overlapping in a text of fewer than 16 octets.
-    uint64_t head;
-    uint64_t tail;
-    size_t i = 0;
-    uint64_t high = 0;
-    for (; i + 16 <= n; i += 8) {  // only without SSE2
-      std::memcpy(&head, p + i, 8);
-      high |= head;
-    }
-    std::memcpy(&head, p + i, 8);
-    std::memcpy(&tail, p + n - 8, 8);
-    return ((high | head | tail) & kHighBits) != 0;
-  }
-  if (n >= 4) {
-    uint32_t head;
-    uint32_t tail;
-    std::memcpy(&head, p, 4);
-    std::memcpy(&tail, p + n - 4, 4);
-    return ((head | tail) & static_cast<uint32_t>(kHighBits)) != 0;
-  }
-  if (n == 0) return false;
-  // One to three octets: the first, the middle and the last cover them.
-  return ((static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[n / 2]) |
-           static_cast<unsigned char>(p[n - 1])) &
-          0x80u) != 0;
-}
+// takes is asked.
+inline bool HasHighOctet(std::string_view text) { return scan::Any(text, scan::HighOctet{}); }
 
 // The first delimiter in [at, end), or null; `begin` <= `at` starts the text
 // searched, so the last block may be read from before `at`. Pieces between
 // delimiters are short: a library call for each costs more than the search.
 inline const char* FindDelimiter(const char* begin, const char* at, const char* end) {
-#if defined(__SSE2__)
-  const __m128i delimiter = _mm_set1_epi8(kDelimiter);
-  if (FindInBlocks(begin, at, end, [delimiter](__m128i block) {
-        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, delimiter)));
-      }))
-    return at < end ? at : nullptr;
-#else
-  (void)begin;
-#endif
-  for (; at < end; ++at)
-    if (*at == kDelimiter) return at;
-  return nullptr;
+  const std::string_view text(begin, static_cast<size_t>(end - begin));
+  const size_t found = scan::FindFirst(text, static_cast<size_t>(at - begin), scan::Octet{kDelimiter});
+  return found < text.size() ? begin + found : nullptr;
 }
 
 // Whether "000" <= tag <= "009", compared as strings (so "0051" is in and
@@ -241,32 +140,30 @@ template <std::size_t N>
 // Where the first two blanks in a row start, or npos. Most texts hold none,
 // and each is searched whole: sixteen octets at a time.
 inline size_t FindBlankPair(std::string_view text) {
-  size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i blank = _mm_set1_epi8(' ');
+  constexpr scan::Octet kBlank{' '};
+  const char* const p = text.data();
+  const size_t n = text.size();
+  if (n < 16) {
+    const unsigned blanks = scan::MaskShort(p, n, kBlank);
+    const unsigned pairs = blanks & (blanks >> 1);  // bit k: octets k and k + 1
+    return pairs != 0 ? static_cast<size_t>(std::countr_zero(pairs)) : std::string_view::npos;
+  }
   unsigned before = 0;  // 1: the octet before the block is a blank
-  for (; i + 16 <= text.size(); i += 16) {
-    const auto blanks = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i)), blank)));
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const unsigned blanks = scan::Mask16(p + i, kBlank);
     // Bit k: octets k - 1 and k of the block are both blanks.
     const unsigned pairs = blanks & ((blanks << 1) | before);
-    if (pairs != 0) return i + static_cast<size_t>(__builtin_ctz(pairs)) - 1;
+    if (pairs != 0) return i + static_cast<size_t>(std::countr_zero(pairs)) - 1;
     before = blanks >> 15;
   }
-  if (i > 0) {
-    // The rest, as the text's last block: a pair found in the part searched
-    // already would have ended the search.
-    if (i == text.size()) return std::string_view::npos;
-    const size_t last = text.size() - 16;
-    const auto blanks = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + last)), blank)));
-    const unsigned pairs = blanks & ((blanks << 1) | (text[last - 1] == ' ' ? 1u : 0u));
-    return pairs != 0 ? last + static_cast<size_t>(__builtin_ctz(pairs)) - 1 : std::string_view::npos;
-  }
-#endif
-  for (; i + 1 < text.size(); ++i)
-    if (text[i] == ' ' && text[i + 1] == ' ') return i;
-  return std::string_view::npos;
+  // The rest, as the text's last block: a pair found in the part searched
+  // already would have ended the search.
+  if (i == n) return std::string_view::npos;
+  const size_t last = n - 16;
+  const unsigned blanks = scan::Mask16(p + last, kBlank);
+  const unsigned pairs = blanks & ((blanks << 1) | (p[last - 1] == ' ' ? 1u : 0u));
+  return pairs != 0 ? last + static_cast<size_t>(std::countr_zero(pairs)) - 1 : std::string_view::npos;
 }
 
 // The `size` octets at `text` with runs of blanks squeezed to one, in

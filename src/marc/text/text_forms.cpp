@@ -19,6 +19,7 @@
 
 #include "charset/char_tables.h"
 #include "common/ascii.h"
+#include "marc/record/byte_scan.h"
 #include "marc/text/text_rules_internal.h"
 
 namespace quillmend::marc::text_rules {
@@ -113,29 +114,6 @@ inline void Finish(Out& out, Cursor at, std::size_t start, bool trim) {
 // --- Runs of letters, digits and blanks ----------------------------------------
 
 #if defined(__SSE2__)
-// The `count` octets at `octets` (kShortestRun to kRunBlock), the lanes after
-// them 0. Two reads that overlap cover the octets without reading past them;
-// they are put together in registers, since a vector read of bytes just
-// stored in pieces waits for the stores to drain.
-inline __m128i LoadOctets(const char* octets, std::size_t count) {
-  if (count == kRunBlock) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(octets));
-  std::uint64_t low = 0;
-  std::uint64_t high = 0;
-  if (count >= 8) {
-    std::memcpy(&low, octets, 8);
-    std::memcpy(&high, octets + count - 8, 8);
-    // The last read's octets before the eighth are the first read's.
-    high = count > 8 ? high >> (8 * (16 - count)) : 0;
-  } else {
-    std::uint32_t first = 0;
-    std::uint32_t last = 0;
-    std::memcpy(&first, octets, 4);
-    std::memcpy(&last, octets + count - 4, 4);
-    low = first | (static_cast<std::uint64_t>(last) >> (8 * (8 - count)) << 32);
-  }
-  return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
-}
-
 // Writes the run the block `v` begins with and returns its length: the
 // octets from the first on that are letters, digits or blanks, a blank only
 // after a byte written, so that the run needs no squeezing, and none of the
@@ -224,7 +202,7 @@ constexpr std::array<bool, 256> kRunOctets = [] {
   const auto left = static_cast<std::size_t>(end - p);
   if (left < kShortestRun) return false;
   const std::size_t count = std::min(left, kRunBlock);
-  p += PutSimpleRun(next, after_blank, LoadOctets(p, count), ~0u << count);
+  p += PutSimpleRun(next, after_blank, scan::LoadShort(p, count), ~0u << count);
   return p == end;
 #else
   (void)p;
@@ -1260,47 +1238,12 @@ StoredForms StoreStrings(ByteStore& store, const std::string& plain, const std::
 }
 
 // The first comma of `text`, npos when none; with `readable_end`, the octets
-// up to it may be read past the text's end. Headings are short, and most lie
-// in a store with more octets after them: a block or two read whole and a
-// mask find the comma, where a library search costs a call and branches of
-// its own on the length.
-inline std::size_t FirstComma(std::string_view text, [[maybe_unused]] const char* readable_end) {
-#if defined(__SSE2__)
-  const char* const p = text.data();
-  const std::size_t n = text.size();
-  const std::size_t readable = readable_end != nullptr ? static_cast<std::size_t>(readable_end - p) : n;
-  const __m128i comma = _mm_set1_epi8(',');
-  const auto commas = [&](std::size_t i) {
-    return static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), comma)));
-  };
-  std::size_t i = 0;
-  if (readable >= 2 * kRunBlock) [[likely]] {
-    // The first two blocks at once: most headings end in them, and whether
-    // one does is no branch of its own before its comma is looked for.
-    const std::uint64_t own = (std::uint64_t{1} << std::min(n, 2 * kRunBlock)) - 1;
-    const auto found = static_cast<unsigned>((commas(0) | commas(kRunBlock) << 16) & own);
-    if (found != 0) return static_cast<std::size_t>(std::countr_zero(found));
-    if (n <= 2 * kRunBlock) return std::string_view::npos;
-    i = 2 * kRunBlock;
-  }
-  for (; i + kRunBlock <= readable; i += kRunBlock) {
-    unsigned found = commas(i);
-    if (n - i <= kRunBlock) {
-      found &= (1u << (n - i)) - 1;
-      return found != 0 ? i + static_cast<std::size_t>(std::countr_zero(found)) : std::string_view::npos;
-    }
-    if (found != 0) return i + static_cast<std::size_t>(std::countr_zero(found));
-  }
-  if (i >= n) return std::string_view::npos;
-  if (n >= kRunBlock) {
-    // The last block of the text, read whole; its octets before `i` are
-    // already searched.
-    const unsigned found = commas(n - kRunBlock) >> (kRunBlock - (n - i));
-    return found != 0 ? i + static_cast<std::size_t>(std::countr_zero(found)) : std::string_view::npos;
-  }
-#endif
-  return text.find(',');
+// up to it may be read past the text's end. Headings are short: a block or
+// two read whole and a mask find the comma, where a library search costs a
+// call and branches of its own on the length.
+inline std::size_t FirstComma(std::string_view text, const char* readable_end) {
+  const std::size_t at = scan::FindFirst(text, 0, scan::Octet{','}, readable_end);
+  return at < text.size() ? at : std::string_view::npos;
 }
 
 // The forms of a $a whose plain form (the walk over the whole text) lies from
