@@ -4,6 +4,7 @@
 // stores each subfield with its two comparison forms.
 #include "marc/utf8_marc_record.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -320,252 +321,206 @@ bool MayHoldNonfilingMark(std::string_view text, bool utf8, const char* readable
 
 }  // namespace
 
-void Utf8MarcRecordClass::StoreDeferredForms() {
-  // What MakeSubfieldForms works out for each subfield is worked out here
-  // once per record and field, for the recipes a load gives: a field's
-  // first subfield, and those after it. A scheme the setter refused leaves
-  // first subfields to MakeSubfieldForms, which goes through the setter.
-  const bool own_scheme =
-      normalization_scheme_.size() == 1 && (normalization_scheme_[0] == 'P' || normalization_scheme_[0] == 'V');
-  const text_rules::TextMode mode = TextRulesMode();
-  text_rules::TextMode v_mode = mode;
-  v_mode.naco_delimiter = false;
-  text_rules::TextMode p_mode = mode;
-  p_mode.naco_delimiter = true;
-  const std::string_view record_type = leader_.size() > 6 && leader_[6] == 'z' ? "A" : "B";
-  const text_rules::NonfilingTable* const nonfiling_table = text_rules::NonfilingTableOf(record_type);
-  std::string scratch;
-  // The rules of the subfields after the first, and of a first one, in
-  // UTF-8; a $d asks its tag's part of them.
-  const text_rules::LoadFormRules rules = text_rules::LoadFormRulesOf(format_code_, mode, mode);
-  const text_rules::LoadFormRules first_rules = text_rules::LoadFormRulesOf(format_code_, v_mode, p_mode);
-  // A text in the texts' store, which only forms are added to meanwhile, has
-  // the rest of the store after it: the walks may read blocks past its end.
-  // The store stays where it is meanwhile, so its place and size are read
-  // once here.
-  const char* const texts_at = texts_.data();
-  const std::size_t texts_size = texts_.size();
-  const char* const texts_end = texts_at + texts_size;
-  const auto readable_end = [texts_at, texts_end](std::string_view text) -> const char* {
-    const std::less_equal<const char*> not_after;
-    return not_after(texts_at, text.data()) && not_after(text.data() + text.size(), texts_end) ? texts_end
-                                                                                              : nullptr;
-  };
-  // CodeOf and TextOf over the store as read above.
-  const auto view_of = [texts_at, texts_size](StoreSpan span) -> std::string_view {
-    return span.offset + std::size_t{span.size} <= texts_size ? std::string_view(texts_at + span.offset, span.size)
-                                                              : std::string_view();
-  };
-  // In UTF-8 the forms of a code whose forms do not depend on the tag are
-  // the rules' walks alone (text_rules::Utf8SubfieldFormsIntoStore);
-  // outside it, those of any code but a first $a are the byte walk's.
-  const bool walks = mode.utf8;
-  // Where the walks put them is answered in registers, and the spans are
-  // stored from there one by one: both put together in one wide store
-  // would be read back from where they were just stored in halves, which
-  // waits for the stores to drain.
-  const auto keep_walked = [](SubfieldEntry& entry, const text_rules::StoredForms& made) {
-    entry.norm = made.Plain();
-    asm("" : "+m"(entry.norm));
-    entry.naco = made.Naco();
-  };
-  // Whether the store is due for packing is asked once: every form put in
-  // it meanwhile is one of this load's, in use, which packing would only
-  // copy.
-  ByteStore& forms = FormsStoreToAppend();
-  // A first $a's forms once the walks that tell a mark of a nonfiling
-  // zone did not make them, or were not asked: with the zone removed if
-  // there is one.
-  const auto first_a_rest = [&](const FieldEntry& field, SubfieldEntry& entry, std::string_view filing,
-                                const char* readable, bool skips) __attribute__((always_inline)) {
-    if (skips || MayHoldNonfilingMark(filing, utf8_mode_, readable)) [[unlikely]] {
-      std::size_t reset = 0;  // the indicators are a copy's in this use: left alone
-      filing = text_rules::NonfilingCharactersRemoved(record_type, field.tag, field.ind, filing, true, utf8_mode_,
-                                                      scratch, reset);
-      readable = readable_end(filing);
-    }
-    if (!walks) {
-      const text_rules::StoredForms made =
-          text_rules::BytesFirstSubfieldAFormsIntoStore(filing, mode.charset, forms, readable);
-      if (made.Made()) [[likely]] {
-        keep_walked(entry, made);
-        return;
-      }
-    }
-    text_rules::FirstSubfieldAFormsIntoStore(filing, v_mode, p_mode, forms, norm_scratch_, naco_scratch_, entry.norm,
-                                             entry.naco, readable);
-  };
-  // One subfield's forms by whatever recipe it holds, for any record.
-  const auto make_one = [&](FieldEntry& field, SubfieldEntry& entry) __attribute__((always_inline)) {
-    const FormsRecipe recipe = entry.forms_pending;
-    if (recipe == FormsRecipe::kNone) return;
-    const std::string_view text = view_of(entry.text);
-    // A subfield's own text is one of the store's (a view of no octets at
-    // all stands for a span the store does not hold, which a load never
-    // makes).
-    const char* const own_readable = text.data() != nullptr ? texts_end : nullptr;
-    // The code's one octet, or none (-1) for a code of another length.
-    const int c = entry.code.size == 1 && entry.code.offset < texts_size
-                      ? static_cast<unsigned char>(texts_at[entry.code.offset])
-                      : -1;
-    if (recipe == FormsRecipe::kInsertedAfter && c != 'a') [[likely]] {
-      entry.forms_pending = FormsRecipe::kNone;
-      // Outside UTF-8 both forms are the byte walk's, whatever the code
-      // (asked first: the same for the whole record).
-      if (!walks) {
-        keep_walked(entry, text_rules::BytesSubfieldFormsIntoStore(text, mode.charset, forms, own_readable));
-        return;
-      }
-      // Of the codes other than "a", only "d" makes the tag matter; the
-      // others' forms are the rules' walks.
-      if (c != 'd') [[likely]] {
-        keep_walked(entry, text_rules::Utf8SubfieldFormsIntoStore(text, rules.plain_variant, rules.naco_variant,
-                                                                  forms, own_readable));
-        return;
-      }
-      keep_walked(entry, text_rules::Utf8SubfieldDFormsIntoStore(text, rules, field.tag, forms, own_readable));
-    } else if (recipe == FormsRecipe::kFirst && own_scheme) {
-      // The plain form in scheme "V", the NACO form in scheme "P"; a $a
-      // loses its nonfiling zone first.
-      entry.forms_pending = FormsRecipe::kNone;
-      if (c == 'a') {
-        std::string_view filing = text;
-        const char* readable = own_readable;
-        // Most hold no mark of a nonfiling zone and file from their first
-        // character: the text is its own filing part then. In UTF-8 the
-        // walks that make the forms tell a mark, with no search first.
-        const bool skips = text_rules::SkipsNonfilingCharacters(nonfiling_table, field.tag, field.ind);
-        if (!skips && walks) [[likely]] {
-          // In the modes as set above: the plain one drops a delimiter,
-          // the NACO one keeps it.
-          const text_rules::StoredForms made = text_rules::Utf8FirstSubfieldAFormsUnlessMarked(filing, forms, readable);
-          if (made.Made()) [[likely]] {
-            keep_walked(entry, made);
-            return;
-          }
-        }
-        first_a_rest(field, entry, filing, readable, skips);
-      } else if (!walks) {
-        keep_walked(entry, text_rules::BytesSubfieldFormsIntoStore(text, mode.charset, forms, own_readable));
-      } else if (c != 'd') {
-        keep_walked(entry, text_rules::Utf8SubfieldFormsIntoStore(text, first_rules.plain_variant,
-                                                                  first_rules.naco_variant, forms, own_readable));
-      } else {
-        keep_walked(entry, text_rules::Utf8SubfieldDFormsIntoStore(text, first_rules, field.tag, forms, own_readable));
-      }
-    } else {
-      MakeSubfieldForms(field, entry, recipe);
-    }
-  };
-  if (!own_scheme) {
-    for (FieldEntry& field : fields_) {
-      const int used = std::min(field.last_used, static_cast<int>(field.subfields.size()) - 1);
-      SubfieldEntry* const entries = field.subfields.data();
-      for (int s = 0; s <= used; ++s) make_one(field, entries[s]);
-    }
-    return;
-  }
-  // In a scheme of our own, which nearly every record is, what the path
-  // above asks of each subfield is known for the record, UTF-8 or not, and
-  // a load's recipes are known by place: a first subfield, then those after
-  // it. A loop for each kind of record asks only the subfield's code; one
-  // that breaks the pattern, or a first $a that may hold a nonfiling zone,
-  // takes the path above, out of line.
-  const auto make_other = [&](FieldEntry& field, SubfieldEntry& entry) __attribute__((noinline)) {
-    make_one(field, entry);
-  };
+namespace {
+
+using FormsRecipe = Utf8MarcRecordClass::FormsRecipe;
+
+// What the forms of a load's subfields are made by, told once per record.
+// Only forms are added to the stores while they are made, so the texts'
+// store stays where it is: its place and size are read once, and a text in
+// it has the rest of the store after it, which the walks may read in blocks
+// past the text's end.
+struct LoadFormsPlan {
+  text_rules::LoadFormRules first_rules;  // a field's first subfield: plain form in scheme "V", NACO in "P"
+  text_rules::LoadFormRules rules;        // the subfields after it, in the scheme in force
+  const text_rules::NonfilingTable* nonfiling_table = nullptr;
+  const char* texts_at = nullptr;
+  std::size_t texts_size = 0;
+  // The limit keeps a code's size other than 1 from passing in a store past
+  // 32 bits of octets (PlainSpans).
+  std::uint64_t code_limit = 0;
+  bool own_scheme = false;  // "P" or "V": first subfields are made here too
+  bool utf8_mode = false;   // the record's, which tells the marks of a nonfiling zone
+
+  const char* TextsEnd() const { return texts_at + texts_size; }
   // Whether a subfield's code and text lie in the store as a load puts
-  // them, its code one octet: then its views need no more tests.
-  // The code's span read whole: one octet at an offset below the store's
-  // size is one compare, its size above the offset; the limit keeps a size
-  // other than 1 from passing in a store past 32 bits of octets.
-  const std::uint64_t code_limit = std::min<std::uint64_t>(texts_size, std::uint64_t{1} << 32);
-  const auto plain_spans = [texts_size, code_limit](const SubfieldEntry& entry) {
+  // them, its code one octet: then its views need no more tests. The code's
+  // span is read whole: one octet at an offset below the store's size is
+  // one compare, its size above the offset.
+  bool PlainSpans(const SubfieldEntry& entry) const {
     std::uint64_t code;
     static_assert(sizeof(entry.code) == sizeof(code) && offsetof(StoreSpan, size) == 4 &&
                   std::endian::native == std::endian::little);
     std::memcpy(&code, &entry.code, sizeof(code));
     return (std::size_t{entry.text.offset} + entry.text.size <= texts_size) &
            (code - (std::uint64_t{1} << 32) < code_limit);
-  };
-  const auto text_of = [texts_at](const SubfieldEntry& entry) {
+  }
+  // Requires PlainSpans(entry).
+  std::string_view TextOf(const SubfieldEntry& entry) const {
     return std::string_view(texts_at + entry.text.offset, entry.text.size);
+  }
+  // The end of the octets readable from `text` on: the store's when the
+  // text lies in it.
+  const char* ReadableEnd(std::string_view text) const {
+    const std::less_equal<const char*> not_after;
+    return not_after(texts_at, text.data()) && not_after(text.data() + text.size(), TextsEnd()) ? TextsEnd()
+                                                                                                : nullptr;
+  }
+};
+
+// Keeps where a walk put a subfield's forms. (A compiler barrier between
+// the two spans' stores, once kept against a wide store read back in
+// halves, measured no faster: bench/marc_roundtrip, a ratio of 1.005 without
+// it to with it over 31 pairs, 2026-12.)
+inline void KeepMade(SubfieldEntry& entry, const text_rules::StoredForms& made) {
+  entry.norm = made.Plain();
+  entry.naco = made.Naco();
+}
+
+// The forms of a subfield other than a first $a, code `c`, by the rules of
+// its place. Of the codes other than "a", only "d" makes the tag matter,
+// and only in UTF-8.
+template <bool kUtf8>
+[[gnu::always_inline]] inline void KeepWalkedForms(const FieldEntry& field, SubfieldEntry& entry, unsigned char c,
+                                                   std::string_view text, text_rules::LoadFormRules rules,
+                                                   ByteStore& forms, const char* readable_end) {
+  using text_rules::LoadForm;
+  if (kUtf8 && c == 'd') {
+    KeepMade(entry, text_rules::LoadFormsIntoStore<true, LoadForm::kSubfieldD>(text, rules, field.tag, forms,
+                                                                               readable_end));
+  } else {
+    KeepMade(entry, text_rules::LoadFormsIntoStore<kUtf8, LoadForm::kSubfield>(text, rules, {}, forms, readable_end));
+  }
+}
+
+// The forms of one subfield a load stored, by the recipe its place in the
+// field gives (`first`), when the walks make them: a first subfield in a
+// scheme of our own, or one after it other than a $a. A first $a the walks
+// do not take goes to `first_a_rest`. False, the recipe left, for any other
+// subfield, whose forms are the record's general maker's.
+// In line, with KeepWalkedForms, and the two makers of the rare cases out
+// of line (StoreDeferredForms): without the four annotations the round
+// trip ran 1.7 % slower (bench/marc_roundtrip, 21 pairs, 2026-12) and took
+// 4.7 % more instructions (callgrind).
+template <bool kUtf8, typename FirstARest>
+[[gnu::always_inline]] inline bool MakeLoadForms(const LoadFormsPlan& plan, const FieldEntry& field,
+                                                 SubfieldEntry& entry, bool first, ByteStore& forms,
+                                                 FirstARest&& first_a_rest) {
+  const FormsRecipe expected = first ? FormsRecipe::kFirst : FormsRecipe::kInsertedAfter;
+  if (entry.forms_pending != expected || !plan.PlainSpans(entry)) [[unlikely]]
+    return false;
+  const auto c = static_cast<unsigned char>(plan.texts_at[entry.code.offset]);
+  const std::string_view text = plan.TextOf(entry);
+  if (!first) {
+    if (c == 'a') [[unlikely]]
+      return false;
+    entry.forms_pending = FormsRecipe::kNone;
+    KeepWalkedForms<kUtf8>(field, entry, c, text, plan.rules, forms, plan.TextsEnd());
+    return true;
+  }
+  if (!plan.own_scheme) return false;
+  entry.forms_pending = FormsRecipe::kNone;
+  if (c != 'a') {
+    KeepWalkedForms<kUtf8>(field, entry, c, text, plan.first_rules, forms, plan.TextsEnd());
+    return true;
+  }
+  // A first $a loses its nonfiling zone. Most hold no mark of one and file
+  // from their first character: the text is its own filing part then. In
+  // UTF-8 the walks tell a mark, with no search first. A field whose
+  // indicator skips characters, or a text with a mark, goes the long way.
+  const bool skips = text_rules::SkipsNonfilingCharacters(plan.nonfiling_table, field.tag, field.ind);
+  text_rules::StoredForms made = text_rules::StoredForms::Unmade();
+  if (!skips && (kUtf8 || !MayHoldNonfilingMark(text, plan.utf8_mode, plan.TextsEnd()))) [[likely]]
+    made = text_rules::LoadFormsIntoStore<kUtf8, text_rules::LoadForm::kFirstA>(text, plan.first_rules, {}, forms,
+                                                                                plan.TextsEnd());
+  if (made.Made()) [[likely]] {
+    KeepMade(entry, made);
+  } else {
+    first_a_rest(field, entry, text, skips);
+  }
+  return true;
+}
+
+// The forms of every subfield a load left a recipe for, field by field.
+// `other` makes those MakeLoadForms does not.
+template <bool kUtf8, typename Fields, typename Other, typename FirstARest>
+void MakeLoadFormsOfFields(Fields& fields, const LoadFormsPlan& told, ByteStore& forms, Other&& other,
+                           FirstARest&& first_a_rest) {
+  // A copy whose place no call is told of, so that it can stay in registers.
+  const LoadFormsPlan plan = told;
+  for (FieldEntry& field : fields) {
+    // The slots in use, up to the last there is.
+    if (field.last_used < 0 || field.subfields.empty()) continue;
+    SubfieldEntry* entry = field.subfields.data();
+    SubfieldEntry* const last =
+        entry + std::min(static_cast<std::size_t>(field.last_used), field.subfields.size() - 1);
+    if (!MakeLoadForms<kUtf8>(plan, field, *entry, true, forms, first_a_rest)) other(field, *entry);
+    while (entry != last) {
+      ++entry;
+      if (!MakeLoadForms<kUtf8>(plan, field, *entry, false, forms, first_a_rest)) other(field, *entry);
+    }
+  }
+}
+
+}  // namespace
+
+void Utf8MarcRecordClass::StoreDeferredForms() {
+  // What MakeSubfieldForms works out for each subfield is worked out here
+  // once per record, for the recipes a load gives: a field's first
+  // subfield, and those after it. A scheme the setter refused leaves first
+  // subfields to MakeSubfieldForms, which goes through the setter.
+  const text_rules::TextMode mode = TextRulesMode();
+  text_rules::TextMode v_mode = mode;
+  v_mode.naco_delimiter = false;
+  text_rules::TextMode p_mode = mode;
+  p_mode.naco_delimiter = true;
+  const std::string_view record_type = leader_.size() > 6 && leader_[6] == 'z' ? "A" : "B";
+  LoadFormsPlan plan;
+  plan.first_rules = text_rules::LoadFormRulesOf(format_code_, v_mode, p_mode);
+  plan.rules = text_rules::LoadFormRulesOf(format_code_, mode, mode);
+  plan.nonfiling_table = text_rules::NonfilingTableOf(record_type);
+  plan.texts_at = texts_.data();
+  plan.texts_size = texts_.size();
+  plan.code_limit = std::min<std::uint64_t>(texts_.size(), std::uint64_t{1} << 32);
+  plan.own_scheme =
+      normalization_scheme_.size() == 1 && (normalization_scheme_[0] == 'P' || normalization_scheme_[0] == 'V');
+  plan.utf8_mode = utf8_mode_;
+  // Whether the store is due for packing is asked once: every form put in
+  // it meanwhile is one of this load's, in use, which packing would only
+  // copy.
+  ByteStore& forms = FormsStoreToAppend();
+  std::string scratch;
+  // Out of line: see MakeLoadForms.
+  const auto other = [this](FieldEntry& field, SubfieldEntry& entry) __attribute__((noinline)) {
+    if (entry.forms_pending != FormsRecipe::kNone) MakeSubfieldForms(field, entry, entry.forms_pending);
   };
-  const auto first_a_other = [&](const FieldEntry& field, SubfieldEntry& entry, bool skips)
-                                 __attribute__((noinline)) {
-                                   first_a_rest(field, entry, text_of(entry), texts_end, skips);
-                                 };
-  const auto make_all = [&]<bool kUtf8>() __attribute__((always_inline)) {
-    // The forms of a subfield other than a first $a, by the rules of its
-    // place (`place_rules`).
-    const auto make_walked = [&](const FieldEntry& field, SubfieldEntry& entry, unsigned char c,
-                                 const text_rules::LoadFormRules& place_rules) __attribute__((always_inline)) {
-      entry.forms_pending = FormsRecipe::kNone;
-      if constexpr (!kUtf8) {
-        keep_walked(entry, text_rules::BytesSubfieldFormsIntoStore(text_of(entry), mode.charset, forms, texts_end));
-      } else if (c != 'd') [[likely]] {
-        keep_walked(entry, text_rules::Utf8SubfieldFormsIntoStore(text_of(entry), place_rules.plain_variant,
-                                                                  place_rules.naco_variant, forms, texts_end));
-      } else {
-        keep_walked(entry,
-                    text_rules::Utf8SubfieldDFormsIntoStore(text_of(entry), place_rules, field.tag, forms, texts_end));
-      }
-    };
-    for (FieldEntry& field : fields_) {
-      // The slots in use, up to the last there is: told by their places,
-      // with no count of slots.
-      if (field.last_used < 0 || field.subfields.empty()) continue;
-      SubfieldEntry* entry = field.subfields.data();
-      // Without a branch: how many slots a field keeps past those in use
-      // is no pattern. Told as indices, as a place past the slots is no
-      // pointer to form.
-      const auto in_use = static_cast<std::size_t>(field.last_used);
-      const std::size_t back = field.subfields.size() - 1;
-      const std::size_t over = -static_cast<std::size_t>(in_use > back);  // all ones past the slots
-      SubfieldEntry* const last = entry + (in_use ^ ((in_use ^ back) & over));
-      if (entry->forms_pending == FormsRecipe::kFirst && plain_spans(*entry)) [[likely]] {
-        const unsigned char c = static_cast<unsigned char>(texts_at[entry->code.offset]);
-        if (c == 'a') {
-          // In UTF-8 the walks tell a mark of a nonfiling zone; outside it
-          // the text is searched for one first. A field whose indicator
-          // skips characters, or a text with a mark, goes the long way.
-          entry->forms_pending = FormsRecipe::kNone;
-          const bool skips = text_rules::SkipsNonfilingCharacters(nonfiling_table, field.tag, field.ind);
-          text_rules::StoredForms made = text_rules::StoredForms::Unmade();
-          if constexpr (kUtf8) {
-            if (!skips) made = text_rules::Utf8FirstSubfieldAFormsUnlessMarked(text_of(*entry), forms, texts_end);
-          } else {
-            if (!skips && !MayHoldNonfilingMark(text_of(*entry), utf8_mode_, texts_end)) [[likely]]
-              made = text_rules::BytesFirstSubfieldAFormsIntoStore(text_of(*entry), mode.charset, forms, texts_end);
-          }
-          if (made.Made()) [[likely]] {
-            keep_walked(*entry, made);
-          } else {
-            first_a_other(field, *entry, skips);
-          }
-        } else {
-          make_walked(field, *entry, c, first_rules);
-        }
-      } else {
-        make_other(field, *entry);
-      }
-      while (entry != last) {
-        ++entry;
-        if (entry->forms_pending == FormsRecipe::kInsertedAfter && plain_spans(*entry)) [[likely]] {
-          const unsigned char c = static_cast<unsigned char>(texts_at[entry->code.offset]);
-          if (c != 'a') [[likely]] {
-            make_walked(field, *entry, c, rules);
-            continue;
-          }
-        }
-        make_other(field, *entry);
+  // A first $a's forms once the walks that tell a mark of a nonfiling zone
+  // did not make them, or were not asked: with the zone removed if there
+  // is one.
+  const auto first_a_rest = [&](const FieldEntry& field, SubfieldEntry& entry, std::string_view filing,
+                                bool skips) __attribute__((noinline)) {
+    const char* readable = plan.TextsEnd();
+    if (skips || MayHoldNonfilingMark(filing, utf8_mode_, readable)) [[unlikely]] {
+      std::size_t reset = 0;  // the indicators are a copy's in this use: left alone
+      filing = text_rules::NonfilingCharactersRemoved(record_type, field.tag, field.ind, filing, true, utf8_mode_,
+                                                      scratch, reset);
+      readable = plan.ReadableEnd(filing);
+    }
+    if (!mode.utf8) {
+      const text_rules::StoredForms made = text_rules::LoadFormsIntoStore<false, text_rules::LoadForm::kFirstA>(
+          filing, plan.first_rules, {}, forms, readable);
+      if (made.Made()) [[likely]] {
+        KeepMade(entry, made);
+        return;
       }
     }
+    text_rules::FirstSubfieldAFormsIntoStore(filing, v_mode, p_mode, forms, norm_scratch_, naco_scratch_, entry.norm,
+                                             entry.naco, readable);
   };
-  if (walks) {
-    make_all.template operator()<true>();
+  if (mode.utf8) {
+    MakeLoadFormsOfFields<true>(fields_, plan, forms, other, first_a_rest);
   } else {
-    make_all.template operator()<false>();
+    MakeLoadFormsOfFields<false>(fields_, plan, forms, other, first_a_rest);
   }
 }
 

@@ -400,7 +400,7 @@ constexpr std::array<std::uint8_t, 256> kSwitchOfOctet = [] {
 
 // Not a switch, but told with them: the walk read an octet 0xC2, the lead of
 // both UTF-8 marks of a nonfiling zone, so that a text need not be searched
-// for the marks before it is walked (Utf8FirstSubfieldAFormsUnlessMarked).
+// for the marks before it is walked (LoadFormsIntoStore of a first $a).
 constexpr std::size_t kMarkLead = 16;
 constexpr unsigned char kMarkLeadOctet = 0xC2;
 static_assert(kMarkLead > (kNacoAt | kNacoDelimiter | kKeepHyphens | kKeepFirstComma));
@@ -1424,12 +1424,6 @@ void SubfieldFormsIntoStore(std::string_view text, std::string_view code, const 
   PlaceSpans(FormsIntoStore(text, code, rules, store, plain, naco, readable_end), plain_form, naco_form);
 }
 
-StoredForms Utf8SubfieldFormsIntoStore(std::string_view text, std::size_t plain_variant, std::size_t naco_variant,
-                                       ByteStore& store, const char* readable_end) {
-  std::size_t switches = 0;
-  return TwoFormsIntoStore(store, text, plain_variant, naco_variant, readable_end, switches);
-}
-
 LoadFormRules LoadFormRulesOf(std::string_view format, const TextMode& plain_mode, const TextMode& naco_mode) {
   // Scheme "P": "@" is kept in the NACO form.
   LoadFormRules rules;
@@ -1437,24 +1431,8 @@ LoadFormRules LoadFormRulesOf(std::string_view format, const TextMode& plain_mod
   rules.naco_variant = static_cast<std::uint8_t>(AsciiVariant(true, naco_mode.naco_delimiter));
   rules.naco_hyphens_variant = static_cast<std::uint8_t>(rules.naco_variant | kKeepHyphens);
   rules.name_tag_digits = NameTagDigits("P", format);
+  rules.charset = plain_mode.charset;
   return rules;
-}
-
-StoredForms Utf8SubfieldDFormsIntoStore(std::string_view text, const LoadFormRules& rules, std::string_view tag,
-                                        ByteStore& store, const char* readable_end) {
-  std::size_t switches = 0;
-  const bool hyphen_rule = rules.HyphenRule(tag);
-  return NameFormsIntoStore(text, false, false, hyphen_rule, rules.plain_variant,
-                            hyphen_rule ? rules.naco_hyphens_variant : rules.naco_variant, store, readable_end,
-                            switches);
-}
-
-StoredForms BytesSubfieldFormsIntoStore(std::string_view text, char charset, ByteStore& store,
-                                        const char* readable_end) {
-  const std::size_t at = store.size();
-  if (const ByteTable* table = TableOfSet(charset)) [[likely]]
-    PutBytesSqueezed(store, text, *table, true, readable_end);
-  return FormsAt(at, store.size(), at, store.size());
 }
 
 void FirstSubfieldAFormsIntoStore(std::string_view filing, const TextMode& plain_mode, const TextMode& naco_mode,
@@ -1465,26 +1443,53 @@ void FirstSubfieldAFormsIntoStore(std::string_view filing, const TextMode& plain
              plain_form, naco_form);
 }
 
-StoredForms BytesFirstSubfieldAFormsIntoStore(std::string_view filing, char charset, ByteStore& store,
-                                              const char* readable_end) {
-  if (const ByteTable* table = TableOfSet(charset)) [[likely]]
-    return BytesFirstSubfieldAFormsInStore(store, filing, *table, readable_end);
-  return StoredForms::Unmade();
+template <bool kUtf8, LoadForm kForm>
+StoredForms LoadFormsIntoStore(std::string_view text, LoadFormRules rules, std::string_view tag,
+                               ByteStore& store, const char* readable_end) {
+  std::size_t switches = 0;
+  if constexpr (!kUtf8) {
+    const ByteTable* const table = TableOfSet(rules.charset);
+    if constexpr (kForm == LoadForm::kFirstA) {
+      if (table == nullptr) [[unlikely]]
+        return StoredForms::Unmade();
+      return BytesFirstSubfieldAFormsInStore(store, text, *table, readable_end);
+    } else {
+      // Whatever the code, both forms are the one the byte walk makes.
+      const std::size_t at = store.size();
+      if (table != nullptr) [[likely]]
+        PutBytesSqueezed(store, text, *table, true, readable_end);
+      return FormsAt(at, store.size(), at, store.size());
+    }
+  } else if constexpr (kForm == LoadForm::kSubfield) {
+    return TwoFormsIntoStore(store, text, rules.plain_variant, rules.naco_variant, readable_end, switches);
+  } else if constexpr (kForm == LoadForm::kSubfieldD) {
+    const bool hyphen_rule = rules.HyphenRule(tag);
+    return NameFormsIntoStore(text, false, false, hyphen_rule, rules.plain_variant,
+                              hyphen_rule ? rules.naco_hyphens_variant : rules.naco_variant, store, readable_end,
+                              switches);
+  } else {
+    // The forms are made first: the walks read every octet and tell one
+    // that may begin a mark, which few texts hold.
+    const std::size_t held = store.size();
+    const StoredForms forms = Utf8FirstSubfieldAFormsInStore(text, AsciiVariant(false, false),
+                                                             AsciiVariant(false, true), store, readable_end, switches);
+    if ((switches & kMarkLead) != 0) [[unlikely]] {
+      store.Truncate(held);
+      return StoredForms::Unmade();
+    }
+    return forms;
+  }
 }
 
-StoredForms Utf8FirstSubfieldAFormsUnlessMarked(std::string_view text, ByteStore& store, const char* readable_end) {
-  // The forms are made first: the walks read every octet and tell one that
-  // may begin a mark, which few texts hold.
-  const std::size_t held = store.size();
-  std::size_t switches = 0;
-  const StoredForms forms =
-      Utf8FirstSubfieldAFormsInStore(text, AsciiVariant(false, false), AsciiVariant(false, true), store, readable_end,
-                                     switches);
-  if ((switches & kMarkLead) != 0) [[unlikely]] {
-    store.Truncate(held);
-    return StoredForms::Unmade();
-  }
-  return forms;
-}
+template StoredForms LoadFormsIntoStore<true, LoadForm::kSubfield>(std::string_view, LoadFormRules,
+                                                                   std::string_view, ByteStore&, const char*);
+template StoredForms LoadFormsIntoStore<true, LoadForm::kSubfieldD>(std::string_view, LoadFormRules,
+                                                                    std::string_view, ByteStore&, const char*);
+template StoredForms LoadFormsIntoStore<true, LoadForm::kFirstA>(std::string_view, LoadFormRules,
+                                                                 std::string_view, ByteStore&, const char*);
+template StoredForms LoadFormsIntoStore<false, LoadForm::kSubfield>(std::string_view, LoadFormRules,
+                                                                    std::string_view, ByteStore&, const char*);
+template StoredForms LoadFormsIntoStore<false, LoadForm::kFirstA>(std::string_view, LoadFormRules,
+                                                                  std::string_view, ByteStore&, const char*);
 
 }  // namespace quillmend::marc::text_rules

@@ -257,21 +257,16 @@ struct StoredForms {
   static constexpr StoredForms Unmade() { return {~std::uint32_t{0}, 0, 0, 0}; }
   bool Made() const { return plain_at != ~std::uint32_t{0}; }
 };
-// SubfieldFormsIntoStore for the rules' UTF-8 walks alone, which are the
-// rules when both modes are UTF-8 and the code makes no tag matter
-// (!FormsDependOnTag): `plain_variant` and `naco_variant` are the rules'.
-// The caller has told those once for many subfields, and this call no more.
-StoredForms Utf8SubfieldFormsIntoStore(std::string_view text, std::size_t plain_variant, std::size_t naco_variant,
-                                       ByteStore& store, const char* readable_end);
 // What a record's load needs of the rules FieldFormRulesOf("P", format,
-// tag, plain_mode, naco_mode) gives, both modes UTF-8, for any tag: the
-// walks' map variants, and whether a tag's $d has the hyphen rule. Told once
-// per record; the tag's part is a few instructions per $d.
+// tag, plain_mode, naco_mode) gives, for any tag: in UTF-8 the walks' map
+// variants and whether a tag's $d has the hyphen rule, outside it the byte
+// set. Told once per record; the tag's part is a few instructions per $d.
 struct LoadFormRules {
   std::uint8_t plain_variant = 0;
   std::uint8_t naco_variant = 0;          // a code other than "a" and "d"
   std::uint8_t naco_hyphens_variant = 0;  // a $d with the hyphen rule
   std::uint16_t name_tag_digits = 0;      // as FieldFormRules'
+  char charset = 'U';                     // the plain mode's set
   // FieldFormRules::hyphen_rule_d for `tag`.
   // Without a branch on each octet: which tags a record's $d come in is
   // no pattern.
@@ -285,25 +280,26 @@ struct LoadFormRules {
   }
 };
 LoadFormRules LoadFormRulesOf(std::string_view format, const TextMode& plain_mode, const TextMode& naco_mode);
-// SubfieldFormsIntoStore for a $d when both modes are UTF-8, by the rules
-// LoadFormRulesOf tells for the field's tag.
-StoredForms Utf8SubfieldDFormsIntoStore(std::string_view text, const LoadFormRules& rules, std::string_view tag,
-                                        ByteStore& store, const char* readable_end);
-// SubfieldFormsIntoStore when both modes are the byte set `charset` (not
-// UTF-8): whatever the code, both forms are the one the byte walk makes.
-StoredForms BytesSubfieldFormsIntoStore(std::string_view text, char charset, ByteStore& store,
-                                        const char* readable_end);
-// FirstSubfieldAFormsIntoStore when both modes are the byte set `charset`
-// (not UTF-8), for a set with byte maps; StoredForms::Unmade() for another,
-// with the store as it was.
-StoredForms BytesFirstSubfieldAFormsIntoStore(std::string_view filing, char charset, ByteStore& store,
-                                              const char* readable_end);
-// FirstSubfieldAFormsIntoStore with `text` taken as its own filing part,
-// when both modes are UTF-8, the plain mode's without and the NACO mode's
-// with the delimiter switch (naco_delimiter), as a record's load sets them,
-// and the text holds no octet 0xC2 (the lead of the marks of a nonfiling
-// zone); StoredForms::Unmade() otherwise, with the store as it was.
-StoredForms Utf8FirstSubfieldAFormsUnlessMarked(std::string_view text, ByteStore& store, const char* readable_end);
+// The kinds of subfield whose forms a load makes straight into its store.
+enum class LoadForm : std::uint8_t {
+  kSubfield,   // a code whose forms the tag does not change (!FormsDependOnTag)
+  kSubfieldD,  // a $d: the tag tells whether the hyphen rule applies
+  kFirstA,     // a field's first $a, taken as its own filing part
+};
+// SubfieldFormsIntoStore, and FirstSubfieldAFormsIntoStore for kFirstA, for
+// the rules LoadFormRulesOf tells of a load's modes, which are both UTF-8
+// (`kUtf8`) or both one byte set; `tag` is read for a $d alone. One body,
+// specialised by the compiler: the load picks the instance for each
+// subfield. Outside UTF-8 a $d is any subfield, and a first $a gives
+// StoredForms::Unmade() for a set without byte maps. In UTF-8 a first $a
+// is made with the plain mode's walk without and the NACO mode's with the
+// delimiter switch (naco_delimiter), as a load sets them, and gives
+// StoredForms::Unmade() for a text that holds an octet 0xC2 (the lead of
+// the marks of a nonfiling zone). Unmade leaves the store as it was. The
+// rules come by value, in a register: the caller's stay where they are.
+template <bool kUtf8, LoadForm kForm>
+StoredForms LoadFormsIntoStore(std::string_view text, LoadFormRules rules, std::string_view tag,
+                               ByteStore& store, const char* readable_end);
 std::string GenerateNacoFormFromRaw(std::string_view tag, std::string_view field, const TextMode& mode);
 // Removes marked nonfiling zones; true when one was removed.
 bool RemoveNonfilingZone(std::string& text, bool utf8);
