@@ -121,18 +121,21 @@ bool MarcCorrClassUtf8::FloatRestStep(FloatWalk& w) {
   return true;
 }
 
+MarcCorrClassUtf8::FloatStep MarcCorrClassUtf8::FloatLiteralElement(FloatWalk& w) {
+  const SubfieldPatternEntry& el = w.elements[w.e];
+  if (!SubfieldTextFitsElement(el, w.items[w.g])) return FloatStep::kNoFit;
+  if (el.IsEquality) FloatTake(w, w.g, el.GroupMark);
+  ++w.g;
+  ++w.e;
+  return FloatStep::kGoOn;
+}
+
 MarcCorrClassUtf8::FloatStep MarcCorrClassUtf8::FloatCodedElement(FloatWalk& w) {
   const SubfieldPatternEntry& el = w.elements[w.e];
   std::size_t& g = w.g;
   if (FloatCodeFits(w, el, g)) {
     if (el.IsExclusion) return FloatStep::kNoFit;
-    if (el.IsLiteral) {
-      if (!SubfieldTextFitsElement(el, w.items[g])) return FloatStep::kNoFit;
-      if (el.IsEquality) FloatTake(w, g, el.GroupMark);
-      ++g;
-      ++w.e;
-      return FloatStep::kGoOn;
-    }
+    if (el.IsLiteral) return FloatLiteralElement(w);
     if (el.Count == 0) {
       while (FloatCodeFits(w, el, g)) FloatTake(w, g++, el.GroupMark);
       ++w.e;
@@ -172,13 +175,7 @@ MarcCorrClassUtf8::FloatStep MarcCorrClassUtf8::FloatAnyCodeElement(FloatWalk& w
   const SubfieldPatternEntry& el = w.elements[w.e];
   std::size_t& g = w.g;
   if (el.IsExclusion) return FloatStep::kNoFit;  // no subfield at all may stand here
-  if (el.IsLiteral) {
-    if (!SubfieldTextFitsElement(el, w.items[g])) return FloatStep::kNoFit;
-    if (el.IsEquality) FloatTake(w, g, el.GroupMark);
-    ++g;
-    ++w.e;
-    return FloatStep::kGoOn;
-  }
+  if (el.IsLiteral) return FloatLiteralElement(w);
   if (el.Count == 1) {
     FloatTake(w, g++, el.GroupMark);
     if (!el.OrMore) {

@@ -655,6 +655,8 @@ class MarcCorrClassUtf8 {
   // item left); the one that fits counts as the next element's match.
   // False when no item fits the next element.
   bool FloatRestStep(FloatWalk& w);
+  // The step of a text element whose code fits: its text must fit too.
+  FloatStep FloatLiteralElement(FloatWalk& w);
   // The step of an element with codes of its own, and of one of any code.
   FloatStep FloatCodedElement(FloatWalk& w);
   FloatStep FloatAnyCodeElement(FloatWalk& w);
