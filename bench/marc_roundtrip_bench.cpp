@@ -19,6 +19,7 @@
 
 namespace {
 
+using quillmend::marc::CharacterSetOfCensus;
 using quillmend::marc::Utf8MarcFileClass;
 using quillmend::marc::Utf8MarcRecordClass;
 
@@ -47,8 +48,7 @@ const std::vector<std::string>& Sample(std::int64_t& bytes) {
 
 // The record's own set, so that loading it translates nothing.
 std::string OwnSet(Utf8MarcRecordClass& r, std::string_view raw) {
-  const std::string set = r.CharacterizeCharacterSet(raw).substr(0, 1);
-  return set == "X" ? "V" : set == "Y" ? "M" : set;
+  return std::string(CharacterSetOfCensus(r.CharacterizeCharacterSet(raw)));
 }
 
 void LoadInOwnSet(Utf8MarcRecordClass& r, std::string_view raw, std::string& held) {

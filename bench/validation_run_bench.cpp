@@ -26,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using quillmend::Context;
+using quillmend::marc::CharacterSetOfCensus;
 using quillmend::marc::Utf8MarcFileClass;
 using quillmend::marc::Utf8MarcRecordClass;
 using quillmend::validation::OrvikClassUtf8;
@@ -70,8 +71,7 @@ const std::vector<std::string>& Sample() {
 
 // The record's own set, so that loading it translates nothing.
 std::string OwnSet(Utf8MarcRecordClass& probe, std::string_view raw) {
-  const std::string set = probe.CharacterizeCharacterSet(raw).substr(0, 1);
-  return set == "X" ? "V" : set == "Y" ? "M" : set;
+  return std::string(CharacterSetOfCensus(probe.CharacterizeCharacterSet(raw)));
 }
 
 // The generated tables, the rule file and a cache in a private folder.

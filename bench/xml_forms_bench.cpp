@@ -17,6 +17,7 @@
 
 namespace {
 
+using quillmend::marc::CharacterSetOfCensus;
 using quillmend::marc::Utf8MarcFileClass;
 using quillmend::marc::Utf8MarcRecordClass;
 
@@ -36,7 +37,7 @@ const std::vector<std::unique_ptr<Utf8MarcRecordClass>>& Loaded() {
     while (out.size() < 256 && file.ReadNextRecord(raw)) {
       auto r = std::make_unique<Utf8MarcRecordClass>();
       const std::string census = r->CharacterizeCharacterSet(raw);
-      const std::string set = census.substr(0, 1) == "Y" ? "M" : census.substr(0, 1) == "X" ? "V" : census.substr(0, 1);
+      const std::string_view set = CharacterSetOfCensus(census);
       r->CharacterSetIn(set);
       r->CharacterSetOut(set);
       r->MarcRecordIn(raw);

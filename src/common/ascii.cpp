@@ -1,5 +1,6 @@
 #include "common/ascii.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -43,11 +44,10 @@ std::string QuotedOctets(std::string_view text) {
   return out;
 }
 
-std::size_t InStr(std::size_t start, std::string_view haystack, std::string_view needle) {
-  if (haystack.empty() || start == 0 || start > haystack.size() + 1) return 0;
-  if (needle.empty()) return start;
-  const std::size_t pos = haystack.find(needle, start - 1);
-  return pos == std::string_view::npos ? 0 : pos + 1;
+bool ContainsAsciiNoCase(std::string_view hay, std::string_view needle) {
+  const auto it = std::search(hay.begin(), hay.end(), needle.begin(), needle.end(),
+                              [](char a, char b) { return AsciiUpper(a) == AsciiUpper(b); });
+  return it != hay.end() || needle.empty();
 }
 
 namespace {

@@ -20,6 +20,10 @@ constexpr bool AllDigits(std::string_view s) {
     if (!IsAsciiDigit(static_cast<unsigned char>(c))) return false;
   return true;
 }
+// Whether `s` has a digit at the 0-based `i`; false past its end.
+constexpr bool DigitAt(std::string_view s, std::size_t i) {
+  return i < s.size() && IsAsciiDigit(static_cast<unsigned char>(s[i]));
+}
 constexpr bool IsAsciiHexDigit(unsigned char c) {
   return IsAsciiDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
@@ -42,6 +46,9 @@ std::string AsciiUpper(std::string_view s);
 std::string AsciiLower(std::string_view s);
 // True when the texts are equal ignoring ASCII case.
 bool AsciiEqualsIgnoreCase(std::string_view a, std::string_view b);
+// True when `needle` stands in `hay` ignoring ASCII case; an empty needle
+// stands in every text.
+bool ContainsAsciiNoCase(std::string_view hay, std::string_view needle);
 
 // Octets as a message shows them: in double quotes, each octet outside
 // printable ASCII, and the quote and the backslash, as \xNN.
@@ -61,12 +68,19 @@ inline std::string_view RTrim(std::string_view s) {
   return end == 0 ? std::string_view() : s.substr(0, end);
 }
 inline std::string_view Trim(std::string_view s) { return RTrim(LTrim(s)); }
+inline std::string TrimmedCopy(std::string_view s) { return std::string(Trim(s)); }
 
 // 1-based position of the first `needle` in `haystack` at or after `start`;
 // 0 when not found, when `haystack` is empty or when `start` lies beyond
 // its end. An empty needle is found at `start`.
-// Requires: start >= 1.
-std::size_t InStr(std::size_t start, std::string_view haystack, std::string_view needle);
+// Requires: start >= 1. Inline: the subfield-order rules ask it of a
+// pattern's codes for neighbouring subfields.
+inline std::size_t InStr(std::size_t start, std::string_view haystack, std::string_view needle) {
+  if (haystack.empty() || start == 0 || start > haystack.size() + 1) return 0;
+  if (needle.empty()) return start;
+  const std::size_t pos = haystack.find(needle, start - 1);
+  return pos == std::string_view::npos ? 0 : pos + 1;
+}
 inline std::size_t InStr(std::string_view haystack, std::string_view needle) {
   return InStr(1, haystack, needle);
 }

@@ -40,12 +40,6 @@ std::string JoinList(const std::vector<std::string>& items, std::string_view sep
   return std::string(trimmed);
 }
 
-bool ContainsAsciiNoCase(std::string_view hay, std::string_view upper_needle) {
-  const auto it = std::search(hay.begin(), hay.end(), upper_needle.begin(), upper_needle.end(),
-                              [](char a, char b) { return AsciiUpper(a) == b; });
-  return it != hay.end();
-}
-
 // Keys whose values must never reach a log: OdbcPwd, SmtpPassword, ...
 bool NamesAPassword(std::string_view key) {
   static constexpr std::array<std::string_view, 3> kMarks = {"PWD", "PASSW", "SECRET"};

@@ -44,19 +44,6 @@ bool MakePrivateFile(const std::string& path) {
   return ok;
 }
 
-bool ContainsAsciiNoCase(std::string_view text, std::string_view part) {
-  if (part.empty()) return true;
-  if (part.size() > text.size()) return false;
-  for (size_t i = 0; i + part.size() <= text.size(); ++i) {
-    size_t j = 0;
-    while (j < part.size() && AsciiLower(text[i + j]) == AsciiLower(part[j])) {
-      ++j;
-    }
-    if (j == part.size()) return true;
-  }
-  return false;
-}
-
 std::string FormatPrice(std::string_view stored, std::int32_t decimals, std::string_view delimiter) {
   const bool negative = !stored.empty() && stored[0] == '-';
   std::string digits(stored.substr(negative ? 1 : 0));

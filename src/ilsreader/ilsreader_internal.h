@@ -35,9 +35,6 @@ std::string LocalPath(std::string_view path);
 // the file cannot be created or is not a regular file.
 bool MakePrivateFile(const std::string& path);
 
-// ASCII-only helpers.
-bool ContainsAsciiNoCase(std::string_view text, std::string_view part);
-
 // A price stored as a whole number of the currency's smallest unit,
 // written with `decimals` places after `delimiter` ("." when empty):
 // 1234 is 12.34, 7 is 0.07, -5 is -0.05. Anything but a whole number, and

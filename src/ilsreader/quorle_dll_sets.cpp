@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "common/ascii.h"
 #include "common/component_error.h"
 #include "ilsreader/ilsreader_internal.h"
 #include "ilsreader/quorle_dll_class6.h"
@@ -190,7 +191,7 @@ bool QuorleDllClass6::LastErrorIsInvalidCursorState() const {
   for (const std::string& s : odbc_error_states_) {
     if (s == "24000") return true;
   }
-  return ContainsAsciiNoCase(odbc_error_text_, "Invalid cursor state");
+  return common::ContainsAsciiNoCase(odbc_error_text_, "Invalid cursor state");
 }
 
 }  // namespace quillmend::ilsreader

@@ -47,6 +47,14 @@ struct LoadState;
 struct LoadDecomposition;
 }  // namespace internal
 
+// The set a record is in by its census (CharacterizeCharacterSet), as
+// CharacterSetIn takes it: the census's first letter, where "X" is read as
+// "V" and "Y" as "M".
+inline std::string_view CharacterSetOfCensus(std::string_view census) {
+  const std::string_view letter = census.substr(0, 1);
+  return letter == "X" ? "V" : letter == "Y" ? "M" : letter;
+}
+
 class Utf8MarcRecordClass {
  public:
   // Highest number of field entries of a record and subfield entries of a

@@ -50,6 +50,22 @@ TEST(Ascii, InStrFindsOneBasedPositions) {
   EXPECT_EQ(InStr(std::string_view("a\0b", 3), "b"), 3u);
 }
 
+TEST(Ascii, ContainsAsciiNoCaseFoldsOnlyAsciiLetters) {
+  struct Case {
+    std::string_view hay, needle;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"Invalid Cursor State", "invalid cursor state", true}, {"OdbcPwd", "PWD", true},
+      {"abc", "", true},   {"", "", true},  {"", "a", false},  {"ab", "abc", false},
+      {"\xC3\xA9", "\xC3\x89", false},  {std::string_view("x\0Y", 3), std::string_view("\0y", 2), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.hay) + " / " + std::string(c.needle));
+    EXPECT_EQ(ContainsAsciiNoCase(c.hay, c.needle), c.expected);
+  }
+}
+
 TEST(Ascii, ValReadsTheLeadingNumber) {
   struct Case {
     std::string_view text;

@@ -134,8 +134,7 @@ int main(int argc, char** argv) {
     try {
       if (own_set) {
         const std::string census = record.CharacterizeCharacterSet(raw);
-        const std::string_view set = std::string_view(census).substr(0, 1);
-        const std::string_view own = set == "X" ? "V" : set == "Y" ? "M" : set;
+        const std::string_view own = quillmend::marc::CharacterSetOfCensus(census);
         if (own != held_set) {
           record.MarcRecordIn("");  // nothing held, so the set change translates nothing
           record.CharacterSetIn(own);

@@ -60,8 +60,7 @@ int RecordRun::Finish(const marc::Utf8MarcFileClass& file, bool output_whole) {
 
 void LoadInItsOwnSet(marc::Utf8MarcRecordClass& record, std::string_view raw, std::string& held_set) {
   const std::string census = record.CharacterizeCharacterSet(raw);
-  const std::string_view set = std::string_view(census).substr(0, 1);
-  const std::string_view own = set == "X" ? "V" : set == "Y" ? "M" : set;
+  const std::string_view own = marc::CharacterSetOfCensus(census);
   try {
     if (own != held_set) {
       record.MarcRecordIn("");  // nothing held, so the set change translates nothing

@@ -234,9 +234,7 @@ void Utf8MarcRecordClass::MarcRecordIn(std::string_view record) {
   if (leader_[9] == 'a') {
     internal::SetShort<1>(charset_in_, "U");
   } else if (charset_in_ == "U") {
-    const std::string census = CharacterizeCharacterSet(input);
-    const char letter = census.empty() ? 'M' : census[0];
-    charset_in_ = letter == 'X' ? "V" : letter == 'Y' ? "M" : std::string(1, letter);
+    charset_in_ = std::string(CharacterSetOfCensus(CharacterizeCharacterSet(input)));
   }
 
   const int64_t base = RecordNumber(std::string_view(leader_).substr(12, 5));

@@ -4,10 +4,13 @@
 #include <cassert>
 #include <cstring>
 
+#include "common/ascii.h"
 #include "marc/generated/record_order_subfield_data.h"
 
 namespace quillmend::marc {
 namespace {
+
+using common::InStr;
 
 constexpr char kDelimiter = '\x1F';
 constexpr std::string_view kMarker6 = "\x1F"
@@ -97,13 +100,6 @@ std::string RemoveDelimitersPlain(std::string_view s) {
     }
   }
   return out;
-}
-
-// 1-based position of the first occurrence, 0 when absent: a code missing
-// from an element's list counts as standing before every listed one.
-std::size_t InStr(std::string_view hay, std::string_view needle) {
-  const std::size_t at = hay.find(needle);
-  return at == std::string_view::npos ? 0 : at + 1;
 }
 
 // Tag equality for the scans over a pattern table, run for every field
@@ -651,6 +647,8 @@ std::int16_t SfdOrderTest(const SfdOrderPattern& pattern, std::string_view code,
     const std::ptrdiff_t j = position_of(*prev);
     if (j > k) return -1;
     if (j == k && k > 0) {
+      // A code missing from an element's list (InStr 0) stands before every
+      // listed one.
       if (el.kind == sfd_kind::kOrdered && InStr(el.codes, code) < InStr(el.codes, *prev))
         return -1;
       if (el.kind == sfd_kind::kLead && code != *prev && code == first) return -1;

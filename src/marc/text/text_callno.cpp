@@ -15,10 +15,10 @@ namespace {
 
 using common::IsAsciiDigit;
 using common::IsAsciiUpper;
+using common::TrimmedCopy;
 
 bool EndsWithBlank(std::string_view s) { return !s.empty() && s.back() == ' '; }
 
-std::string TrimmedCopy(std::string_view s) { return std::string(common::Trim(s)); }
 
 // `digits` right-aligned in four positions; a longer run keeps its last four.
 std::string RightAlign4(std::string_view digits) {

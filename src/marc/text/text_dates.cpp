@@ -15,15 +15,12 @@ namespace quillmend::marc {
 namespace text_forms {
 namespace {
 
+using common::DigitAt;
 using common::IsAsciiDigit;
 using common::Trim;
+using common::TrimmedCopy;
 
-bool DigitAt(std::string_view s, std::size_t i) {
-  return i < s.size() && IsAsciiDigit(static_cast<unsigned char>(s[i]));
-}
 bool NonZeroDigitAt(std::string_view s, std::size_t i) { return DigitAt(s, i) && s[i] != '0'; }
-
-std::string TrimmedCopy(std::string_view s) { return std::string(Trim(s)); }
 
 // The value of the leading digits (after leading blanks); 0 when none.
 // Large runs saturate rather than overflow.

@@ -15,12 +15,10 @@ namespace quillmend::marc {
 namespace text_forms {
 namespace {
 
+using common::DigitAt;
 using common::IsAsciiDigit;
 using common::IsAsciiUpper;
 
-bool DigitAt(std::string_view s, std::size_t i) {
-  return i < s.size() && IsAsciiDigit(static_cast<unsigned char>(s[i]));
-}
 bool CapitalAt(std::string_view s, std::size_t i) {
   return i < s.size() && IsAsciiUpper(static_cast<unsigned char>(s[i]));
 }

@@ -70,10 +70,6 @@ std::size_t FindNoCase(std::string_view hay, std::string_view needle, std::size_
   return 0;
 }
 
-bool ContainsNoCase(std::string_view hay, std::string_view needle) {
-  return FindNoCase(hay, needle) != 0;
-}
-
 std::string SafeStuff(std::string_view text, long start, int length, std::string_view replacement) {
   const long size = static_cast<long>(text.size());
   std::string out;

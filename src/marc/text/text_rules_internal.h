@@ -24,8 +24,6 @@ inline constexpr char kEscape = '\x1B';
 
 // --- Small helpers (ASCII case, trimming: common/ascii.h) -----------------
 
-// True when `needle` occurs in `hay` compared without regard to ASCII case.
-bool ContainsNoCase(std::string_view hay, std::string_view needle);
 // 1-based position of the first occurrence of `needle` at or after 1-based
 // `start`, compared without regard to ASCII case; 0 when none.
 std::size_t FindNoCase(std::string_view hay, std::string_view needle, std::size_t start = 1);

@@ -193,7 +193,7 @@ long ParseThesisNote(std::string_view note, std::string_view date_from_008, bool
   // 3.-5. Notes already re-cast, foreign subfields, other works.
   for (std::size_t at = text.find(kDelimiter); at != std::string::npos; at = text.find(kDelimiter, at + 1))
     if (at + 1 < text.size() && (text[at + 1] == 'd' || text[at + 1] == 'c' || text[at + 1] == 'b')) return 99;
-  const bool home_note = ContainsNoCase(text, home + " Univ");
+  const bool home_note = common::ContainsAsciiNoCase(text, home + " Univ");
   if (!text.empty() && text[0] == kDelimiter) {
     if (text.size() < 2 || text[1] != 'a') return -2;
     text.erase(0, 2);

@@ -137,23 +137,26 @@ TEST(RecordModel, CharacterSetCensus) {
   const struct {
     std::string body;
     const char* answer;
+    const char* set;  // as CharacterSetIn takes it
   } cases[] = {
-      {"plain", "M"},
-      {"\xc0", "Y"},
-      {"\xc0\x1b", "O"},
-      {"\xc0\x90", "V"},
-      {"\xbe", "X"},
-      {"\x1b\x90", "X"},
-      {"\x90", "V"},
-      {"a\x1c", "M Illegal character(s): 28"},
+      {"plain", "M", "M"},
+      {"\xc0", "Y", "M"},
+      {"\xc0\x1b", "O", "O"},
+      {"\xc0\x90", "V", "V"},
+      {"\xbe", "X", "V"},
+      {"\x1b\x90", "X", "V"},
+      {"\x90", "V", "V"},
+      {"a\x1c", "M Illegal character(s): 28", "M"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
     EXPECT_EQ(r.CharacterizeCharacterSet(leader + c.body), c.answer);
+    EXPECT_EQ(CharacterSetOfCensus(c.answer), c.set);
   }
   std::string utf8 = leader + "\x1c";
   utf8[9] = 'a';
   EXPECT_EQ(r.CharacterizeCharacterSet(utf8), "U");
+  EXPECT_EQ(CharacterSetOfCensus("U"), "U");
 }
 
 }  // namespace
