@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/show_bytes.h"
+
 namespace quillmend::marc::testing {
 
 inline constexpr std::string_view kBibLeader = "00000nam a2200000 a 4500";
@@ -69,28 +71,7 @@ inline std::string BuildRecord(const std::vector<std::string>& lines, std::strin
   return BuildRecordOf(lines, leader);
 }
 
-// Printable form: "$" for the delimiter, "^" for 0x1E, "#" for 0x1D, other
-// bytes outside 0x20-0x7E as <hh>.
-inline std::string Show(std::string_view s) {
-  std::string out;
-  for (const char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == 0x1f) {
-      out += '$';
-    } else if (c == 0x1e) {
-      out += '^';
-    } else if (c == 0x1d) {
-      out += '#';
-    } else if (c >= 0x20 && c < 0x7f) {
-      out += ch;
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "<%02X>", c);
-      out += hex;
-    }
-  }
-  return out;
-}
+using test_support::Show;
 
 // Equal bytes, or a failure naming the first differing offset with a hex
 // window around it.

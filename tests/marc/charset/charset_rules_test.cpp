@@ -15,7 +15,7 @@ namespace quillmend::marc::internal {
 namespace {
 
 using testing::D;
-using testing::Show;
+using testing::ShowExact;
 
 // The marks, spelled out so that a swapped constant in the code shows.
 const std::string kLigL = "\xEF\xB8\xA0";  // U+FE20
@@ -83,7 +83,7 @@ TEST(RecordCharsetRules, CensusNamesTheSetAndListsIllegalBytes) {
        "V Illegal character(s): 28 127 223 252"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(Show(c.bytes));
+    SCOPED_TRACE(ShowExact(c.bytes));
     EXPECT_EQ(CharacterSetCensus(c.bytes), c.want);
   }
 }
@@ -136,8 +136,8 @@ TEST_F(DoubleWidthMarks, HalvesPairIntoDoubleWidthMarks) {
       {"t" + kLigL + "s" + kTilR, "t" + kLigL + "s" + kTilR},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(Show(c.in));
-    EXPECT_EQ(Show(Adjust(c.in, true)), Show(c.want));
+    SCOPED_TRACE(ShowExact(c.in));
+    EXPECT_EQ(ShowExact(Adjust(c.in, true)), ShowExact(c.want));
   }
 }
 
@@ -160,8 +160,8 @@ TEST_F(DoubleWidthMarks, DoubleWidthMarksSplitIntoHalves) {
       {"a" + kDwLig + "b c" + kDwLig + "d", "a" + kLigL + "b" + kLigR + " c" + kLigL + "d" + kLigR},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(Show(c.in));
-    EXPECT_EQ(Show(Adjust(c.in, false)), Show(c.want));
+    SCOPED_TRACE(ShowExact(c.in));
+    EXPECT_EQ(ShowExact(Adjust(c.in, false)), ShowExact(c.want));
   }
 }
 
@@ -194,9 +194,9 @@ TEST_F(Decomposition, SplitsDoubleWidthMarksAroundTheNextCharacter) {
       {"t" + kDwLig + "\xC5\x9B" "ab", "t" + kLigL + "s" + kLigR + kAcute + "ab"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(Show(c.in));
+    SCOPED_TRACE(ShowExact(c.in));
     bool changed = false;
-    EXPECT_EQ(Show(Decompose(c.in, changed)), Show(c.want));
+    EXPECT_EQ(ShowExact(Decompose(c.in, changed)), ShowExact(c.want));
     EXPECT_TRUE(changed);
   }
 }
@@ -218,7 +218,7 @@ TEST_F(Decomposition, ReplacesCharactersAtEveryPlaceInTexts) {
         bool changed = false;
         const std::string got = Decompose(in, changed);
         if (got != want || !changed) {
-          ADD_FAILURE() << "before " << before << " gap " << gap << " after " << after << ": " << Show(got);
+          ADD_FAILURE() << "before " << before << " gap " << gap << " after " << after << ": " << ShowExact(got);
           return;
         }
       }
@@ -251,7 +251,7 @@ TEST_F(Decomposition, SqueezesBlankPairsAtEveryPlaceOfAChangedText) {
         bool changed = !replaced;
         const std::string got = Decompose(in, changed);
         if (got != want || changed != replaced) {
-          ADD_FAILURE() << Show(ch) << " pair " << pair << " at " << at << ": " << Show(got);
+          ADD_FAILURE() << ShowExact(ch) << " pair " << pair << " at " << at << ": " << ShowExact(got);
           return;
         }
       }
@@ -290,7 +290,7 @@ TEST_F(Decomposition, RepeatedCharacterDecomposesAsOneDoes) {
     bool repeated_changed = !changed;
     const std::string got = Decompose(text, repeated_changed);
     if (got != want || repeated_changed != changed) {
-      ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c) << ": " << Show(got.substr(0, 40));
+      ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c) << ": " << ShowExact(got.substr(0, 40));
       return;
     }
   }
@@ -298,24 +298,24 @@ TEST_F(Decomposition, RepeatedCharacterDecomposesAsOneDoes) {
 
 TEST_F(Decomposition, PrecomposedLettersBecomeLetterAndMarks) {
   bool changed = false;
-  EXPECT_EQ(Show(Decompose("Caf\xC3\xA9 \xC3\xBC.", changed)),
-            Show("Cafe" + kAcute + " u\xCC\x88."));
+  EXPECT_EQ(ShowExact(Decompose("Caf\xC3\xA9 \xC3\xBC.", changed)),
+            ShowExact("Cafe" + kAcute + " u\xCC\x88."));
   EXPECT_TRUE(changed);
 }
 
 TEST_F(Decomposition, OutsideUtf8ModeWritesMarc8Halves) {
   bool changed = false;
-  EXPECT_EQ(Show(Decompose("n" + kDwTil + "g", changed, false, "M")), Show("n\xFAg\xFB"));
+  EXPECT_EQ(ShowExact(Decompose("n" + kDwTil + "g", changed, false, "M")), ShowExact("n\xFAg\xFB"));
 }
 
 TEST_F(Decomposition, StrayWindowsByteBecomesItsRecordForm) {
   bool changed = false;
-  EXPECT_EQ(Show(Decompose("Caf\xE9 au lait", changed)), Show("Cafe" + kAcute + " au lait"));
+  EXPECT_EQ(ShowExact(Decompose("Caf\xE9 au lait", changed)), ShowExact("Cafe" + kAcute + " au lait"));
   EXPECT_TRUE(changed);
   // At the very end of the text as well.
-  EXPECT_EQ(Show(Decompose("Caf\xE9", changed)), Show("Cafe" + kAcute));
+  EXPECT_EQ(ShowExact(Decompose("Caf\xE9", changed)), ShowExact("Cafe" + kAcute));
   // A lone continuation octet is no character and stays.
-  EXPECT_EQ(Show(Decompose("a\x92" "b", changed)), Show("a\x92" "b"));
+  EXPECT_EQ(ShowExact(Decompose("a\x92" "b", changed)), ShowExact("a\x92" "b"));
   EXPECT_FALSE(changed);
 }
 
@@ -331,9 +331,9 @@ TEST_F(Decomposition, OverlongLeadIsNoCharacter) {
       {"ab  \xC0\xAF  cd \xC3\xA9", "ab \xC0\xAF cd e" + kAcute, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(Show(c.in));
+    SCOPED_TRACE(ShowExact(c.in));
     bool changed = !c.changed;
-    EXPECT_EQ(Show(Decompose(c.in, changed)), Show(c.want));
+    EXPECT_EQ(ShowExact(Decompose(c.in, changed)), ShowExact(c.want));
     EXPECT_EQ(changed, c.changed);
   }
 }
@@ -345,7 +345,7 @@ TEST_F(Decomposition, UnchangedTextKeepsItsBlanks) {
   EXPECT_EQ(Decompose("", changed), "");
   EXPECT_FALSE(changed);
   // A changed text has its runs of blanks squeezed.
-  EXPECT_EQ(Show(Decompose("n" + kDwTil + "g  x", changed)), Show("n" + kTilL + "g" + kTilR + " x"));
+  EXPECT_EQ(ShowExact(Decompose("n" + kDwTil + "g  x", changed)), ShowExact("n" + kTilL + "g" + kTilR + " x"));
   EXPECT_TRUE(changed);
 }
 
@@ -369,8 +369,8 @@ TEST(RecordCharsetAnsi, WindowsTextTakesTheRecordsForm) {
       {"plain", false, "V", "plain"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(Show(c.in) + " " + std::string(c.set));
-    EXPECT_EQ(Show(MsoftAscii2Marc(c.in, c.utf8, c.set)), Show(c.want));
+    SCOPED_TRACE(ShowExact(c.in) + " " + std::string(c.set));
+    EXPECT_EQ(ShowExact(MsoftAscii2Marc(c.in, c.utf8, c.set)), ShowExact(c.want));
   }
 }
 
@@ -383,10 +383,10 @@ TEST(RecordCharsetAnsi, EveryHighByteIsReplacedByValidUtf8) {
     for (size_t i = 0; i < out.size();) {
       const auto lead = static_cast<unsigned char>(out[i]);
       const size_t n = lead < 0x80 ? 1 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-      ASSERT_NE(n, 0u) << Show(out);
-      ASSERT_LE(i + n, out.size()) << Show(out);
+      ASSERT_NE(n, 0u) << ShowExact(out);
+      ASSERT_LE(i + n, out.size()) << ShowExact(out);
       for (size_t k = 1; k < n; ++k)
-        ASSERT_EQ(static_cast<unsigned char>(out[i + k]) & 0xC0, 0x80) << Show(out);
+        ASSERT_EQ(static_cast<unsigned char>(out[i + k]) & 0xC0, 0x80) << ShowExact(out);
       i += n;
     }
   }

@@ -18,14 +18,7 @@ namespace quillmend::marc {
 namespace {
 
 using testing::Dollars;
-
-// Field text with "$" for the delimiter.
-std::string Show(std::string s) {
-  for (char& c : s) {
-    if (c == '\x1f') c = '$';
-  }
-  return s;
-}
+using testing::Show;
 
 class OrderFilesTest : public ::testing::Test {
  protected:

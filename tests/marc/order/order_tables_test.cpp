@@ -8,27 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "marc/generated/record_order_subfield_data.h"
+#include "marc/record_test_util.h"
 
 namespace quillmend::marc {
 namespace {
 
-// Field text in readable form: "$" stands for the subfield delimiter.
-std::string D(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c == '$') c = '\x1F';
-  }
-  return out;
-}
-
-// Readable form of a key: delimiter as "$", 0xFF as "~".
-std::string Show(std::string s) {
-  for (char& c : s) {
-    if (c == '\x1F') c = '$';
-    if (c == '\xFF') c = '~';
-  }
-  return s;
-}
+using testing::Dollars;
+using testing::Show;
 
 // A stand-in for the plain comparison form: upper case, single blanks, trimmed.
 std::string TestNorm(std::string_view s) {
@@ -374,14 +360,14 @@ struct KeyCase {
   const char* tag;
   const char* ind;
   const char* text;  // "$" = delimiter
-  const char* key;   // "$" = delimiter, "~" = 0xFF
+  const char* key;   // as Show writes it
 };
 
 void ExpectKeys(const FldOrderTables& t, FormatFamily family, const FldOrderKeyEnv& env,
                 std::initializer_list<KeyCase> cases) {
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Show(FldOrderKey(t, family, env, c.tag, c.ind, D(c.text))), c.key);
+    EXPECT_EQ(Show(FldOrderKey(t, family, env, c.tag, c.ind, Dollars(c.text))), c.key);
   }
 }
 
@@ -406,8 +392,8 @@ TEST(FieldOrderKey, BibliographicDefaults) {
                  {"650 _7 other thesaurus", "650", " 7", "$aX$2fast", "0037fast"},
                  {"650 _7 without $2", "650", " 7", "$aX", "0037"},
                  {"653 blank second indicator", "653", "  ", "$aX", "0039"},
-                 {"651 blank second indicator", "651", "  ", "$aX", "003~"},
-                 {"654 looks at $2 whatever the indicator", "654", "  ", "$aX$2nal", "003~3"},
+                 {"651 blank second indicator", "651", "  ", "$aX", "003<FF>"},
+                 {"654 looks at $2 whatever the indicator", "654", "  ", "$aX$2nal", "003<FF>3"},
                  // Indicators as passed: no second one is no blank.
                  {"650 with one indicator", "650", "1", "$aX", "003"},
                  {"650 without indicators", "650", "", "$aX", "003"},
@@ -466,7 +452,7 @@ TEST(FieldOrderKey, InstitutionSubfield5) {
   SetDefaultFldOrder(t, FormatFamily::kAuthority);
   FldOrderKeyEnv env = TestEnv();
   env.nuc = "(OrU) OrU-L";
-  const std::string local5 = D("$5(OrU) $5OrU-L");
+  const std::string local5 = Dollars("$5(OrU) $5OrU-L");
   env.local5_list = local5;
   ExpectKeys(t, FormatFamily::kAuthority, env,
              {

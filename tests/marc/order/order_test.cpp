@@ -14,21 +14,8 @@
 namespace quillmend::marc {
 namespace {
 
-// Field text in readable form: "$" stands for the subfield delimiter.
-std::string D(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c == '$') c = '\x1F';
-  }
-  return out;
-}
-
-std::string Readable(std::string s) {
-  for (char& c : s) {
-    if (c == '\x1F') c = '$';
-  }
-  return s;
-}
+using testing::Dollars;
+using testing::Show;
 
 // "tag text" of each undeleted field in field order, joined by " | ";
 // with `tags_only` the tags alone, joined by blanks.
@@ -37,7 +24,7 @@ std::string Walk(Utf8MarcRecordClass& rec, bool tags_only = true) {
   for (bool ok = rec.FldMoveFirst(); ok; ok = rec.FldMoveNext()) {
     if (!out.empty()) out += tags_only ? " " : " | ";
     out += rec.FldTag();
-    if (!tags_only) out += " " + Readable(rec.FldText());
+    if (!tags_only) out += " " + Show(rec.FldText());
   }
   return out;
 }
@@ -49,7 +36,7 @@ struct Field {
 };
 
 void AddAll(Utf8MarcRecordClass& rec, const std::vector<Field>& fields) {
-  for (const Field& f : fields) rec.FldAdd(f.tag, f.ind, D(f.text));
+  for (const Field& f : fields) rec.FldAdd(f.tag, f.ind, Dollars(f.text));
 }
 
 TEST(RecordFieldOrder, FieldsArePlacedByTheirOrderKeys) {
@@ -100,7 +87,7 @@ TEST(RecordFieldOrder, AuthorityReferencesSortByKindThenHeading) {
                {"500", "1 ", "$aAlpha, Bea$5DLC"}});
   std::string refs;
   for (bool ok = rec.FldFindFirst("100 400 500"); ok; ok = rec.FldFindNext()) {
-    refs += rec.FldTag() + " " + Readable(rec.FldText()) + " | ";
+    refs += rec.FldTag() + " " + Show(rec.FldText()) + " | ";
   }
   // $w "a" (earlier form) sorts before the ordinary ("n") references.
   EXPECT_EQ(refs,
@@ -113,15 +100,15 @@ TEST(RecordFieldOrder, LinkedFieldsAndTheir880sStayTogether) {
     SCOPED_TRACE(partner_first ? "245 first" : "880 first");
     Utf8MarcRecordClass rec;
     rec.SetDefaultFldOrderBib();
-    rec.FldAdd("100", "1 ", D("$aName"));
+    rec.FldAdd("100", "1 ", Dollars("$aName"));
     if (partner_first) {
-      rec.FldAdd("245", "10", D("$6880-01$aTitle"));
-      rec.FldAdd("500", "  ", D("$aNote"));
-      rec.FldAdd("880", "10", D("$6245-01/(N$aTitle in script"));
+      rec.FldAdd("245", "10", Dollars("$6880-01$aTitle"));
+      rec.FldAdd("500", "  ", Dollars("$aNote"));
+      rec.FldAdd("880", "10", Dollars("$6245-01/(N$aTitle in script"));
     } else {
-      rec.FldAdd("880", "10", D("$6245-01/(N$aTitle in script"));
-      rec.FldAdd("500", "  ", D("$aNote"));
-      rec.FldAdd("245", "10", D("$6880-01$aTitle"));
+      rec.FldAdd("880", "10", Dollars("$6245-01/(N$aTitle in script"));
+      rec.FldAdd("500", "  ", Dollars("$aNote"));
+      rec.FldAdd("245", "10", Dollars("$6880-01$aTitle"));
     }
     EXPECT_EQ(Walk(rec), "100 245 880 500");
   }
@@ -147,11 +134,11 @@ TEST(RecordFieldOrder, ANewObjectKeepsArrivalOrder) {
 
 TEST(RecordFieldOrder, OrdersChangeOnlyWhileTheRecordIsEmpty) {
   Utf8MarcRecordClass rec;
-  rec.FldAdd("245", "10", D("$aT"));
+  rec.FldAdd("245", "10", Dollars("$aT"));
   rec.SetDefaultFldOrderBib();  // ignored: a field is held
   rec.SetFldOrder("B", "100", "199", 6);
   rec.ClearFldOrder("B");
-  rec.FldAdd("100", "1 ", D("$aN"));
+  rec.FldAdd("100", "1 ", Dollars("$aN"));
   EXPECT_EQ(Walk(rec), "245 100");
 }
 
@@ -172,17 +159,17 @@ TEST(RecordSubfieldOrder, SubfieldsFollowTheirTagsPattern) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Utf8MarcRecordClass rec;
-    rec.FldAdd(c.field.tag, c.field.ind, D(c.field.text));
-    EXPECT_EQ(Readable(rec.FldText()), c.stored);
+    rec.FldAdd(c.field.tag, c.field.ind, Dollars(c.field.text));
+    EXPECT_EQ(Show(rec.FldText()), c.stored);
   }
 }
 
 TEST(RecordSubfieldOrder, WithTheTestOffSubfieldsStayAndTheTagIsListedOnce) {
   Utf8MarcRecordClass rec;
   rec.TestSubfieldOrder(false);
-  rec.FldAdd("100", "1 ", D("$aName$eauthor$d1900-$ceditor$qQ"));
-  rec.FldAdd("246", "1 ", D("$bsub$aTitle"));
-  EXPECT_EQ(Readable(rec.FldText()), "$bsub$aTitle");
+  rec.FldAdd("100", "1 ", Dollars("$aName$eauthor$d1900-$ceditor$qQ"));
+  rec.FldAdd("246", "1 ", Dollars("$bsub$aTitle"));
+  EXPECT_EQ(Show(rec.FldText()), "$bsub$aTitle");
   EXPECT_TRUE(rec.SubfieldsOutOfOrder());
   EXPECT_FALSE(rec.SfdOrderChanged());
   EXPECT_EQ(rec.FldsWithSfdsOutOfOrder(), " 100 246");
@@ -192,14 +179,14 @@ TEST(RecordSubfieldOrder, IgnoringOrderOrAnEmptyPatternKeepsArrivalOrder) {
   {
     Utf8MarcRecordClass rec;
     rec.IgnoreSfdOrder(true);
-    rec.FldAdd("246", "1 ", D("$bsub$aTitle"));
-    EXPECT_EQ(Readable(rec.FldText()), "$bsub$aTitle");
+    rec.FldAdd("246", "1 ", Dollars("$bsub$aTitle"));
+    EXPECT_EQ(Show(rec.FldText()), "$bsub$aTitle");
   }
   {
     Utf8MarcRecordClass rec;
     rec.SetSfdOrder("B", "246", "");
-    rec.FldAdd("246", "1 ", D("$bsub$aTitle"));
-    EXPECT_EQ(Readable(rec.FldText()), "$bsub$aTitle");
+    rec.FldAdd("246", "1 ", Dollars("$bsub$aTitle"));
+    EXPECT_EQ(Show(rec.FldText()), "$bsub$aTitle");
     EXPECT_FALSE(rec.SubfieldsOutOfOrder());
   }
 }
@@ -225,8 +212,8 @@ TEST(RecordOrderPreparation, EachFamilyIsReadiedAtItsOwnFirstRecord) {
       rec.MarcRecordIn(BuildRecord({"001 000000001", "263    $bB$aA", "500    $aNote$5DLC$xX"}));
     } else {
       rec.NewRecord("a", "m");
-      rec.FldAdd("263", "  ", D("$bB$aA"));
-      rec.FldAdd("500", "  ", D("$aNote$5DLC$xX"));
+      rec.FldAdd("263", "  ", Dollars("$bB$aA"));
+      rec.FldAdd("500", "  ", Dollars("$aNote$5DLC$xX"));
     }
     ASSERT_EQ(rec.MarcRecordFormat(), "B");
     EXPECT_EQ(rec.SfdMax(), 169);  // completed: the catch-all entry added
@@ -234,9 +221,9 @@ TEST(RecordOrderPreparation, EachFamilyIsReadiedAtItsOwnFirstRecord) {
     // (891, whose plain group would put $a first); a code outside a tag's
     // pattern stays after it.
     ASSERT_TRUE(rec.FldFindFirst("263"));
-    EXPECT_EQ(Readable(rec.FldText()), "$bB$aA");
+    EXPECT_EQ(Show(rec.FldText()), "$bB$aA");
     ASSERT_TRUE(rec.FldFindFirst("500"));
-    EXPECT_EQ(Readable(rec.FldText()), "$aNote$5DLC$xX");
+    EXPECT_EQ(Show(rec.FldText()), "$aNote$5DLC$xX");
     EXPECT_FALSE(rec.SfdOrderChanged());
   }
 }

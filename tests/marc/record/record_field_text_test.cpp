@@ -12,13 +12,7 @@ namespace quillmend::marc {
 namespace {
 
 using testing::Dollars;
-
-std::string Show(std::string s) {
-  for (char& c : s) {
-    if (c == '\x1f') c = '$';
-  }
-  return s;
-}
+using testing::Show;
 
 TEST(RecordFieldText, NormalizableTextKeepsTheCountedSubfields) {
   Utf8MarcRecordClass rec;

@@ -11,14 +11,7 @@ namespace quillmend::marc {
 namespace {
 
 using testing::Dollars;
-
-// Field text with "$" for the delimiter.
-std::string Show(std::string s) {
-  for (char& c : s) {
-    if (c == '\x1f') c = '$';
-  }
-  return s;
-}
+using testing::Show;
 
 // "tag text" of each undeleted field in field order, joined by " | ".
 std::string Walk(Utf8MarcRecordClass& rec) {

@@ -11,7 +11,7 @@
 namespace quillmend::marc::text_forms {
 namespace {
 
-using testing::Show;
+using testing::ShowExact;
 
 // `n` blanks: the golden forms below spell out every run of them.
 std::string B(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
@@ -25,7 +25,7 @@ void ExpectForms(std::string_view type, const std::vector<Case>& cases, bool utf
   charset::Utf8CharClass chars;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(type) + " [" + c.call_number + "]");
-    EXPECT_EQ(Show(NormalizeCallNumber(c.call_number, type, utf8, chars)), Show(c.want));
+    EXPECT_EQ(ShowExact(NormalizeCallNumber(c.call_number, type, utf8, chars)), ShowExact(c.want));
   }
 }
 

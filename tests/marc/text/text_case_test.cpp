@@ -10,7 +10,7 @@ namespace quillmend::marc::text_rules {
 namespace {
 
 using testing::D;
-using testing::Show;
+using testing::ShowExact;
 
 struct CaseRow {
   std::string_view in;
@@ -24,8 +24,8 @@ TEST(CaseRules, WholeTextKeepsSubfieldCodes) {
   EXPECT_EQ(SafeUCase("\xC3\xA9t\xC3\xA9", true), "\xC3\x89T\xC3\x89");
   EXPECT_EQ(SafeLCase("\xC3\x89T\xC3\x89", true), "\xC3\xA9t\xC3\xA9");
   // MARC-8: the special small letters stay small in SafeUCase.
-  EXPECT_EQ(Show(SafeUCase("abc\xB2", false)), Show("ABC\xB2"));
-  EXPECT_EQ(Show(SafeLCase("\xA2Z", false)), Show("\xB2z"));
+  EXPECT_EQ(ShowExact(SafeUCase("abc\xB2", false)), ShowExact("ABC\xB2"));
+  EXPECT_EQ(ShowExact(SafeLCase("\xA2Z", false)), ShowExact("\xB2z"));
   EXPECT_EQ(SafeUCase(D("‡a"), false), D("‡a"));
   EXPECT_EQ(SafeUCase(D("x‡"), true), D("X‡"));
   EXPECT_EQ(SafeUCase("", true), "");
@@ -47,8 +47,8 @@ TEST(CaseRules, FirstWord) {
       {"", true, ""},
   };
   for (const auto& c : upper) {
-    SCOPED_TRACE(Show(D(c.in)));
-    EXPECT_EQ(Show(UCaseFirstWord(D(c.in), false, c.utf8)), Show(c.want));
+    SCOPED_TRACE(ShowExact(D(c.in)));
+    EXPECT_EQ(ShowExact(UCaseFirstWord(D(c.in), false, c.utf8)), ShowExact(c.want));
   }
   EXPECT_EQ(UCaseFirstWord(D("jean-paul ‡bmarie-claire"), true, true), D("Jean-Paul ‡bmarie-claire"));
   EXPECT_EQ(UCaseFirstWord("jean-paul", true, false), "Jean-paul");
@@ -61,8 +61,8 @@ TEST(CaseRules, FirstWord) {
       {"9A", false, "9A"},
   };
   for (const auto& c : lower) {
-    SCOPED_TRACE(Show(D(c.in)));
-    EXPECT_EQ(Show(LCaseFirstWord(D(c.in), c.utf8)), Show(c.want));
+    SCOPED_TRACE(ShowExact(D(c.in)));
+    EXPECT_EQ(ShowExact(LCaseFirstWord(D(c.in), c.utf8)), ShowExact(c.want));
   }
 }
 

@@ -18,7 +18,7 @@
 namespace quillmend::marc::text_rules {
 namespace {
 
-using testing::Show;
+using testing::ShowExact;
 
 // --- The straightforward forms ----------------------------------------------
 
@@ -122,7 +122,7 @@ TEST(ComparisonForms, EveryAsciiAndTwoOctetCharacterAsTheTablesGiveIt) {
     for (int c = 0; c < 0x80; ++c) {
       const char ch = static_cast<char>(c);
       const std::string_view s(&ch, 1);
-      ASSERT_EQ(Show(CharNorm(s, at, delimiter)), Show(TableForm(s, at, delimiter)))
+      ASSERT_EQ(ShowExact(CharNorm(s, at, delimiter)), ShowExact(TableForm(s, at, delimiter)))
           << "byte " << c << " variant " << variant;
     }
   }
@@ -130,7 +130,7 @@ TEST(ComparisonForms, EveryAsciiAndTwoOctetCharacterAsTheTablesGiveIt) {
     for (int next = 0x80; next < 0xC0; ++next) {
       const char octets[2] = {static_cast<char>(lead), static_cast<char>(next)};
       const std::string_view s(octets, 2);
-      ASSERT_EQ(Show(CharNorm(s, false, false)), Show(TableForm(s, false, false))) << Show(s);
+      ASSERT_EQ(ShowExact(CharNorm(s, false, false)), ShowExact(TableForm(s, false, false))) << ShowExact(s);
     }
   }
 }
@@ -179,15 +179,15 @@ TEST(ComparisonForms, PlainFormEqualsTheCharacterByCharacterForm) {
   for (const TextMode& mode : modes) {
     for (const std::string& text : texts) {
       for (const bool trim : {true, false}) {
-        ASSERT_EQ(Show(NormString(text, trim, mode)), Show(ReferenceNormString(text, trim, mode)))
+        ASSERT_EQ(ShowExact(NormString(text, trim, mode)), ShowExact(ReferenceNormString(text, trim, mode)))
             << "set " << mode.charset << (mode.naco_delimiter ? " P" : "") << (trim ? " trimmed " : " ")
-            << Show(text);
+            << ShowExact(text);
       }
     }
   }
   for (const char set : {'M', 'O', 'V'}) {
     for (const std::string& text : texts)
-      ASSERT_EQ(Show(NormStringBytes(text, set)), Show(BytesForm(text, set))) << set << " " << Show(text);
+      ASSERT_EQ(ShowExact(NormStringBytes(text, set)), ShowExact(BytesForm(text, set))) << set << " " << ShowExact(text);
   }
 }
 
@@ -204,16 +204,16 @@ TEST(ComparisonForms, NacoFormsEqualTheCharacterByCharacterForms) {
       for (const std::string& text : texts) {
         SCOPED_TRACE(std::string("set ") + mode.charset + (mode.naco_delimiter ? " P" : "") + " scheme " +
                      std::string(call.scheme) + " " + std::string(call.format) + " " + std::string(call.tag) +
-                     " $" + std::string(call.code) + " " + Show(text));
+                     " $" + std::string(call.code) + " " + ShowExact(text));
         const std::string want = ReferenceNaco(text, call, mode);
-        ASSERT_EQ(Show(NormStringNaco(text, call.scheme, call.format, call.tag, call.code, mode)), Show(want));
+        ASSERT_EQ(ShowExact(NormStringNaco(text, call.scheme, call.format, call.tag, call.code, mode)), ShowExact(want));
         // Both forms of a subfield at once: the plain one in the record's
         // scheme "V", the NACO one in `mode`.
         const TextMode plain_mode = Mode(mode.charset, false);
         std::string plain = "stale", naco = "stale";
         NormStringAndNaco(text, plain_mode, call.scheme, call.format, call.tag, call.code, mode, plain, naco);
-        ASSERT_EQ(Show(plain), Show(ReferenceNormString(text, true, plain_mode)));
-        ASSERT_EQ(Show(naco), Show(want));
+        ASSERT_EQ(ShowExact(plain), ShowExact(ReferenceNormString(text, true, plain_mode)));
+        ASSERT_EQ(ShowExact(naco), ShowExact(want));
       }
     }
   }
@@ -241,11 +241,11 @@ TEST(ComparisonForms, RulesMadeForAnotherTagGiveThatTagsForms) {
             for (std::size_t i = 0; i < texts.size(); ++i) {
               std::string plain = "stale", naco = "stale";
               SubfieldFormsByRules(texts[i], code, rules, plain, naco);
-              ASSERT_EQ(Show(plain), Show(ReferenceNormString(texts[i], true, plain_mode)))
-                  << format << scheme << " " << tag << " $" << code << " " << Show(texts[i]);
-              ASSERT_EQ(Show(naco), Show(ReferenceNaco(texts[i], {scheme, format, tag, code}, mode)))
+              ASSERT_EQ(ShowExact(plain), ShowExact(ReferenceNormString(texts[i], true, plain_mode)))
+                  << format << scheme << " " << tag << " $" << code << " " << ShowExact(texts[i]);
+              ASSERT_EQ(ShowExact(naco), ShowExact(ReferenceNaco(texts[i], {scheme, format, tag, code}, mode)))
                   << format << scheme << " " << tag << " (rules of " << held_tag << ") $" << code << " "
-                  << Show(texts[i]);
+                  << ShowExact(texts[i]);
             }
           }
         }
@@ -298,8 +298,8 @@ TEST(ComparisonForms, FormsWrittenIntoAStoreEqualTheFormsInStrings) {
       StoreSpan plain_form, naco_form;
       make(std::string_view(buffer.data(), text.size()), store, buffer.data() + buffer.size(), plain_form, naco_form);
       ASSERT_EQ(form_of(store, {0, 4}), "held");
-      ASSERT_EQ(Show(form_of(store, plain_form)), Show(plain)) << Show(text);
-      ASSERT_EQ(Show(form_of(store, naco_form)), Show(naco)) << Show(text);
+      ASSERT_EQ(ShowExact(form_of(store, plain_form)), ShowExact(plain)) << ShowExact(text);
+      ASSERT_EQ(ShowExact(form_of(store, naco_form)), ShowExact(naco)) << ShowExact(text);
     }
   };
   std::string scratch_plain, scratch_naco;
@@ -353,17 +353,17 @@ TEST(ComparisonForms, TwoFormsAndAppendedFormsEqualEachFormAlone) {
       for (const std::size_t j : {i ^ 1, i ^ 2, i ^ 4, i ^ 8, i ^ 16, std::size_t{1}}) {
         std::string first = "stale", second = "stale";
         Utf8ComparisonForms(text, rule_sets[i], first, rule_sets[j], second);
-        ASSERT_EQ(Show(first), Show(alone[i])) << i << "/" << j << " " << Show(text);
-        ASSERT_EQ(Show(second), Show(alone[j])) << i << "/" << j << " " << Show(text);
+        ASSERT_EQ(ShowExact(first), ShowExact(alone[i])) << i << "/" << j << " " << ShowExact(text);
+        ASSERT_EQ(ShowExact(second), ShowExact(alone[j])) << i << "/" << j << " " << ShowExact(text);
       }
       std::string appended = "held ";
       AppendUtf8ComparisonForm(appended, text, rule_sets[i]);
-      ASSERT_EQ(Show(appended), Show("held " + alone[i])) << i << " " << Show(text);
+      ASSERT_EQ(ShowExact(appended), ShowExact("held " + alone[i])) << i << " " << ShowExact(text);
     }
     for (const TextMode& mode : {Mode('U', false), Mode('U', true), Mode('M', false), Mode('V', false)}) {
       std::string appended = "held ";
       AppendNormString(appended, text, true, mode);
-      ASSERT_EQ(Show(appended), Show("held " + ReferenceNormString(text, true, mode))) << Show(text);
+      ASSERT_EQ(ShowExact(appended), ShowExact("held " + ReferenceNormString(text, true, mode))) << ShowExact(text);
       // The "$a" of a NACO key: the parts around the first comma, each
       // trimmed, joined by ", ".
       const std::size_t comma = text.find(',');
@@ -373,15 +373,15 @@ TEST(ComparisonForms, TwoFormsAndAppendedFormsEqualEachFormAlone) {
                                    : ReferenceNormString(text, true, mode);
       std::string naco = "stale";
       NacoSubfieldAInto(text, true, mode, naco);
-      ASSERT_EQ(Show(naco), Show(want)) << Show(text);
+      ASSERT_EQ(ShowExact(naco), ShowExact(want)) << ShowExact(text);
       // Both forms of a subfield $a at once, the plain one in the same mode
       // or in scheme "V" (delimiters dropped).
       for (const TextMode& plain_mode : {mode, Mode(mode.charset, false)}) {
         std::string plain = "stale";
         naco = "stale";
         NormStringAndNacoSubfieldA(text, plain_mode, mode, plain, naco);
-        ASSERT_EQ(Show(plain), Show(ReferenceNormString(text, true, plain_mode))) << Show(text);
-        ASSERT_EQ(Show(naco), Show(want)) << Show(text);
+        ASSERT_EQ(ShowExact(plain), ShowExact(ReferenceNormString(text, true, plain_mode))) << ShowExact(text);
+        ASSERT_EQ(ShowExact(naco), ShowExact(want)) << ShowExact(text);
       }
     }
   }

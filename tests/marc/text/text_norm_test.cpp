@@ -10,7 +10,7 @@ namespace quillmend::marc::text_rules {
 namespace {
 
 using testing::D;
-using testing::Show;
+using testing::ShowExact;
 
 using testing::Mode;
 
@@ -32,8 +32,8 @@ TEST(NormString, PlainFormInEveryMode) {
       {'U', "a@b", true, "A B"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(1, c.set) + " " + Show(D(c.in)));
-    EXPECT_EQ(Show(NormString(D(c.in), c.trim, Mode(c.set))), Show(c.want));
+    SCOPED_TRACE(std::string(1, c.set) + " " + ShowExact(D(c.in)));
+    EXPECT_EQ(ShowExact(NormString(D(c.in), c.trim, Mode(c.set))), ShowExact(c.want));
   }
   // The record's scheme "P" keeps delimiters in UTF-8.
   EXPECT_EQ(NormString(D("‡aab"), true, Mode('U', true)), D("‡AAB"));
@@ -104,11 +104,11 @@ TEST(NormalizeWholeField, KeysOfTheThreeSchemes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.scheme) + " " + std::string(c.format) + " " + std::string(c.tag) + " " +
-                 Show(D(c.text)));
+                 ShowExact(D(c.text)));
     std::string contributing = "stale";
-    EXPECT_EQ(Show(NormalizeWholeField(c.scheme, c.format, c.tag, c.ind, D(c.text), contributing, Mode('U'))),
-              Show(D(c.key)));
-    EXPECT_EQ(Show(contributing), Show(D(c.contributing)));
+    EXPECT_EQ(ShowExact(NormalizeWholeField(c.scheme, c.format, c.tag, c.ind, D(c.text), contributing, Mode('U'))),
+              ShowExact(D(c.key)));
+    EXPECT_EQ(ShowExact(contributing), ShowExact(D(c.contributing)));
   }
 }
 
@@ -128,9 +128,9 @@ TEST(NonfilingCharacters, ByIndicatorCount) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " " + std::string(c.tag) + " [" + std::string(c.ind) + "] " +
-                 Show(D(c.text)));
+                 ShowExact(D(c.text)));
     std::string ind(c.ind);
-    EXPECT_EQ(Show(RemoveNonfilingCharacters(c.type, c.tag, ind, D(c.text), c.upper, true)), Show(D(c.want)));
+    EXPECT_EQ(ShowExact(RemoveNonfilingCharacters(c.type, c.tag, ind, D(c.text), c.upper, true)), ShowExact(D(c.want)));
     EXPECT_EQ(ind, c.ind_after);
   }
 }
@@ -149,7 +149,7 @@ TEST(NonfilingCharacters, IndicatorOfEveryTagIsTheListsOne) {
       ASSERT_EQ(NonfilingIndicatorOf(type, tag), want) << type << " " << tag;
     }
     for (const std::string_view odd : {"", "24", "2450", "24a", " 45", "\x80" "45"})
-      EXPECT_EQ(NonfilingIndicatorOf(type, odd), std::string_view::npos) << type << " " << Show(odd);
+      EXPECT_EQ(NonfilingIndicatorOf(type, odd), std::string_view::npos) << type << " " << ShowExact(odd);
   }
 }
 
@@ -171,10 +171,10 @@ TEST(NonfilingCharacters, MarkedZones) {
       {false, in1, false, in1},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(Show(c.in));
+    SCOPED_TRACE(ShowExact(c.in));
     std::string text(c.in);
     EXPECT_EQ(RemoveNonfilingZone(text, c.utf8), c.removed);
-    EXPECT_EQ(Show(text), Show(c.want));
+    EXPECT_EQ(ShowExact(text), ShowExact(c.want));
   }
   // A zone wins over the indicator count, which is then set to "0".
   std::string ind = "14";

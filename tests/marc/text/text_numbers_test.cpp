@@ -9,7 +9,7 @@
 namespace quillmend::marc::text_forms {
 namespace {
 
-using testing::Show;
+using testing::ShowExact;
 
 TEST(StandardNumbers, SearchFormFollowsTheTag) {
   struct Case { std::string_view tag; std::string_view text; std::string_view want; };
@@ -30,7 +30,7 @@ TEST(StandardNumbers, SearchFormFollowsTheTag) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.tag) + " " + std::string(c.text));
-    EXPECT_EQ(Show(NormalizeStandardNumber(c.tag, c.text, true)), Show(c.want));
+    EXPECT_EQ(ShowExact(NormalizeStandardNumber(c.tag, c.text, true)), ShowExact(c.want));
   }
 }
 

@@ -13,7 +13,7 @@ namespace quillmend::marc::text_rules {
 namespace {
 
 using testing::D;
-using testing::Show;
+using testing::ShowExact;
 
 TEST(TextPrimitives, SafeStuffCoversEveryStartAndLength) {
   struct Case { std::string_view text; long start; int length; std::string_view want; };
@@ -210,8 +210,8 @@ TEST(NormStringBytes, MapsOfTheByteSets) {
       {'L', "abc", ""},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(1, c.set) + " " + Show(c.in));
-    EXPECT_EQ(Show(NormStringBytes(c.in, c.set)), Show(c.want));
+    SCOPED_TRACE(std::string(1, c.set) + " " + ShowExact(c.in));
+    EXPECT_EQ(ShowExact(NormStringBytes(c.in, c.set)), ShowExact(c.want));
   }
 }
 

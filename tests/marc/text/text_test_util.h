@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "marc/text/text_mode.h"
+#include "support/show_bytes.h"
 
 namespace quillmend::marc::testing {
 
@@ -33,24 +34,7 @@ inline std::string D(std::string_view s) {
   return out;
 }
 
-// Printable form: bytes outside 0x20-0x7E as <hh>, the delimiter as "‡".
-inline std::string Show(std::string_view s) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == 0x1F) {
-      out += "\xE2\x80\xA1";
-    } else if (c >= 0x20 && c < 0x7F) {
-      out.push_back(ch);
-    } else {
-      out += '<';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-      out += '>';
-    }
-  }
-  return out;
-}
+// Texts here may hold "$" themselves: they show one to one.
+using test_support::ShowExact;
 
 }  // namespace quillmend::marc::testing
