@@ -1618,6 +1618,17 @@ class Utf8MarcRecordClass {
   int SfdNextIndex() const;
   int SfdPrevIndex() const;
   bool FldFindWalk(bool first_step_forward, bool text_test);
+  // One move along the links, forward or back; a pending Top (Bottom)
+  // makes the first (last) entry current instead.
+  bool FldMoveAlong(bool forward, bool skip_deleted);
+  bool SfdMoveAlong(bool forward, bool skip_deleted);
+  // A field or subfield find, as the look-ahead tests run one.
+  using FindMember = bool (Utf8MarcRecordClass::*)(std::string_view, std::string_view);
+  // Runs the find, then puts back the cursor, the tag list and FldWasFound.
+  bool FldTestBy(FindMember find, std::string_view tags);
+  // Runs the find, then puts back the subfield cursor, SfdWasFound and the
+  // code list.
+  bool SfdTestBy(FindMember find, std::string_view codes);
   // Whether the subfield is one the subfield finds look for: undeleted, its
   // code in the find list and, with `text_test`, its plain form starting
   // with the find prefix.

@@ -57,26 +57,22 @@ bool Utf8MarcRecordClass::FldMoveLast(bool bSkipDeletedFields) {
 }
 
 bool Utf8MarcRecordClass::FldMoveNext(bool bSkipDeletedFields) {
-  const int target = fld_top_pending_ ? head_ : FldNextIndex();
-  FldPointer(target);
-  fld_top_pending_ = fld_bottom_pending_ = sfd_top_pending_ = sfd_bottom_pending_ = false;
-  if (bSkipDeletedFields) {
-    while (fld_pointer_ >= 0 && fields_[static_cast<size_t>(fld_pointer_)].deleted) {
-      context_->Yield();
-      FldPointer(FldNextIndex());
-    }
-  }
-  return fld_was_found_;
+  return FldMoveAlong(true, bSkipDeletedFields);
 }
 
 bool Utf8MarcRecordClass::FldMovePrev(bool bSkipDeletedFields) {
-  const int target = fld_bottom_pending_ ? tail_ : FldPrevIndex();
-  FldPointer(target);
+  return FldMoveAlong(false, bSkipDeletedFields);
+}
+
+bool Utf8MarcRecordClass::FldMoveAlong(bool forward, bool skip_deleted) {
+  const auto neighbour = [&] { return forward ? FldNextIndex() : FldPrevIndex(); };
+  const bool from_end = forward ? fld_top_pending_ : fld_bottom_pending_;
+  FldPointer(from_end ? (forward ? head_ : tail_) : neighbour());
   fld_top_pending_ = fld_bottom_pending_ = sfd_top_pending_ = sfd_bottom_pending_ = false;
-  if (bSkipDeletedFields) {
+  if (skip_deleted) {
     while (fld_pointer_ >= 0 && fields_[static_cast<size_t>(fld_pointer_)].deleted) {
       context_->Yield();
-      FldPointer(FldPrevIndex());
+      FldPointer(neighbour());
     }
   }
   return fld_was_found_;
@@ -195,50 +191,32 @@ bool Utf8MarcRecordClass::FldFindLast(std::string_view sTagToFind,
   return FldFindWalk(false, text_given && !find_field_prefix_.empty());
 }
 
-// Each test runs its find, then puts back the cursor, the tag list and
-// FldWasFound. The result is what the find answered.
-bool Utf8MarcRecordClass::FldTestFirst(std::string_view sTag) {
+// The result is what the find answered.
+bool Utf8MarcRecordClass::FldTestBy(FindMember find, std::string_view tags) {
   const int saved = fld_pointer_;
   const std::string list = find_tag_list_;
   const bool was_found = fld_was_found_;
-  const bool result = FldFindFirst(sTag, "");
+  const bool result = (this->*find)(tags, "");
   FldPointer(saved);
   find_tag_list_ = list;
   fld_was_found_ = was_found;
   return result;
+}
+
+bool Utf8MarcRecordClass::FldTestFirst(std::string_view sTag) {
+  return FldTestBy(&Utf8MarcRecordClass::FldFindFirst, sTag);
 }
 
 bool Utf8MarcRecordClass::FldTestNext(std::string_view sTag) {
-  const int saved = fld_pointer_;
-  const std::string list = find_tag_list_;
-  const bool was_found = fld_was_found_;
-  const bool result = FldFindNext(sTag, "");
-  FldPointer(saved);
-  find_tag_list_ = list;
-  fld_was_found_ = was_found;
-  return result;
+  return FldTestBy(&Utf8MarcRecordClass::FldFindNext, sTag);
 }
 
 bool Utf8MarcRecordClass::FldTestPrev(std::string_view sTag) {
-  const int saved = fld_pointer_;
-  const std::string list = find_tag_list_;
-  const bool was_found = fld_was_found_;
-  const bool result = FldFindPrev(sTag, "");
-  FldPointer(saved);
-  find_tag_list_ = list;
-  fld_was_found_ = was_found;
-  return result;
+  return FldTestBy(&Utf8MarcRecordClass::FldFindPrev, sTag);
 }
 
 bool Utf8MarcRecordClass::FldTestLast(std::string_view sTag) {
-  const int saved = fld_pointer_;
-  const std::string list = find_tag_list_;
-  const bool was_found = fld_was_found_;
-  const bool result = FldFindLast(sTag, "");
-  FldPointer(saved);
-  find_tag_list_ = list;
-  fld_was_found_ = was_found;
-  return result;
+  return FldTestBy(&Utf8MarcRecordClass::FldFindLast, sTag);
 }
 
 std::string Utf8MarcRecordClass::FldNextTag() const {

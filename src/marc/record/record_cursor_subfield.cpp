@@ -55,32 +55,15 @@ bool Utf8MarcRecordClass::SfdMoveLast(bool bSkipDeletedSubfields) {
 }
 
 bool Utf8MarcRecordClass::SfdMoveNext(bool bSkipDeletedSubfields) {
-  const bool top = sfd_top_pending_;
-  sfd_top_pending_ = sfd_bottom_pending_ = false;
-  if (CurrentSubfieldOf(fields_, fld_pointer_, sfd_pointer_) == nullptr) {
-    sfd_pointer_ = -1;
-    sfd_was_found_ = false;
-    return false;
-  }
-  const FieldEntry& f = fields_[static_cast<size_t>(fld_pointer_)];
-  if (top) {
-    SfdPointer(f.first_sfd);
-  } else {
-    context_->Yield();
-    SfdPointer(SfdNextIndex());
-  }
-  if (bSkipDeletedSubfields) {
-    while (sfd_pointer_ >= 0 && f.subfields[static_cast<size_t>(sfd_pointer_)].deleted) {
-      context_->Yield();
-      SfdPointer(SfdNextIndex());
-    }
-  }
-  sfd_was_found_ = sfd_pointer_ >= 0;
-  return sfd_was_found_;
+  return SfdMoveAlong(true, bSkipDeletedSubfields);
 }
 
 bool Utf8MarcRecordClass::SfdMovePrev(bool bSkipDeletedSubfields) {
-  const bool bottom = sfd_bottom_pending_;
+  return SfdMoveAlong(false, bSkipDeletedSubfields);
+}
+
+bool Utf8MarcRecordClass::SfdMoveAlong(bool forward, bool skip_deleted) {
+  const bool from_end = forward ? sfd_top_pending_ : sfd_bottom_pending_;
   sfd_top_pending_ = sfd_bottom_pending_ = false;
   if (CurrentSubfieldOf(fields_, fld_pointer_, sfd_pointer_) == nullptr) {
     sfd_pointer_ = -1;
@@ -88,17 +71,17 @@ bool Utf8MarcRecordClass::SfdMovePrev(bool bSkipDeletedSubfields) {
     return false;
   }
   const FieldEntry& f = fields_[static_cast<size_t>(fld_pointer_)];
-  if (bottom) {
-    SfdPointer(f.last_sfd);
-  } else {
+  const auto step = [&] {
     context_->Yield();
-    SfdPointer(SfdPrevIndex());
+    SfdPointer(forward ? SfdNextIndex() : SfdPrevIndex());
+  };
+  if (from_end) {
+    SfdPointer(forward ? f.first_sfd : f.last_sfd);
+  } else {
+    step();
   }
-  if (bSkipDeletedSubfields) {
-    while (sfd_pointer_ >= 0 && f.subfields[static_cast<size_t>(sfd_pointer_)].deleted) {
-      context_->Yield();
-      SfdPointer(SfdPrevIndex());
-    }
+  if (skip_deleted) {
+    while (sfd_pointer_ >= 0 && f.subfields[static_cast<size_t>(sfd_pointer_)].deleted) step();
   }
   sfd_was_found_ = sfd_pointer_ >= 0;
   return sfd_was_found_;
@@ -197,39 +180,28 @@ bool Utf8MarcRecordClass::SfdFindLast(std::string_view sSubfieldCode,
   return false;
 }
 
-// Each test runs its find, then puts back the subfield cursor, SfdWasFound
-// and the code list. The result is what the find answered.
-bool Utf8MarcRecordClass::SfdTestFirst(std::string_view sSubfieldCode) {
+// The result is what the find answered.
+bool Utf8MarcRecordClass::SfdTestBy(FindMember find, std::string_view codes) {
   const int saved = sfd_pointer_;
   const bool was_found = sfd_was_found_;
   const std::string list = find_code_list_;
-  const bool result = SfdFindFirst(sSubfieldCode, "");
+  const bool result = (this->*find)(codes, "");
   SfdPointer(saved);
   sfd_was_found_ = was_found;
   find_code_list_ = list;
   return result;
+}
+
+bool Utf8MarcRecordClass::SfdTestFirst(std::string_view sSubfieldCode) {
+  return SfdTestBy(&Utf8MarcRecordClass::SfdFindFirst, sSubfieldCode);
 }
 
 bool Utf8MarcRecordClass::SfdTestNext(std::string_view sSubfieldCode) {
-  const int saved = sfd_pointer_;
-  const bool was_found = sfd_was_found_;
-  const std::string list = find_code_list_;
-  const bool result = SfdFindNext(sSubfieldCode, "");
-  SfdPointer(saved);
-  sfd_was_found_ = was_found;
-  find_code_list_ = list;
-  return result;
+  return SfdTestBy(&Utf8MarcRecordClass::SfdFindNext, sSubfieldCode);
 }
 
 bool Utf8MarcRecordClass::SfdTestPrev(std::string_view sSubfieldCode) {
-  const int saved = sfd_pointer_;
-  const bool was_found = sfd_was_found_;
-  const std::string list = find_code_list_;
-  const bool result = Sfdfindprev(sSubfieldCode, "");
-  SfdPointer(saved);
-  sfd_was_found_ = was_found;
-  find_code_list_ = list;
-  return result;
+  return SfdTestBy(&Utf8MarcRecordClass::Sfdfindprev, sSubfieldCode);
 }
 
 std::string Utf8MarcRecordClass::SfdCode() const {

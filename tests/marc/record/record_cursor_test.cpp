@@ -158,21 +158,34 @@ TEST(RecordCursor, FailedFindLeavesNoFieldButNextWithoutListKeepsTheCursor) {
   EXPECT_EQ(r.FldPointer(), -1);
 }
 
-TEST(RecordCursor, TestsPutTheCursorBack) {
-  Utf8MarcRecordClass r;
-  r.MarcRecordIn(CursorRecord());
-  ASSERT_TRUE(r.FldFindFirst("245"));
-  r.SfdPointer(1);
-  EXPECT_TRUE(r.FldTestNext("700"));
-  EXPECT_FALSE(r.FldTestNext("100"));
-  EXPECT_TRUE(r.FldTestPrev("100"));
-  EXPECT_TRUE(r.FldTestFirst("651"));
-  EXPECT_FALSE(r.FldTestLast("999"));
-  EXPECT_EQ(r.FldPointer(), 2);
-  EXPECT_TRUE(r.FldWasFound());
-  EXPECT_EQ(r.SfdPointer(), 0) << "the field's first subfield becomes current again";
-  EXPECT_TRUE(r.FldFindFirst("")) << "the remembered list is still 245's";
-  EXPECT_EQ(r.FldTag(), "245");
+TEST(RecordCursor, TestsAnswerAsTheirFindAndPutTheCursorBack) {
+  using Test = bool (Utf8MarcRecordClass::*)(std::string_view);
+  const struct {
+    const char* name;
+    Test test;
+    const char* arg;
+    bool found;
+  } cases[] = {
+      {"FldTestNext finds a later field", &Utf8MarcRecordClass::FldTestNext, "700", true},
+      {"FldTestNext misses an earlier one", &Utf8MarcRecordClass::FldTestNext, "100", false},
+      {"FldTestPrev finds an earlier field", &Utf8MarcRecordClass::FldTestPrev, "100", true},
+      {"FldTestFirst", &Utf8MarcRecordClass::FldTestFirst, "651", true},
+      {"FldTestLast finds", &Utf8MarcRecordClass::FldTestLast, "6XX", true},
+      {"FldTestLast misses", &Utf8MarcRecordClass::FldTestLast, "999", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Utf8MarcRecordClass r;
+    r.MarcRecordIn(CursorRecord());
+    ASSERT_TRUE(r.FldFindFirst("245"));
+    r.SfdPointer(1);
+    EXPECT_EQ((r.*c.test)(c.arg), c.found);
+    EXPECT_EQ(r.FldPointer(), 2);
+    EXPECT_TRUE(r.FldWasFound());
+    EXPECT_EQ(r.SfdPointer(), 0) << "the field's first subfield becomes current again";
+    EXPECT_TRUE(r.FldFindFirst("")) << "the remembered list is still 245's";
+    EXPECT_EQ(r.FldTag(), "245");
+  }
 }
 
 TEST(RecordCursor, NeighbourTags) {
@@ -272,11 +285,33 @@ TEST(RecordSubfieldCursor, PointerAndTests) {
   EXPECT_EQ(r.SfdPointer(), -1);
   EXPECT_FALSE(r.SfdWasFound());
   EXPECT_TRUE(r.SfdDeleted());
-  r.SfdPointer(0);
-  EXPECT_FALSE(r.SfdTestNext("z"));
-  EXPECT_TRUE(r.SfdTestNext("x"));
-  EXPECT_EQ(r.SfdPointer(), 0);
-  EXPECT_TRUE(r.SfdWasFound());
+}
+
+TEST(RecordSubfieldCursor, TestsAnswerAsTheirFindAndPutTheCursorBack) {
+  using Test = bool (Utf8MarcRecordClass::*)(std::string_view);
+  const struct {
+    const char* name;
+    Test test;
+    const char* arg;
+    bool found;
+  } cases[] = {
+      {"SfdTestNext misses a code the field lacks", &Utf8MarcRecordClass::SfdTestNext, "z", false},
+      {"SfdTestNext finds a later subfield", &Utf8MarcRecordClass::SfdTestNext, "x", true},
+      {"SfdTestPrev finds nothing before the first", &Utf8MarcRecordClass::SfdTestPrev, "a", false},
+      {"SfdTestFirst", &Utf8MarcRecordClass::SfdTestFirst, "x", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Utf8MarcRecordClass r;
+    r.MarcRecordIn(CursorRecord());
+    ASSERT_TRUE(r.FldFindFirst("650"));
+    ASSERT_TRUE(r.SfdFindFirst("a"));
+    EXPECT_EQ((r.*c.test)(c.arg), c.found);
+    EXPECT_EQ(r.SfdPointer(), 0);
+    EXPECT_TRUE(r.SfdWasFound());
+    EXPECT_TRUE(r.SfdFindFirst("")) << "the remembered list is still \"a\"";
+    EXPECT_EQ(r.SfdCode(), "a");
+  }
 }
 
 TEST(RecordSubfieldCursor, FieldWithoutSubfields) {
