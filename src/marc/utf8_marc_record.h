@@ -1558,14 +1558,6 @@ class Utf8MarcRecordClass {
   // `number`: the tag's number (NumericTagNumber), of a numeric tag.
   bool SplitPlainSubfields(int number, std::string_view text, std::vector<SubfieldEntry>& slots,
                            PlainSplit& split);
-  bool SplitPlainWalk(int number, std::size_t n, std::uint32_t base, const SfdOrderIndex& index,
-                      std::vector<SubfieldEntry>& slots, PlainSplit& split);
-  static bool SplitShortText(bool trim, const char* begin, std::size_t n, std::uint32_t base,
-                             const SfdOrderIndex& index, std::vector<SubfieldEntry>& slots, PlainSplit& split);
-  // A slot as both splits write it: whole, as a new one's values but for
-  // the places of its code and piece and its place in the order.
-  static void FillSplitSlot(SubfieldEntry& e, std::uint32_t code_at, StoreSpan text, int prev,
-                            std::uint64_t answer, FormsRecipe recipe);
   void AttachPlainSubfields(FieldEntry& field, const PlainSplit& split, bool current);
   // Adding (record/record_add.cpp)
   void FldLoadSubfields(int field, std::string_view text);

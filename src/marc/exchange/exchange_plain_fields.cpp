@@ -21,6 +21,8 @@ namespace quillmend::marc {
 using internal::FieldEntry;
 using internal::kDelimiter;
 using internal::SubfieldEntry;
+using FormsRecipe = Utf8MarcRecordClass::FormsRecipe;
+constexpr int kMaxEntries = Utf8MarcRecordClass::kMaxEntries;
 
 namespace {
 
@@ -162,176 +164,349 @@ const SfdOrderIndex& UnorderedIndex() {
 inline std::int16_t PositionOf(std::uint64_t answer) { return static_cast<std::int16_t>(answer >> 32); }
 inline std::int16_t KindOf(std::uint64_t answer) { return static_cast<std::int16_t>((answer >> 48) & 0x7FFF); }
 
-}  // namespace
+// Where the pieces of a text lie, for the split: the text's end as
+// trimmed, the first octet the trims keep and the first delimiter from a
+// place on, and a piece trimmed at its end. Places are offsets from the
+// text's start (a delimiter); the end counts as a delimiter, so that the
+// last piece ends there too and whether a piece is the last is told once,
+// by where it ends. Both finders read whole blocks past the text, which
+// the store leaves readable (kSplitReadRoom).
+//
+// For a text of fewer than 64 octets, as most are: its delimiters and the
+// octets the trims keep are read once, as the bits of a word each, and
+// every piece's bounds are found from them, with no walk over its octets.
+// The split takes only the common case through it (kWhole false).
+class ShortTextPieces {
+ public:
+  static constexpr bool kWhole = false;
+  ShortTextPieces(const char* begin, std::size_t n, bool trim) : begin_(begin) {
+    const std::uint64_t in_text = (std::uint64_t{1} << n) - 1;
+    std::uint64_t delimiters = 0;
+    std::uint64_t blanks = 0;
+    DelimiterAndBlankBits(begin, delimiters, blanks);
+    const std::uint64_t kept = ~(trim ? blanks : 0) & in_text;
+    // After the last octet kept from the third on; the third when none is.
+    // The trimmed blanks hold no delimiter.
+    end_ = static_cast<std::size_t>(64 - __builtin_clzll((kept & ~std::uint64_t{3}) | 2));
+    const std::uint64_t end_bit = std::uint64_t{1} << end_;
+    kept_ = kept | end_bit;
+    delimiters_ = (delimiters & in_text) | end_bit;
+  }
+  std::size_t End() const { return end_; }
+  std::size_t Skip(std::size_t at) const { return static_cast<std::size_t>(__builtin_ctzll(kept_ & FromOn(at))); }
+  std::size_t Next(std::size_t at) const {
+    return static_cast<std::size_t>(__builtin_ctzll(delimiters_ & FromOn(at)));
+  }
+  // `from` at least 1, `to` at most the end: to after its last octet kept,
+  // else to `from`.
+  std::string_view Piece(std::size_t from, std::size_t to) const {
+    const std::uint64_t held = (kept_ & FromOn(from) & ~FromOn(to)) | (std::uint64_t{1} << (from - 1));
+    return {begin_ + from, static_cast<std::size_t>(64 - __builtin_clzll(held)) - from};
+  }
 
-[[gnu::always_inline]] inline void Utf8MarcRecordClass::FillSplitSlot(SubfieldEntry& e, std::uint32_t code_at,
-                                                                      StoreSpan text, int prev,
-                                                                      std::uint64_t answer, FormsRecipe recipe) {
-  e.code = {code_at, 1};
-  e.text = text;
-  e.norm = e.naco = {};
-  e.next = -1;
-  e.prev = prev;
-  // The place LookupSfdOrder gives the code without a $t before it.
-  e.order_position = PositionOf(answer);
-  e.order_class = KindOf(answer);
-  e.forms_pending = recipe;
-  e.deleted = e.boolean1 = e.boolean2 = false;
-}
+ private:
+  static std::uint64_t FromOn(std::size_t at) { return ~std::uint64_t{0} << at; }  // the bits at `at` and above
+  const char* begin_;
+  std::size_t end_;
+  std::uint64_t kept_;        // with the end's bit
+  std::uint64_t delimiters_;  // with the end's bit
+};
 
-// Splits the text of `n` octets stored at `base` in texts_, from a
-// delimiter on, as FldLoadSubfields does into `slots`, each piece as SfdAdd
-// would store it while loading. True when every piece is stored as it
-// stands or dropped for being empty: no code is missing or replaced and no
-// OCLC or empty-$a rule applies. A subfield out of place is moved into it,
-// or reported, as SfdInsert would; refused is a move of a code a $t places,
-// or any such code after a move, whose tests would walk the field. Refused too:
-// a code of 0x80 or above, so that decomposition leaves every code as it
-// is; a $6, which links the field to another; and a delimiter as a code,
-// which could hide one. The slots are scratch until the caller attaches
-// them to a field; on false they hold nothing of use. Requires the tag's
-// order pattern to be the active one, and `index` to be its index or the
-// one of a pattern without elements.
-[[gnu::noinline]] bool Utf8MarcRecordClass::SplitPlainWalk(int number, std::size_t n, std::uint32_t base,
-                                                           const SfdOrderIndex& index,
-                                                           std::vector<SubfieldEntry>& slots, PlainSplit& split) {
-  const SfdOrderPattern& pattern = *active_pattern_;
-  // Blanks of an LC control number in 010 stay, and of control tags 00X;
-  // other pieces are trimmed, which also leaves nothing for SfdInsert's own
-  // trim to take.
-  const bool trim = number > 10;
-  const bool keeps_empty_a = number == 853;
+// For a text of any length: the delimiters of 64 octets at a time, from
+// `window_` on, as the bits of a word; the blanks one by one.
+class LongTextPieces {
+ public:
+  static constexpr bool kWhole = true;
+  LongTextPieces(const char* begin, std::size_t n, bool trim) : begin_(begin), blank_(trim ? ' ' : 0x100) {
+    end_ = n;
+    while (end_ > 2 && IsBlank(end_ - 1)) --end_;
+    bits_ = WindowBits();
+  }
+  std::size_t End() const { return end_; }
+  std::size_t Skip(std::size_t at) const {
+    while (at < end_ && IsBlank(at)) ++at;
+    return at;
+  }
+  // `at` never falls behind the window.
+  std::size_t Next(std::size_t at) {
+    for (;;) {
+      const std::size_t offset = at - window_;
+      if (offset < 64) {
+        const std::uint64_t ahead = bits_ & (~std::uint64_t{0} << offset);
+        if (ahead != 0) return window_ + static_cast<std::size_t>(__builtin_ctzll(ahead));
+      }
+      // The window that holds the end holds its bit; one that would start
+      // at the end is not read.
+      window_ = std::max(window_ + 64, at);
+      if (window_ >= end_) return end_;
+      at = window_;
+      bits_ = WindowBits();
+    }
+  }
+  std::string_view Piece(std::size_t from, std::size_t to) const {
+    while (to > from && IsBlank(to - 1)) --to;
+    return {begin_ + from, to - from};
+  }
 
-  // The walk of FldLoadSubfields over the text after the first code, with
-  // the trims it makes: the end is trimmed once, each piece and what
-  // follows a code at their starts, each piece at its end.
-  // The octet trimmed: a blank, or for an untrimmed text a value no octet
-  // has, so that the trims take no branch of their own on whether to trim.
-  const unsigned blank = trim ? ' ' : 0x100;
-  const auto is_blank = [blank](const char* at) { return static_cast<unsigned char>(*at) == blank; };
-  const char* const begin = texts_.data() + base;
-  const char* end = begin + n;
-  // The slots are filled in place, through a pointer and a count of them
-  // kept here: a new one is added only when all are taken, as a record
-  // mostly reuses the slots the field before it in its place had. No field
-  // holds more than kMaxEntries, so the count never passes that.
-  SubfieldEntry* slot = slots.data();
-  int room = static_cast<int>(std::min<size_t>(slots.size(), kMaxEntries));
-  size_t text_octets = 0;  // of the subfields stored
-  const auto store = [&](int at, const char* code_at, std::string_view piece, int prev, std::uint64_t answer,
-                         FormsRecipe recipe) __attribute__((always_inline)) {
+ private:
+  // A blank, or for an untrimmed text a value no octet has, so that the
+  // trims take no branch of their own on whether to trim.
+  bool IsBlank(std::size_t at) const { return static_cast<unsigned char>(begin_[at]) == blank_; }
+  // The end's bit, and none past it; none at all while the end lies beyond
+  // the window.
+  std::uint64_t WindowBits() const {
+    const std::size_t to_end = end_ - window_;
+    const std::uint64_t end_bit = std::uint64_t{to_end < 64} << (to_end & 63);
+    return (DelimiterBits(begin_ + window_) & (end_bit - 1)) | end_bit;
+  }
+  const char* begin_;
+  unsigned blank_;
+  std::size_t end_;
+  std::size_t window_ = 0;
+  std::uint64_t bits_;
+};
+
+// What a split needs of the record past the common case (SplitRest): the
+// active order pattern, and whether a subfield out of place is moved into
+// it or just reported. Told only for a split that may go past it.
+struct SplitRestRules {
+  const SfdOrderPattern& pattern;
+  bool moves;
+};
+
+// A split under way: the slots filled so far, in place, through a pointer
+// and a count of them kept here. A new slot is added only when all are
+// taken, as a record mostly reuses the slots the field before it in its
+// place had. No field holds more than kMaxEntries, so the count never
+// passes that.
+struct SplitSlots {
+  SplitSlots(std::vector<SubfieldEntry>& all, const char* text, std::uint32_t at)
+      : slots(all), slot(all.data()), room(static_cast<int>(std::min<size_t>(all.size(), kMaxEntries))),
+        begin(text), base(at) {}
+  // Slot `at` filled whole, as a new one's values but for the places of its
+  // code and piece and its place in the order: that LookupSfdOrder gives
+  // the code without a $t before it. False past kMaxEntries.
+  bool Store(int at, std::size_t code_at, std::string_view piece, int prev,
+                                    std::uint64_t answer, FormsRecipe recipe) {
     if (at >= room) [[unlikely]] {
       if (at >= kMaxEntries) return false;
       slots.emplace_back();
       slot = slots.data();
       room = static_cast<int>(std::min<size_t>(slots.size(), kMaxEntries));
     }
-    FillSplitSlot(slot[at], base + static_cast<std::uint32_t>(code_at - begin),
-                  {base + static_cast<std::uint32_t>(piece.data() - begin), static_cast<std::uint32_t>(piece.size())},
-                  prev, answer, recipe);
+    SubfieldEntry& e = slot[at];
+    e.code = {base + static_cast<std::uint32_t>(code_at), 1};
+    e.text = {base + static_cast<std::uint32_t>(piece.data() - begin), static_cast<std::uint32_t>(piece.size())};
+    e.norm = e.naco = {};
+    e.next = -1;
+    e.prev = prev;
+    e.order_position = PositionOf(answer);
+    e.order_class = KindOf(answer);
+    e.forms_pending = recipe;
+    e.deleted = e.boolean1 = e.boolean2 = false;
     text_octets += piece.size();
     return true;
-  };
+  }
+  unsigned char CodeOf(int s) const { return static_cast<unsigned char>(begin[slot[s].code.offset - base]); }
 
-  const auto skip_blanks = [&is_blank, &end](const char* at) {
-    while (at < end && is_blank(at)) ++at;
-    return at;
-  };
-  while (end > begin + 2 && is_blank(end - 1)) --end;
-  const char* rest = skip_blanks(begin + 2);
+  std::vector<SubfieldEntry>& slots;
+  SubfieldEntry* slot;
+  int room;
+  const char* begin;
+  std::uint32_t base;
+  int stored = 0;
+  std::size_t text_octets = 0;  // of the subfields stored
+  bool dropped = false;         // an empty piece was dropped
+};
 
-  // The delimiters of the 64 octets from `window` on; a piece ends at the
-  // first at or after its start. The blanks trimmed off the end hold none,
-  // and the end itself counts as one: the last piece ends there too, so
-  // that whether a piece is the last is told once, by where it ends, not
-  // also by a search that comes up empty.
-  size_t window = 0;
-  const auto size = static_cast<size_t>(end - begin);
-  const auto window_bits = [&]() __attribute__((always_inline)) {
-    // The end's bit, and none past it; none at all while the end lies
-    // beyond the window.
-    const size_t to_end = size - window;
-    const std::uint64_t end_bit = std::uint64_t{to_end < 64} << (to_end & 63);
-    return (DelimiterBits(begin + window) & (end_bit - 1)) | end_bit;
-  };
-  std::uint64_t bits = window_bits();
-  const auto next_delimiter = [&](const char* from) __attribute__((always_inline)) -> const char* {
-    size_t at = static_cast<size_t>(from - begin);
-    for (;;) {
-      const size_t offset = at - window;  // `at` never falls behind the window
-      if (offset < 64) {
-        const std::uint64_t ahead = bits & (~std::uint64_t{0} << offset);
-        if (ahead != 0) return begin + window + static_cast<size_t>(__builtin_ctzll(ahead));
-      }
-      // The window that holds the end holds its bit; one that would start
-      // at the end is not read.
-      window = std::max(window + 64, at);
-      if (window >= size) return end;
-      at = window;
-      bits = window_bits();
-    }
-  };
+// The split's answer once it has stored `stored` pieces, the slots of the
+// first and last in order being `first` and `last`. Subfields in the order
+// of the text, none trimmed or dropped before the last, fill it as written
+// up to the last one's end: the run the write copies whole. A split after
+// one that was given up (SplitDecomposed) must not keep that one's run.
+// (`Split` is the record's PlainSplit, here and below.)
+template <typename Split>
+void EndSplit(const SplitSlots& filled, int first, int last, int yields, bool moved, bool moves_reported,
+              bool disorder_reported, Split& split) {
+  split.one_add = filled.stored == 1 && !filled.dropped;
+  split.stored = filled.stored;
+  split.yields = yields;
+  split.first = first;
+  split.last = last;
+  split.moved = moved;
+  split.moves_reported = moves_reported;
+  split.disorder_reported = disorder_reported;
+  split.run = {};
+  if (!moved) {
+    const SubfieldEntry& tail = filled.slot[last];
+    const size_t run_size = tail.text.offset + size_t{tail.text.size} - filled.base;
+    if (run_size == 2 * static_cast<size_t>(filled.stored) + filled.text_octets)
+      split.run = {filled.base, static_cast<std::uint32_t>(run_size)};
+  }
+}
 
-  // The piece from `from` to the next delimiter or the end, trimmed at its
-  // end. Each is one handed to SfdAdd: more than one when a second is
-  // stored or dropped.
-  bool dropped = false;
-  const auto take_piece = [&](const char* from, const char* to) __attribute__((always_inline)) {
-    while (to > from && is_blank(to - 1)) --to;
-    return std::string_view(from, static_cast<size_t>(to - from));
-  };
+// A piece after a delimiter: its code and text, and where it ends.
+struct Piece {
+  std::size_t code_at;
+  unsigned char code;
+  std::string_view text;
+  std::size_t end;
+};
+enum class Met { kEnd, kRefused, kDropped, kPiece };
 
-  // The first piece is stored even when empty, and no order test looks at it.
-  // Every delimiter of the text is met below: one before a 6 is the $6
-  // marker, even after the last piece.
-  const char* d = next_delimiter(rest);
-  const std::string_view first_piece = take_piece(rest, d);
-  auto prev = static_cast<unsigned char>(begin[1]);
-  if (!IsPlainCode(prev)) return false;
-  store(0, begin + 1, first_piece, -1, index.load_answer[prev], FormsRecipe::kFirst);
-  int stored = 1;
-
-  // The next piece after the delimiter at `d`: its code and text, and
-  // where it ends. A code with nothing after it but blanks the trim takes,
-  // or none at all, is not met as a piece.
-  enum class Met { kEnd, kRefused, kDropped, kPiece };
-  struct Piece {
-    const char* code_at;
-    unsigned char code;
-    std::string_view text;
-    const char* end;
-  };
-  const auto meet = [&](Piece& p) __attribute__((always_inline)) {
-    p.code_at = d + 1;
-    if (p.code_at >= end) return Met::kEnd;
-    p.code = static_cast<unsigned char>(*p.code_at);
+// The next piece after the delimiter at `d`. A code with nothing after it
+// but blanks the trim takes, or none at all, is not met as a piece; a $6,
+// a code that does not store as it stands, and an empty $a the field keeps
+// are refused; another empty piece is dropped, as SfdInsert drops it. A
+// finder of the common case alone has anything but a piece given up, and
+// needs fewer of the tests.
+template <typename Pieces>
+inline Met MeetPiece(Pieces& pieces, const char* begin, std::size_t d, bool keeps_empty_a,
+                                            Piece& p) {
+  p.code_at = d + 1;
+  if (p.code_at >= pieces.End()) return Met::kEnd;
+  p.code = static_cast<unsigned char>(begin[p.code_at]);
+  if constexpr (Pieces::kWhole) {
     if (p.code == '6') return Met::kRefused;
-    rest = skip_blanks(p.code_at + 1);
-    if (rest >= end) return Met::kEnd;
-    p.end = next_delimiter(rest);
-    p.text = take_piece(rest, p.end);
-    if (!IsPlainCode(p.code)) return Met::kRefused;
-    // SfdInsert drops an empty piece, but an 853 keeps an empty $a.
-    if (p.text.empty()) return keeps_empty_a && p.code == 'a' ? Met::kRefused : Met::kDropped;
-    return Met::kPiece;
-  };
+  }
+  const std::size_t from = pieces.Skip(p.code_at + 1);
+  if constexpr (Pieces::kWhole) {
+    if (from >= pieces.End()) return Met::kEnd;
+  }
+  p.end = pieces.Next(from);
+  p.text = pieces.Piece(from, p.end);
+  if (!IsPlainCode(p.code)) return Met::kRefused;
+  if (p.text.empty()) return keeps_empty_a && p.code == 'a' ? Met::kRefused : Met::kDropped;
+  return Met::kPiece;
+}
 
-  // Most pieces are of codes that fall in one group each, in their place
-  // after the code before, with a slot ready for them. This loop stores
-  // those, and keeps only what they need: with nothing moved, each
-  // follows the last stored, and the rank of the code before is all its
-  // order test reads. It makes no call, so what it keeps can stay in
-  // registers. It leaves any other piece, and those after it, to the
-  // steps after it.
-  std::uint32_t prev_rank = index.rank[prev] + 1;  // as the index's words hold ranks
+// The split after the common case: the piece `p` its loop left (ending at
+// `d`), then the rest, each stored as SfdAdd and SfdInsert would. A
+// subfield out of place is moved into it, or reported, as SfdInsert would;
+// refused is a move of a code a $t places, or any such code after a move,
+// whose tests would walk the field.
+template <typename Split>
+bool SplitRest(LongTextPieces& pieces, const SfdOrderIndex& index, bool keeps_empty_a,
+                                 const SplitRestRules& rules, SplitSlots& filled, Piece p, std::size_t d,
+                                 Split& split) {
+  const auto code_of = [&filled](int s) { return filled.CodeOf(s); };
+  int& stored = filled.stored;
+  int first = 0;
+  int last = stored - 1;
+  int yields = 0;
+  bool moved = false;
+  bool moves_reported = false;
+  bool disorder_reported = false;
+  unsigned char prev = code_of(last);
+  std::uint32_t prev_rank = index.rank[prev] + 1;
+  int first_t = -1;  // the first stored $t, if any
+  for (int s = 0; s < stored && first_t < 0; ++s)
+    if (code_of(s) == 't') first_t = s;
+  for (bool met_already = true;; met_already = false) {
+    if (!met_already) {
+      if (d == pieces.End()) break;
+      const Met met = MeetPiece(pieces, filled.begin, d, keeps_empty_a, p);
+      if (met == Met::kEnd) break;
+      if (met == Met::kRefused) return false;
+      d = p.end;
+      if (met == Met::kDropped) {
+        filled.dropped = true;
+        continue;
+      }
+    }
+    const unsigned char c = p.code;
+    // The order test of the subfield just appended, against the one before.
+    const std::uint64_t answer = index.load_answer[c];
+    const std::uint32_t rank = index.rank[c] + 1;
+    bool out_of_place = prev_rank > rank;
+    const bool ambiguous = (answer >> 63) != 0;
+    if (!filled.Store(stored, p.code_at, p.text, last, answer, FormsRecipe::kInsertedAfter)) return false;
+    SubfieldEntry* const slot = filled.slot;
+    if (ambiguous) {
+      // After a move the slots' order is no longer the subfields'.
+      if (moved) return false;
+      // The test's walk for a $t yields at each subfield it passes; a $t
+      // found places the code otherwise.
+      yields += first_t >= 0 ? first_t + 1 : stored;
+      if (first_t >= 0) {
+        const SfdOrderPlace place = LookupSfdOrder(rules.pattern, index, c, true);
+        slot[stored].order_position = place.position;
+        slot[stored].order_class = place.kind;
+        out_of_place = marc::SfdOrderTest(rules.pattern, index, c, &prev, nullptr, true) == -1;
+      }
+    }
+    slot[last].next = stored;
+    last = stored;
+    if (first_t < 0 && c == 't') first_t = stored;
+    prev = c;
+    prev_rank = rank;
+    if (out_of_place) {
+      if (!rules.moves) {
+        disorder_reported |= c != 'w';
+      } else {
+        if (ambiguous || !MoveIntoPlace(slot, stored, first, last, rules.pattern, index, code_of)) return false;
+        moved = true;
+        moves_reported |= c != 'w';
+        prev = code_of(last);
+        prev_rank = index.rank[prev] + 1;
+      }
+    }
+    ++stored;
+  }
+  EndSplit(filled, first, last, yields, moved, moves_reported, disorder_reported, split);
+  return true;
+}
+
+// Splits the text of `n` octets at `begin`, stored at `base` in the texts'
+// store, from a delimiter on, as FldLoadSubfields does into `slots`, each
+// piece as SfdAdd would store it while loading: the end trimmed once, each
+// piece and what follows a code at their starts, each piece at its end
+// (blanks of an LC control number in 010 and of control tags 00X stay:
+// `trim` false). True when every piece is stored as it stands or dropped
+// for being empty: no code is missing or replaced and no OCLC or empty-$a
+// rule applies; refused too, a code of 0x80 or above, so that
+// decomposition leaves every code as it is, and a delimiter as a code,
+// which could hide one. The slots are scratch until the caller attaches
+// them to a field; on false they hold nothing of use.
+//
+// One body for both finders of pieces. Most pieces are of codes that fall
+// in one group each, in their place after the code before, with a slot
+// ready for them: the loop here stores those, and keeps only what they
+// need (with nothing moved, each follows the last stored, and the rank of
+// the code before is all its order test reads). It makes no call, so what
+// it keeps can stay in registers. Any other piece, and those after it, go
+// to SplitRest, or for the finder of the common case alone give the split
+// up (the caller then splits the text again with the other, and only that
+// one reads `rest_rules`). `index` is the active order pattern's, or one
+// without elements when order tests are off; `number` is the tag's
+// (NumericTagNumber).
+template <typename Pieces, typename Split>
+bool SplitText(const char* begin, std::size_t n, std::uint32_t base, int number,
+                                 const SfdOrderIndex& index, const SplitRestRules* rest_rules,
+                                 std::vector<SubfieldEntry>& slots, Split& split) {
+  // Blanks of an LC control number in 010 stay, and of control tags 00X;
+  // an 853 keeps an empty $a, which SfdInsert drops elsewhere.
+  const bool keeps_empty_a = number == 853;
+  Pieces pieces(begin, n, number > 10);
+  SplitSlots filled(slots, begin, base);
+  // The first piece is stored even when empty, and no order test looks at
+  // it. Every delimiter of the text is met below: one before a 6 is the $6
+  // marker, even after the last piece.
+  const auto code0 = static_cast<unsigned char>(begin[1]);
+  if (!IsPlainCode(code0)) return false;
+  const std::size_t rest = pieces.Skip(2);
+  std::size_t d = pieces.Next(rest);
+  filled.Store(0, 1, pieces.Piece(rest, d), -1, index.load_answer[code0], FormsRecipe::kFirst);
+  filled.stored = 1;
+  std::uint32_t prev_rank = index.rank[code0] + 1;  // as the index's words hold ranks
   Piece p;
-  bool common = true;
-  while (d != end) {
-    const Met met = meet(p);
-    if (met == Met::kEnd) break;
-    if (met == Met::kRefused) return false;
-    if (met == Met::kDropped) {
-      dropped = true;
+  while (d != pieces.End()) {
+    const Met met = MeetPiece(pieces, begin, d, keeps_empty_a, p);
+    if (met != Met::kPiece) [[unlikely]] {
+      if constexpr (!Pieces::kWhole) return false;
+      if (met == Met::kEnd) break;
+      if (met == Met::kRefused) return false;
+      filled.dropped = true;
       d = p.end;
       continue;
     }
@@ -339,203 +514,34 @@ inline std::int16_t KindOf(std::uint64_t answer) { return static_cast<std::int16
     const auto rank = static_cast<std::uint32_t>(answer);
     d = p.end;
     // An ambiguous code's 0 is below every rank.
-    if (prev_rank > rank || stored >= room) {
-      common = false;
-      break;
+    if constexpr (Pieces::kWhole) {
+      if (prev_rank > rank || filled.stored >= filled.room)
+        return SplitRest(pieces, index, keeps_empty_a, *rest_rules, filled, p, d, split);
+    } else {
+      (void)rest_rules;
+      if (prev_rank > rank) return false;
     }
-    store(stored, p.code_at, p.text, stored - 1, answer, FormsRecipe::kInsertedAfter);
-    slot[stored - 1].next = stored;
+    const int at = filled.stored;
+    filled.Store(at, p.code_at, p.text, at - 1, answer, FormsRecipe::kInsertedAfter);
+    filled.slot[at - 1].next = at;
     prev_rank = rank;
-    ++stored;
+    ++filled.stored;
   }
-
-  const auto code_of = [begin, base, &slot](int s) {
-    return static_cast<unsigned char>(begin[slot[s].code.offset - base]);
-  };
-  int first = 0;
-  int last = stored - 1;
-  int yields = 0;
-  bool moved = false;
-  bool moves_reported = false;
-  bool disorder_reported = false;
-  if (!common) {
-    prev = code_of(last);
-    int first_t = -1;  // the first stored $t, if any
-    for (int s = 0; s < stored && first_t < 0; ++s)
-      if (code_of(s) == 't') first_t = s;
-    // The piece the loop above left, then the rest, each stored as SfdAdd
-    // and SfdInsert would.
-    for (bool met_already = true;; met_already = false) {
-      if (!met_already) {
-        if (d == end) break;
-        const Met met = meet(p);
-        if (met == Met::kEnd) break;
-        if (met == Met::kRefused) return false;
-        d = p.end;
-        if (met == Met::kDropped) {
-          dropped = true;
-          continue;
-        }
-      }
-      const unsigned char c = p.code;
-      // The order test of the subfield just appended, against the one
-      // before.
-      const std::uint64_t answer = index.load_answer[c];
-      const std::uint32_t rank = index.rank[c] + 1;
-      bool out_of_place = prev_rank > rank;
-      const bool ambiguous = (answer >> 63) != 0;
-      if (!store(stored, p.code_at, p.text, last, answer, FormsRecipe::kInsertedAfter)) return false;
-      if (ambiguous) {
-        // After a move the slots' order is no longer the subfields'.
-        if (moved) return false;
-        // The test's walk for a $t yields at each subfield it passes; a
-        // $t found places the code otherwise.
-        yields += first_t >= 0 ? first_t + 1 : stored;
-        if (first_t >= 0) {
-          const SfdOrderPlace place = LookupSfdOrder(pattern, index, c, true);
-          slot[stored].order_position = place.position;
-          slot[stored].order_class = place.kind;
-          out_of_place = marc::SfdOrderTest(pattern, index, c, &prev, nullptr, true) == -1;
-        }
-      }
-      slot[last].next = stored;
-      last = stored;
-      if (first_t < 0 && c == 't') first_t = stored;
-      prev = c;
-      prev_rank = rank;
-      if (out_of_place) {
-        if (!TestSubfieldOrder() || make_no_change_) {
-          disorder_reported |= c != 'w';
-        } else {
-          if (ambiguous || !MoveIntoPlace(slot, stored, first, last, pattern, index, code_of)) return false;
-          moved = true;
-          moves_reported |= c != 'w';
-          prev = code_of(last);
-          prev_rank = index.rank[prev] + 1;
-        }
-      }
-      ++stored;
-    }
-  }
-  split.one_add = stored == 1 && !dropped;
-  split.stored = stored;
-  split.yields = yields;
-  split.first = first;
-  split.last = last;
-  split.moved = moved;
-  split.moves_reported = moves_reported;
-  split.disorder_reported = disorder_reported;
-  // Subfields in the order of the text, none trimmed or dropped before the
-  // last, fill it as written up to the last one's end. A split after one
-  // that was given up (SplitDecomposed) must not keep that one's run.
-  split.run = {};
-  if (!moved) {
-    const SubfieldEntry& tail = slot[last];
-    const size_t run_size = tail.text.offset + size_t{tail.text.size} - base;
-    if (run_size == 2 * static_cast<size_t>(stored) + text_octets)
-      split.run = {base, static_cast<std::uint32_t>(run_size)};
-  }
+  EndSplit(filled, 0, filled.stored - 1, 0, false, false, false, split);
   return true;
 }
 
-// The split of a text of fewer than 64 octets, as most are, whose pieces
-// each have a code that stores as it stands, a text the trims leave
-// something of, and their place after the piece before: its delimiters and
-// the octets the trims keep are read once, as the bits of a word each, and
-// every piece's bounds are found from them, with no walk over its octets.
-// False for any other text, which is left to the walk (the slots then hold
-// nothing of use). Apart from the walk, with only what it needs at hand.
-[[gnu::noinline]] bool Utf8MarcRecordClass::SplitShortText(bool trim, const char* begin, std::size_t n,
-                                                           std::uint32_t base, const SfdOrderIndex& index,
-                                                           std::vector<SubfieldEntry>& slots, PlainSplit& split) {
-  SubfieldEntry* slot = slots.data();
-  int room = static_cast<int>(slots.size());  // n < 64 pieces at most, below kMaxEntries
-  size_t text_octets = 0;  // of the subfields stored
-  const char* last_end = begin;  // of the last subfield stored
-  const auto store = [&](int at, const char* code_at, std::string_view piece, int prev, std::uint64_t answer,
-                         FormsRecipe recipe) __attribute__((always_inline)) {
-    if (at >= room) [[unlikely]] {
-      slots.emplace_back();
-      slot = slots.data();
-      room = static_cast<int>(slots.size());
-    }
-    FillSplitSlot(slot[at], base + static_cast<std::uint32_t>(code_at - begin),
-                  {base + static_cast<std::uint32_t>(piece.data() - begin), static_cast<std::uint32_t>(piece.size())},
-                  prev, answer, recipe);
-    text_octets += piece.size();
-    last_end = piece.data() + piece.size();
-  };
-  const std::uint64_t in_text = (std::uint64_t{1} << n) - 1;
-  std::uint64_t delimiters = 0;
-  std::uint64_t blanks = 0;
-  DelimiterAndBlankBits(begin, delimiters, blanks);
-  delimiters &= in_text;
-  const std::uint64_t kept = ~(trim ? blanks : 0) & in_text;
-  const auto from_on = [](size_t at) { return ~std::uint64_t{0} << at; };  // the bits at `at` and above
-  // The end as trimmed: after the last octet kept from the third on; the
-  // third when none is. The trimmed blanks hold no delimiter.
-  const auto size = static_cast<size_t>(64 - __builtin_clzll((kept & ~std::uint64_t{3}) | 2));
-  // The end counts as an octet kept and as a delimiter, which nothing
-  // kept or delimiting lies past: the searches below end there.
-  const std::uint64_t end_bit = std::uint64_t{1} << size;
-  const std::uint64_t kept_to_end = kept | end_bit;
-  const std::uint64_t delimiters_to_end = delimiters | end_bit;
-  // The first octet kept from `at` on, else the end.
-  const auto skip = [&](size_t at) { return static_cast<size_t>(__builtin_ctzll(kept_to_end & from_on(at))); };
-  // The first delimiter from `at` on, else the end.
-  const auto next = [&](size_t at) { return static_cast<size_t>(__builtin_ctzll(delimiters_to_end & from_on(at))); };
-  // The piece from `from` (at least 1) to `to` (at most the end), trimmed at
-  // its end: to after its last octet kept, else to `from`.
-  const auto piece = [&](size_t from, size_t to) {
-    const std::uint64_t held = (kept_to_end & from_on(from) & ~from_on(to)) | (std::uint64_t{1} << (from - 1));
-    return std::string_view(begin + from, static_cast<size_t>(64 - __builtin_clzll(held)) - from);
-  };
-  const auto code0 = static_cast<unsigned char>(begin[1]);
-  if (!IsPlainCode(code0)) return false;
-  const size_t rest = skip(2);
-  size_t d = next(rest);
-  store(0, begin + 1, piece(rest, d), -1, index.load_answer[code0], FormsRecipe::kFirst);
-  int stored = 1;
-  std::uint32_t prev_rank = index.rank[code0] + 1;  // as the index's words hold ranks
-  while (d != size) {
-    const size_t code_at = d + 1;
-    if (code_at >= size) return false;
-    const auto code = static_cast<unsigned char>(begin[code_at]);
-    // A piece the trims leave nothing of starts at the end and is empty.
-    const size_t from = skip(code_at + 1);
-    d = next(from);
-    const std::string_view text_piece = piece(from, d);
-    const std::uint64_t answer = index.load_answer[code];
-    const auto rank = static_cast<std::uint32_t>(answer);
-    // An ambiguous code's 0 is below every rank.
-    if (!IsPlainCode(code) || text_piece.empty() || prev_rank > rank) return false;
-    store(stored, begin + code_at, text_piece, stored - 1, answer, FormsRecipe::kInsertedAfter);
-    slot[stored - 1].next = stored;
-    prev_rank = rank;
-    ++stored;
-  }
-  split.one_add = stored == 1;
-  split.stored = stored;
-  split.yields = 0;
-  split.first = 0;
-  split.last = stored - 1;
-  split.moved = split.moves_reported = split.disorder_reported = false;
-  const auto run_size = static_cast<size_t>(last_end - begin);
-  split.run = run_size == 2 * static_cast<size_t>(stored) + text_octets
-                  ? StoreSpan{base, static_cast<std::uint32_t>(run_size)}
-                  : StoreSpan{};
-  return true;
-}
+}  // namespace
 
 // Splits `text` as FldLoadSubfields does into `slots`, each piece as SfdAdd
-// would store it while loading: SplitPlainWalk tells what it takes and
-// what it refuses. The text is split in the store, whole: the subfields
-// name their pieces in it, and the room the store leaves after it lets the
-// split read it in whole blocks, without a test of how much of it is left.
-// A text of the record being loaded is there already, in the copy of its
-// data area; any other is put there first, and taken out again when
-// refused. Requires the tag's order pattern to be the active one. In line:
-// the load splits nearly every field it takes.
+// would store it while loading: SplitText tells what it takes and what it
+// refuses. The text is split in the store, whole: the subfields name their
+// pieces in it, and the room the store leaves after it lets the split read
+// it in whole blocks, without a test of how much of it is left. A text of
+// the record being loaded is there already, in the copy of its data area;
+// any other is put there first, and taken out again when refused. Requires
+// the tag's order pattern to be the active one. In line: the load splits
+// nearly every field it takes.
 [[gnu::always_inline]] inline bool Utf8MarcRecordClass::SplitPlainSubfields(int number, std::string_view text,
                                                                            std::vector<SubfieldEntry>& slots,
                                                                            PlainSplit& split) {
@@ -547,9 +553,13 @@ inline std::int16_t KindOf(std::uint64_t answer) { return static_cast<std::int16
   std::uint32_t base;
   const bool stored_already = load_ != nullptr && load_->InArea(text, base);
   if (!stored_already) base = texts_.AppendLeavingRoom(text, internal::kSplitReadRoom);
-  if (text.size() < 64 && SplitShortText(number > 10, texts_.data() + base, text.size(), base, index, slots, split))
+  const char* const begin = texts_.data() + base;
+  if (text.size() < 64 &&
+      SplitText<ShortTextPieces>(begin, text.size(), base, number, index, nullptr, slots, split))
     return true;
-  if (SplitPlainWalk(number, text.size(), base, index, slots, split)) return true;
+  const SplitRestRules rest{*active_pattern_, TestSubfieldOrder() && !make_no_change_};
+  if (SplitText<LongTextPieces>(begin, text.size(), base, number, index, &rest, slots, split))
+    return true;
   if (!stored_already) texts_.resize(base);
   return false;
 }
