@@ -1605,7 +1605,7 @@ class Utf8MarcRecordClass {
   // Drops the forms no entry names any longer.
   void PackForms();
   // Cursor (record_cursor*.cpp)
-  int FldNextIndex();
+  int FldNextIndex() const;
   int FldPrevIndex() const;
   int SfdNextIndex() const;
   int SfdPrevIndex() const;

@@ -919,10 +919,8 @@ inline void WriteFieldText(const FieldEntry& f, TextStore texts, std::string& st
     out.at = CopyOctets(out.at, text.data(), text.size());
     return;
   }
-  // A slot index is in range when, taken as unsigned, it is below the
-  // count: one test for both ends.
-  int guard = count;
-  for (int s = f.first_sfd; static_cast<unsigned>(s) < static_cast<unsigned>(count) && guard-- > 0;) {
+  for (int s = f.first_sfd; s >= 0;) {
+    assert(s < count);  // the links stay within the slots
     const internal::SubfieldEntry& e = slots[s];
     const int next = e.next;
     if (!e.deleted) {

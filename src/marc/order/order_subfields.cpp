@@ -105,9 +105,7 @@ int Utf8MarcRecordClass::SfdOrderTest(int slot) {
   bool t_before = false;
   if (active_index_ != nullptr && code.size() == 1 ? active_index_->ambiguous[static_cast<unsigned char>(code[0])]
                                                    : active_pattern_->ambiguous.find(code) != std::string::npos) {
-    std::size_t steps = subs.size();  // a walk over the links never needs more
-    for (const SubfieldEntry* e = at(field->first_sfd); e != nullptr && e != s && steps-- > 0;
-         e = at(e->next)) {
+    for (const SubfieldEntry* e = at(field->first_sfd); e != nullptr && e != s; e = at(e->next)) {
       context_->Yield();
       if (!e->deleted && CodeOf(*e) == "t") {
         t_before = true;

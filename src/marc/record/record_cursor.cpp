@@ -17,13 +17,8 @@ void Utf8MarcRecordClass::EnsureActivePattern() {
   if (const FieldEntry* f = internal::FieldAt(fields_, fld_pointer_)) SelectSfdOrderPattern(f->tag);
 }
 
-int Utf8MarcRecordClass::FldNextIndex() {
-  if (fld_pointer_ < 0) return -1;
-  if (fld_pointer_ >= static_cast<int>(fields_.size())) {
-    // A broken cursor ends the walk; the dump is for the developer's eyes.
-    (void)DumpArray("", true);
-    return -1;
-  }
+int Utf8MarcRecordClass::FldNextIndex() const {
+  if (fld_pointer_ < 0 || fld_pointer_ >= static_cast<int>(fields_.size())) return -1;
   return fields_[static_cast<size_t>(fld_pointer_)].next;
 }
 

@@ -3,6 +3,8 @@
 // anew to take its place in field order) and its shifts among equal keys.
 #include "marc/utf8_marc_record.h"
 
+#include <cassert>
+
 #include "marc/record/record_internal.h"
 
 namespace quillmend::marc {
@@ -174,9 +176,8 @@ void Utf8MarcRecordClass::ReplaceCurrentWith(std::string_view tag_in, std::strin
   // Leading numeric subfields the new text lacks are carried over.
   std::string carried;
   if (preserve_leading_numeric_) {
-    int guard = static_cast<int>(f->subfields.size());
-    for (int s = f->first_sfd; s >= 0 && s < static_cast<int>(f->subfields.size()) && guard-- > 0;
-         s = f->subfields[static_cast<size_t>(s)].next) {
+    for (int s = f->first_sfd; s >= 0; s = f->subfields[static_cast<size_t>(s)].next) {
+      assert(s < static_cast<int>(f->subfields.size()));
       const SubfieldEntry& e = f->subfields[static_cast<size_t>(s)];
       if (e.deleted) continue;
       const std::string_view code = CodeOf(e);

@@ -3,6 +3,8 @@
 // changes, deletion with the 245 $h punctuation rule, and the builders.
 #include "marc/utf8_marc_record.h"
 
+#include <cassert>
+
 #include "marc/record/record_internal.h"
 
 namespace quillmend::marc {
@@ -116,8 +118,8 @@ void Utf8MarcRecordClass::SfdInsert(std::string_view code, std::string_view text
                              ? active_index_->ambiguous[static_cast<unsigned char>(code[0])]
                              : active_pattern_->ambiguous.find(code) != std::string::npos;
   if (!ignore_sfd_order_ && ambiguous) {
-    int guard = static_cast<int>(f->subfields.size());
-    for (int s = f->first_sfd; s >= 0 && guard-- > 0; s = f->subfields[static_cast<size_t>(s)].next) {
+    for (int s = f->first_sfd; s >= 0; s = f->subfields[static_cast<size_t>(s)].next) {
+      assert(s < static_cast<int>(f->subfields.size()));
       if (!after && s == current) break;
       const SubfieldEntry& e = f->subfields[static_cast<size_t>(s)];
       if (!e.deleted && CodeOf(e) == "t") t_before = true;

@@ -4,6 +4,7 @@
 // moved, and a last-occurrence search that can ignore case.
 #include "marc/utf8_marc_record.h"
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,9 +37,8 @@ std::string Utf8MarcRecordClass::FldTextNormalizable() const {
   if (f->control) return internal::FieldText(*f, texts_);
   const std::string codes = ListSubfieldsForNormalization(format_code_, f->tag);
   std::string out;
-  int guard = static_cast<int>(f->subfields.size());
-  for (int s = f->first_sfd; s >= 0 && s < static_cast<int>(f->subfields.size()) && guard-- > 0;
-       s = f->subfields[static_cast<size_t>(s)].next) {
+  for (int s = f->first_sfd; s >= 0; s = f->subfields[static_cast<size_t>(s)].next) {
+    assert(s < static_cast<int>(f->subfields.size()));
     const SubfieldEntry& e = f->subfields[static_cast<size_t>(s)];
     const std::string_view code = CodeOf(e);
     if (e.deleted || code.empty() || codes.find(code) == std::string::npos) continue;

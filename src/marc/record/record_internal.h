@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -233,9 +234,11 @@ inline void AppendFieldText(const FieldEntry& f, std::string_view texts, std::st
       out += Utf8MarcRecordClass::SpanOf(texts, f.subfields[static_cast<size_t>(f.first_sfd)].text);
     return;
   }
-  int guard = static_cast<int>(f.subfields.size());
-  for (int s = f.first_sfd; s >= 0 && s < static_cast<int>(f.subfields.size()) && guard-- > 0;
-       s = f.subfields[static_cast<size_t>(s)].next) {
+  // The links of a field's subfields, and of a record's fields, run once
+  // through the slots from the first and end in -1: the load and the edits
+  // keep them so. The walks over them assert it, and count no steps.
+  for (int s = f.first_sfd; s >= 0; s = f.subfields[static_cast<size_t>(s)].next) {
+    assert(s < static_cast<int>(f.subfields.size()));
     const SubfieldEntry& e = f.subfields[static_cast<size_t>(s)];
     if (e.deleted) continue;
     out += kDelimiter;

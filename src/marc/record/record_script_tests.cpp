@@ -3,6 +3,7 @@
 #include "marc/utf8_marc_record.h"
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -112,9 +113,8 @@ bool Utf8MarcRecordClass::FldCharacterizeVernacularData(std::string& sCharacterS
   if (f == nullptr) return false;
   bool found = false;
   std::string working;
-  int guard = static_cast<int>(f->subfields.size());
-  for (int s = f->first_sfd; s >= 0 && s < static_cast<int>(f->subfields.size()) && guard-- > 0;
-       s = f->subfields[static_cast<size_t>(s)].next) {
+  for (int s = f->first_sfd; s >= 0; s = f->subfields[static_cast<size_t>(s)].next) {
+    assert(s < static_cast<int>(f->subfields.size()));
     const SubfieldEntry& e = f->subfields[static_cast<size_t>(s)];
     if (e.deleted || !VernacularDataCharacterize(TextOf(e), working)) continue;
     found = true;
@@ -157,9 +157,8 @@ std::string Utf8MarcRecordClass::FldTagTrue() const {
   const FieldEntry* f = internal::FieldAt(fields_, fld_pointer_);
   if (f == nullptr) return {};
   if (f->tag != "880") return f->tag;
-  int guard = static_cast<int>(f->subfields.size());
-  for (int s = f->first_sfd; s >= 0 && s < static_cast<int>(f->subfields.size()) && guard-- > 0;
-       s = f->subfields[static_cast<size_t>(s)].next) {
+  for (int s = f->first_sfd; s >= 0; s = f->subfields[static_cast<size_t>(s)].next) {
+    assert(s < static_cast<int>(f->subfields.size()));
     const SubfieldEntry& e = f->subfields[static_cast<size_t>(s)];
     if (CodeOf(e) == "6") return std::string(TextOf(e).substr(0, 3));
   }
@@ -195,9 +194,8 @@ bool Utf8MarcRecordClass::FldIsSuppressedReference() { return ReferenceControlSe
 bool Utf8MarcRecordClass::FldFormerHeading() const {
   const FieldEntry* f = internal::FieldAt(fields_, fld_pointer_);
   if (format_code_ != "A" || f == nullptr) return false;
-  int guard = static_cast<int>(f->subfields.size());
-  for (int s = f->first_sfd; s >= 0 && s < static_cast<int>(f->subfields.size()) && guard-- > 0;
-       s = f->subfields[static_cast<size_t>(s)].next) {
+  for (int s = f->first_sfd; s >= 0; s = f->subfields[static_cast<size_t>(s)].next) {
+    assert(s < static_cast<int>(f->subfields.size()));
     const SubfieldEntry& e = f->subfields[static_cast<size_t>(s)];
     if (!e.deleted && CodeOf(e) == "w") return ControlPositionSet(internal::Trim(TextOf(e)), 3);
   }

@@ -3,6 +3,7 @@
 // data of reproductions, and whether an 852 field holds a call number.
 #include <algorithm>
 #include <array>
+#include <cassert>
 
 #include "common/ascii.h"
 #include "common/ini.h"
@@ -302,9 +303,8 @@ int Utf8MarcRecordClass::IsTheFullStopAtTheEndProbablyIntegral(std::string_view 
   return text_forms::IsTheFullStopAtTheEndProbablyIntegral(
       sHeadingOrWordToTest, utf8_mode_, chars, [this] {
         std::vector<std::string> texts;
-        int guard = static_cast<int>(fields_.size());
-        for (int f = head_; f >= 0 && f < static_cast<int>(fields_.size()) && guard-- > 0;
-             f = fields_[static_cast<std::size_t>(f)].next) {
+        for (int f = head_; f >= 0; f = fields_[static_cast<std::size_t>(f)].next) {
+          assert(f < static_cast<int>(fields_.size()));
           context_->Yield();
           const FieldEntry& entry = fields_[static_cast<std::size_t>(f)];
           if (!entry.deleted) texts.push_back(internal::FieldText(entry, texts_));
