@@ -155,8 +155,8 @@ inline bool HoldsMarkLead(std::string_view s) {
 // octet 0xCD or 0xEF: a field without one is left as it is.
 bool MayHoldDoubleOrHalfMarks(const internal::FieldEntry& field, std::string_view texts) {
   return internal::AnyUsedSlot(field, [texts](const internal::SubfieldEntry& e) {
-    return HoldsMarkLead(Utf8MarcRecordClass::SpanOf(texts, e.code)) ||
-           HoldsMarkLead(Utf8MarcRecordClass::SpanOf(texts, e.text));
+    return HoldsMarkLead(internal::RecordStorage::SpanOf(texts, e.code)) ||
+           HoldsMarkLead(internal::RecordStorage::SpanOf(texts, e.text));
   });
 }
 

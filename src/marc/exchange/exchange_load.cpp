@@ -677,8 +677,8 @@ namespace {
 // or above; a field of ASCII text is not even put together.
 bool HoldsNonAscii(const internal::FieldEntry& field, std::string_view texts) {
   return internal::AnyUsedSlot(field, [&texts](const internal::SubfieldEntry& e) {
-    return internal::HasHighOctet(Utf8MarcRecordClass::SpanOf(texts, e.code)) ||
-           internal::HasHighOctet(Utf8MarcRecordClass::SpanOf(texts, e.text));
+    return internal::HasHighOctet(internal::RecordStorage::SpanOf(texts, e.code)) ||
+           internal::HasHighOctet(internal::RecordStorage::SpanOf(texts, e.text));
   });
 }
 
@@ -882,7 +882,7 @@ struct TextStore {
 
   // The bytes a span names, as SpanOf gives them, without the checks a
   // string view's substr repeats.
-  std::string_view Span(Utf8MarcRecordClass::StoreSpan span) const {
+  std::string_view Span(StoreSpan span) const {
     return span.offset + size_t{span.size} <= size ? std::string_view(data + span.offset, span.size)
                                                    : std::string_view();
   }
@@ -896,7 +896,7 @@ struct TextStore {
 constexpr size_t kMove = 32;
 
 // Whether one move copies the text `span` names out of the store.
-inline bool MovesWhole(Utf8MarcRecordClass::StoreSpan span, TextStore texts) {
+inline bool MovesWhole(StoreSpan span, TextStore texts) {
   return (span.size <= kMove) & (span.offset + size_t{span.size} <= texts.size);
 }
 
@@ -907,7 +907,7 @@ inline void WriteFieldText(const FieldEntry& f, TextStore texts, std::string& st
   const int count = static_cast<int>(f.subfields.size());
   if (f.control) {
     if (f.first_sfd < 0 || f.first_sfd >= count) return;
-    const Utf8MarcRecordClass::StoreSpan span = slots[f.first_sfd].text;
+    const StoreSpan span = slots[f.first_sfd].text;
     if (MovesWhole(span, texts)) {
       if (!out.Fits(2 * kMove)) out = Grow(storage, out, 2 * kMove);
       std::memcpy(out.at, texts.data + span.offset, kMove);
@@ -924,8 +924,8 @@ inline void WriteFieldText(const FieldEntry& f, TextStore texts, std::string& st
     const internal::SubfieldEntry& e = slots[s];
     const int next = e.next;
     if (!e.deleted) {
-      const Utf8MarcRecordClass::StoreSpan code = e.code;
-      const Utf8MarcRecordClass::StoreSpan text = e.text;
+      const StoreSpan code = e.code;
+      const StoreSpan text = e.text;
       // The code is one octet but where an edit made it otherwise.
       if ((code.size == 1) & (code.offset < texts.size) & MovesWhole(text, texts)) {
         if (!out.Fits(2 + 2 * kMove)) out = Grow(storage, out, 2 + 2 * kMove);
@@ -1025,7 +1025,7 @@ FieldsWritten WriteFields(const FieldEntry* fields, int head, TextStore texts, s
     // The field is put together at the end of the data area and taken back
     // when it has no text.
     const size_t start = data.Size();
-    const Utf8MarcRecordClass::StoreSpan run = f.subfields_run;
+    const StoreSpan run = f.subfields_run;
     // Only a data field is kept as one run.
     if (run.size != 0 && size_t{run.offset} + run.size <= texts.size && f.ind.size() == 2) {
       // A field as its load split it: its indicators, and its subfields

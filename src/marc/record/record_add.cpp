@@ -323,7 +323,7 @@ bool MayHoldNonfilingMark(std::string_view text, bool utf8, const char* readable
 
 namespace {
 
-using FormsRecipe = Utf8MarcRecordClass::FormsRecipe;
+using FormsRecipe = internal::RecordStorage::FormsRecipe;
 
 // What the forms of a load's subfields are made by, told once per record.
 // Only forms are added to the stores while they are made, so the texts'
@@ -582,7 +582,7 @@ void Utf8MarcRecordClass::MakeSubfieldForms(const FieldEntry& field, SubfieldEnt
 
 namespace {
 
-Utf8MarcRecordClass::StoreSpan AppendToStore(ByteStore& store, std::string_view form) {
+StoreSpan AppendToStore(ByteStore& store, std::string_view form) {
   return {store.Append(form), static_cast<std::uint32_t>(form.size())};
 }
 
@@ -594,7 +594,7 @@ bool MostlyStale(const ByteStore& store, std::size_t packed_size, std::size_t mo
 
 }  // namespace
 
-Utf8MarcRecordClass::StoreSpan Utf8MarcRecordClass::KeepText(std::string_view text) {
+StoreSpan Utf8MarcRecordClass::KeepText(std::string_view text) {
   if (MostlyStale(texts_, texts_packed_size_)) {
     const std::string own(text);  // packing moves the store, and the text may be in it
     PackTexts();

@@ -20,8 +20,8 @@
 
 namespace quillmend::marc::internal {
 
-using FieldEntry = Utf8MarcRecordClass::FieldEntry;
-using SubfieldEntry = Utf8MarcRecordClass::SubfieldEntry;
+using FieldEntry = RecordStorage::FieldEntry;
+using SubfieldEntry = RecordStorage::SubfieldEntry;
 
 inline constexpr char kDelimiter = '\x1f';
 inline constexpr char kEndOfField = '\x1e';
@@ -231,7 +231,7 @@ auto* CurrentSubfieldOf(Fields& fields, int fld, int sfd) {
 inline void AppendFieldText(const FieldEntry& f, std::string_view texts, std::string& out) {
   if (f.control) {
     if (f.first_sfd >= 0 && f.first_sfd < static_cast<int>(f.subfields.size()))
-      out += Utf8MarcRecordClass::SpanOf(texts, f.subfields[static_cast<size_t>(f.first_sfd)].text);
+      out += RecordStorage::SpanOf(texts, f.subfields[static_cast<size_t>(f.first_sfd)].text);
     return;
   }
   // The links of a field's subfields, and of a record's fields, run once
@@ -242,8 +242,8 @@ inline void AppendFieldText(const FieldEntry& f, std::string_view texts, std::st
     const SubfieldEntry& e = f.subfields[static_cast<size_t>(s)];
     if (e.deleted) continue;
     out += kDelimiter;
-    out += Utf8MarcRecordClass::SpanOf(texts, e.code);
-    out += Utf8MarcRecordClass::SpanOf(texts, e.text);
+    out += RecordStorage::SpanOf(texts, e.code);
+    out += RecordStorage::SpanOf(texts, e.text);
   }
 }
 

@@ -10,11 +10,11 @@ Utf8MarcRecordClass::Utf8MarcRecordClass()
     : Utf8MarcRecordClass(std::make_unique<Context>()) {}
 
 Utf8MarcRecordClass::Utf8MarcRecordClass(std::unique_ptr<Context> owned)
-    : context_(owned.get()), owned_context_(std::move(owned)) {
+    : RecordStorage(std::move(owned)) {
   Initialize();
 }
 
-Utf8MarcRecordClass::Utf8MarcRecordClass(Context& context) : context_(&context) {
+Utf8MarcRecordClass::Utf8MarcRecordClass(Context& context) : RecordStorage(context) {
   Initialize();
 }
 
