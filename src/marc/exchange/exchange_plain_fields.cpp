@@ -21,7 +21,7 @@ namespace quillmend::marc {
 using internal::FieldEntry;
 using internal::kDelimiter;
 using internal::SubfieldEntry;
-using FormsRecipe = Utf8MarcRecordClass::FormsRecipe;
+using FormsRecipe = internal::RecordStorage::FormsRecipe;
 constexpr int kMaxEntries = Utf8MarcRecordClass::kMaxEntries;
 
 namespace {
