@@ -192,11 +192,13 @@ Spawned Spawn(const std::vector<std::string>& args, const std::vector<std::strin
   return s;
 }
 
-// Output until `line` has been read (or the end); waits at most 20 s.
+// Output until `line` has been read (or the end); gives up after 120 s
+// without output, which only a hung program takes, even under the
+// sanitizers on a busy machine.
 std::string ReadUntil(int fd, std::string_view line) {
   std::string text;
   char buffer[4096];
-  for (int waited = 0; waited < 200;) {
+  for (int waited = 0; waited < 1200;) {
     if (!line.empty() && text.find(std::string(line) + "\n") != std::string::npos) break;
     pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, 100) == 0) {

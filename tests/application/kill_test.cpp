@@ -22,9 +22,11 @@ using testing::Subject;
 
 constexpr std::int64_t kFirst = 1001;
 constexpr std::int64_t kRecords = 40;  // every fifth one the request leaves as it is
-// The last progress line after which the program cannot have finished the
-// request when the signal lands: it is at most a few lines ahead.
-constexpr int kLastLine = static_cast<int>(kRecords) - testing::kLinesAhead - 1;
+// In a case, the last progress line after which the program cannot have
+// finished the request when the signal lands: it is at most
+// LinesAhead() lines ahead.
+constexpr int kLastLine = 0;
+int LastLine() { return static_cast<int>(kRecords) - testing::LinesAhead() - 1; }
 
 class Stopped : public ::testing::Test {
  protected:
@@ -93,12 +95,14 @@ class Killed : public Stopped, public ::testing::WithParamInterface<KillCase> {}
 TEST_P(Killed, LeavesEachRecordWholeAndTheNextRunFinishesTheRequest) {
   Make(GetParam().engine);
   if (IsSkipped()) return;
-  EXPECT_EQ(RunUntilProgress(GetParam().n, SIGKILL), 128 + SIGKILL) << Output();
+  const int n = GetParam().n == kLastLine ? LastLine() : GetParam().n;
+  ASSERT_GT(n, 0) << "the socket holds " << testing::LinesAhead() << " lines";
+  EXPECT_EQ(RunUntilProgress(n, SIGKILL), 128 + SIGKILL) << Output();
   // The request is kept beside its queue, not lost.
   EXPECT_EQ(FilesIn(p_->queue), std::vector<std::string>{"request.cor.inprogress"});
   // What was done before the Nth record is kept.
   int before = 0;
-  for (std::int64_t id = kFirst; id < kFirst + GetParam().n - 1; ++id) before += id % 5 == 0 ? 0 : 1;
+  for (std::int64_t id = kFirst; id < kFirst + n - 1; ++id) before += id % 5 == 0 ? 0 : 1;
   EXPECT_GE(CountChanged(), before);
 
   ASSERT_EQ(p_->RunProgram({"--start", "--exit-when-idle"}), 0) << Output();
@@ -121,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(AfterProgressLines, Killed,
                                            KillCase{Engine::kSqlite, 23}, KillCase{Engine::kSqlite, kLastLine},
                                            KillCase{Engine::kPostgres, 1}, KillCase{Engine::kPostgres, 23}),
                          [](const auto& info) {
-                           return EngineName(info.param.engine) + "_" + std::to_string(info.param.n);
+                           return EngineName(info.param.engine) + "_" +
+                                  (info.param.n == kLastLine ? std::string("Last") : std::to_string(info.param.n));
                          });
 
 class Terminated : public Stopped, public ::testing::WithParamInterface<Engine> {};

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -17,6 +18,54 @@
 #include "ilsreader/quorle_class7.h"
 
 namespace quillmend::application::testing {
+namespace {
+
+// The program's output goes through a socket whose send buffer holds only
+// a few lines: a program that runs ahead of its reader waits in its next
+// write. out[1] is the program's end.
+void OutputSocket(int (&out)[2]) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, out) != 0) throw std::runtime_error("socketpair failed");
+  const int smallest = 1;
+  ::setsockopt(out[1], SOL_SOCKET, SO_SNDBUF, &smallest, sizeof smallest);
+}
+
+// Takes the next line of `fd` (or what there is of it, when the writer has
+// not ended it yet) and no more: the lines behind it stay in the socket and
+// keep the writer waiting. "" at the end of the output.
+std::string TakeLine(int fd) {
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_PEEK);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return {};
+    const void* end = std::memchr(buffer, '\n', static_cast<std::size_t>(n));
+    const std::size_t size =
+        end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(end) - buffer) + 1 : static_cast<std::size_t>(n);
+    ssize_t taken = 0;
+    do {
+      taken = ::recv(fd, buffer, size, 0);
+    } while (taken < 0 && errno == EINTR);
+    if (taken != static_cast<ssize_t>(size)) throw std::runtime_error("the program's output was cut short");
+    return std::string(buffer, size);
+  }
+}
+
+}  // namespace
+
+int LinesAhead() {
+  static const int lines = [] {
+    int out[2];
+    OutputSocket(out);
+    ::fcntl(out[1], F_SETFL, O_NONBLOCK);
+    const std::string line = "STATUS WORKING 33/40\n";
+    int written = 0;
+    while (::write(out[1], line.data(), line.size()) == static_cast<ssize_t>(line.size())) ++written;
+    ::close(out[0]);
+    ::close(out[1]);
+    return written;
+  }();
+  return lines;
+}
 
 CatalogueProgram::CatalogueProgram(Engine engine) {
   catalogue_ = ilsreader::testing::TestCatalogue::Get(engine);
@@ -95,14 +144,10 @@ int CatalogueProgram::Run(bool test_mode_option) {
 int CatalogueProgram::RunProgram(const std::vector<std::string>& args,
                                  const std::function<bool(const std::string&)>& on_line, int signal) {
   output_.clear();
-  // The program's output goes through a socket whose send buffer holds
-  // only a few lines: a program that runs ahead of this reader waits in
-  // its next write, so a signal sent at a line lands at most a few lines
-  // (kLinesAhead) later, however slow this process is to read.
+  // A signal sent at a line lands at most LinesAhead() lines later, however
+  // slow this process is to read: the program waits in its next write.
   int out[2];
-  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, out) != 0) throw std::runtime_error("socketpair failed");
-  const int smallest = 1;
-  ::setsockopt(out[1], SOL_SOCKET, SO_SNDBUF, &smallest, sizeof smallest);
+  OutputSocket(out);
   const std::string config = scratch.Root() + "/config";
   // Under the leak checker, the PostgreSQL driver's few allocations kept
   // for the life of the process are not the program's.
@@ -129,20 +174,20 @@ int CatalogueProgram::RunProgram(const std::vector<std::string>& args,
     ::_exit(127);
   }
   ::close(out[1]);
+  // One line at a time: a read of all the socket holds would empty it while
+  // `on_line` still looks at the first of those lines, and the program
+  // could write as many again before the signal.
   std::string pending;
-  char buffer[4096];
   bool killed = false;
-  for (;;) {
-    const ssize_t n = ::read(out[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    pending.append(buffer, static_cast<std::size_t>(n));
-    for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
-      output_.push_back(pending.substr(0, end));
-      pending.erase(0, end + 1);
-      if (!killed && on_line && on_line(output_.back())) {
-        ::kill(pid, signal);
-        killed = true;
-      }
+  for (std::string piece; !(piece = TakeLine(out[0])).empty();) {
+    pending += piece;
+    if (pending.back() != '\n') continue;
+    pending.pop_back();
+    output_.push_back(std::move(pending));
+    pending.clear();
+    if (!killed && on_line && on_line(output_.back())) {
+      ::kill(pid, signal);
+      killed = true;
     }
   }
   if (!pending.empty()) output_.push_back(pending);

@@ -35,9 +35,10 @@ struct StoredRecord {
   friend bool operator==(const StoredRecord&, const StoredRecord&) = default;
 };
 
-// The lines the program can write that the test has not read yet: a
-// socket's smallest send buffer holds six of its short lines.
-inline constexpr int kLinesAhead = 6;
+// The lines the program can write that the test has not read yet: as many
+// of its short lines as a socket's smallest send buffer holds (six on
+// Linux 6), counted once on this machine.
+int LinesAhead();
 
 class CatalogueProgram {
  public:
@@ -70,7 +71,7 @@ class CatalogueProgram {
   // settings ProgramSettingsFile(); `on_line` sees each line of its output
   // and may answer true to have it killed with `signal` at once. The exit
   // status, or 128 + the signal that ended it. The program is never more
-  // than kLinesAhead lines ahead of `on_line`.
+  // than LinesAhead() lines ahead of `on_line`.
   int RunProgram(const std::vector<std::string>& args, const std::function<bool(const std::string&)>& on_line = {},
                  int signal = 9);
   const std::vector<std::string>& ProgramOutput() const { return output_; }

@@ -11,7 +11,9 @@ namespace quillmend::desktop::testing {
 
 QApplication& App();
 
-// Processes events until `done` or `seconds` pass; answers `done()`.
-bool WaitUntil(const std::function<bool()>& done, double seconds = 10);
+// Processes events until `done` or `seconds` pass; answers `done()`. The
+// default is generous: under the sanitizers on a busy machine a window's
+// first dialog alone can take seconds, and a wait that is met ends at once.
+bool WaitUntil(const std::function<bool()>& done, double seconds = 120);
 
 }  // namespace quillmend::desktop::testing

@@ -178,19 +178,22 @@ TEST(DesktopMainWindow, FollowsAScriptedCore) {
   std::atomic<bool> looked{false};
   p.run.steps = 2;
   p.run.at_step = [&](application::Quillmend&, int, int s) {
-    step = s;
+    // Cleared before the step is told: the GUI thread may look at once.
     looked = false;
+    step = s;
     // The GUI thread looks at the window while the run waits here.
     while (!looked) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   };
-  int status = -1;
+  std::atomic<int> status{-1};
   std::thread core([&] { status = app.Run(); });
   ASSERT_TRUE(testing::WaitUntil([&] { return window.Action(CommandKind::kStart)->isEnabled(); }));
   EXPECT_EQ(window.StatusText(), "IDLE");
   window.Action(CommandKind::kStart)->trigger();
   for (int s = 1; s <= 2; ++s) {
     ASSERT_TRUE(testing::WaitUntil([&] { return step == s; })) << "step " << s;
-    testing::WaitUntil([] { return false; }, 0.1);  // the queued calls arrive
+    // Every call the core made before the step was queued before it: carry
+    // them all out.
+    QCoreApplication::sendPostedEvents();
     seen.push_back({window.StatusText().toStdString(), window.StatusColour(), window.HeadingText().toStdString(),
                     window.Action(CommandKind::kStart)->isEnabled(),
                     window.Action(CommandKind::kLaterItem)->text().toStdString()});
@@ -199,7 +202,7 @@ TEST(DesktopMainWindow, FollowsAScriptedCore) {
   }
   ASSERT_TRUE(testing::WaitUntil([&] { return status >= 0; }));
   core.join();
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status.load(), 0);
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].status, "STARTING");
   EXPECT_EQ(seen[0].colour, StatusColour::kRed);
@@ -251,7 +254,7 @@ TEST(DesktopReview, PreviewShowsThePairsAndItsMenusJudgeThem) {
   });
   answer.start(50);
 
-  int status = -1;
+  std::atomic<int> status{-1};
   std::thread core([&] { status = app.Run(); });
   ASSERT_TRUE(testing::WaitUntil([&] { return window.StatusText() == "IDLE"; }));  // the settings read
   window.Action(CommandKind::kPreview)->trigger();
@@ -261,7 +264,13 @@ TEST(DesktopReview, PreviewShowsThePairsAndItsMenusJudgeThem) {
       return ui.ReviewViewer() != nullptr && ui.ReviewViewer()->windowTitle().toStdString() == caption;
     });
   };
-  ASSERT_TRUE(caption_is("Viewing 1 of 2 RDA conversions from pairs.bna"));
+  // The load shows the first pair before Preview enables its menus: wait
+  // for the view Preview ends with.
+  ASSERT_TRUE(testing::WaitUntil([&] {
+    return ui.ReviewViewer() != nullptr &&
+           ui.ReviewViewer()->windowTitle().toStdString() == "Viewing 1 of 2 RDA conversions from pairs.bna" &&
+           ui.ReviewViewer()->Action(Click::kOk)->isEnabled();
+  }));
   BeforeAndAfterViewer& viewer = *ui.ReviewViewer();
   EXPECT_EQ(dialog_folder, reports);
   EXPECT_TRUE(viewer.isVisible());
@@ -299,7 +308,7 @@ TEST(DesktopReview, PreviewShowsThePairsAndItsMenusJudgeThem) {
   window.close();
   ASSERT_TRUE(testing::WaitUntil([&] { return status >= 0; }));
   core.join();
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status.load(), 0);
 }
 
 }  // namespace
