@@ -97,40 +97,47 @@ void OrvikClassUtf8::MyValidateMarcRecordCheckAbbreviations() {
   if (!authority && (format.size() != 1 || std::string_view("BDFMPSU").find(format) == std::string_view::npos)) {
     return;
   }
-  const bool edit = !MakeNoChange();
-  const auto report62 = [&](std::string_view tag, char code, std::string_view text) {
-    ReportBuiltInError(62, tag, 0, 0,
-                       "Unrecognized abbreviation or full stop in " + std::string(tag) + " $" + std::string(1, code) +
-                           ": " + std::string(text),
-                       false);
-  };
-  const auto report63 = [&](std::string_view text) { ReportBuiltInError(63, text.substr(0, 3), 0, 0, text, false); };
+  CheckAbbreviationsRdaExtent();
+  CheckAbbreviationsHeadingDates(authority, !MakeNoChange());
+  CheckAbbreviationsNumeralQualifiers(authority);
+}
 
-  // The first 300 $a of an RDA record.
-  if (record_is_rda_ && record.FldFindFirst("300") && record.SfdFindFirst("a")) {
-    const std::string a = record.SfdText();
-    const std::size_t open = a.find('(');
-    if (a.find('.') == std::string::npos) {
-      // nothing to account for
-    } else if (open == std::string::npos || a.substr(0, open).find('.') != std::string::npos) {
-      report62("300", 'a', a);
-    } else {
-      std::string inner(common::Trim(std::string_view(a).substr(open + 1)));
-      for (const auto& [from, to] : {std::pair{"min.", "minutes"}, std::pair{"sec.", "seconds"},
-                                     std::pair{"in.", "inches"}, std::pair{"ft.", "feet"}}) {
-        inner = record.ReplaceCharacters(inner, from, to, false);
-      }
-      if (!rda_wording_) rda_wording_ = std::make_unique<RdaAbbreviations1>();
-      std::string script_l;
-      if (rda_wording_->ConvertAbbreviations300ToRda("eng", "a", inner, record, RdaFindings::kNone, script_l, "",
-                                                     true, false) != inner) {
-        report62("300", 'a', a);
-      }
-    }
+void OrvikClassUtf8::ReportUnrecognisedAbbreviation(std::string_view tag, char code, std::string_view text) {
+  ReportBuiltInError(62, tag, 0, 0,
+                     "Unrecognized abbreviation or full stop in " + std::string(tag) + " $" + std::string(1, code) +
+                         ": " + std::string(text),
+                     false);
+}
+
+void OrvikClassUtf8::ReportHeadingDateFault(std::string_view text) {
+  ReportBuiltInError(63, text.substr(0, 3), 0, 0, text, false);
+}
+
+void OrvikClassUtf8::CheckAbbreviationsRdaExtent() {
+  marc::Utf8MarcRecordClass& record = RecordUnderValidation();
+  if (!record_is_rda_ || !record.FldFindFirst("300") || !record.SfdFindFirst("a")) return;
+  const std::string a = record.SfdText();
+  const std::size_t open = a.find('(');
+  if (a.find('.') == std::string::npos) return;  // nothing to account for
+  if (open == std::string::npos || a.substr(0, open).find('.') != std::string::npos) {
+    ReportUnrecognisedAbbreviation("300", 'a', a);
+    return;
   }
+  std::string inner(common::Trim(std::string_view(a).substr(open + 1)));
+  for (const auto& [from, to] : {std::pair{"min.", "minutes"}, std::pair{"sec.", "seconds"},
+                                 std::pair{"in.", "inches"}, std::pair{"ft.", "feet"}}) {
+    inner = record.ReplaceCharacters(inner, from, to, false);
+  }
+  if (!rda_wording_) rda_wording_ = std::make_unique<RdaAbbreviations1>();
+  std::string script_l;
+  if (rda_wording_->ConvertAbbreviations300ToRda("eng", "a", inner, record, RdaFindings::kNone, script_l, "", true,
+                                                 false) != inner) {
+    ReportUnrecognisedAbbreviation("300", 'a', a);
+  }
+}
 
-  // First walk: dates of personal names, places and dates of corporate and
-  // meeting names.
+void OrvikClassUtf8::CheckAbbreviationsHeadingDates(bool authority, bool edit) {
+  marc::Utf8MarcRecordClass& record = RecordUnderValidation();
   const std::string_view first_list = authority ? kAuthFirstWalk : kBibFirstWalk;
   const bool etc_is_rda =
       authority ? record.Get008Value(10, 1) == "z"
@@ -163,7 +170,7 @@ void OrvikClassUtf8::MyValidateMarcRecordCheckAbbreviations() {
           if (!common::Trim(r).empty()) {
             if (ind1 != '3') break;
             if (r.front() == ' ') {
-              report63(tag + " $d (" + text + ") has space after hyphen");
+              ReportHeadingDateFault(tag + " $d (" + text + ") has space after hyphen");
               break;
             }
           }
@@ -171,7 +178,7 @@ void OrvikClassUtf8::MyValidateMarcRecordCheckAbbreviations() {
           const bool fine = record.RdaRecord() ? MVMRCAE_PersonalD_RDA(text)
                                                : MVMRCAE_PersonalD_RDA(text) || MVMRCAE_PersonalD_NonRda(text, suppressed);
           if (!fine && !(authority && suppressed)) {
-            report63(tag + " $d (" + text + ") contains no hyphen");
+            ReportHeadingDateFault(tag + " $d (" + text + ") contains no hyphen");
             break;
           }
         }
@@ -183,26 +190,10 @@ void OrvikClassUtf8::MyValidateMarcRecordCheckAbbreviations() {
       if (w.find('.') != std::string::npos) {
         std::string u = record.SafeUCase(w);
         if (u.size() != w.size()) u = common::AsciiUpper(w);  // keeps the two aligned
-        if (personal) {
-          for (const HeadingAbbreviation& e : kHeadingEras) MVMRCA_Replace(w, u, e.form, WithTabs(e.standard));
-          MVMRCA_Months(w, u);
-          for (const std::string_view lead : {"B.", "D."}) {
-            if (u.substr(0, 2) == lead) w[1] = u[1] = '\t';
-          }
-          if (ind1 == '3') MVMRCA_Replace(w, u, "CENTURIES.", "centuries\t");
-          MVMRCA_Replace(w, u, "CENTURY.", "century\t");
-          MVMRCA_Replace(w, u, "CENT.", "cent\t");
-          MVMRCA_Replace(w, u, "FL.", "fl\t");
-          MVMRCA_Replace(w, u, "CA.", "ca\t");
-        } else {
-          MVMRCA_Months(w, u);
-          if (!etc_is_rda) {
-            for (std::size_t at = w.find("etc."); at != std::string::npos; at = w.find("etc.", at + 4)) w[at + 3] = '\t';
-          }
-        }
+        StandardiseHeadingAbbreviations(w, u, personal, ind1, etc_is_rda);
         if (w.find('.') != std::string::npos) {
           MVMRCA_Geographic(w, u);
-          if (w.find('.') != std::string::npos) report62(tag, code, text);
+          if (w.find('.') != std::string::npos) ReportUnrecognisedAbbreviation(tag, code, text);
         }
         for (char& c : w)
           if (c == '\t') c = '.';
@@ -211,11 +202,35 @@ void OrvikClassUtf8::MyValidateMarcRecordCheckAbbreviations() {
           marc_record_modified_ = true;
         }
       }
-      if (personal && code == 'd' && !HasDigit(w)) report63(tag + " $d (" + text + ") contains no numeral");
+      if (personal && code == 'd' && !HasDigit(w))
+        ReportHeadingDateFault(tag + " $d (" + text + ") contains no numeral");
     }
   }
+}
 
-  // Second walk: a personal name's $c that begins with a numeral.
+void OrvikClassUtf8::StandardiseHeadingAbbreviations(std::string& w, std::string& u, bool personal, char ind1,
+                                                     bool etc_is_rda) const {
+  if (!personal) {
+    MVMRCA_Months(w, u);
+    if (!etc_is_rda) {
+      for (std::size_t at = w.find("etc."); at != std::string::npos; at = w.find("etc.", at + 4)) w[at + 3] = '\t';
+    }
+    return;
+  }
+  for (const HeadingAbbreviation& e : kHeadingEras) MVMRCA_Replace(w, u, e.form, WithTabs(e.standard));
+  MVMRCA_Months(w, u);
+  for (const std::string_view lead : {"B.", "D."}) {
+    if (u.substr(0, 2) == lead) w[1] = u[1] = '\t';
+  }
+  if (ind1 == '3') MVMRCA_Replace(w, u, "CENTURIES.", "centuries\t");
+  MVMRCA_Replace(w, u, "CENTURY.", "century\t");
+  MVMRCA_Replace(w, u, "CENT.", "cent\t");
+  MVMRCA_Replace(w, u, "FL.", "fl\t");
+  MVMRCA_Replace(w, u, "CA.", "ca\t");
+}
+
+void OrvikClassUtf8::CheckAbbreviationsNumeralQualifiers(bool authority) {
+  marc::Utf8MarcRecordClass& record = RecordUnderValidation();
   const std::string_view second_list = authority ? kAuthSecondWalk : kBibSecondWalk;
   const std::string f008_10 = record.Get008Value(10, 1);
   for (const int index : FieldsInOrderNow()) {
@@ -253,7 +268,7 @@ void OrvikClassUtf8::MyValidateMarcRecordCheckAbbreviations() {
         fault = !((th == "TH" || th == "ND") && n.size() > 4 && n[4] == ' ' && n[0] >= '1' && n[0] <= '9' &&
                   common::IsAsciiDigit(static_cast<unsigned char>(n[1])));
       }
-      if (fault) report63(tag + " $c (" + text + ") begins with a numeral; use $d?");
+      if (fault) ReportHeadingDateFault(tag + " $c (" + text + ") begins with a numeral; use $d?");
     }
   }
 }

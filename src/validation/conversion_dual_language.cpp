@@ -34,8 +34,6 @@ void AddCodes(std::string& list, std::string_view text) {
   for (std::size_t at = 0; at < text.size(); at += 3) list += std::string(text.substr(at, 3)) + " ";
 }
 
-enum class Kind { kUniform130, kNameTitle7xx, kUniform240 };
-
 }  // namespace
 
 void OrvikClassUtf8::MyValidateMarcRecordDualLanguage(bool, bool, bool, bool, bool, bool) {}
@@ -135,108 +133,148 @@ void OrvikClassUtf8::SplitDualLanguageSubfieldL(bool retain_240, bool retain_l, 
   if (changed) marc_record_modified_ = true;
 }
 
+struct OrvikClassUtf8::DualLanguageField {
+  enum class Kind { kUniform130, kNameTitle7xx, kUniform240 };
+
+  int index = -1;
+  std::string tag;
+  Kind kind = Kind::kUniform130;
+  // A 240's name field (the 1XX), else -1.
+  int name_field = -1;
+  std::string author, title, designation;
+  // The two languages of $l, and the second's code ("" when unknown).
+  std::string first, second, code;
+  // The texts without their end punctuation, for the questions.
+  std::string author_s, title_s, first_s, second_s, designation_s;
+  // The $s each new field keeps ("" drops it).
+  std::string for_first, for_second;
+  // The new fields' subfields before and after $l.
+  std::string before, after, new_tag, new_indicators;
+};
+
 bool OrvikClassUtf8::DualLanguageSplitField(int index, bool retain_240, bool retain_l, bool retain_e, bool retain_f,
                                             const std::string& text_languages,
                                             const std::string& original_languages, std::string& confirmed,
                                             bool& missing) {
+  DualLanguageField f;
+  f.index = index;
+  if (!DualLanguageReadField(f, missing)) return false;
+  const DualLanguageAnswer answer = DualLanguageOriginalAnswer(f, text_languages, original_languages, confirmed);
+  if (answer == DualLanguageAnswer::kCancel) return false;
+  if (answer == DualLanguageAnswer::kYes && !retain_l) f.second.clear();
+  DualLanguageDesignations(f);
+  DualLanguageCollectParts(f);
+  DualLanguageWriteFields(f, retain_240, retain_e, retain_f);
+  return true;
+}
+
+bool OrvikClassUtf8::DualLanguageReadField(DualLanguageField& f, bool& missing) {
+  using Kind = DualLanguageField::Kind;
   marc::Utf8MarcRecordClass& record = RecordUnderValidation();
-  record.FldPointer(index);
+  record.FldPointer(f.index);
   if (record.FldDeleted() || record.SfdFindFirst("6") || !record.SfdFindFirst("l") || record.SfdFindNext("l") ||
       !record.SfdFindFirst("a"))
     return false;
-  const std::string tag = record.FldTag();
-  const std::string designation = record.SfdFindFirst("s") ? record.SfdText() : std::string();
+  f.tag = record.FldTag();
+  const std::string& tag = f.tag;
+  f.designation = record.SfdFindFirst("s") ? record.SfdText() : std::string();
   record.SfdFindFirst("a");
-  std::string author = record.SfdTextFormatted(1);
+  f.author = record.SfdTextFormatted(1);
   record.SfdFindFirst("l");
   const std::string l_text = record.SfdText();
   const std::size_t amp = l_text.find(" &");
   if (amp == std::string::npos) return false;
-  std::string first = internal::Trimmed(std::string_view(l_text).substr(0, amp));
-  std::string second = internal::Trimmed(std::string_view(l_text).substr(amp + 2));
-  if (first.empty() || second.empty()) return false;
-  (void)DualLanguageCode(first, missing);
-  std::string code = DualLanguageCode(second, missing);
-  if (code.find_first_of(" *") != std::string::npos) code.clear();
+  f.first = internal::Trimmed(std::string_view(l_text).substr(0, amp));
+  f.second = internal::Trimmed(std::string_view(l_text).substr(amp + 2));
+  if (f.first.empty() || f.second.empty()) return false;
+  (void)DualLanguageCode(f.first, missing);
+  f.code = DualLanguageCode(f.second, missing);
+  if (f.code.find_first_of(" *") != std::string::npos) f.code.clear();
 
-  Kind kind;
-  std::string title;
-  int name_field = -1;
   const auto display = [&record](const char* c) {
     record.SfdFindFirst(c);
     return record.SfdTextFormatted(1);
   };
   if (tag == "130" && !record.SfdFindFirst("t")) {
-    kind = Kind::kUniform130;
-    author.clear();
-    title = display("a");
+    f.kind = Kind::kUniform130;
+    f.author.clear();
+    f.title = display("a");
   } else if (tag.starts_with("7")) {
-    kind = Kind::kNameTitle7xx;
+    f.kind = Kind::kNameTitle7xx;
     if (record.SfdFindFirst("t")) {
-      title = display("t");
+      f.title = display("t");
     } else {
-      author.clear();
-      title = display("a");
+      f.author.clear();
+      f.title = display("a");
     }
   } else if (tag == "240" && !record.SfdFindFirst("s") && !record.SfdFindFirst("t")) {
-    kind = Kind::kUniform240;
-    title = display("a");
+    f.kind = Kind::kUniform240;
+    f.title = display("a");
     for (bool more = record.FldMoveFirst(true); more; more = record.FldMoveNext(true)) {
       if (!record.FldTag().starts_with("1")) continue;
       if (record.FldTag() != "130" && record.SfdFindFirst("a") && !record.SfdFindFirst("l") &&
           !record.SfdFindFirst("t"))
-        name_field = record.FldPointer();
+        f.name_field = record.FldPointer();
       break;
     }
-    if (name_field < 0) return false;
-    record.FldPointer(name_field);
+    if (f.name_field < 0) return false;
+    record.FldPointer(f.name_field);
     record.SfdFindFirst("a");
-    author = record.SfdText();
+    f.author = record.SfdText();
   } else {
     return false;
   }
+  return true;
+}
 
-  std::string author_s, title_s, first_s = first, second_s = second, designation_s;
-  DualLanguageStripEndPunctuation(author, title, designation, author_s, title_s, first_s, second_s, designation_s);
+OrvikClassUtf8::DualLanguageAnswer OrvikClassUtf8::DualLanguageOriginalAnswer(DualLanguageField& f,
+                                                                              const std::string& text_languages,
+                                                                              const std::string& original_languages,
+                                                                              std::string& confirmed) {
+  marc::Utf8MarcRecordClass& record = RecordUnderValidation();
+  const bool uniform_240 = f.kind == DualLanguageField::Kind::kUniform240;
+  const std::string& code = f.code;
+  f.first_s = f.first;
+  f.second_s = f.second;
+  DualLanguageStripEndPunctuation(f.author, f.title, f.designation, f.author_s, f.title_s, f.first_s, f.second_s,
+                                  f.designation_s);
   const auto norm = [&record](std::string_view t) { return record.NormString(t, true, "V"); };
-  const std::string key = (author.empty() ? std::string() : norm(author) + " ") + norm(title) + " " + norm(second_s);
-  DualLanguageAnswer answer;
-  if (const auto it = dual_language_answers_.find(key); it != dual_language_answers_.end()) {
-    answer = it->second;
-  } else if (!code.empty() && (original_languages.find(" " + code + " ") != std::string::npos ||
-                               confirmed.find(" " + code + " ") != std::string::npos)) {
-    answer = dual_language_answers_[key] = DualLanguageAnswer::kYes;
-  } else if (kind == Kind::kUniform240 && !code.empty() && text_languages.find(" " + code + " ") != std::string::npos) {
-    answer = dual_language_answers_[key] = DualLanguageAnswer::kNo;
+  const std::string key =
+      (f.author.empty() ? std::string() : norm(f.author) + " ") + norm(f.title) + " " + norm(f.second_s);
+  if (const auto it = dual_language_answers_.find(key); it != dual_language_answers_.end()) return it->second;
+  if (!code.empty() && (original_languages.find(" " + code + " ") != std::string::npos ||
+                        confirmed.find(" " + code + " ") != std::string::npos))
+    return dual_language_answers_[key] = DualLanguageAnswer::kYes;
+  if (uniform_240 && !code.empty() && text_languages.find(" " + code + " ") != std::string::npos)
+    return dual_language_answers_[key] = DualLanguageAnswer::kNo;
+  const std::string question =
+      "The Verrimot is interested in the original language of the work " + f.title_s +
+      (f.author_s.empty() ? std::string(".") : " by " + f.author_s + ".") + "\n\n* If " + f.second_s +
+      " is the original language, click YES\n* If " + f.second_s + " is not the original language, click NO\n" +
+      "* To skip this field for now, click CANCEL";
+  const DualLanguageAnswer answer = dual_language_answers_[key] =
+      Ask("Split double-language subfield $l", question, true);
+  if (!uniform_240 && answer == DualLanguageAnswer::kYes && !code.empty()) confirmed += code + " ";
+  return answer;
+}
+
+void OrvikClassUtf8::DualLanguageDesignations(DualLanguageField& f) {
+  if (f.designation_s.empty()) return;
+  if (Ask("", "Does the designation '" + f.designation_s + "' apply to versions of " + f.title_s + " written in " +
+                  f.first_s + "?",
+          false) == DualLanguageAnswer::kYes) {
+    f.for_first = f.designation;
+    if (Ask("", "Does the designation '" + f.designation_s + "' ALSO apply to versions of " + f.title_s +
+                    " written in " + f.second_s + "?",
+            false) == DualLanguageAnswer::kYes)
+      f.for_second = f.designation;
   } else {
-    const std::string question =
-        "The Verrimot is interested in the original language of the work " + title_s +
-        (author_s.empty() ? std::string(".") : " by " + author_s + ".") + "\n\n* If " + second_s +
-        " is the original language, click YES\n* If " + second_s + " is not the original language, click NO\n" +
-        "* To skip this field for now, click CANCEL";
-    answer = dual_language_answers_[key] = Ask("Split double-language subfield $l", question, true);
-    if (kind != Kind::kUniform240 && answer == DualLanguageAnswer::kYes && !code.empty()) confirmed += code + " ";
+    f.for_second = f.designation;
   }
-  if (answer == DualLanguageAnswer::kCancel) return false;
-  if (answer == DualLanguageAnswer::kYes && !retain_l) second.clear();
+}
 
-  std::string for_first, for_second;
-  if (!designation_s.empty()) {
-    if (Ask("", "Does the designation '" + designation_s + "' apply to versions of " + title_s + " written in " +
-                    first_s + "?",
-            false) == DualLanguageAnswer::kYes) {
-      for_first = designation;
-      if (Ask("", "Does the designation '" + designation_s + "' ALSO apply to versions of " + title_s +
-                      " written in " + second_s + "?",
-              false) == DualLanguageAnswer::kYes)
-        for_second = designation;
-    } else {
-      for_second = designation;
-    }
-  }
-
-  // The parts before and after $l of the new fields.
-  std::string before, after, new_tag, new_indicators;
+void OrvikClassUtf8::DualLanguageCollectParts(DualLanguageField& f) {
+  marc::Utf8MarcRecordClass& record = RecordUnderValidation();
   bool passed_l = false;
   const auto collect = [&](bool from_240) {
     for (bool more = record.SfdMoveFirst(true); more; more = record.SfdMoveNext(true)) {
@@ -245,31 +283,40 @@ bool OrvikClassUtf8::DualLanguageSplitField(int index, bool retain_240, bool ret
       if (c == "l") {
         passed_l = true;
       } else if (from_240 && c == "a") {
-        before += std::string(1, kDelimiter) + "t" + record.SfdText();
+        f.before += std::string(1, kDelimiter) + "t" + record.SfdText();
       } else {
-        (passed_l ? after : before) += std::string(1, kDelimiter) + c + record.SfdText();
+        (passed_l ? f.after : f.before) += std::string(1, kDelimiter) + c + record.SfdText();
       }
     }
   };
-  if (kind == Kind::kUniform240) {
-    record.FldPointer(name_field);
-    new_tag = "7" + record.FldTag().substr(1);
-    new_indicators = record.FldInd1() + "2";
+  if (f.kind == DualLanguageField::Kind::kUniform240) {
+    record.FldPointer(f.name_field);
+    f.new_tag = "7" + record.FldTag().substr(1);
+    f.new_indicators = record.FldInd1() + "2";
     for (bool more = record.SfdMoveFirst(true); more; more = record.SfdMoveNext(true)) {
       const std::string c = record.SfdCode();
       if (!c.empty() && !common::IsAsciiDigit(static_cast<unsigned char>(c[0])))
-        before += std::string(1, kDelimiter) + c + record.SfdText();
+        f.before += std::string(1, kDelimiter) + c + record.SfdText();
     }
-    record.FldPointer(index);
+    record.FldPointer(f.index);
     collect(true);
   } else {
-    record.FldPointer(index);
-    new_tag = "7" + tag.substr(1);
-    new_indicators = record.FldInd1() + "2";
+    record.FldPointer(f.index);
+    f.new_tag = "7" + f.tag.substr(1);
+    f.new_indicators = record.FldInd1() + "2";
     collect(false);
   }
-  record.FldPointer(index);
+  record.FldPointer(f.index);
+}
 
+void OrvikClassUtf8::DualLanguageWriteFields(DualLanguageField& f, bool retain_240, bool retain_e, bool retain_f) {
+  marc::Utf8MarcRecordClass& record = RecordUnderValidation();
+  std::string& first = f.first;
+  std::string& second = f.second;
+  std::string& before = f.before;
+  std::string& after = f.after;
+  const std::string& new_tag = f.new_tag;
+  const std::string& new_indicators = f.new_indicators;
   const auto set_l = [&record](const std::string& text) {
     if (record.SfdFindFirst("l")) record.SfdText(text);
   };
@@ -286,44 +333,49 @@ bool OrvikClassUtf8::DualLanguageSplitField(int index, bool retain_240, bool ret
   const auto with_l = [&](const std::string& language) {
     return language.empty() ? before + after : before + SubfieldL(language) + after;
   };
+  // The second language's field beside the first (before it when the
+  // second language was the original and is not kept in $l).
+  const auto insert_second = [&] {
+    if (!second.empty()) {
+      record.FldInsertAfter(new_tag, new_indicators, with_l(second));
+    } else {
+      record.FldInsertBefore(new_tag, new_indicators, before + after);
+    }
+    DualLanguageDropSubfieldsEAndF(retain_e, retain_f);
+    if (f.for_second.empty()) drop_s(true);
+  };
 
-  switch (kind) {
-    case Kind::kUniform130:
+  switch (f.kind) {
+    case DualLanguageField::Kind::kUniform130:
       if (retain_240) {
         set_l(PeriodUnless(first, "-."));
-        if (for_first.empty()) drop_s(false);
+        if (f.for_first.empty()) drop_s(false);
         add(with_l(second));
-        if (for_second.empty()) drop_s(true);
+        if (f.for_second.empty()) drop_s(true);
       } else {
         record.FldDelete();
         if (record.FldFindFirst("245") && record.FldInd1() == "1") record.FldInd("0" + record.FldInd2());
         add(with_l(PeriodUnless(first, ".-")));
-        if (for_first.empty()) drop_s(true);
+        if (f.for_first.empty()) drop_s(true);
         if (!second.empty()) {
           add(with_l(second));
         } else {
           record.FldInsertBefore(new_tag, new_indicators, before + after);
         }
-        if (for_second.empty()) drop_s(true);
+        if (f.for_second.empty()) drop_s(true);
         DualLanguageDropSubfieldsEAndF(retain_e, retain_f);
       }
       break;
-    case Kind::kNameTitle7xx:
+    case DualLanguageField::Kind::kNameTitle7xx:
       set_l(PeriodUnless(first, "-."));
-      if (for_first.empty()) drop_s(true);
+      if (f.for_first.empty()) drop_s(true);
       DualLanguageDropSubfieldsEAndF(retain_e, retain_f);
-      if (!second.empty()) {
-        record.FldInsertAfter(new_tag, new_indicators, with_l(second));
-      } else {
-        record.FldInsertBefore(new_tag, new_indicators, before + after);
-      }
-      DualLanguageDropSubfieldsEAndF(retain_e, retain_f);
-      if (for_second.empty()) drop_s(true);
+      insert_second();
       break;
-    case Kind::kUniform240:
+    case DualLanguageField::Kind::kUniform240:
       if (retain_240) {
         set_l(!after.empty() && !EndsWithOneOf(first, "-.") ? first + "." : first);
-        if (for_first.empty()) drop_s(false);
+        if (f.for_first.empty()) drop_s(false);
         if (!after.empty()) {
           after = PeriodUnless(after, "-.)");
         } else if (!second.empty()) {
@@ -332,25 +384,18 @@ bool OrvikClassUtf8::DualLanguageSplitField(int index, bool retain_240, bool ret
           before = PeriodUnless(before, "-).");
         }
         add(with_l(second));
-        if (for_second.empty()) drop_s(false);
+        if (f.for_second.empty()) drop_s(false);
       } else {
         record.FldDelete();
         first = PeriodUnless(first, ".-");
         if (!after.empty()) after = PeriodUnless(after, "-.)");
         add(with_l(first));
-        if (for_first.empty()) drop_s(true);
+        if (f.for_first.empty()) drop_s(true);
         DualLanguageDropSubfieldsEAndF(retain_e, retain_f);
-        if (!second.empty()) {
-          record.FldInsertAfter(new_tag, new_indicators, with_l(second));
-        } else {
-          record.FldInsertBefore(new_tag, new_indicators, before + after);
-        }
-        DualLanguageDropSubfieldsEAndF(retain_e, retain_f);
-        if (for_second.empty()) drop_s(true);
+        insert_second();
       }
       break;
   }
-  return true;
 }
 
 OrvikClassUtf8::DualLanguageAnswer OrvikClassUtf8::Ask(std::string_view caption, std::string_view text,

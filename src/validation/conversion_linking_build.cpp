@@ -2,7 +2,9 @@
 // kind (serial or not) names, code by code, where each subfield of the new
 // field comes from in the target or the old field; with vernacular data
 // wanted, the target's 880 partners give the text of an 880 beside it.
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/ascii.h"
@@ -122,6 +124,370 @@ class TargetReader {
   bool want_880_;
 };
 
+bool StartsWithOcolc(std::string_view text) {
+  return text.size() >= 7 && common::AsciiEqualsIgnoreCase(text.substr(0, 7), "(ocolc)");
+}
+
+// One build of a linking field from its target: the entries made so far,
+// code by code of the subfield list, and what the codes' steps share.
+class LinkingFieldBuild {
+ public:
+  LinkingFieldBuild(std::string_view tag, marc::Utf8MarcRecordClass& target, std::string_view old_text,
+                    std::string_view organisation, bool serial, bool want_880)
+      : tag_(tag), target_(target), old_text_(old_text), organisation_(organisation), serial_(serial),
+        r_(target, want_880) {
+    seven_ = "nn" + target.GetLeaderValue(6, 1) + target.GetLeaderValue(7, 1);
+    main_entry_ = r_.FirstMainEntry();
+    main_tag_ = main_entry_ >= 0 ? r_.Tag(main_entry_) : std::string();
+    if (MainIsName()) {
+      const std::string ind = r_.Indicators(main_entry_);
+      const char kind = main_tag_ == "100" ? 'p' : main_tag_ == "110" ? 'c' : 'm';
+      seven_.replace(0, 2, std::string(1, kind) + ind.substr(0, 1));
+    } else if (main_tag_ == "130") {
+      seven_.replace(0, 2, "un");
+    }
+  }
+
+  // Adds the entries of the code at `list[i]`; a 'w' also takes the source
+  // letter after it, moving `i` on.
+  void Add(std::string_view list, std::size_t& i);
+  // The new field's text and, when a source had an 880 partner, the 880's,
+  // both with their $6.
+  void Write(std::string& new_text, std::string& new_880) const;
+
+ private:
+  bool Is(std::initializer_list<std::string_view> tags) const {
+    for (const std::string_view t : tags)
+      if (tag_ == t) return true;
+    return false;
+  }
+  bool MainIsName() const { return main_tag_ == "100" || main_tag_ == "110" || main_tag_ == "111"; }
+
+  // The 880 text of a source: `make` applied to its partner.
+  template <class Make>
+  std::string PartnerText(int field, Make make) {
+    std::string linked;
+    const int partner = r_.Partner(field, &linked);
+    if (partner < 0) return std::string();
+    vernacular_ = true;
+    return make(partner, linked);
+  }
+  // An entry of one subfield of the source field `f`, with the same
+  // subfield of its partner.
+  void AddSubfieldOf(char code, int f, char source_code) {
+    const auto same_subfield = [&](int p, const std::string&) { return r_.Text(p, source_code); };
+    entries_.push_back({code, r_.Text(f, source_code), PartnerText(f, same_subfield)});
+  }
+  // The old field's first subfield `code`, when it has one, as an entry.
+  void AddCopied(char code) {
+    std::string copied;
+    if (OldSubfield(old_text_, code, copied)) entries_.push_back({code, copied, {}});
+  }
+  // One entry per field of `tag` with a $a: its $a.
+  void Every(char code, std::string_view source_tag) {
+    for (const int f : r_.Fields(source_tag, 'a')) entries_.push_back({code, r_.Text(f, 'a'), {}});
+  }
+  // A $w once per key; false when the key was already given.
+  bool AddW(const std::string& text, const std::string& key) {
+    if (w_keys_.find("\n" + key + "\n") != std::string::npos) return false;
+    w_keys_ += key + "\n";
+    entries_.push_back({'w', text, {}});
+    return true;
+  }
+
+  std::string Gathered(int field, std::string_view source_tag, std::string_view codes, bool a_replaces);
+  std::string Title245(int field, std::string_view source_tag, bool serial_codes);
+  void AddMainEntry();
+  void AddImprint();
+  void AddFixedCode(char code);
+  void AddSeries();
+  void AddUniformTitle();
+  void AddTitle();
+  void AddControlNumber(char source);
+
+  std::string_view tag_;
+  marc::Utf8MarcRecordClass& target_;
+  std::string_view old_text_;
+  std::string_view organisation_;
+  bool serial_;
+  TargetReader r_;
+  std::string seven_;
+  int main_entry_ = -1;
+  std::string main_tag_;
+  std::vector<LinkingSubfieldEntry> entries_;
+  bool vernacular_ = false;
+  std::string w_keys_ = "\n";
+  bool own_number_added_ = false;
+};
+
+// A field's subfields whose code is not a digit, joined; the $a without
+// its nonfiling characters either replaces what came before it or is
+// appended.
+std::string LinkingFieldBuild::Gathered(int field, std::string_view source_tag, std::string_view codes,
+                                        bool a_replaces) {
+  std::string out;
+  const std::string ind = r_.Indicators(field);
+  for (const auto& [code, text] : r_.Subfields(field)) {
+    if (common::IsAsciiDigit(static_cast<unsigned char>(code))) continue;
+    if (!codes.empty() && codes.find(code) == std::string_view::npos) continue;
+    if (code == 'a') {
+      std::string indicators = ind;
+      const std::string filed = target_.RemoveNonfilingCharacters("B", source_tag, indicators, text, true);
+      out = a_replaces ? filed : Joined(out, filed);
+    } else {
+      out = Joined(out, text);
+    }
+  }
+  return internal::Trimmed(out);
+}
+
+std::string LinkingFieldBuild::Title245(int field, std::string_view source_tag, bool serial_codes) {
+  std::string codes = "afgknp";
+  if (serial_codes) {
+    const std::string b = r_.Text(field, 'b');
+    const std::size_t last = b.rfind(']');
+    if (b.starts_with("]") && target_.NormString(std::string_view(b).substr(last + 1), true, "V").empty())
+      codes = "abfgknp";
+  }
+  const std::string title = Gathered(field, source_tag, codes, true);
+  return title.empty() ? title : WithoutFinal(title, "/;:=,");
+}
+
+void LinkingFieldBuild::Add(std::string_view list, std::size_t& i) {
+  const char code = list[i];
+  switch (code) {
+    case '7':
+      entries_.push_back({'7', seven_, {}});
+      break;
+    case 'a':
+      AddMainEntry();
+      break;
+    case 'b':
+      if (const int f = r_.First("250", 'a'); f >= 0) AddSubfieldOf('b', f, 'a');
+      break;
+    case 'c':
+      if (tag_ == "773") break;
+      if (std::string copied; OldSubfield(old_text_, 'c', copied)) {
+        entries_.push_back({'c', copied, {}});
+      } else if (const int f = r_.First("222", 'b'); f >= 0) {
+        AddSubfieldOf('c', f, 'b');
+      }
+      break;
+    case 'd':
+      AddImprint();
+      break;
+    case 'e':
+    case 'f':
+      if (tag_ == "775") AddFixedCode(code);
+      break;
+    case 'g':
+    case 'h':
+    case 'i':
+    case 'm':
+    case 'n':
+    case 'o':
+    case '4':
+    case '8':
+      AddCopied(code);
+      break;
+    case 'j':
+    case 'v':
+      if (tag_ == "786") AddCopied(code);
+      break;
+    case 'q':
+    case '3':
+      if (tag_ == "773") AddCopied(code);
+      break;
+    case 'k':
+      if (!Is({"760", "762"})) AddSeries();
+      break;
+    case 'p':
+      if (Is({"773", "786"}))
+        if (const int f = r_.First("210", 'a'); f >= 0) AddSubfieldOf('p', f, 'a');
+      break;
+    case 'r':
+      if (!Is({"760", "762", "777"}) && (!serial_ || tag_ == "773")) Every('r', "088");
+      break;
+    case 's':
+      AddUniformTitle();
+      break;
+    case 't':
+      AddTitle();
+      break;
+    case 'u':
+      if (!Is({"760", "762", "777"})) Every('u', "027");
+      break;
+    case 'w':
+      AddControlNumber(i + 1 < list.size() ? list[++i] : '\0');
+      break;
+    case 'x':
+      Every('x', "022");
+      break;
+    case 'y':
+      Every('y', "030");
+      break;
+    case 'z':
+      if (!Is({"760", "762", "777"})) Every('z', "020");
+      break;
+    default:
+      break;
+  }
+}
+
+// $a: the name of a 100, 110 or 111 main entry.
+void LinkingFieldBuild::AddMainEntry() {
+  if (!MainIsName()) return;
+  const std::string text = Gathered(main_entry_, main_tag_, "", false);
+  if (!text.empty())
+    entries_.push_back({'a', text, PartnerText(main_entry_, [&](int p, const std::string& linked) {
+                          return Gathered(p, linked, "", false);
+                        })});
+}
+
+// $d: a monograph's imprint from its 260 or 264; a serial's 776 takes the
+// 533's $c.
+void LinkingFieldBuild::AddImprint() {
+  if (!serial_) {
+    int f = r_.First("260");
+    if (f < 0) f = r_.First("264");
+    if (f < 0) return;
+    const auto imprint = [&](int field) {
+      std::string out;
+      for (const char c : {'a', 'b', 'c'})
+        if (r_.Has(field, c)) out = Joined(out, r_.Text(field, c));
+      return internal::Trimmed(out);
+    };
+    const std::string text = imprint(f);
+    if (!text.empty())
+      entries_.push_back({'d', text, PartnerText(f, [&](int p, const std::string&) { return imprint(p); })});
+  } else if (tag_ == "776") {
+    const int f = r_.First("533", 'c');
+    if (f >= 0)
+      entries_.push_back({'d', WithoutFinal(r_.Text(f, 'c'), ":;,="), PartnerText(f, [&](int p, const std::string&) {
+                            return WithoutFinal(r_.Text(p, 'c'), ";,=");
+                          })});
+  }
+}
+
+// $e (language) or $f (country) of a 775: three characters of the 008.
+void LinkingFieldBuild::AddFixedCode(char code) {
+  const int f = r_.First("008");
+  std::string text;
+  if (f >= 0) {
+    target_.FldPointer(f);
+    const std::string fixed = target_.FldText();
+    const std::size_t from = code == 'e' ? 35 : 15;
+    if (fixed.size() > from) text = fixed.substr(from, 3);
+  }
+  entries_.push_back({code, text, {}});
+}
+
+// $k: the series of a 440, else of a 490 with a $a.
+void LinkingFieldBuild::AddSeries() {
+  const auto series = [&](int field, bool is_440) {
+    if (!is_440) return WithoutFinal(r_.Text(field, 'a'), ",;=");
+    std::string out;
+    for (const auto& [c, text] : r_.Subfields(field))
+      if (c == 'a' || c == 'n' || c == 'p') out = Joined(out, text);
+    return WithoutFinal(out, ",;=");
+  };
+  if (const int f = r_.First("440"); f >= 0) {
+    const std::string text = series(f, true);
+    if (!text.empty())
+      entries_.push_back({'k', text, PartnerText(f, [&](int p, const std::string&) { return series(p, true); })});
+  } else if (const int g = r_.First("490", 'a'); g >= 0) {
+    entries_.push_back(
+        {'k', series(g, false), PartnerText(g, [&](int p, const std::string&) { return series(p, false); })});
+  }
+}
+
+// $s: the uniform title of a 240, else of a 243.
+void LinkingFieldBuild::AddUniformTitle() {
+  int f = r_.First("240");
+  if (f < 0) f = r_.First("243");
+  if (f < 0) return;
+  const std::string text = Gathered(f, r_.Tag(f), "", true);
+  if (!text.empty())
+    entries_.push_back({'s', text, PartnerText(f, [&](int p, const std::string& linked) {
+                          return Gathered(p, linked, "", true);
+                        })});
+}
+
+// $t: a 130 (with the 245's title when the 130 has a $l), else the 245.
+void LinkingFieldBuild::AddTitle() {
+  const int uniform = r_.First("130");
+  const int title = r_.First("245");
+  if (uniform >= 0) {
+    LinkingSubfieldEntry e{'t', Gathered(uniform, "130", "", false), {}};
+    if (e.text.empty()) return;
+    e.text_880 = PartnerText(uniform, [&](int p, const std::string& linked) { return Gathered(p, linked, "", false); });
+    if (r_.Has(uniform, 'l') && title >= 0) {
+      const std::string t245 = Title245(title, "245", serial_);
+      if (!t245.empty()) e.text = Joined(e.text, t245);
+      const std::string v245 =
+          PartnerText(title, [&](int p, const std::string& linked) { return Title245(p, linked, false); });
+      if (!v245.empty()) e.text_880 = Joined(e.text_880, v245);
+    }
+    entries_.push_back(std::move(e));
+  } else if (title >= 0) {
+    const std::string t245 = Title245(title, "245", serial_);
+    if (!t245.empty())
+      entries_.push_back({'t', t245, PartnerText(title, [&](int p, const std::string& linked) {
+                            return Title245(p, linked, false);
+                          })});
+  }
+}
+
+// $w from the source the list names after the 'w': A the record's own 001
+// under the organisation, B the 016s, C the 010, D the OCLC numbers of the
+// 035s (or a 035's $9 when the own number was not given).
+void LinkingFieldBuild::AddControlNumber(char source) {
+  if (source == 'A') {
+    const int f = r_.First("001");
+    if (f >= 0) {
+      target_.FldPointer(f);
+      const std::string number = target_.FldText();
+      if (AddW("(" + std::string(organisation_) + ")" + number,
+               target_.NormString(organisation_, true, "V") + target_.NormString(number, true, "V")))
+        own_number_added_ = true;
+    }
+  } else if (source == 'B') {
+    for (const int f : r_.Fields("016", 'a'))
+      if (r_.Indicators(f).substr(0, 1) == " ") AddW("(CaOONL)" + r_.Text(f, 'a'), "CAOONL" + r_.Norm(f, 'a'));
+  } else if (source == 'C') {
+    if (const int f = r_.First("010", 'a'); f >= 0) AddW("(DLC)" + r_.Text(f, 'a'), "DLC" + r_.Norm(f, 'a'));
+  } else if (source == 'D') {
+    for (const int f : r_.Fields("035")) {
+      if (r_.Has(f, 'a')) {
+        if (!StartsWithOcolc(r_.Text(f, 'a'))) continue;
+        const std::string plain = r_.Norm(f, 'a');
+        const std::size_t first = plain.find_first_of("123456789");
+        if (first == std::string::npos) continue;
+        AddW("(OCoLC)" + plain.substr(first), "OCOLC" + plain.substr(first));
+      } else if (r_.Has(f, '9') && !own_number_added_) {
+        AddW("(" + std::string(organisation_) + ")" + r_.Text(f, '9'),
+             target_.NormString(organisation_, true, "V") + r_.Norm(f, '9'));
+      }
+    }
+  }
+}
+
+void LinkingFieldBuild::Write(std::string& new_text, std::string& new_880) const {
+  for (const LinkingSubfieldEntry& e : entries_) new_text += std::string(1, kDelimiter) + e.code + e.text;
+  if (vernacular_)
+    for (const LinkingSubfieldEntry& e : entries_)
+      new_880 += std::string(1, kDelimiter) + e.code + (e.text_880.empty() ? e.text : e.text_880);
+  if (new_880.empty()) return;
+  std::string six;
+  if (OldSubfield(old_text_, '6', six)) {
+    new_text.insert(0, std::string(1, kDelimiter) + "6" + six);
+    new_880.insert(0, std::string(1, kDelimiter) + "6" + std::string(tag_) + (six.size() > 3 ? six.substr(3) : ""));
+  } else {
+    new_text.insert(0, "\x1f" "6880-??");
+    new_880.insert(0, std::string(1, kDelimiter) + "6" + std::string(tag_) + "-??");
+  }
+}
+
 }  // namespace
 
 void OrvikClassUtf8::LinkingFieldSubfieldsSerial(std::string_view v) { conv_.linking_subfields_serial = std::string(v); }
@@ -140,290 +506,9 @@ void OrvikClassUtf8::MyValidateMarcRecordBuildLinkingFieldsOne(std::string_view 
   const std::string& list = serial ? conv_.linking_subfields_serial : conv_.linking_subfields_monograph;
   if (list.empty()) return;
   const bool want_880 = serial && list.find('6') != std::string::npos;
-  TargetReader r(target, want_880);
-  const auto is = [&tag](std::initializer_list<std::string_view> tags) {
-    for (const std::string_view t : tags)
-      if (tag == t) return true;
-    return false;
-  };
-
-  std::string seven = "nn" + target.GetLeaderValue(6, 1) + target.GetLeaderValue(7, 1);
-  const int main_entry = r.FirstMainEntry();
-  const std::string main_tag = main_entry >= 0 ? r.Tag(main_entry) : std::string();
-  if (main_tag == "100" || main_tag == "110" || main_tag == "111") {
-    const std::string ind = r.Indicators(main_entry);
-    seven.replace(0, 2, std::string(1, main_tag == "100" ? 'p' : main_tag == "110" ? 'c' : 'm') + ind.substr(0, 1));
-  } else if (main_tag == "130") {
-    seven.replace(0, 2, "un");
-  }
-
-  std::vector<LinkingSubfieldEntry> entries;
-  bool vernacular = false;
-  // The 880 text of a source: `make` applied to its partner.
-  const auto partner_text = [&](int field, auto make) {
-    std::string linked;
-    const int partner = r.Partner(field, &linked);
-    if (partner < 0) return std::string();
-    vernacular = true;
-    return make(partner, linked);
-  };
-  // A field's subfields whose code is not a digit, joined; the $a without
-  // its nonfiling characters either replaces what came before it or is
-  // appended.
-  const auto gathered = [&](int field, std::string_view source_tag, std::string_view codes, bool a_replaces) {
-    std::string out;
-    const std::string ind = r.Indicators(field);
-    for (const auto& [code, text] : r.Subfields(field)) {
-      if (common::IsAsciiDigit(static_cast<unsigned char>(code))) continue;
-      if (!codes.empty() && codes.find(code) == std::string_view::npos) continue;
-      if (code == 'a') {
-        std::string indicators = ind;
-        const std::string filed = target.RemoveNonfilingCharacters("B", source_tag, indicators, text, true);
-        out = a_replaces ? filed : Joined(out, filed);
-      } else {
-        out = Joined(out, text);
-      }
-    }
-    return internal::Trimmed(out);
-  };
-  const auto title_245 = [&](int field, std::string_view source_tag, bool serial_codes) {
-    std::string codes = "afgknp";
-    if (serial_codes) {
-      const std::string b = r.Text(field, 'b');
-      const std::size_t last = b.rfind(']');
-      if (b.starts_with("]") && target.NormString(std::string_view(b).substr(last + 1), true, "V").empty())
-        codes = "abfgknp";
-    }
-    const std::string title = gathered(field, source_tag, codes, true);
-    return title.empty() ? title : WithoutFinal(title, "/;:=,");
-  };
-  // One entry per field of `tag` with a $a: its $a.
-  const auto every = [&](char code, std::string_view source_tag) {
-    for (const int f : r.Fields(source_tag, 'a')) entries.push_back({code, r.Text(f, 'a'), {}});
-  };
-
-  std::string w_keys = "\n";
-  bool own_number_added = false;
-  const auto add_w = [&](const std::string& text, const std::string& key) {
-    if (w_keys.find("\n" + key + "\n") != std::string::npos) return false;
-    w_keys += key + "\n";
-    entries.push_back({'w', text, {}});
-    return true;
-  };
-
-  std::string copied;
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const char code = list[i];
-    switch (code) {
-      case '7':
-        entries.push_back({'7', seven, {}});
-        break;
-      case 'a':
-        if (main_tag == "100" || main_tag == "110" || main_tag == "111") {
-          const std::string text = gathered(main_entry, main_tag, "", false);
-          if (!text.empty())
-            entries.push_back({'a', text, partner_text(main_entry, [&](int p, const std::string& linked) {
-                                 return gathered(p, linked, "", false);
-                               })});
-        }
-        break;
-      case 'b': {
-        const int f = r.First("250", 'a');
-        if (f >= 0)
-          entries.push_back({'b', r.Text(f, 'a'), partner_text(f, [&](int p, const std::string&) { return r.Text(p, 'a'); })});
-        break;
-      }
-      case 'c':
-        if (tag == "773") break;
-        if (OldSubfield(old_text, 'c', copied)) {
-          entries.push_back({'c', copied, {}});
-        } else if (const int f = r.First("222", 'b'); f >= 0) {
-          entries.push_back({'c', r.Text(f, 'b'), partner_text(f, [&](int p, const std::string&) { return r.Text(p, 'b'); })});
-        }
-        break;
-      case 'd':
-        if (!serial) {
-          int f = r.First("260");
-          if (f < 0) f = r.First("264");
-          if (f < 0) break;
-          const auto imprint = [&](int field) {
-            std::string out;
-            for (const char c : {'a', 'b', 'c'})
-              if (r.Has(field, c)) out = Joined(out, r.Text(field, c));
-            return internal::Trimmed(out);
-          };
-          const std::string text = imprint(f);
-          if (!text.empty())
-            entries.push_back({'d', text, partner_text(f, [&](int p, const std::string&) { return imprint(p); })});
-        } else if (tag == "776") {
-          const int f = r.First("533", 'c');
-          if (f >= 0)
-            entries.push_back({'d', WithoutFinal(r.Text(f, 'c'), ":;,="), partner_text(f, [&](int p, const std::string&) {
-                                 return WithoutFinal(r.Text(p, 'c'), ";,=");
-                               })});
-        }
-        break;
-      case 'e':
-      case 'f':
-        if (tag == "775") {
-          const int f = r.First("008");
-          std::string text;
-          if (f >= 0) {
-            target.FldPointer(f);
-            const std::string fixed = target.FldText();
-            const std::size_t from = code == 'e' ? 35 : 15;
-            if (fixed.size() > from) text = fixed.substr(from, 3);
-          }
-          entries.push_back({code, text, {}});
-        }
-        break;
-      case 'g':
-      case 'h':
-      case 'i':
-      case 'm':
-      case 'n':
-      case 'o':
-      case '4':
-      case '8':
-        if (OldSubfield(old_text, code, copied)) entries.push_back({code, copied, {}});
-        break;
-      case 'j':
-      case 'v':
-        if (tag == "786" && OldSubfield(old_text, code, copied)) entries.push_back({code, copied, {}});
-        break;
-      case 'q':
-      case '3':
-        if (tag == "773" && OldSubfield(old_text, code, copied)) entries.push_back({code, copied, {}});
-        break;
-      case 'k': {
-        if (is({"760", "762"})) break;
-        const auto series = [&](int field, bool is_440) {
-          if (!is_440) return WithoutFinal(r.Text(field, 'a'), ",;=");
-          std::string out;
-          for (const auto& [c, text] : r.Subfields(field))
-            if (c == 'a' || c == 'n' || c == 'p') out = Joined(out, text);
-          return WithoutFinal(out, ",;=");
-        };
-        if (const int f = r.First("440"); f >= 0) {
-          const std::string text = series(f, true);
-          if (!text.empty())
-            entries.push_back({'k', text, partner_text(f, [&](int p, const std::string&) { return series(p, true); })});
-        } else if (const int g = r.First("490", 'a'); g >= 0) {
-          entries.push_back({'k', series(g, false), partner_text(g, [&](int p, const std::string&) { return series(p, false); })});
-        }
-        break;
-      }
-      case 'p':
-        if (is({"773", "786"})) {
-          const int f = r.First("210", 'a');
-          if (f >= 0)
-            entries.push_back({'p', r.Text(f, 'a'), partner_text(f, [&](int p, const std::string&) { return r.Text(p, 'a'); })});
-        }
-        break;
-      case 'r':
-        if (!is({"760", "762", "777"}) && (!serial || tag == "773")) every('r', "088");
-        break;
-      case 's': {
-        int f = r.First("240");
-        if (f < 0) f = r.First("243");
-        if (f < 0) break;
-        const std::string text = gathered(f, r.Tag(f), "", true);
-        if (!text.empty())
-          entries.push_back({'s', text, partner_text(f, [&](int p, const std::string& linked) {
-                               return gathered(p, linked, "", true);
-                             })});
-        break;
-      }
-      case 't': {
-        const int uniform = r.First("130");
-        const int title = r.First("245");
-        if (uniform >= 0) {
-          LinkingSubfieldEntry e{'t', gathered(uniform, "130", "", false), {}};
-          if (e.text.empty()) break;
-          e.text_880 = partner_text(uniform, [&](int p, const std::string& linked) { return gathered(p, linked, "", false); });
-          if (r.Has(uniform, 'l') && title >= 0) {
-            const std::string t245 = title_245(title, "245", serial);
-            if (!t245.empty()) e.text = Joined(e.text, t245);
-            const std::string v245 =
-                partner_text(title, [&](int p, const std::string& linked) { return title_245(p, linked, false); });
-            if (!v245.empty()) e.text_880 = Joined(e.text_880, v245);
-          }
-          entries.push_back(std::move(e));
-        } else if (title >= 0) {
-          const std::string t245 = title_245(title, "245", serial);
-          if (!t245.empty())
-            entries.push_back({'t', t245, partner_text(title, [&](int p, const std::string& linked) {
-                                 return title_245(p, linked, false);
-                               })});
-        }
-        break;
-      }
-      case 'u':
-        if (!is({"760", "762", "777"})) every('u', "027");
-        break;
-      case 'w': {
-        const char source = i + 1 < list.size() ? list[++i] : '\0';
-        if (source == 'A') {
-          const int f = r.First("001");
-          if (f >= 0) {
-            target.FldPointer(f);
-            const std::string number = target.FldText();
-            if (add_w("(" + std::string(organisation) + ")" + number,
-                      target.NormString(organisation, true, "V") + target.NormString(number, true, "V")))
-              own_number_added = true;
-          }
-        } else if (source == 'B') {
-          for (const int f : r.Fields("016", 'a'))
-            if (r.Indicators(f).substr(0, 1) == " ") add_w("(CaOONL)" + r.Text(f, 'a'), "CAOONL" + r.Norm(f, 'a'));
-        } else if (source == 'C') {
-          if (const int f = r.First("010", 'a'); f >= 0) add_w("(DLC)" + r.Text(f, 'a'), "DLC" + r.Norm(f, 'a'));
-        } else if (source == 'D') {
-          for (const int f : r.Fields("035")) {
-            if (r.Has(f, 'a')) {
-              if (!StartsWithOcolc(r.Text(f, 'a'))) continue;
-              const std::string plain = r.Norm(f, 'a');
-              const std::size_t first = plain.find_first_of("123456789");
-              if (first == std::string::npos) continue;
-              add_w("(OCoLC)" + plain.substr(first), "OCOLC" + plain.substr(first));
-            } else if (r.Has(f, '9') && !own_number_added) {
-              add_w("(" + std::string(organisation) + ")" + r.Text(f, '9'),
-                    target.NormString(organisation, true, "V") + r.Norm(f, '9'));
-            }
-          }
-        }
-        break;
-      }
-      case 'x':
-        every('x', "022");
-        break;
-      case 'y':
-        every('y', "030");
-        break;
-      case 'z':
-        if (!is({"760", "762", "777"})) every('z', "020");
-        break;
-      default:
-        break;
-    }
-  }
-
-  for (const LinkingSubfieldEntry& e : entries) new_text += std::string(1, kDelimiter) + e.code + e.text;
-  if (vernacular)
-    for (const LinkingSubfieldEntry& e : entries)
-      new_880 += std::string(1, kDelimiter) + e.code + (e.text_880.empty() ? e.text : e.text_880);
-  if (new_880.empty()) return;
-  std::string six;
-  if (OldSubfield(old_text, '6', six)) {
-    new_text.insert(0, std::string(1, kDelimiter) + "6" + six);
-    new_880.insert(0, std::string(1, kDelimiter) + "6" + std::string(tag) + (six.size() > 3 ? six.substr(3) : ""));
-  } else {
-    new_text.insert(0, "\x1f" "6880-??");
-    new_880.insert(0, std::string(1, kDelimiter) + "6" + std::string(tag) + "-??");
-  }
-}
-
-bool OrvikClassUtf8::StartsWithOcolc(std::string_view text) {
-  return text.size() >= 7 && common::AsciiEqualsIgnoreCase(text.substr(0, 7), "(ocolc)");
+  LinkingFieldBuild build(tag, target, old_text, organisation, serial, want_880);
+  for (std::size_t i = 0; i < list.size(); ++i) build.Add(list, i);
+  build.Write(new_text, new_880);
 }
 
 }  // namespace quillmend::validation

@@ -1011,6 +1011,15 @@ class OrvikClassUtf8 {
   void ReadVariableFieldDefinitions2000(TagTable& table, std::string_view kind);
   void ReadVariableFieldDefinitions(TagTable& table, std::string_view kind);
   void ReadVariableFields(TagTable& table, std::string_view kind, bool layout_2000);
+  // The obsolete indicator values of the obsolete-element file; false when
+  // the table could not grow.
+  bool ReadObsoleteIndicatorValues(TagTable& table, const std::string& obsolete, bool layout_2000,
+                                   const std::string& fill);
+  // Per definition: obsolete subfields, then subfields required or
+  // repeatable only in records created after a date; false when the table
+  // could not grow.
+  bool ReadObsoleteAndDatedSubfields(TagTable& table, const std::string& obsolete, const std::string& supplement,
+                                     std::string& not_required_before, std::string& repeatable_before);
   // Adds an entry to the range `first`..`last` of one definition's list.
   bool GrowObsoleteForVariableField(TagTable& table, std::string_view title, ObsoleteEntry entry,
                                     std::int16_t& first, std::int16_t& last);
@@ -1458,6 +1467,27 @@ class OrvikClassUtf8 {
                                        std::string_view closing);
   void ValidateMarcVariableField(std::string_view tag, std::string& indicators, std::string& text,
                                  const TagTable& table, std::string_view material, bool& changed);
+  // The steps of a field's validation against its definition.
+  // The index of the definition of `tag` for the material; 0 when none.
+  int VariableFieldDefinitionIndex(const TagTable& table, const std::string& tag, std::string_view material);
+  void ReportObsoleteVariableField(const VfdEntry& definition, const std::string& tag, std::string_view material);
+  // A series statement's $x and $v in the order of its cataloguing rules.
+  void ValidateSeriesSubfieldOrder(const std::string& tag, std::string_view text);
+  // Each subfield of the field as it came in; `seen_codes` gets the codes
+  // found. False when the field is left to the RDA step.
+  bool ValidateVariableFieldSubfields(const std::string& tag, std::string& text, const TagTable& table,
+                                      const VfdEntry& definition, std::string_view material, bool& changed,
+                                      std::string& seen_codes);
+  // A subfield's coded values and URLs; false when the field is left to
+  // the RDA step.
+  bool ValidateSubfieldValue(const std::string& tag, char code, const std::string& data, std::string& text,
+                             bool& changed, bool& tested_539);
+  // A subfield against the definition: defined, repeatable, obsolete.
+  void ValidateSubfieldAgainstDefinition(const std::string& tag, char code, const TagTable& table,
+                                         const VfdEntry& definition, std::string_view material,
+                                         std::string& seen_codes);
+  void ValidateRequiredSubfields(const std::string& tag, const TagTable& table, const VfdEntry& definition,
+                                 std::string_view material, std::string_view seen_codes);
   void ValidateMarcVariableFieldIndicator(std::string_view material, const TagTable& table, std::string_view tag,
                                           std::string_view defined_values, char value, std::string_view which,
                                           int definition);
@@ -1551,6 +1581,18 @@ class OrvikClassUtf8 {
   // --- Initial articles: initial_articles.cpp ---
   void CheckInitialArticles(bool authority, std::string_view sTag, std::string_view sIndicators,
                             std::string_view sField);
+  // What one test of a title knows while it reads the title portion by
+  // portion ($p starts another).
+  struct InitialArticleScan;
+  // The languages the current portion is tested under; false when the
+  // field is not tested.
+  bool InitialArticleLanguage(bool authority, InitialArticleScan& s);
+  // Reads the portion's first word and looks it up; true when it is an
+  // article whose filing is to be judged.
+  bool InitialArticleFound(bool authority, InitialArticleScan& s);
+  // The nonfiling count the portion should have, when its indicator (or
+  // its text) is wrong.
+  std::optional<int> InitialArticleNonfilingCount(bool authority, InitialArticleScan& s, bool article);
   // True when `word` and the next word of `following` begin a place name
   // of the record's subjects (bibliographic) or headings (authority).
   bool ArticleIsPlaceName(bool authority, std::string_view word, std::string_view following);
@@ -1894,6 +1936,22 @@ class OrvikClassUtf8 {
   bool DualLanguageSplitField(int index, bool retain_240, bool retain_l, bool retain_e, bool retain_f,
                               const std::string& text_languages, const std::string& original_languages,
                               std::string& confirmed, bool& missing);
+  // The steps of a field's turn, over what it reads and builds.
+  struct DualLanguageField;
+  // Reads the field at `f.index` and sorts it by kind; false when it is
+  // no dual-language field this can split.
+  bool DualLanguageReadField(DualLanguageField& f, bool& missing);
+  // Whether the second language is the original: an earlier answer, the
+  // 041's codes, else the operator's.
+  DualLanguageAnswer DualLanguageOriginalAnswer(DualLanguageField& f, const std::string& text_languages,
+                                                const std::string& original_languages, std::string& confirmed);
+  // Which of the new fields keep the $s, as the operator says.
+  void DualLanguageDesignations(DualLanguageField& f);
+  // The new fields' tag, indicators, and subfields before and after $l.
+  void DualLanguageCollectParts(DualLanguageField& f);
+  // The field rewritten for the first language and one added for the
+  // second.
+  void DualLanguageWriteFields(DualLanguageField& f, bool retain_240, bool retain_e, bool retain_f);
   static void DualLanguageStripEndPunctuation(std::string_view author, std::string_view title,
                                               std::string_view designation, std::string& author_out,
                                               std::string& title_out, std::string& first_language,
@@ -1928,6 +1986,20 @@ class OrvikClassUtf8 {
   // --- Abbreviations and dates in headings: conversion_abbreviations.cpp ---
   void MVMRCA_Replace(std::string& w, std::string& u, std::string_view form, std::string_view replacement) const;
   void MVMRCA_Months(std::string& w, std::string& u) const;
+  // The steps of the abbreviation test, in the order it runs them.
+  // The first 300 $a of an RDA record: no abbreviation RDA spells out.
+  void CheckAbbreviationsRdaExtent();
+  // Dates of personal names, places and dates of corporate and meeting
+  // names: standard forms put in (when `edit`), faults reported.
+  void CheckAbbreviationsHeadingDates(bool authority, bool edit);
+  // The recognised forms of a heading's date or place in W and U made
+  // standard, their full stops become TABs.
+  void StandardiseHeadingAbbreviations(std::string& w, std::string& u, bool personal, char ind1,
+                                       bool etc_is_rda) const;
+  // A personal name's $c that begins with a numeral.
+  void CheckAbbreviationsNumeralQualifiers(bool authority);
+  void ReportUnrecognisedAbbreviation(std::string_view tag, char code, std::string_view text);
+  void ReportHeadingDateFault(std::string_view text);
   // --- Enhanced 505: conversion_505.cpp ---
   // The 1-based position in `entry` where the title begins after a leading
   // part designation; 0 when there is none. `plain_head` is the plain form
@@ -1966,7 +2038,6 @@ class OrvikClassUtf8 {
   void MyValidateMarcRecordBuildLinkingFieldsOne(std::string_view tag, marc::Utf8MarcRecordClass& target,
                                                  std::string_view old_text, std::string_view organisation,
                                                  std::string& new_text, std::string& new_880);
-  static bool StartsWithOcolc(std::string_view text);
   // --- Map subdivisions: conversion_maps.cpp ---
   bool MapRecordJudged();
   // --- 034: conversion_034.cpp ---

@@ -181,6 +181,42 @@ void OrvikClassUtf8::ValidateMarcVariableField(std::string_view tag_view, std::s
   const bool repeat = seen_tags_.find(tag) != std::string::npos;
   seen_tags_ += "*" + tag;
 
+  const int index = VariableFieldDefinitionIndex(table, tag, material);
+  if (index == 0) {
+    ReportBuiltInError(3, tag, 0, 0, tag + " not defined");
+    return;
+  }
+  const VfdEntry& definition = table.Vfd[static_cast<std::size_t>(index)];
+  if (repeat && definition.Repeatable != "Y") ReportBuiltInError(11, tag, 0, 0, tag + " not repeatable");
+  if (ReportObsolete() && definition.ObsoleteFlag == "Y") ReportObsoleteVariableField(definition, tag, material);
+  if (tag < "010") return;
+
+  if (TestIndicators()) {
+    const char first = indicators.size() > 0 ? indicators[0] : ' ';
+    const char second = indicators.size() > 1 ? indicators[1] : ' ';
+    ValidateMarcVariableFieldIndicator(material, table, tag, definition.Ind1Codes, first, "First", index);
+    ValidateMarcVariableFieldIndicator(material, table, tag, definition.Ind2Codes, second, "Second", index);
+  }
+
+  if (TestSubfields()) {
+    if (record_kind_ == "B" && tag[0] == '4') ValidateSeriesSubfieldOrder(tag, text);
+    std::string seen_codes;
+    if (!ValidateVariableFieldSubfields(tag, text, table, definition, material, changed, seen_codes)) return;
+    ValidateRequiredSubfields(tag, table, definition, material, seen_codes);
+    if (TestVariableFields()) {
+      AdjustX00FirstIndicator(tag, indicators, text, material, changed);
+      if (TestSubfieldOrder()) ValidateMarcVariableFieldSubfieldOrder(tag, MakeNoChange());
+      if (TestInitialArticles()) ValidateMarcVariableFieldInitialArticles(tag, indicators, text);
+    }
+  }
+
+  if (TestSubfieldH() && tag > "099" && SubfieldDefinition(definition.SfdCodes, 'h') != std::string_view::npos) {
+    ValidateSubfieldH(tag, text, changed);
+  }
+}
+
+int OrvikClassUtf8::VariableFieldDefinitionIndex(const TagTable& table, const std::string& tag,
+                                                 std::string_view material) {
   const int hundred = !tag.empty() && common::IsAsciiDigit(static_cast<unsigned char>(tag[0])) ? tag[0] - '0' : 0;
   const TagPointer range = table.PtrHundred[static_cast<std::size_t>(hundred)];
   const int last = std::min<int>(range.Last, static_cast<int>(table.Vfd.size()) - 1);
@@ -195,165 +231,164 @@ void OrvikClassUtf8::ValidateMarcVariableField(std::string_view tag_view, std::s
   if (debugging_active_) {
     AppendToDebugFile("Tag pointers: " + std::to_string(range.First) + " " + std::to_string(range.Last) + "\r\n");
   }
-  if (index == 0) {
-    ReportBuiltInError(3, tag, 0, 0, tag + " not defined");
-    return;
+  return index;
+}
+
+void OrvikClassUtf8::ReportObsoleteVariableField(const VfdEntry& definition, const std::string& tag,
+                                                 std::string_view material) {
+  const int dates = std::min<int>(definition.ObsoleteDateCount, static_cast<int>(definition.ObsoleteDates.size()) - 1);
+  for (int i = 1; i <= dates; ++i) {
+    const VfdDatedEntry& dated = definition.ObsoleteDates[static_cast<std::size_t>(i)];
+    if (!HasFormat(dated.Text, material)) continue;
+    if (IsObsoleteForThisRecord(dated.Date)) {
+      ReportBuiltInError(4, tag, 0, 0, DatedSubfieldMessage(tag + " obsolete", tag + " obsolete", dated.Date));
+    }
+    break;
   }
-  const VfdEntry& definition = table.Vfd[static_cast<std::size_t>(index)];
-  if (repeat && definition.Repeatable != "Y") ReportBuiltInError(11, tag, 0, 0, tag + " not repeatable");
-  if (ReportObsolete() && definition.ObsoleteFlag == "Y") {
-    const int dates = std::min<int>(definition.ObsoleteDateCount, static_cast<int>(definition.ObsoleteDates.size()) - 1);
-    for (int i = 1; i <= dates; ++i) {
-      const VfdDatedEntry& dated = definition.ObsoleteDates[static_cast<std::size_t>(i)];
-      if (!HasFormat(dated.Text, material)) continue;
-      if (IsObsoleteForThisRecord(dated.Date)) {
-        ReportBuiltInError(4, tag, 0, 0, DatedSubfieldMessage(tag + " obsolete", tag + " obsolete", dated.Date));
-      }
+}
+
+void OrvikClassUtf8::ValidateSeriesSubfieldOrder(const std::string& tag, std::string_view text) {
+  const marc::Utf8MarcRecordClass& record = RecordUnderValidation();
+  std::string_view series = text;
+  const std::size_t first = series.find(kDelimiter);
+  series = first == std::string_view::npos ? std::string_view() : series.substr(std::min(first + 2, series.size()));
+  series = series.substr(0, series.find(std::string{kDelimiter, 'a'}));
+  const std::size_t x = series.find(std::string{kDelimiter, 'x'});
+  const std::size_t v = series.find(std::string{kDelimiter, 'v'});
+  if (x == std::string_view::npos || v == std::string_view::npos) return;
+  if (record_is_rda_ || (record.Leader().size() > 18 && record.Leader()[18] == 'a')) {
+    if (v < x) ReportBuiltInError(33, tag, 0, 0, "Subfield $x comes before $v in AACR2 records");
+  } else if (x < v) {
+    ReportBuiltInError(33, tag, 0, 0, "Subfield $v comes before $x in pre-AACR2 records");
+  }
+}
+
+bool OrvikClassUtf8::ValidateVariableFieldSubfields(const std::string& tag, std::string& text, const TagTable& table,
+                                                    const VfdEntry& definition, std::string_view material,
+                                                    bool& changed, std::string& seen_codes) {
+  // The subfields as they stood when the field came in; corrections go
+  // into `text`.
+  const std::string original = text;
+  bool tested_539 = false;
+  for (std::size_t at = original.find(kDelimiter); at != std::string::npos;) {
+    const std::size_t next = original.find(kDelimiter, at + 1);
+    if (at + 1 >= original.size()) {
+      ReportBuiltInError(41, tag, 0, 0, "Subfield delimiter at end of " + tag + " field");
       break;
     }
-  }
-  if (tag < "010") return;
-
-  if (TestIndicators()) {
-    const char first = indicators.size() > 0 ? indicators[0] : ' ';
-    const char second = indicators.size() > 1 ? indicators[1] : ' ';
-    ValidateMarcVariableFieldIndicator(material, table, tag, definition.Ind1Codes, first, "First", index);
-    ValidateMarcVariableFieldIndicator(material, table, tag, definition.Ind2Codes, second, "Second", index);
-  }
-
-  std::string seen_codes;
-  if (TestSubfields()) {
-    if (record_kind_ == "B" && tag[0] == '4') {
-      std::string_view series = text;
-      const std::size_t first = series.find(kDelimiter);
-      series = first == std::string_view::npos ? std::string_view() : series.substr(std::min(first + 2, series.size()));
-      series = series.substr(0, series.find(std::string{kDelimiter, 'a'}));
-      const std::size_t x = series.find(std::string{kDelimiter, 'x'});
-      const std::size_t v = series.find(std::string{kDelimiter, 'v'});
-      if (x != std::string_view::npos && v != std::string_view::npos) {
-        if (record_is_rda_ || (record.Leader().size() > 18 && record.Leader()[18] == 'a')) {
-          if (v < x) ReportBuiltInError(33, tag, 0, 0, "Subfield $x comes before $v in AACR2 records");
-        } else if (x < v) {
-          ReportBuiltInError(33, tag, 0, 0, "Subfield $v comes before $x in pre-AACR2 records");
-        }
-      }
+    const char code = original[at + 1];
+    const std::size_t from = at + 2;
+    const std::string data =
+        original.substr(std::min(from, original.size()), next == std::string::npos ? std::string::npos : next - from);
+    const std::string_view trimmed = common::Trim(data);
+    if (data.empty() || (tag != "010" && data.front() == ' ' && trimmed.empty())) {
+      ReportBuiltInError(37, tag, 0, 0, tag + "/" + std::string(1, code) + " contains no data");
     }
+    if (!ValidateSubfieldValue(tag, code, data, text, changed, tested_539)) return false;
+    ValidateSubfieldAgainstDefinition(tag, code, table, definition, material, seen_codes);
+    at = next;
+  }
+  return true;
+}
 
-    // The subfields as they stood when the field came in; corrections go
-    // into `text`.
-    const std::string original = text;
-    bool tested_539 = false;
-    for (std::size_t at = original.find(kDelimiter); at != std::string::npos;) {
-      const std::size_t next = original.find(kDelimiter, at + 1);
-      if (at + 1 >= original.size()) {
-        ReportBuiltInError(41, tag, 0, 0, "Subfield delimiter at end of " + tag + " field");
-        break;
-      }
-      const char code = original[at + 1];
-      const std::string code_text(1, code);
-      const std::size_t from = at + 2;
-      const std::string data =
-          original.substr(std::min(from, original.size()), next == std::string::npos ? std::string::npos : next - from);
-      const std::string_view trimmed = common::Trim(data);
-      if (data.empty() || (tag != "010" && data.front() == ' ' && trimmed.empty())) {
-        ReportBuiltInError(37, tag, 0, 0, tag + "/" + code_text + " contains no data");
-      }
-
-      const std::string place = tag + "/" + code_text;
-      if (TestCodedFields()) {
-        if (coded_subfields_.find(record_kind_ + place) != std::string::npos) {
-          // The RDA step tests the codes of 336, 337 and 338 itself.
-          if ((tag == "336" || tag == "337" || tag == "338") && rda_codes_loaded_) return;
-          if (tag == "043") {
-            if (!IgnoreExisting043Field()) ValidateMarcVariableFieldCodedField(tag, code_text, data, text, changed);
-          } else if (tag == "040" || tag == "041" || tag == "044" || tag == "047" || tag == "048") {
-            ValidateMarcVariableFieldCodedField(tag, code_text, data, text, changed);
-          } else if (tag == "539") {
-            if (!tested_539) ValidateMarcVariableField539(text);
-            tested_539 = true;
-          } else if (ValidateMarcVariableFieldCodedSubfield(tag, code_text, data, text) == 1) {
-            const std::string whole = std::string{kDelimiter, code} + data;
-            const std::size_t found = text.find(whole);
-            if (MakeNoChange() || found == std::string::npos || data.empty()) {
-              ReportBuiltInError(17, tag, 0, 0,
-                                 "Code (" + data + ") in subfield $" + code_text + " of " + tag +
-                                     " field should not have terminal full stop");
-            } else {
-              text.erase(found + whole.size() - 1, 1);
-              changed = true;
-            }
-          }
-        } else if (url_subfields_.find(place) != std::string::npos) {
-          // Each URL subfield is tested on its own text.
-          TestUrlSyntax(tag, data);
-          RetrieveUrl(tag, data);
-        }
-      } else if (InternetTransferControlActive() && url_subfields_.find(place) != std::string::npos) {
-        RetrieveUrl(tag, data);
-      }
-
-      const std::size_t defined = SubfieldDefinition(definition.SfdCodes, code);
-      if (defined != std::string_view::npos && code != '*') {
-        const char repeatability = definition.SfdCodes[defined + 1];
-        const char mark = definition.SfdCodes[defined + 2];
-        if (seen_codes.find(code) == std::string::npos) {
-          seen_codes += code;
-        } else if (repeatability == 'N') {
-          ReportBuiltInError(9, tag, 0, 0, "Subfield $" + code_text + " not repeatable in " + tag + " field");
-        } else if (repeatability == 'X') {
-          const std::string plain = "Subfield $" + code_text + " not repeatable in " + tag + " field";
-          if (const ObsoleteEntry* e = FindSubfieldObsoleteEntry(table, definition, tag + code_text + "X", material)) {
-            if (IsObsoleteForThisRecord(e->Date)) ReportBuiltInError(9, tag, 0, 0, DatedSubfieldMessage(plain, plain, e->Date));
-          } else {
-            ReportBuiltInError(9, tag, 0, 0, plain);
-          }
-        }
-        if (mark != '*' && ReportObsolete()) {
-          // A mark without a dated entry of its own reports nothing.
-          if (const ObsoleteEntry* e = FindSubfieldObsoleteEntry(table, definition, tag + code_text, material)) {
-            if (IsObsoleteForThisRecord(e->Date)) {
-              const std::string plain = "Subfield $" + code_text + " in " + tag + " field obsolete";
-              ReportBuiltInError(6, tag, 0, 0, DatedSubfieldMessage(plain, plain, e->Date));
-            }
-          }
-        }
-      } else if (code == ' ') {
-        ReportBuiltInError(41, tag, 0, 0, "Subfield delimiter followed by 'blank' in " + tag + " field");
+bool OrvikClassUtf8::ValidateSubfieldValue(const std::string& tag, char code, const std::string& data,
+                                           std::string& text, bool& changed, bool& tested_539) {
+  const std::string code_text(1, code);
+  const std::string place = tag + "/" + code_text;
+  if (!TestCodedFields()) {
+    if (InternetTransferControlActive() && url_subfields_.find(place) != std::string::npos) RetrieveUrl(tag, data);
+    return true;
+  }
+  if (coded_subfields_.find(record_kind_ + place) != std::string::npos) {
+    // The RDA step tests the codes of 336, 337 and 338 itself.
+    if ((tag == "336" || tag == "337" || tag == "338") && rda_codes_loaded_) return false;
+    if (tag == "043") {
+      if (!IgnoreExisting043Field()) ValidateMarcVariableFieldCodedField(tag, code_text, data, text, changed);
+    } else if (tag == "040" || tag == "041" || tag == "044" || tag == "047" || tag == "048") {
+      ValidateMarcVariableFieldCodedField(tag, code_text, data, text, changed);
+    } else if (tag == "539") {
+      if (!tested_539) ValidateMarcVariableField539(text);
+      tested_539 = true;
+    } else if (ValidateMarcVariableFieldCodedSubfield(tag, code_text, data, text) == 1) {
+      const std::string whole = std::string{kDelimiter, code} + data;
+      const std::size_t found = text.find(whole);
+      if (MakeNoChange() || found == std::string::npos || data.empty()) {
+        ReportBuiltInError(17, tag, 0, 0,
+                           "Code (" + data + ") in subfield $" + code_text + " of " + tag +
+                               " field should not have terminal full stop");
       } else {
-        ReportBuiltInError(8, tag, 0, 0, "Subfield $" + code_text + " in " + tag + " field not defined");
-      }
-      at = next;
-    }
-
-    const std::string_view required = definition.SfdMandatory;
-    for (std::size_t i = 0; i + 1 < required.size(); i += 2) {
-      const char code = required[i];
-      if (seen_codes.find(code) != std::string::npos) continue;
-      const std::string code_text(1, code);
-      const std::string plain_always = "Subfield $" + code_text + " required in " + tag + " field";
-      if (required[i + 1] != '+') {
-        ReportBuiltInError(10, tag, 0, 0, plain_always);
-        continue;
-      }
-      if (const ObsoleteEntry* e = FindSubfieldObsoleteEntry(table, definition, tag + code_text + "M", material)) {
-        if (IsObsoleteForThisRecord(e->Date)) {
-          const std::string plain = "Subfield $" + code_text + " in " + tag + " field required";
-          ReportBuiltInError(10, tag, 0, 0, DatedSubfieldMessage(plain, plain, e->Date));
-        }
-      } else {
-        ReportBuiltInError(10, tag, 0, 0, plain_always);
+        text.erase(found + whole.size() - 1, 1);
+        changed = true;
       }
     }
+  } else if (url_subfields_.find(place) != std::string::npos) {
+    // Each URL subfield is tested on its own text.
+    TestUrlSyntax(tag, data);
+    RetrieveUrl(tag, data);
+  }
+  return true;
+}
 
-    if (TestVariableFields()) {
-      AdjustX00FirstIndicator(tag, indicators, text, material, changed);
-      if (TestSubfieldOrder()) ValidateMarcVariableFieldSubfieldOrder(tag, MakeNoChange());
-      if (TestInitialArticles()) ValidateMarcVariableFieldInitialArticles(tag, indicators, text);
+void OrvikClassUtf8::ValidateSubfieldAgainstDefinition(const std::string& tag, char code, const TagTable& table,
+                                                       const VfdEntry& definition, std::string_view material,
+                                                       std::string& seen_codes) {
+  const std::string code_text(1, code);
+  const std::size_t defined = SubfieldDefinition(definition.SfdCodes, code);
+  if (defined == std::string_view::npos || code == '*') {
+    if (code == ' ') {
+      ReportBuiltInError(41, tag, 0, 0, "Subfield delimiter followed by 'blank' in " + tag + " field");
+    } else {
+      ReportBuiltInError(8, tag, 0, 0, "Subfield $" + code_text + " in " + tag + " field not defined");
+    }
+    return;
+  }
+  const char repeatability = definition.SfdCodes[defined + 1];
+  const char mark = definition.SfdCodes[defined + 2];
+  if (seen_codes.find(code) == std::string::npos) {
+    seen_codes += code;
+  } else if (repeatability == 'N') {
+    ReportBuiltInError(9, tag, 0, 0, "Subfield $" + code_text + " not repeatable in " + tag + " field");
+  } else if (repeatability == 'X') {
+    const std::string plain = "Subfield $" + code_text + " not repeatable in " + tag + " field";
+    if (const ObsoleteEntry* e = FindSubfieldObsoleteEntry(table, definition, tag + code_text + "X", material)) {
+      if (IsObsoleteForThisRecord(e->Date))
+        ReportBuiltInError(9, tag, 0, 0, DatedSubfieldMessage(plain, plain, e->Date));
+    } else {
+      ReportBuiltInError(9, tag, 0, 0, plain);
     }
   }
+  if (mark != '*' && ReportObsolete()) {
+    // A mark without a dated entry of its own reports nothing.
+    if (const ObsoleteEntry* e = FindSubfieldObsoleteEntry(table, definition, tag + code_text, material)) {
+      if (IsObsoleteForThisRecord(e->Date)) {
+        const std::string plain = "Subfield $" + code_text + " in " + tag + " field obsolete";
+        ReportBuiltInError(6, tag, 0, 0, DatedSubfieldMessage(plain, plain, e->Date));
+      }
+    }
+  }
+}
 
-  if (TestSubfieldH() && tag > "099" && SubfieldDefinition(definition.SfdCodes, 'h') != std::string_view::npos) {
-    ValidateSubfieldH(tag, text, changed);
+void OrvikClassUtf8::ValidateRequiredSubfields(const std::string& tag, const TagTable& table,
+                                               const VfdEntry& definition, std::string_view material,
+                                               std::string_view seen_codes) {
+  const std::string_view required = definition.SfdMandatory;
+  for (std::size_t i = 0; i + 1 < required.size(); i += 2) {
+    const char code = required[i];
+    if (seen_codes.find(code) != std::string_view::npos) continue;
+    const std::string code_text(1, code);
+    const std::string plain_always = "Subfield $" + code_text + " required in " + tag + " field";
+    if (required[i + 1] != '+') {
+      ReportBuiltInError(10, tag, 0, 0, plain_always);
+      continue;
+    }
+    if (const ObsoleteEntry* e = FindSubfieldObsoleteEntry(table, definition, tag + code_text + "M", material)) {
+      if (IsObsoleteForThisRecord(e->Date)) {
+        const std::string plain = "Subfield $" + code_text + " in " + tag + " field required";
+        ReportBuiltInError(10, tag, 0, 0, DatedSubfieldMessage(plain, plain, e->Date));
+      }
+    } else {
+      ReportBuiltInError(10, tag, 0, 0, plain_always);
+    }
   }
 }
 

@@ -95,6 +95,82 @@ int HundredOf(std::string_view tag) {
 
 using internal::TakeWord;
 
+// Mandatory fields: three-character tags, separated by one blank.
+std::string MandatoryFields(Context& ctx, const std::string& master, std::string_view section, Entries listed) {
+  std::string mandatory;
+  for (const std::string& value : SectionValues(ctx, master, section, listed)) {
+    std::string tag(common::Trim(value));
+    tag = internal::Trimmed(std::string_view(tag).substr(0, tag.find(' ')));
+    if (tag.size() != 3) continue;
+    if (!mandatory.empty()) mandatory += ' ';
+    mandatory += tag;
+  }
+  return mandatory;
+}
+
+// A field the obsolete-element file dates ("BD 1990 // M 1995"): obsolete
+// for those formats from those years, and valid for no other.
+void ReadObsoleteDates(Context& ctx, const std::string& obsolete, const std::string& tag, VfdEntry& v) {
+  const std::string dates = common::ReadIniValue(ctx, obsolete, "Fields", tag, "NONE", 80);
+  if (dates == "NONE") return;
+  v.ObsoleteFlag = "Y";
+  v.Formats.clear();
+  v.ObsoleteDates.assign(1, VfdDatedEntry{});
+  std::string parts = dates;
+  while (!parts.empty()) {
+    const std::string part = internal::TakeUntil(parts, "//");
+    parts = internal::Trimmed(parts);
+    const std::size_t blank = part.find(' ');
+    if (blank == std::string::npos) continue;
+    VfdDatedEntry d;
+    d.Text = part.substr(0, blank);
+    d.Date = internal::Trimmed(std::string_view(part).substr(blank + 1));
+    d.Date.resize(4, ' ');
+    v.Formats += d.Text;
+    v.ObsoleteDates.push_back(std::move(d));
+  }
+  v.ObsoleteDateCount = static_cast<std::int16_t>(v.ObsoleteDates.size() - 1);
+}
+
+// The indicator values of a field's per-hundred file, each followed by
+// "*".
+void ReadIndicatorCodes(Context& ctx, const std::string& hundred_file, const std::string& tag, Entries per_hundred,
+                        const std::string& fill, VfdEntry& v) {
+  for (auto [suffix, codes] : {std::pair{"Ind1", &v.Ind1Codes}, std::pair{"Ind2", &v.Ind2Codes}}) {
+    for (const std::string& entry : SectionValues(ctx, hundred_file, tag + suffix, per_hundred)) {
+      if (entry.empty()) continue;
+      std::string indicator(1, entry.front());
+      // A blank first in the list is stored "* ", so that the list never
+      // begins with a blank.
+      if (indicator == "_") indicator = codes->empty() ? "* " : " ";
+      if (indicator == "|") indicator = fill;
+      *codes += indicator;
+      *codes += '*';
+    }
+  }
+}
+
+// The subfield codes of a field's per-hundred file with their
+// repeatability, and its mandatory codes; a dated rule's key marks the
+// code for the dated pass.
+void ReadSubfieldCodes(Context& ctx, const std::string& hundred_file, const std::string& tag, Entries per_hundred,
+                       const std::string& not_required_before, const std::string& repeatable_before, VfdEntry& v) {
+  for (const std::string& entry : SectionValues(ctx, hundred_file, tag, per_hundred)) {
+    if (entry.empty()) continue;
+    const std::string code(1, entry.front());
+    if (entry.size() >= 4 && entry[3] == 'M') {
+      v.SfdMandatory += code;
+      v.SfdMandatory += not_required_before.find("\t" + tag + code) != std::string::npos ? '+' : '*';
+    }
+    v.SfdCodes += code;
+    if (repeatable_before.find("\t" + tag + code) != std::string::npos) {
+      v.SfdCodes += "X*";
+    } else {
+      v.SfdCodes += entry.size() >= 3 && entry[2] == '1' ? "Y*" : "N*";
+    }
+  }
+}
+
 }  // namespace
 
 void OrvikClassUtf8::ReadVariableFieldDefinitions2000(TagTable& table, std::string_view kind) {
@@ -129,17 +205,7 @@ void OrvikClassUtf8::ReadVariableFields(TagTable& table, std::string_view kind, 
 
   const Entries listed = layout_2000 ? Entries::kDigitKeyLines : Entries::kNumbered;
   const Entries per_hundred = layout_2000 ? Entries::kShortDigitKeys : Entries::kNumbered;
-
-  // Mandatory fields: three-character tags, separated by one blank.
-  std::string mandatory;
-  for (const std::string& value : SectionValues(context_, master, names->mandatory_section, listed)) {
-    std::string tag(common::Trim(value));
-    tag = internal::Trimmed(std::string_view(tag).substr(0, tag.find(' ')));
-    if (tag.size() != 3) continue;
-    if (!mandatory.empty()) mandatory += ' ';
-    mandatory += tag;
-  }
-  table.MandatoryFields = mandatory;
+  table.MandatoryFields = MandatoryFields(context_, master, names->mandatory_section, listed);
 
   for (const std::string& value : SectionValues(context_, master, names->field_section, listed, !layout_2000)) {
     const std::string failure = internal::RoomForNext(table.Vfd, table.VfdLast, table.VfdMax, 10);
@@ -157,27 +223,7 @@ void OrvikClassUtf8::ReadVariableFields(TagTable& table, std::string_view kind, 
     v.Formats = std::string(names->formats);
     v.ObsoleteFlag = "N";
     v.Ind1ObsoleteFirst = v.Ind2ObsoleteFirst = v.SfdObsoleteFirst = -1;
-
-    const std::string dates = common::ReadIniValue(context_, obsolete, "Fields", tag, "NONE", 80);
-    if (dates != "NONE") {
-      v.ObsoleteFlag = "Y";
-      v.Formats.clear();
-      v.ObsoleteDates.assign(1, VfdDatedEntry{});
-      std::string parts = dates;
-      while (!parts.empty()) {
-        const std::string part = internal::TakeUntil(parts, "//");
-        parts = internal::Trimmed(parts);
-        const std::size_t blank = part.find(' ');
-        if (blank == std::string::npos) continue;
-        VfdDatedEntry d;
-        d.Text = part.substr(0, blank);
-        d.Date = internal::Trimmed(std::string_view(part).substr(blank + 1));
-        d.Date.resize(4, ' ');
-        v.Formats += d.Text;
-        v.ObsoleteDates.push_back(std::move(d));
-      }
-      v.ObsoleteDateCount = static_cast<std::int16_t>(v.ObsoleteDates.size() - 1);
-    }
+    ReadObsoleteDates(context_, obsolete, tag, v);
 
     const int hundred = HundredOf(tag);
     TagPointer& pointer = table.PtrHundred[static_cast<std::size_t>(hundred)];
@@ -185,33 +231,8 @@ void OrvikClassUtf8::ReadVariableFields(TagTable& table, std::string_view kind, 
     pointer.Last = table.VfdLast;
     const std::string hundred_file =
         FileIn(tag_table_path_, std::string(names->prefix) + "marc" + std::to_string(hundred) + "xx.cfg");
-
-    for (auto [suffix, codes] : {std::pair{"Ind1", &v.Ind1Codes}, std::pair{"Ind2", &v.Ind2Codes}}) {
-      for (const std::string& entry : SectionValues(context_, hundred_file, tag + suffix, per_hundred)) {
-        if (entry.empty()) continue;
-        std::string indicator(1, entry.front());
-        // A blank first in the list is stored "* ", so that the list never
-        // begins with a blank.
-        if (indicator == "_") indicator = codes->empty() ? "* " : " ";
-        if (indicator == "|") indicator = fill;
-        *codes += indicator;
-        *codes += '*';
-      }
-    }
-    for (const std::string& entry : SectionValues(context_, hundred_file, tag, per_hundred)) {
-      if (entry.empty()) continue;
-      const std::string code(1, entry.front());
-      if (entry.size() >= 4 && entry[3] == 'M') {
-        v.SfdMandatory += code;
-        v.SfdMandatory += not_required_before.find("\t" + tag + code) != std::string::npos ? '+' : '*';
-      }
-      v.SfdCodes += code;
-      if (repeatable_before.find("\t" + tag + code) != std::string::npos) {
-        v.SfdCodes += "X*";
-      } else {
-        v.SfdCodes += entry.size() >= 3 && entry[2] == '1' ? "Y*" : "N*";
-      }
-    }
+    ReadIndicatorCodes(context_, hundred_file, tag, per_hundred, fill, v);
+    ReadSubfieldCodes(context_, hundred_file, tag, per_hundred, not_required_before, repeatable_before, v);
     if (!layout_2000 && !fld_order_folder_set_ && !configuration_file_path_.empty()) {
       fld_order_folder_set_ = true;
       RecordUnderValidation().FldOrderFolder(configuration_file_path_);
@@ -221,8 +242,14 @@ void OrvikClassUtf8::ReadVariableFields(TagTable& table, std::string_view kind, 
     if (order != "NONE") ParseSubfieldOrder(table.Vfd[static_cast<std::size_t>(table.VfdLast)], order);
   }
 
-  // Obsolete indicator values: "245 2 04 BDFM 1990" marks 0 and 4 of the
-  // second indicator of 245, obsolete for those formats from 1990.
+  if (!ReadObsoleteIndicatorValues(table, obsolete, layout_2000, fill)) return;
+  ReadObsoleteAndDatedSubfields(table, obsolete, supplement, not_required_before, repeatable_before);
+}
+
+// Obsolete indicator values: "245 2 04 BDFM 1990" marks 0 and 4 of the
+// second indicator of 245, obsolete for those formats from 1990.
+bool OrvikClassUtf8::ReadObsoleteIndicatorValues(TagTable& table, const std::string& obsolete, bool layout_2000,
+                                                 const std::string& fill) {
   const Entries indicator_lines = layout_2000 ? Entries::kDigitKeyLines : Entries::kMaxCodes;
   for (const std::string& value : SectionValues(context_, obsolete, "Indicators", indicator_lines)) {
     std::string rest = value;
@@ -255,13 +282,16 @@ void OrvikClassUtf8::ReadVariableFields(TagTable& table, std::string_view kind, 
       }
       if (!GrowObsoleteForVariableField(table, number == "1" ? "RTTV Variable 2" : "RTTV Variable 3",
                                         {tag + number + indicator, date, formats}, first, last)) {
-        return;
+        return false;
       }
     }
   }
+  return true;
+}
 
-  // Per definition: obsolete subfields, then subfields required or
-  // repeatable only in records created after a date.
+bool OrvikClassUtf8::ReadObsoleteAndDatedSubfields(TagTable& table, const std::string& obsolete,
+                                                   const std::string& supplement, std::string& not_required_before,
+                                                   std::string& repeatable_before) {
   int from = 0;
   int to = 0;
   for (const TagPointer& p : table.PtrHundred) {
@@ -292,19 +322,20 @@ void OrvikClassUtf8::ReadVariableFields(TagTable& table, std::string_view kind, 
         }
         if (!GrowObsoleteForVariableField(table, "RTTV Variable 4", {key + c, date, formats}, v.SfdObsoleteFirst,
                                           v.SfdObsoleteLast)) {
-          return;
+          return false;
         }
       }
     }
     if (!ApplyDatedSubfieldRules(table, i, v.SfdMandatory, 2, not_required_before, supplement, "SfdNotRequiredBefore",
                                  'M', "RTTV Variable 5")) {
-      return;
+      return false;
     }
     if (!ApplyDatedSubfieldRules(table, i, table.Vfd[static_cast<std::size_t>(i)].SfdCodes, 3, repeatable_before,
                                  supplement, "SfdRepeatableBefore", 'X', "RTTV Variable 6")) {
-      return;
+      return false;
     }
   }
+  return true;
 }
 
 bool OrvikClassUtf8::ApplyDatedSubfieldRules(TagTable& table, int definition, std::string& codes, int width,
