@@ -165,15 +165,14 @@ bool DatePasses(std::string_view date, const ThesisNoteRules& rules) {
   return true;
 }
 
-}  // namespace
+// A step's answer when the parse goes on; any other is the parse's result.
+constexpr long kGoOn = 0;
 
-long ParseThesisNote(std::string_view note, std::string_view date_from_008, bool uppercase_degree,
-                     const ThesisNoteRules& rules, ThesisNoteParts& parts) {
-  parts = ThesisNoteParts{};
-  const std::string home(rules.home_institution);
-
+// Steps 1-5: the working text; notes already re-cast, with foreign
+// subfields, or about other works are not parsed.
+long ThesisWorkingText(std::string_view note, const std::string& home, std::string& text, bool& home_note) {
   // 1. Working text.
-  std::string text(Trim(note));
+  text = std::string(Trim(note));
   if (!text.empty() && text.back() == ',') text = StripOneTrailing(text, ',');
   if (text.find("---") != std::string::npos) text = ReplaceCharacters(text, "---", "--", false);
 
@@ -193,7 +192,7 @@ long ParseThesisNote(std::string_view note, std::string_view date_from_008, bool
   // 3.-5. Notes already re-cast, foreign subfields, other works.
   for (std::size_t at = text.find(kDelimiter); at != std::string::npos; at = text.find(kDelimiter, at + 1))
     if (at + 1 < text.size() && (text[at + 1] == 'd' || text[at + 1] == 'c' || text[at + 1] == 'b')) return 99;
-  const bool home_note = common::ContainsAsciiNoCase(text, home + " Univ");
+  home_note = common::ContainsAsciiNoCase(text, home + " Univ");
   if (!text.empty() && text[0] == kDelimiter) {
     if (text.size() < 2 || text[1] != 'a') return -2;
     text.erase(0, 2);
@@ -202,9 +201,14 @@ long ParseThesisNote(std::string_view note, std::string_view date_from_008, bool
   // the note unreadable: the re-cast text would drop it.
   if (text.find(kDelimiter) != std::string::npos) return -3;
   if (NoteRefersToOtherWork(text)) return -4;
+  return kGoOn;
+}
 
-  // 6. The separator between degree and institution.
-  std::size_t k = static_cast<std::size_t>(RatInText(text, "--", rules.yield));
+// Step 6: `k` gets the 1-based place of the separator between degree and
+// institution; a home note may have its separator mended in `text`.
+long FindThesisSeparator(std::string& text, const std::string& home, bool home_note, const ThesisNoteRules& rules,
+                         std::size_t& k) {
+  k = static_cast<std::size_t>(RatInText(text, "--", rules.yield));
   if (k > 0) {
     const std::size_t first = InStr(text, "--");
     if (first < k) {
@@ -233,11 +237,61 @@ long ParseThesisNote(std::string_view note, std::string_view date_from_008, bool
   } else {
     return -1;
   }
+  return kGoOn;
+}
 
+// Step 10 for the words only the home institution's notes use ("Project",
+// "Res. proj.", "Essay" ...): the degree, and other information in
+// `parts.miscellaneous`. `e` and `f` are the 1-based places of "(" and ")".
+long HomeOnlyThesisDegree(const std::string& word, std::size_t e, std::size_t f, bool words_after,
+                          const ThesisNoteRules& rules, std::string& degree, ThesisNoteParts& parts) {
+  if (word == "PROJECT" || word == "MEMOIRE") {
+    if (e != 9) return -9;
+    std::string d = StripOneTrailing(Trim(std::string_view(degree).substr(9)), ')');
+    if (const std::size_t comma = d.find(','); comma != std::string::npos) {
+      parts.miscellaneous = std::string(Trim(std::string_view(d).substr(comma + 1)));
+      d = std::string(Trim(std::string_view(d).substr(0, comma)));
+    }
+    degree = d;
+  } else if (word == "RES PROJ" || word == "RESEARCH PROJECT") {
+    if (words_after) return -7;
+    std::string remains = degree.substr(e, f - e - 1);
+    if (const std::size_t hyphen = remains.find('-'); hyphen != std::string::npos) {
+      parts.miscellaneous = StripOneLeading(Trim(std::string_view(remains).substr(hyphen + 1)), '-');
+      remains = std::string(Trim(std::string_view(remains).substr(0, hyphen)));
+    }
+    if (!IsDegreeAbbreviation(rules.normalize(remains))) return -9;
+    degree = remains;
+  } else if (word == "FELLOWSHIP ESSAY" || word == "PRIZE ESSAY" || word == "ESSAY") {
+    const std::size_t at = word == "FELLOWSHIP ESSAY" ? 18 : word == "PRIZE ESSAY" ? 12 : 7;
+    if (e != at) return -9;
+    std::string d = StripOneTrailing(Trim(std::string_view(degree).substr(e)), ')');
+    std::size_t cut = d.find('-');
+    if (cut == std::string::npos) cut = d.find(',');
+    if (cut != std::string::npos) {
+      parts.miscellaneous = rules.ucase_first_word(StripOneLeading(Trim(std::string_view(d).substr(cut + 1)), '-'));
+      d = std::string(Trim(std::string_view(d).substr(0, cut)));
+    }
+    if (d == "BA") d = "B.A.";
+    else if (d == "BS") d = "B.S.";
+    else if (d == "MA") d = "M.A.";
+    else if (d == "PhB") d = "Ph.B.";
+    else if (d == "PhD") d = "Ph.D.";
+    else if (d == "BL" && word == "PRIZE ESSAY") d = "B.L.";
+    degree = d;
+  } else {
+    degree = "D. Mus.";
+  }
+  return kGoOn;
+}
+
+// Steps 7-11: the degree from the part before the separator at `k`, and
+// the rest after it (a view of `text`, which is not changed after this).
+long ThesisDegree(const std::string& text, std::size_t k, bool home_note, const ThesisNoteRules& rules,
+                  std::string& degree, std::string_view& rest, ThesisNoteParts& parts) {
   // 7. Degree part and rest.
-  std::string degree(Trim(std::string_view(text).substr(0, k - 1)));
-  // The text is not changed after this: the rest is a view of it.
-  std::string_view rest = Trim(std::string_view(text).substr(std::min(text.size(), k + 1)));
+  degree = std::string(Trim(std::string_view(text).substr(0, k - 1)));
+  rest = Trim(std::string_view(text).substr(std::min(text.size(), k + 1)));
   if (rest.empty()) return -6;
 
   // 8.-10. The word before the parentheses decides the degree.
@@ -250,7 +304,7 @@ long ParseThesisNote(std::string_view note, std::string_view date_from_008, bool
       return -7;
     }
     if (f == 0) {
-      const std::size_t at = home_note && !retaken ? FindNoCase(text, "), " + home) : 0;
+      const std::size_t at = home_note && !retaken ? FindNoCase(text, "), " + std::string(rules.home_institution)) : 0;
       if (at == 0) return -7;
       retaken = true;
       degree = text.substr(0, at);
@@ -270,44 +324,8 @@ long ParseThesisNote(std::string_view note, std::string_view date_from_008, bool
     }
     if (Listed(kHomeOnlyWords, word)) {
       if (!home_note) return -9;
-      if (word == "PROJECT" || word == "MEMOIRE") {
-        if (e != 9) return -9;
-        std::string d = StripOneTrailing(Trim(std::string_view(degree).substr(9)), ')');
-        if (const std::size_t comma = d.find(','); comma != std::string::npos) {
-          parts.miscellaneous = std::string(Trim(std::string_view(d).substr(comma + 1)));
-          d = std::string(Trim(std::string_view(d).substr(0, comma)));
-        }
-        degree = d;
-      } else if (word == "RES PROJ" || word == "RESEARCH PROJECT") {
-        if (words_after) return -7;
-        std::string remains = degree.substr(e, f - e - 1);
-        if (const std::size_t hyphen = remains.find('-'); hyphen != std::string::npos) {
-          parts.miscellaneous = StripOneLeading(Trim(std::string_view(remains).substr(hyphen + 1)), '-');
-          remains = std::string(Trim(std::string_view(remains).substr(0, hyphen)));
-        }
-        if (!IsDegreeAbbreviation(rules.normalize(remains))) return -9;
-        degree = remains;
-      } else if (word == "FELLOWSHIP ESSAY" || word == "PRIZE ESSAY" || word == "ESSAY") {
-        const std::size_t at = word == "FELLOWSHIP ESSAY" ? 18 : word == "PRIZE ESSAY" ? 12 : 7;
-        if (e != at) return -9;
-        std::string d = StripOneTrailing(Trim(std::string_view(degree).substr(e)), ')');
-        std::size_t cut = d.find('-');
-        if (cut == std::string::npos) cut = d.find(',');
-        if (cut != std::string::npos) {
-          parts.miscellaneous =
-              rules.ucase_first_word(StripOneLeading(Trim(std::string_view(d).substr(cut + 1)), '-'));
-          d = std::string(Trim(std::string_view(d).substr(0, cut)));
-        }
-        if (d == "BA") d = "B.A.";
-        else if (d == "BS") d = "B.S.";
-        else if (d == "MA") d = "M.A.";
-        else if (d == "PhB") d = "Ph.B.";
-        else if (d == "PhD") d = "Ph.D.";
-        else if (d == "BL" && word == "PRIZE ESSAY") d = "B.L.";
-        degree = d;
-      } else {
-        degree = "D. Mus.";
-      }
+      if (const long code = HomeOnlyThesisDegree(word, e, f, words_after, rules, degree, parts); code != kGoOn)
+        return code;
       break;
     }
     if (!home_note || !IsDegreeAbbreviation(word)) return -9;
@@ -323,10 +341,14 @@ long ParseThesisNote(std::string_view note, std::string_view date_from_008, bool
   if (!degree.empty() && degree[0] == '(') degree = StripOneLeading(degree, '(');
   if (degree.empty() || IsAsciiDigit(static_cast<unsigned char>(degree[0])) || degree.substr(0, 3) == "III")
     return -10;
+  return kGoOn;
+}
 
+// Steps 12-14: institution and date from the rest (the 008's date when the
+// rest has none), the date cleaned and tested.
+long ThesisInstitutionAndDate(std::string_view rest, std::string_view date_from_008, const ThesisNoteRules& rules,
+                              std::string& institution, std::string& date) {
   // 12. Institution and date.
-  std::string institution;
-  std::string date;
   if (const std::size_t comma = rest.rfind(','); comma != std::string_view::npos) {
     institution = std::string(Trim(rest.substr(0, comma)));
     date = std::string(Trim(rest.substr(comma + 1)));
@@ -358,6 +380,59 @@ long ParseThesisNote(std::string_view note, std::string_view date_from_008, bool
 
   // 14. Date test.
   if (!DatePasses(date, rules)) return -12;
+  return kGoOn;
+}
+
+// Step 16: a month (and day) at the end of the institution moves into the
+// date.
+void MoveThesisMonthIntoDate(const ThesisNoteRules& rules, std::string& institution, std::string& date) {
+  const std::string norm_inst = rules.normalize(institution);
+  const std::size_t last_blank = norm_inst.rfind(' ');
+  if (institution.empty() || last_blank == std::string::npos) return;
+  std::string_view word = std::string_view(norm_inst).substr(last_blank + 1);
+  std::string_view before = std::string_view(norm_inst).substr(0, last_blank);
+  std::string day;
+  bool skip = false;
+  if (const double value = common::Val(word); value > 0 && value < 32) {
+    day = std::string(word);
+    const std::size_t prev = before.rfind(' ');
+    word = prev == std::string_view::npos ? before : before.substr(prev + 1);
+    if (word.empty()) skip = true;
+  }
+  const std::string_view name = skip ? std::string_view() : MonthNameOf(word);
+  const bool season = word == "SUMMER" || word == "FALL" || word == "AUTUMN" || word == "WINTER";
+  if (name.empty() || (season && !day.empty())) return;
+  const std::size_t at = RatNoCase(institution, word, rules.yield);
+  if (at == 0) return;
+  institution = std::string(Trim(std::string_view(institution).substr(0, at - 1)));
+  if (!day.empty()) {
+    if (const std::size_t d = RatNoCase(institution, day, rules.yield); d > 0)
+      institution = std::string(Trim(std::string_view(institution).substr(0, d - 1)));
+  }
+  if (!institution.empty() && (institution.back() == ',' || institution.back() == ';' || institution.back() == ':'))
+    institution = std::string(Trim(std::string_view(institution).substr(0, institution.size() - 1)));
+  date = std::string(name) + " " + (day.empty() ? std::string() : day + ", ") + date;
+}
+
+}  // namespace
+
+long ParseThesisNote(std::string_view note, std::string_view date_from_008, bool uppercase_degree,
+                     const ThesisNoteRules& rules, ThesisNoteParts& parts) {
+  parts = ThesisNoteParts{};
+  const std::string home(rules.home_institution);
+
+  std::string text;
+  bool home_note = false;
+  if (const long code = ThesisWorkingText(note, home, text, home_note); code != kGoOn) return code;
+  std::size_t k = 0;
+  if (const long code = FindThesisSeparator(text, home, home_note, rules, k); code != kGoOn) return code;
+  std::string degree;
+  std::string_view rest;
+  if (const long code = ThesisDegree(text, k, home_note, rules, degree, rest, parts); code != kGoOn) return code;
+  std::string institution;
+  std::string date;
+  if (const long code = ThesisInstitutionAndDate(rest, date_from_008, rules, institution, date); code != kGoOn)
+    return code;
 
   // 15. Home notes: the degree may carry other information after "., ".
   if (home_note) {
@@ -368,35 +443,7 @@ long ParseThesisNote(std::string_view note, std::string_view date_from_008, bool
     }
   }
 
-  // 16. A month (and day) at the end of the institution moves into the date.
-  const std::string norm_inst = rules.normalize(institution);
-  if (const std::size_t last_blank = norm_inst.rfind(' '); !institution.empty() && last_blank != std::string::npos) {
-    std::string_view word = std::string_view(norm_inst).substr(last_blank + 1);
-    std::string_view before = std::string_view(norm_inst).substr(0, last_blank);
-    std::string day;
-    bool skip = false;
-    if (const double value = common::Val(word); value > 0 && value < 32) {
-      day = std::string(word);
-      const std::size_t prev = before.rfind(' ');
-      word = prev == std::string_view::npos ? before : before.substr(prev + 1);
-      if (word.empty()) skip = true;
-    }
-    const std::string_view name = skip ? std::string_view() : MonthNameOf(word);
-    const bool season = word == "SUMMER" || word == "FALL" || word == "AUTUMN" || word == "WINTER";
-    if (!name.empty() && !(season && !day.empty())) {
-      if (const std::size_t at = RatNoCase(institution, word, rules.yield); at > 0) {
-        institution = std::string(Trim(std::string_view(institution).substr(0, at - 1)));
-        if (!day.empty()) {
-          if (const std::size_t d = RatNoCase(institution, day, rules.yield); d > 0)
-            institution = std::string(Trim(std::string_view(institution).substr(0, d - 1)));
-        }
-        if (!institution.empty() &&
-            (institution.back() == ',' || institution.back() == ';' || institution.back() == ':'))
-          institution = std::string(Trim(std::string_view(institution).substr(0, institution.size() - 1)));
-        date = std::string(name) + " " + (day.empty() ? std::string() : day + ", ") + date;
-      }
-    }
-  }
+  MoveThesisMonthIntoDate(rules, institution, date);
 
   // 17. A month at the start of the date is written out.
   if (const std::size_t blank = date.find(' '); blank != std::string::npos) {
