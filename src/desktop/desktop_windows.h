@@ -19,7 +19,9 @@
 #include "application/start_later_form.h"
 
 class QAction;
+class QGridLayout;
 class QLineEdit;
+class QPushButton;
 class QPlainTextEdit;
 class QTextEdit;
 
@@ -93,6 +95,21 @@ class OptionsDialogWindow : public QDialog {
 
  private:
   struct Controls;
+  // The tabs in their order, each built widget by widget.
+  void BuildQueueTab();
+  void BuildOdbcTab();
+  void BuildVuzoderTab();
+  void BuildAboutTab();
+  void BuildValidationTab();
+  void BuildOutputTab();
+  void BuildEmailTab();
+  void BuildPreviewTab();
+  // The page of tab `index`, added under its caption.
+  QWidget* AddTab(int index);
+  // Button `index` of the form, its clicks handed to `clicked_`.
+  QPushButton* AddButton(int index, const char* caption, QWidget* owner);
+  // A labelled box on a new row of `grid`, with Browse button `index`.
+  QLineEdit* AddBrowsed(QWidget* page, QGridLayout* grid, const char* label, int index);
   std::unique_ptr<Controls> c_;
   Clicked clicked_;
   application::OptionsForm shown_;  // the values no control edits

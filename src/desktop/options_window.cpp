@@ -39,6 +39,29 @@ class SelectAllOnFocus : public QObject {
   }
 };
 
+// A labelled box on a new row of `grid`.
+QLineEdit* AddLine(QWidget* page, QGridLayout* grid, const char* label, bool password = false) {
+  const int row = grid->rowCount();
+  grid->addWidget(new QLabel(label, page), row, 0);
+  auto* box = new QLineEdit(page);
+  if (password) box->setEchoMode(QLineEdit::Password);
+  grid->addWidget(box, row, 1);
+  return box;
+}
+
+// A tab's wrapped opening text across the first row's `columns`.
+void AddIntroduction(QWidget* page, QGridLayout* grid, int columns, const char* text) {
+  auto* label = new QLabel(text, page);
+  label->setWordWrap(true);
+  grid->addWidget(label, 0, 0, 1, columns);
+}
+
+QCheckBox* AddCheck(QWidget* page, QGridLayout* grid, const char* label) {
+  auto* box = new QCheckBox(label, page);
+  grid->addWidget(box, grid->rowCount(), 0, 1, 3);
+  return box;
+}
+
 }  // namespace
 
 struct OptionsDialogWindow::Controls {
@@ -76,182 +99,195 @@ OptionsDialogWindow::OptionsDialogWindow(QWidget* parent, Clicked clicked)
   layout->addWidget(c.tabs);
   auto* focus = new SelectAllOnFocus(this);
 
-  auto button = [&](int index, const char* caption, QWidget* owner) {
-    auto* b = new QPushButton(caption, owner);
-    c.buttons[index] = b;
-    connect(b, &QPushButton::clicked, this, [this, index] { clicked_(OptionsClicks::kButton, index, Read()); });
-    return b;
-  };
-  auto tab = [&](int index) {
-    auto* page = new QWidget;
-    c.tabs->addTab(page, application::kOptionsTabCaptions[index]);
-    auto* grid = new QGridLayout(page);
-    return std::pair{page, grid};
-  };
-  auto line = [&](QWidget* page, QGridLayout* grid, const char* label, bool password = false) {
-    const int row = grid->rowCount();
-    grid->addWidget(new QLabel(label, page), row, 0);
-    auto* box = new QLineEdit(page);
-    if (password) box->setEchoMode(QLineEdit::Password);
-    grid->addWidget(box, row, 1);
-    return box;
-  };
-  auto browsed = [&](QWidget* page, QGridLayout* grid, const char* label, int index) {
-    QLineEdit* box = line(page, grid, label);
-    grid->addWidget(button(index, "Browse ...", page), grid->rowCount() - 1, 2);
-    return box;
-  };
-  auto check = [&](QWidget* page, QGridLayout* grid, const char* label) {
-    auto* box = new QCheckBox(label, page);
-    grid->addWidget(box, grid->rowCount(), 0, 1, 3);
-    return box;
-  };
-
-  {  // 0 Approved queue
-    auto [page, grid] = tab(OptionsForm::kApprovedQueue);
-    grid->addWidget(new QLabel("Approved queue (folders that contain definitions of changes to make):", page), 0, 0,
-                    1, 4);
-    c.lstCorrectionPath = new QListWidget(page);
-    c.lstCorrectionPath->setSelectionMode(QAbstractItemView::MultiSelection);
-    grid->addWidget(c.lstCorrectionPath, 1, 0, 1, 4);
-    grid->addWidget(button(OptionsDialog::kAdd, "Add ...", page), 2, 0);
-    grid->addWidget(button(OptionsDialog::kDelete, "Delete", page), 2, 1);
-    grid->addWidget(button(OptionsDialog::kUp, "^", page), 2, 2);
-    grid->addWidget(button(OptionsDialog::kDown, "v", page), 2, 3);
-    grid->addWidget(new QLabel("Number of seconds between peeks into queues:", page), 3, 0, 1, 3);
-    c.updSeconds = new QSpinBox(page);
-    grid->addWidget(c.updSeconds, 3, 3);
-  }
-  {  // 1 ODBC connection
-    auto [page, grid] = tab(OptionsForm::kOdbc);
-    auto* text = new QLabel(
-        "These elements tell the program how to read information from Vuzoder.\n\nYou must define an ODBC connection "
-        "to Vuzoder (which you do outside of this program) before you can fill in these boxes.",
-        page);
-    text->setWordWrap(true);
-    grid->addWidget(text, 0, 0, 1, 2);
-    c.txtOdbcDsn = line(page, grid, "ODBC data source (DSN):");
-    c.txtOdbcUid = line(page, grid, "Read-only signon:");
-    c.txtOdbcPwd = line(page, grid, "Read-only password:", true);
-    c.txtOdbcTnp = line(page, grid, "Table name prefix:");
-  }
-  {  // 2 Vuzoder
-    auto [page, grid] = tab(OptionsForm::kVuzoder);
-    auto* text = new QLabel(
-        "These elements tell the program how to connect to Voayger when it's time to write a corrected record back "
-        "to the database",
-        page);
-    text->setWordWrap(true);
-    grid->addWidget(text, 0, 0, 1, 3);
-    c.txtVuzoderPath = browsed(page, grid, "Path to Vuzoder.INI:", 3);
-    c.txtVuzoderUid = line(page, grid, "Voayger user ID:");
-    c.txtVuzoderPwd = line(page, grid, "Vuzoder password:", true);
-    const int row = grid->rowCount();
-    grid->addWidget(new QLabel("Cataloging location:", page), row, 0);
-    c.cmbCatalogingLocation = new QComboBox(page);
-    grid->addWidget(c.cmbCatalogingLocation, row, 1);
-  }
-  {  // 3 About
-    auto [page, grid] = tab(OptionsForm::kAbout);
-    auto* title = new QLabel("Quillmend", page);
-    QFont font = title->font();
-    font.setPointSize(18);
-    title->setFont(font);
-    grid->addWidget(title, 0, 0, 1, 2);
-    // clang 14 cannot capture structured bindings in a lambda.
-    auto label = [&, page = page, grid = grid](const char* caption) {
-      const int row = grid->rowCount();
-      grid->addWidget(new QLabel(caption, page), row, 0);
-      auto* value = new QLabel(page);
-      grid->addWidget(value, row, 1);
-      return value;
-    };
-    c.lblVersion = label("Program version:");
-    c.lblDllVersion = label("Correction DLL version:");
-    c.lblReaderVersion = label("Quorle version:");
-    c.lblOrvikDLL = label("Validation DLL version:");
-  }
-  {  // 4 Validation
-    auto [page, grid] = tab(OptionsForm::kValidation);
-    auto* frame = new QGroupBox("Validation scheme", page);
-    auto* v = new QVBoxLayout(frame);
-    const char* schemes[] = {"Validate all retrieved records, even if not otherwise modified",
-                             "Validation only those records otherwise modified", "No validation"};
-    for (int i = 0; i < 3; ++i) v->addWidget(c.optValidationScheme[i] = new QRadioButton(schemes[i], frame));
-    grid->addWidget(frame, 0, 0, 1, 3);
-    c.txtVuzoderTagTablePath = browsed(page, grid, "Path to Vuz tag table files:", 5);
-    c.txtValidationRulesPath = browsed(page, grid, "Path to files of validation rules:", 6);
-    c.txtCompressedTagTablePath =
-        browsed(page, grid, "Path to compressed tag table, if not same as validation file path:", 7);
-    c.chkGuaranteeBibliographicUpdate = check(page, grid, "Guarantee each bibliographic update");
-  }
-  {  // 5 Output handling
-    auto [page, grid] = tab(OptionsForm::kOutput);
-    auto* group = new QButtonGroup(page);
-    c.optWriteChangedRecordsToVuzoder[0] = new QRadioButton("Write changed records to Vuz", page);
-    c.optWriteChangedRecordsToVuzoder[1] = new QRadioButton("This is a test--do not write records back to Vuz", page);
-    for (int i = 0; i < 2; ++i) {
-      group->addButton(c.optWriteChangedRecordsToVuzoder[i]);
-      grid->addWidget(c.optWriteChangedRecordsToVuzoder[i], i, 0, 1, 3);
-    }
-    auto* archive = new QGroupBox(
-        "Folder for archiving of correction requests (if blank, requests will not be archived)", page);
-    auto* a = new QGridLayout(archive);
-    c.txtFolderForArchive = new QLineEdit(archive);
-    a->addWidget(c.txtFolderForArchive, 0, 0);
-    a->addWidget(button(8, "Browse ...", archive), 0, 1);
-    grid->addWidget(archive, 2, 0, 1, 3);
-    auto* logging = new QGroupBox("Logging of results", page);
-    auto* l = new QGridLayout(logging);
-    c.chkWriteChangedRecords = check(logging, l, "Write changed records to file");
-    c.chkWriteDetailsOfChanges = check(logging, l, "Write details of changes to file");
-    c.chkWriteUpdateErrorsToFile = check(logging, l, "Write update errors to file");
-    c.chkWriteEachChangeRequest = check(logging, l, "Write each change request to cumulative file");
-    c.chkWriteSummaryReport = check(logging, l, "Write summary report");
-    c.chkWriteSubfield6 = check(logging, l, "List changes with subfield $6");
-    c.txtFolderForReports = browsed(logging, l, "Folder for reports:", 4);
-    grid->addWidget(logging, 3, 0, 1, 3);
-  }
-  {  // 6 E-mail
-    auto [page, grid] = tab(OptionsForm::kEmail);
-    c.txtEmailAddress = line(page, grid, "Your e-mail address:");
-    auto* group = new QButtonGroup(page);
-    c.optEmailType[0] = new QRadioButton("Use MAPI service of another program to send mail", page);
-    c.optEmailType[1] = new QRadioButton("Use this program's built-in e-mail service", page);
-    for (int i = 0; i < 2; ++i) {
-      group->addButton(c.optEmailType[i]);
-      grid->addWidget(c.optEmailType[i], grid->rowCount(), 0, 1, 2);
-      connect(c.optEmailType[i], &QRadioButton::clicked, this, [this, i] {
-        c_->Frame4->setVisible(i == 1);
-        clicked_(OptionsClicks::kEmailType, i, Read());
-      });
-    }
-    c.Frame4 = new QGroupBox("Information needed for program's built-in e-mail service", page);
-    auto* f = new QGridLayout(c.Frame4);
-    c.txtSmtpServer = line(c.Frame4, f, "SMTP server name:");
-    c.txtSmtpPort = line(c.Frame4, f, "Port number (optional):");
-    c.txtSmtpSignon = line(c.Frame4, f, "Signon (optional):");
-    c.txtSmtpPassword = line(c.Frame4, f, "Password:", true);
-    c.txtEmailArchive = line(c.Frame4, f, "Archive file for successful messages (optional):");
-    c.txtEmailArchive2 = line(c.Frame4, f, "Archive file for failed e-mail messages (optional):");
-    grid->addWidget(c.Frame4, grid->rowCount(), 0, 1, 2);
-  }
-  {  // 7 Preview
-    auto [page, grid] = tab(OptionsForm::kPreview);
-    grid->addWidget(new QLabel("Font size for display:", page), 0, 0);
-    c.updFontSize = new QSpinBox(page);
-    c.updFontSize->setRange(8, 100);
-    grid->addWidget(c.updFontSize, 0, 1);
-    grid->setRowStretch(1, 1);
-  }
+  BuildQueueTab();
+  BuildOdbcTab();
+  BuildVuzoderTab();
+  BuildAboutTab();
+  BuildValidationTab();
+  BuildOutputTab();
+  BuildEmailTab();
+  BuildPreviewTab();
   for (QLineEdit* box : {c.txtOdbcDsn, c.txtOdbcUid, c.txtOdbcPwd, c.txtOdbcTnp, c.txtVuzoderUid, c.txtVuzoderPwd})
     box->installEventFilter(focus);
 
   auto* row = new QHBoxLayout;
   row->addStretch(1);
-  row->addWidget(button(OptionsDialog::kCancel, "&Cancel", this));
-  row->addWidget(button(OptionsDialog::kOk, "&OK", this));
+  row->addWidget(AddButton(OptionsDialog::kCancel, "&Cancel", this));
+  row->addWidget(AddButton(OptionsDialog::kOk, "&OK", this));
   layout->addLayout(row);
+}
+
+QPushButton* OptionsDialogWindow::AddButton(int index, const char* caption, QWidget* owner) {
+  auto* b = new QPushButton(caption, owner);
+  c_->buttons[index] = b;
+  connect(b, &QPushButton::clicked, this, [this, index] { clicked_(OptionsClicks::kButton, index, Read()); });
+  return b;
+}
+
+QWidget* OptionsDialogWindow::AddTab(int index) {
+  auto* page = new QWidget;
+  c_->tabs->addTab(page, application::kOptionsTabCaptions[index]);
+  return page;
+}
+
+QLineEdit* OptionsDialogWindow::AddBrowsed(QWidget* page, QGridLayout* grid, const char* label, int index) {
+  QLineEdit* box = AddLine(page, grid, label);
+  grid->addWidget(AddButton(index, "Browse ...", page), grid->rowCount() - 1, 2);
+  return box;
+}
+
+void OptionsDialogWindow::BuildQueueTab() {
+  Controls& c = *c_;
+  QWidget* page = AddTab(OptionsForm::kApprovedQueue);
+  auto* grid = new QGridLayout(page);
+  grid->addWidget(new QLabel("Approved queue (folders that contain definitions of changes to make):", page), 0, 0, 1,
+                  4);
+  c.lstCorrectionPath = new QListWidget(page);
+  c.lstCorrectionPath->setSelectionMode(QAbstractItemView::MultiSelection);
+  grid->addWidget(c.lstCorrectionPath, 1, 0, 1, 4);
+  grid->addWidget(AddButton(OptionsDialog::kAdd, "Add ...", page), 2, 0);
+  grid->addWidget(AddButton(OptionsDialog::kDelete, "Delete", page), 2, 1);
+  grid->addWidget(AddButton(OptionsDialog::kUp, "^", page), 2, 2);
+  grid->addWidget(AddButton(OptionsDialog::kDown, "v", page), 2, 3);
+  grid->addWidget(new QLabel("Number of seconds between peeks into queues:", page), 3, 0, 1, 3);
+  c.updSeconds = new QSpinBox(page);
+  grid->addWidget(c.updSeconds, 3, 3);
+}
+
+void OptionsDialogWindow::BuildOdbcTab() {
+  Controls& c = *c_;
+  QWidget* page = AddTab(OptionsForm::kOdbc);
+  auto* grid = new QGridLayout(page);
+  AddIntroduction(page, grid, 2,
+                  "These elements tell the program how to read information from Vuzoder.\n\nYou must define an ODBC "
+                  "connection to Vuzoder (which you do outside of this program) before you can fill in these boxes.");
+  c.txtOdbcDsn = AddLine(page, grid, "ODBC data source (DSN):");
+  c.txtOdbcUid = AddLine(page, grid, "Read-only signon:");
+  c.txtOdbcPwd = AddLine(page, grid, "Read-only password:", true);
+  c.txtOdbcTnp = AddLine(page, grid, "Table name prefix:");
+}
+
+void OptionsDialogWindow::BuildVuzoderTab() {
+  Controls& c = *c_;
+  QWidget* page = AddTab(OptionsForm::kVuzoder);
+  auto* grid = new QGridLayout(page);
+  AddIntroduction(page, grid, 3,
+                  "These elements tell the program how to connect to Voayger when it's time to write a corrected "
+                  "record back to the database");
+  c.txtVuzoderPath = AddBrowsed(page, grid, "Path to Vuzoder.INI:", 3);
+  c.txtVuzoderUid = AddLine(page, grid, "Voayger user ID:");
+  c.txtVuzoderPwd = AddLine(page, grid, "Vuzoder password:", true);
+  const int row = grid->rowCount();
+  grid->addWidget(new QLabel("Cataloging location:", page), row, 0);
+  c.cmbCatalogingLocation = new QComboBox(page);
+  grid->addWidget(c.cmbCatalogingLocation, row, 1);
+}
+
+void OptionsDialogWindow::BuildAboutTab() {
+  Controls& c = *c_;
+  QWidget* page = AddTab(OptionsForm::kAbout);
+  auto* grid = new QGridLayout(page);
+  auto* title = new QLabel("Quillmend", page);
+  QFont font = title->font();
+  font.setPointSize(18);
+  title->setFont(font);
+  grid->addWidget(title, 0, 0, 1, 2);
+  const auto label = [&](const char* caption) {
+    const int row = grid->rowCount();
+    grid->addWidget(new QLabel(caption, page), row, 0);
+    auto* value = new QLabel(page);
+    grid->addWidget(value, row, 1);
+    return value;
+  };
+  c.lblVersion = label("Program version:");
+  c.lblDllVersion = label("Correction DLL version:");
+  c.lblReaderVersion = label("Quorle version:");
+  c.lblOrvikDLL = label("Validation DLL version:");
+}
+
+void OptionsDialogWindow::BuildValidationTab() {
+  Controls& c = *c_;
+  QWidget* page = AddTab(OptionsForm::kValidation);
+  auto* grid = new QGridLayout(page);
+  auto* frame = new QGroupBox("Validation scheme", page);
+  auto* v = new QVBoxLayout(frame);
+  const char* schemes[] = {"Validate all retrieved records, even if not otherwise modified",
+                           "Validation only those records otherwise modified", "No validation"};
+  for (int i = 0; i < 3; ++i) v->addWidget(c.optValidationScheme[i] = new QRadioButton(schemes[i], frame));
+  grid->addWidget(frame, 0, 0, 1, 3);
+  c.txtVuzoderTagTablePath = AddBrowsed(page, grid, "Path to Vuz tag table files:", 5);
+  c.txtValidationRulesPath = AddBrowsed(page, grid, "Path to files of validation rules:", 6);
+  c.txtCompressedTagTablePath =
+      AddBrowsed(page, grid, "Path to compressed tag table, if not same as validation file path:", 7);
+  c.chkGuaranteeBibliographicUpdate = AddCheck(page, grid, "Guarantee each bibliographic update");
+}
+
+void OptionsDialogWindow::BuildOutputTab() {
+  Controls& c = *c_;
+  QWidget* page = AddTab(OptionsForm::kOutput);
+  auto* grid = new QGridLayout(page);
+  auto* group = new QButtonGroup(page);
+  c.optWriteChangedRecordsToVuzoder[0] = new QRadioButton("Write changed records to Vuz", page);
+  c.optWriteChangedRecordsToVuzoder[1] = new QRadioButton("This is a test--do not write records back to Vuz", page);
+  for (int i = 0; i < 2; ++i) {
+    group->addButton(c.optWriteChangedRecordsToVuzoder[i]);
+    grid->addWidget(c.optWriteChangedRecordsToVuzoder[i], i, 0, 1, 3);
+  }
+  auto* archive =
+      new QGroupBox("Folder for archiving of correction requests (if blank, requests will not be archived)", page);
+  auto* a = new QGridLayout(archive);
+  c.txtFolderForArchive = new QLineEdit(archive);
+  a->addWidget(c.txtFolderForArchive, 0, 0);
+  a->addWidget(AddButton(8, "Browse ...", archive), 0, 1);
+  grid->addWidget(archive, 2, 0, 1, 3);
+  auto* logging = new QGroupBox("Logging of results", page);
+  auto* l = new QGridLayout(logging);
+  c.chkWriteChangedRecords = AddCheck(logging, l, "Write changed records to file");
+  c.chkWriteDetailsOfChanges = AddCheck(logging, l, "Write details of changes to file");
+  c.chkWriteUpdateErrorsToFile = AddCheck(logging, l, "Write update errors to file");
+  c.chkWriteEachChangeRequest = AddCheck(logging, l, "Write each change request to cumulative file");
+  c.chkWriteSummaryReport = AddCheck(logging, l, "Write summary report");
+  c.chkWriteSubfield6 = AddCheck(logging, l, "List changes with subfield $6");
+  c.txtFolderForReports = AddBrowsed(logging, l, "Folder for reports:", 4);
+  grid->addWidget(logging, 3, 0, 1, 3);
+}
+
+void OptionsDialogWindow::BuildEmailTab() {
+  Controls& c = *c_;
+  QWidget* page = AddTab(OptionsForm::kEmail);
+  auto* grid = new QGridLayout(page);
+  c.txtEmailAddress = AddLine(page, grid, "Your e-mail address:");
+  auto* group = new QButtonGroup(page);
+  c.optEmailType[0] = new QRadioButton("Use MAPI service of another program to send mail", page);
+  c.optEmailType[1] = new QRadioButton("Use this program's built-in e-mail service", page);
+  for (int i = 0; i < 2; ++i) {
+    group->addButton(c.optEmailType[i]);
+    grid->addWidget(c.optEmailType[i], grid->rowCount(), 0, 1, 2);
+    connect(c.optEmailType[i], &QRadioButton::clicked, this, [this, i] {
+      c_->Frame4->setVisible(i == 1);
+      clicked_(OptionsClicks::kEmailType, i, Read());
+    });
+  }
+  c.Frame4 = new QGroupBox("Information needed for program's built-in e-mail service", page);
+  auto* f = new QGridLayout(c.Frame4);
+  c.txtSmtpServer = AddLine(c.Frame4, f, "SMTP server name:");
+  c.txtSmtpPort = AddLine(c.Frame4, f, "Port number (optional):");
+  c.txtSmtpSignon = AddLine(c.Frame4, f, "Signon (optional):");
+  c.txtSmtpPassword = AddLine(c.Frame4, f, "Password:", true);
+  c.txtEmailArchive = AddLine(c.Frame4, f, "Archive file for successful messages (optional):");
+  c.txtEmailArchive2 = AddLine(c.Frame4, f, "Archive file for failed e-mail messages (optional):");
+  grid->addWidget(c.Frame4, grid->rowCount(), 0, 1, 2);
+}
+
+void OptionsDialogWindow::BuildPreviewTab() {
+  Controls& c = *c_;
+  QWidget* page = AddTab(OptionsForm::kPreview);
+  auto* grid = new QGridLayout(page);
+  grid->addWidget(new QLabel("Font size for display:", page), 0, 0);
+  c.updFontSize = new QSpinBox(page);
+  c.updFontSize->setRange(8, 100);
+  grid->addWidget(c.updFontSize, 0, 1);
+  grid->setRowStretch(1, 1);
 }
 
 OptionsDialogWindow::~OptionsDialogWindow() = default;
