@@ -1549,15 +1549,15 @@ inline void Utf8MarcRecordClass::SelectSfdOrderPattern(std::string_view tag, int
   SelectSfdOrderPatternFirst(f, tag);
 }
 
-// In line: the load asks every field its key, and mostly the tag alone
+// The load asks every field its key, and mostly the tag alone
 // decides it, by a look-up the caller's own tests of the tag shorten.
-[[gnu::always_inline]] inline std::string_view Utf8MarcRecordClass::FldOrderKeyOf(
+inline std::string_view Utf8MarcRecordClass::FldOrderKeyOf(
     std::string_view tag, std::string_view indicators,
     std::string_view text, bool no_linkage, std::string& built) {
   return FldOrderKeyOf(tag, NumericTagNumber(tag), indicators, text, no_linkage, built);
 }
 
-[[gnu::always_inline]] inline std::string_view Utf8MarcRecordClass::FldOrderKeyOf(
+inline std::string_view Utf8MarcRecordClass::FldOrderKeyOf(
     std::string_view tag, int number, std::string_view indicators,
     std::string_view text, bool no_linkage, std::string& built) {
   const FormatFamily family = FamilyOfFormat(format_code_);

@@ -350,11 +350,10 @@ constexpr size_t kWriteSlack = kBlock + sizeof(TwoOctetSubstitute);
 inline uint64_t HighOctets(const char* p) { return scan::Mask64(p, scan::HighOctet{}); }
 inline uint64_t Blanks(const char* p) { return scan::Mask64(p, scan::Octet{' '}); }
 
-// The `n` octets at `from` copied to `to`, then 64 zero octets. In line,
-// by moves of 64 (the last one overlapping) or of 16: a call of the
-// library's copy branches on the length, which varies from one text to the
-// next.
-[[gnu::always_inline]] inline void CopyPadded(char* to, const char* from, size_t n) {
+// The `n` octets at `from` copied to `to`, then 64 zero octets, by moves
+// of 64 (the last one overlapping) or of 16: a call of the library's copy
+// branches on the length, which varies from one text to the next.
+inline void CopyPadded(char* to, const char* from, size_t n) {
   if (n >= kBlock) {
     for (size_t i = 0; i + kBlock < n; i += kBlock) std::memcpy(to + i, from + i, kBlock);
     std::memcpy(to + n - kBlock, from + n - kBlock, kBlock);
@@ -375,7 +374,7 @@ inline uint64_t Blanks(const char* p) { return scan::Mask64(p, scan::Octet{' '})
 // between replaced characters are of every length, and a copy that
 // branches on it is mispredicted. Reads and writes up to 63 octets past
 // the run, which the room allows for.
-[[gnu::always_inline]] inline char* CopyRun(char* to, const char* from, size_t n) {
+inline char* CopyRun(char* to, const char* from, size_t n) {
   char* const end = to + n;
   do {
     std::memcpy(to, from, kBlock);
@@ -399,10 +398,10 @@ struct AskedStep {
   size_t grow = 0;
 };
 
-// Out of line, with the string its replacement is made in: few characters
-// come this way, and the pass's own loop keeps its values in registers.
-[[gnu::noinline]] AskedStep StepAskedCharacter(std::string_view in, size_t pos, const char* unwritten, size_t run,
-                                               char* out, char* to, const char* room_end, size_t slack) {
+// With the string its replacement is made in: few characters come this
+// way.
+AskedStep StepAskedCharacter(std::string_view in, size_t pos, const char* unwritten, size_t run,
+                             char* out, char* to, const char* room_end, size_t slack) {
   AskedStep step;
   const size_t length = WellFormedLength(in, pos);
   if (length == 0) return step;
@@ -456,7 +455,7 @@ bool DecomposeWellFormedText(std::string_view in, std::string& room, std::string
   size_t at = 0;  // the next octet not looked at
   // The next block, when the characters of this one are all passed by;
   // false at the end of the text.
-  const auto next_block = [&]() __attribute__((always_inline)) {
+  const auto next_block = [&]() {
     const size_t next = std::max(window + kBlock, at);
     if (next >= n) return false;
     // A blank ending the block before meets one starting this one. (When
@@ -488,7 +487,7 @@ bool DecomposeWellFormedText(std::string_view in, std::string& room, std::string
   // A step over the character `high` starts with: kStop leaves the pass on
   // one it does not take, kAgain has grown the room for a long replacement.
   enum class Step { kOn, kStop, kAgain };
-  const auto step_over = [&]() __attribute__((always_inline)) {
+  const auto step_over = [&]() {
     const size_t offset = static_cast<size_t>(__builtin_ctzll(high));
     const size_t pos = window + offset;
     // The lead octet and the next (a zero octet past the end), read as

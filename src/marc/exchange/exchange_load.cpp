@@ -376,8 +376,7 @@ struct EntryValues {
 };
 
 // An entry that is not twelve digits, read as each of its parts allows.
-// Kept out of the load's loop, which nearly never comes here.
-[[gnu::noinline]] EntryValues LenientEntry(std::string_view entry) {
+EntryValues LenientEntry(std::string_view entry) {
   EntryValues values{-1, 0, 0};
   const std::string_view tag = Mid(entry, 0, 3);
   if (tag.size() == 3) {
@@ -397,8 +396,8 @@ struct EntryValues {
 // The tag's number, the length and the start of an entry of twelve
 // digits, as nearly every one is: each octet tested once, in two words
 // (octets 0-7 and 4-11). False leaves the entry to LenientEntry.
-[[gnu::always_inline]] inline bool AllDigitEntry(std::string_view entry, int& number, int64_t& length,
-                                                 int64_t& start) {
+inline bool AllDigitEntry(std::string_view entry, int& number, int64_t& length,
+                          int64_t& start) {
   if constexpr (std::endian::native != std::endian::little) {
     return false;
   } else {
@@ -574,7 +573,9 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory(LoadState& load) {
   // One field's load from its entry's parts. It is written out twice
   // below: for an entry of twelve digits, as nearly every one is, the sizes
   // of the entry and its tag are known where it is written, and fewer values
-  // are kept aside across the calls.
+  // are kept aside across the calls. In line at both: without the
+  // annotation the round trip ran 0.7 % slower (bench/marc_roundtrip, 31
+  // pairs, 2026-12) and took 2.3 % more instructions (callgrind).
   const auto load_entry = [&](int entry_number, std::string_view entry, std::string_view tag, int number,
                               int64_t length, int64_t start) __attribute__((always_inline)) {
     if (length < 2) {
@@ -865,7 +866,7 @@ struct DataPlace {
 };
 
 // The place after `storage` has grown so that `n` octets fit at `place.at`.
-[[gnu::noinline]] DataPlace Grow(std::string& storage, DataPlace place, size_t n) {
+DataPlace Grow(std::string& storage, DataPlace place, size_t n) {
   const size_t head = static_cast<size_t>(place.begin - storage.data());
   const size_t used = static_cast<size_t>(place.at - storage.data());
   storage.resize(std::max(used + n, 2 * storage.size()));

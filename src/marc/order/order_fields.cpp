@@ -55,11 +55,10 @@ std::string Utf8MarcRecordClass::FldOrderKey(std::string_view tag, std::string_v
   return std::string(FldOrderKeyOf(tag, indicators, text, !internal::HasMarker6(text), built));
 }
 
-// Out of line, so that the path of a kept key stays short.
-[[gnu::noinline]] std::string_view Utf8MarcRecordClass::FldOrderKeyByRules(FormatFamily family, int number,
-                                                                            std::string_view tag,
-                                                                            std::string_view indicators,
-                                                                            std::string_view text, std::string& built) {
+std::string_view Utf8MarcRecordClass::FldOrderKeyByRules(FormatFamily family, int number,
+                                                          std::string_view tag,
+                                                          std::string_view indicators,
+                                                          std::string_view text, std::string& built) {
   if (number >= 0) {
     const auto f = static_cast<std::size_t>(family);
     std::vector<TagOrderKey>& keys = tag_order_keys_[f];

@@ -296,12 +296,12 @@ inline SfdOrderPlace LookupSfdOrder(const SfdOrderPattern& pattern, const SfdOrd
 // each code's element is then worked out afresh.
 std::int16_t SfdOrderTestAfterT(const SfdOrderPattern& pattern, const SfdOrderIndex& index, unsigned char code,
                                 const unsigned char* prev, const unsigned char* next);
-// Inlined at every call: a load asks it for nearly every subfield, and
-// mostly by two look-ups of ranks.
-[[gnu::always_inline]] inline std::int16_t SfdOrderTest(const SfdOrderPattern& pattern,
-                                                        const SfdOrderIndex& index, unsigned char code,
-                                                        const unsigned char* prev, const unsigned char* next,
-                                                        bool t_before) {
+// A load asks it for nearly every subfield; mostly two look-ups of ranks
+// answer.
+inline std::int16_t SfdOrderTest(const SfdOrderPattern& pattern,
+                                 const SfdOrderIndex& index, unsigned char code,
+                                 const unsigned char* prev, const unsigned char* next,
+                                 bool t_before) {
   if (prev == nullptr && next == nullptr) return 0;
   if (t_before && index.ambiguous[code]) [[unlikely]]
     return SfdOrderTestAfterT(pattern, index, code, prev, next);

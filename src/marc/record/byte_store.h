@@ -17,7 +17,7 @@ namespace quillmend::marc {
 // Copies `n` octets without a call for the short runs most subfield texts
 // and forms are: a library copy of a size that varies from call to call
 // costs more in mispredicted branches than it moves.
-[[gnu::always_inline]] inline char* CopyOctets(char* to, const char* from, std::size_t n) {
+inline char* CopyOctets(char* to, const char* from, std::size_t n) {
   if (n <= 16) {
     if (n >= 8) {
       std::memcpy(to, from, 8);
@@ -81,7 +81,7 @@ class ByteStore {
   std::uint32_t swaps() const { return swaps_; }
   // Appends `bytes`, which may lie in the store itself; answers where they
   // start. The store never reaches 4 GiB: its owner empties or packs it.
-  [[gnu::always_inline]] std::uint32_t Append(std::string_view bytes) {
+  std::uint32_t Append(std::string_view bytes) {
     const std::size_t at = size_;
     if (capacity_ - size_ < bytes.size()) [[unlikely]] {
       Regrow(std::max(2 * capacity_, size_ + bytes.size() + 256), bytes);
@@ -94,7 +94,7 @@ class ByteStore {
   // As Append, with at least `room` octets of the store's own left after
   // the bytes appended, which a reader of the bytes may then read in whole
   // blocks that pass their end (what lies there is of no use).
-  [[gnu::always_inline]] std::uint32_t AppendLeavingRoom(std::string_view bytes, std::size_t room) {
+  std::uint32_t AppendLeavingRoom(std::string_view bytes, std::size_t room) {
     const std::size_t at = size_;
     if (capacity_ - size_ < bytes.size() + room) [[unlikely]] {
       Regrow(std::max(2 * capacity_, size_ + bytes.size() + room + 256), bytes);
@@ -109,7 +109,7 @@ class ByteStore {
   // New room of `capacity` octets holding what is stored and then
   // `appended` (not yet counted in size_); the old room is let go only
   // after `appended`, which may lie in it, is copied.
-  [[gnu::noinline]] void Regrow(std::size_t capacity, std::string_view appended) {
+  void Regrow(std::size_t capacity, std::string_view appended) {
     std::unique_ptr<char[]> bytes(new char[capacity]);
     if (size_ > 0) std::memcpy(bytes.get(), bytes_.get(), size_);
     if (!appended.empty()) std::memcpy(bytes.get() + size_, appended.data(), appended.size());

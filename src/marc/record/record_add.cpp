@@ -111,8 +111,8 @@ void Utf8MarcRecordClass::PlaceNewField(int added, bool force, bool pairing_on) 
   PlaceNewFieldByWalk(added, force, pairing_on);
 }
 
-// Out of line: most fields a load adds stay last without it.
-[[gnu::noinline]] void Utf8MarcRecordClass::PlaceNewFieldByWalk(int added, bool force, bool pairing_on) {
+// Most fields a load adds stay last without it.
+void Utf8MarcRecordClass::PlaceNewFieldByWalk(int added, bool force, bool pairing_on) {
   // Relinking never moves an entry, so these stay good.
   const std::string& key = fields_[static_cast<size_t>(added)].order_key;
   const std::string& suffix = fields_[static_cast<size_t>(added)].order_key_suffix;

@@ -121,13 +121,12 @@ inline bool HasMarker6(std::string_view text) {
   return false;
 }
 
-// `out` set to the `N` octets at `s`, in line: for the few octets of a tag
+// `out` set to the `N` octets at `s`: for the few octets of a tag
 // or indicators. A string kept for reuse mostly holds as many already (a
 // tag is three octets, indicators two), which are overwritten where they
-// are; else the octets are appended one by one, which for a string with
-// room for them stays inline too.
+// are; else the octets are appended one by one.
 template <std::size_t N>
-[[gnu::always_inline]] inline void SetShort(std::string& out, const char* s) {
+inline void SetShort(std::string& out, const char* s) {
   if (out.size() == N) [[likely]] {
     std::memcpy(out.data(), s, N);
     return;

@@ -162,7 +162,10 @@ constexpr std::array<bool, 256> kRunOctets = [] {
 // must stop at the text's end: it does by itself when the octet there may
 // be read and is none of a run's (a loaded subfield's text is followed by a
 // delimiter or the field's end), and otherwise a whole block lies within
-// the text. Then a run needs no mask of the octets left.
+// the text. Then a run needs no mask of the octets left. In line, with
+// TakeRun: without the two annotations the round trip ran 7.5 % slower
+// (bench/marc_roundtrip, 31 pairs, 2026-12) and took 5.9 % more
+// instructions (callgrind).
 [[gnu::always_inline]] inline std::uintptr_t LastBlockStart(std::string_view text, const char* readable_end) {
   const char* const p = text.data();
   const char* const end = p + text.size();
@@ -295,7 +298,7 @@ struct ShortForm {
 
 using TwoOctetTable = std::array<ShortForm, 32 * 64>;
 
-[[gnu::noinline]] TwoOctetTable MakeTwoOctetForms() {
+TwoOctetTable MakeTwoOctetForms() {
   TwoOctetTable forms{};
   for (std::size_t i = 0; i < forms.size(); ++i) {
     const char octets[2] = {static_cast<char>(0xC0 | (i >> 6)), static_cast<char>(0x80 | (i & 0x3F))};
@@ -342,11 +345,11 @@ std::string_view NonAsciiForm(std::string_view ch, std::string& scratch, bool na
 }
 
 // Writes the form of the non-ASCII character at `pos` and moves `pos` past
-// it. Kept out of the walk's loop, which stays small; the cursor goes by
-// value, so that the loop's copy never leaves its registers.
+// it. The cursor goes by value, so that the loop's copy never leaves its
+// registers.
 template <typename Out>
-[[gnu::noinline]] Cursor PutNonAscii(Out& out, Cursor at, std::string_view text, std::size_t& pos,
-                                     std::size_t variant) {
+Cursor PutNonAscii(Out& out, Cursor at, std::string_view text, std::size_t& pos,
+                   std::size_t variant) {
   const std::string_view ch = FirstChar(text.substr(pos));
   pos += ch.size();
   if (const ShortForm* form = TwoOctetForm(TwoOctetForms(), ch)) {
@@ -429,9 +432,11 @@ struct CommaMark {
 // text holds (kSwitchOfOctet), and kMarkLead for an octet 0xC2 anywhere in
 // it. Those octets are none of a run's, so the byte-by-byte branch sees
 // every one the walk reads as a character; one taken into a malformed
-// character's octets has the same form under any rules. Inlined where most
-// subfields' forms are made (see WalkUtf8). With `mark`, notes where it read
-// the first comma (CommaMark).
+// character's octets has the same form under any rules. With `mark`, notes
+// where it read the first comma (CommaMark). In line, with WalkUtf8Inline,
+// where most subfields' forms are made (see WalkUtf8): without the two
+// annotations the round trip ran 0.6 % slower (bench/marc_roundtrip, 41
+// pairs, 2026-12) and took 1.9 % more instructions (callgrind).
 template <typename Out>
 [[gnu::always_inline]] inline std::size_t WalkUtf8Core(Out& out, Cursor& at, std::string_view text,
                                                        std::size_t variant, const char* readable_end = nullptr,
@@ -550,7 +555,7 @@ template <typename Out>
 }
 
 template <typename Out>
-[[gnu::noinline]] std::size_t WalkUtf8(Out& out, std::string_view text, bool trim, std::size_t variant) {
+std::size_t WalkUtf8(Out& out, std::string_view text, bool trim, std::size_t variant) {
   return WalkUtf8Inline(out, text, trim, variant);
 }
 
@@ -572,9 +577,9 @@ namespace {
 // Most texts hold no octet on which the two variants differ: then the forms
 // are equal, and one walk makes both. True when they are; then `second` is
 // a copy of `first` only if `copy_equal`, and is left as it was otherwise.
-[[gnu::always_inline]] inline bool TwoForms(std::string_view text, bool trim, std::size_t first_variant,
-                                            std::string& first, std::size_t second_variant, std::string& second,
-                                            bool copy_equal = true) {
+inline bool TwoForms(std::string_view text, bool trim, std::size_t first_variant,
+                     std::string& first, std::size_t second_variant, std::string& second,
+                     bool copy_equal = true) {
   first.clear();
   const std::size_t switches = WalkUtf8Inline(first, text, trim, first_variant);
   if (((first_variant ^ second_variant) & switches) == 0) [[likely]] {
@@ -1008,7 +1013,7 @@ namespace {
 // the walk's copy never leaves its registers. `rest` octets of the text
 // follow: a longer form asks for their room as well.
 template <typename Out>
-[[gnu::noinline]] Cursor PutLongerByteForm(Out& out, Cursor at, const ByteForm& form, std::size_t rest) {
+Cursor PutLongerByteForm(Out& out, Cursor at, const ByteForm& form, std::size_t rest) {
   Room(out, at, form.size + rest);
   PutBytes(at, form.View());
   return at;
@@ -1026,8 +1031,8 @@ static_assert(kBytesV[U(',')].size == 1 && kBytesV[U(',')].bytes[0] == ' ' && kB
               kBytesMarc8[U(',')].bytes[0] == ' ');
 
 template <typename Out>
-[[gnu::always_inline]] inline unsigned WalkBytesCore(Out& out, Cursor& at, std::string_view text,
-                                                     const ByteTable& table, const char* readable_end = nullptr) {
+inline unsigned WalkBytesCore(Out& out, Cursor& at, std::string_view text,
+                              const ByteTable& table, const char* readable_end = nullptr) {
   unsigned told = 0;
   const char* p = text.data();
   const char* const end = p + text.size();
@@ -1124,8 +1129,8 @@ inline std::string_view TrimmedWalkText(std::string_view text, const ByteTable& 
 
 // With `readable_end`, the octets up to it may be read past the text's end.
 template <typename Out>
-[[gnu::always_inline]] inline void PutBytesSqueezed(Out& out, std::string_view text, const ByteTable& table,
-                                                    bool trim, const char* readable_end = nullptr) {
+inline void PutBytesSqueezed(Out& out, std::string_view text, const ByteTable& table,
+                             bool trim, const char* readable_end = nullptr) {
   const std::size_t start = out.size();
   Cursor at = Start(out, text.size(), trim);
   if (readable_end == nullptr) readable_end = text.data() + text.size();
@@ -1153,8 +1158,8 @@ namespace {
 // The four numbers are put together as the two words the forms are answered
 // in, each from its two halves: put together as four lanes of a vector, they
 // would be stored and read back as the words.
-[[gnu::always_inline]] inline StoredForms FormsAt(std::size_t plain_at, std::size_t plain_end, std::size_t naco_at,
-                                                  std::size_t naco_end) {
+inline StoredForms FormsAt(std::size_t plain_at, std::size_t plain_end, std::size_t naco_at,
+                           std::size_t naco_end) {
   if constexpr (std::endian::native == std::endian::little && sizeof(StoredForms) == 16) {
     const auto word = [](std::size_t at, std::size_t end) {
       return static_cast<std::uint64_t>(static_cast<std::uint32_t>(end - at)) << 32 | static_cast<std::uint32_t>(at);
@@ -1178,9 +1183,9 @@ StoredForms StoreStrings(ByteStore& store, const std::string& plain, const std::
 
 // Two forms of `text`, trimmed, as TwoForms makes them, into the store;
 // `switches` receives what the first walk tells (WalkUtf8Core).
-[[gnu::always_inline]] inline StoredForms TwoFormsIntoStore(ByteStore& store, std::string_view text,
-                                                            std::size_t first_variant, std::size_t second_variant,
-                                                            const char* readable_end, std::size_t& switches) {
+inline StoredForms TwoFormsIntoStore(ByteStore& store, std::string_view text,
+                                     std::size_t first_variant, std::size_t second_variant,
+                                     const char* readable_end, std::size_t& switches) {
   const std::size_t first_at = store.size();
   switches = WalkUtf8Inline(store, text, true, first_variant, readable_end);
   const std::size_t first_end = store.size();
@@ -1195,10 +1200,10 @@ StoredForms StoreStrings(ByteStore& store, const std::string& plain, const std::
 // for them.
 // `comma_rule` and `hyphen_rule` are those of the tag, `naco_variant` the
 // NACO walk's for the code.
-[[gnu::always_inline]] inline StoredForms NameFormsIntoStore(std::string_view text, bool a, bool comma_rule,
-                                                             bool hyphen_rule, std::size_t plain_variant,
-                                                             std::size_t naco_variant, ByteStore& store,
-                                                             const char* readable_end, std::size_t& switches) {
+inline StoredForms NameFormsIntoStore(std::string_view text, bool a, bool comma_rule,
+                                      bool hyphen_rule, std::size_t plain_variant,
+                                      std::size_t naco_variant, ByteStore& store,
+                                      const char* readable_end, std::size_t& switches) {
   StoredForms forms = TwoFormsIntoStore(store, text, plain_variant, naco_variant, readable_end, switches);
   if (a ? comma_rule : hyphen_rule) {
     // The step works in place: a NACO form that shares the plain form's
@@ -1215,10 +1220,10 @@ StoredForms StoreStrings(ByteStore& store, const std::string& plain, const std::
   return forms;
 }
 
-[[gnu::always_inline]] inline StoredForms FormsIntoStore(std::string_view text, std::string_view code,
-                                                         const FieldFormRules& rules, ByteStore& store,
-                                                         std::string& plain, std::string& naco,
-                                                         const char* readable_end) {
+inline StoredForms FormsIntoStore(std::string_view text, std::string_view code,
+                                  const FieldFormRules& rules, ByteStore& store,
+                                  std::string& plain, std::string& naco,
+                                  const char* readable_end) {
   std::size_t switches = 0;
   if (rules.plain_mode.utf8 && rules.naco_mode.utf8) [[likely]] {
     if (!FormsDependOnTag(code)) [[likely]]
@@ -1256,9 +1261,9 @@ inline std::size_t FirstComma(std::string_view text, const char* readable_end) {
 // plain form, trimmed, ", ", and the rest of the plain form, which is the
 // second part's trimmed.
 template <typename Walk>
-[[gnu::always_inline]] inline StoredForms NacoFormFromPlain(ByteStore& store, std::string_view text,
-                                                            std::size_t comma, std::size_t plain_at,
-                                                            std::size_t plain_end, Walk&& walk) {
+inline StoredForms NacoFormFromPlain(ByteStore& store, std::string_view text,
+                                     std::size_t comma, std::size_t plain_at,
+                                     std::size_t plain_end, Walk&& walk) {
   const std::size_t naco_at = store.size();
   const std::size_t plain_size = plain_end - plain_at;
   // The first part's form is no longer than its octets, the rest no longer
@@ -1300,9 +1305,8 @@ StoredForms BytesFirstSubfieldAFormsInStore(ByteStore& store, std::string_view t
   if (comma == std::string_view::npos || comma + 1 >= text.size())
     return FormsAt(plain_at, plain_end, plain_at, plain_end);
   if ((told & kByteEscapes) == 0) {
-    // The walks of a part are inlined with the rest: each is one call's.
     return NacoFormFromPlain(store, text, comma, plain_at, plain_end,
-                             [&](Cursor& part_at, std::string_view part) __attribute__((always_inline)) {
+                             [&](Cursor& part_at, std::string_view part) {
                                WalkBytesCore(store, part_at, part, table, readable_end);
                              });
   }
@@ -1326,11 +1330,11 @@ StoredForms BytesFirstSubfieldAFormsInStore(ByteStore& store, std::string_view t
 // The forms of a first $a in UTF-8, with the variants of the walks of both
 // modes (AsciiVariant(false, naco_delimiter)); `switches` receives what the
 // walks tell (WalkUtf8Core).
-[[gnu::always_inline]] inline StoredForms Utf8FirstSubfieldAFormsInStore(std::string_view filing,
-                                                                         std::size_t plain_variant,
-                                                                         std::size_t naco_variant, ByteStore& store,
-                                                                         const char* readable_end,
-                                                                         std::size_t& switches) {
+inline StoredForms Utf8FirstSubfieldAFormsInStore(std::string_view filing,
+                                                  std::size_t plain_variant,
+                                                  std::size_t naco_variant, ByteStore& store,
+                                                  const char* readable_end,
+                                                  std::size_t& switches) {
   // The plain form is the walk over the whole text, comma or not; the
   // walk tells whether there is a comma, which few texts hold, and where
   // the first lies, unless one was taken into a malformed character.
@@ -1354,7 +1358,7 @@ StoredForms BytesFirstSubfieldAFormsInStore(ByteStore& store, std::string_view t
         // The walk over the part before the comma would write what the
         // walk over the whole text wrote before it.
         return NacoFormFromPlain(store, filing, comma, plain_at, plain_end,
-                                 [&](Cursor& part_at, std::string_view) __attribute__((always_inline)) {
+                                 [&](Cursor& part_at, std::string_view) {
                                    const std::size_t first = mark.used - plain_at;
                                    part_at.used = static_cast<std::size_t>(
                                        CopyOctets(part_at.data + part_at.used, part_at.data + plain_at, first) -
@@ -1363,7 +1367,7 @@ StoredForms BytesFirstSubfieldAFormsInStore(ByteStore& store, std::string_view t
                                  });
       }
       return NacoFormFromPlain(store, filing, comma, plain_at, plain_end,
-                               [&](Cursor& part_at, std::string_view part) __attribute__((always_inline)) {
+                               [&](Cursor& part_at, std::string_view part) {
                                  WalkUtf8Core(store, part_at, part, naco_variant, readable_end);
                                });
     }
@@ -1376,12 +1380,12 @@ StoredForms BytesFirstSubfieldAFormsInStore(ByteStore& store, std::string_view t
 
 // `switches` receives what the walks tell (WalkUtf8Core), kMarkLead too
 // where no walk tells.
-[[gnu::always_inline]] inline StoredForms FirstSubfieldAFormsInStore(std::string_view filing,
-                                                                     const TextMode& plain_mode,
-                                                                     const TextMode& naco_mode, ByteStore& store,
-                                                                     std::string& plain, std::string& naco,
-                                                                     const char* readable_end,
-                                                                     std::size_t& switches) {
+inline StoredForms FirstSubfieldAFormsInStore(std::string_view filing,
+                                              const TextMode& plain_mode,
+                                              const TextMode& naco_mode, ByteStore& store,
+                                              std::string& plain, std::string& naco,
+                                              const char* readable_end,
+                                              std::size_t& switches) {
   if (plain_mode.utf8 && naco_mode.utf8) [[likely]] {
     return Utf8FirstSubfieldAFormsInStore(filing, AsciiVariant(false, plain_mode.naco_delimiter),
                                           AsciiVariant(false, naco_mode.naco_delimiter), store, readable_end,

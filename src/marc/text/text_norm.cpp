@@ -180,9 +180,9 @@ std::string GenerateNacoFormFromRaw(std::string_view tag, std::string_view field
 
 namespace {
 
-// True when `text` holds a mark that begins or ends a nonfiling zone.
-// Inlined: a field's first $a asks, and most hold none.
-[[gnu::always_inline]] inline bool HasNonfilingMark(std::string_view text, bool utf8) {
+// True when `text` holds a mark that begins or ends a nonfiling zone: a
+// field's first $a asks, and most hold none.
+inline bool HasNonfilingMark(std::string_view text, bool utf8) {
   // Two scans for one byte each: far quicker than one for either of two.
   if (!utf8) return text.find('\x88') != std::string_view::npos || text.find('\x89') != std::string_view::npos;
   for (std::size_t at = text.find('\xC2'); at != std::string_view::npos; at = text.find('\xC2', at + 1)) {
@@ -258,15 +258,15 @@ std::string RemoveNonfilingCharacters(std::string_view record_type, std::string_
 namespace {
 
 // A text with a nonfiling zone marked: the zone removed, when one is.
-[[gnu::noinline]] bool ZoneRemoved(std::string_view field, bool utf8, std::string& scratch) {
+bool ZoneRemoved(std::string_view field, bool utf8, std::string& scratch) {
   scratch.assign(field);
   return RemoveNonfilingZone(scratch, utf8);
 }
 
 // The text from its `count`th character (1 to 9) after the heading's start,
 // its first word upper-cased with `uppercase_first_word`.
-[[gnu::noinline]] std::string_view FilingPart(std::string_view field, int count, bool uppercase_first_word,
-                                              bool utf8, std::string& scratch) {
+std::string_view FilingPart(std::string_view field, int count, bool uppercase_first_word,
+                            bool utf8, std::string& scratch) {
   constexpr std::string_view kHeadMark = "\x1F" "a";
   const std::size_t split = field.find(kHeadMark);
   const std::string_view head = split == std::string_view::npos ? std::string_view() : field.substr(0, split + 2);
