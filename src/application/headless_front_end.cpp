@@ -158,6 +158,10 @@ void HeadlessFrontEnd::Submit(const Command& command) {
   if (app_) app_->Post(command);
 }
 
+void HeadlessFrontEnd::Yielded() {
+  if (on_yield_) on_yield_();
+}
+
 void HeadlessFrontEnd::Line(std::string_view line) {
   const std::vector<std::string> words = Words(line);
   if (words.empty()) return;

@@ -5,6 +5,7 @@
 // Preview are not offered.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <mutex>
 #include <optional>
@@ -71,6 +72,12 @@ class HeadlessFrontEnd : public FrontEnd {
   void Report(std::string_view text) override;
   void QueuesIdle() override;
   void Ready() override;
+  // Runs `check` at every yield of the core, on its thread: the program
+  // takes a pending SIGTERM or SIGINT there, so a signal that comes while
+  // the core is busy is acted on at its next yield, however late the thread
+  // that waits for signals gets to run.
+  void OnYield(std::function<void()> check) { on_yield_ = std::move(check); }
+  void Yielded() override;
 
  private:
   void Print(std::string_view kind, std::string_view text);
@@ -83,6 +90,7 @@ class HeadlessFrontEnd : public FrontEnd {
   bool ready_ = false;
   std::vector<Command> pending_;
   std::int64_t last_progress_ms_ = -1;
+  std::function<void()> on_yield_;
 };
 
 // The program with the headless front end on standard input and output:

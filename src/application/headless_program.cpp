@@ -22,6 +22,9 @@
 namespace quillmend::application {
 namespace {
 
+// How often, at most, the core's yields look for a pending signal.
+constexpr std::int64_t kSignalLookMs = 5;
+
 // Reads lines from standard input until its end or until `stop_fd` is
 // readable. The end of input is no command: the program goes on.
 void ReadCommands(HeadlessFrontEnd& ui, int stop_fd) {
@@ -89,14 +92,34 @@ int RunHeadlessProgram(int argc, char** argv, RunServices& services) {
     std::cerr << "quillmend: cannot make a pipe\n";
     return 1;
   }
+  const auto end_as_exit = [&ui](int signal) {
+    ui.Report(std::string(signal == SIGTERM ? "SIGTERM" : "SIGINT") + ": ending as Exit does");
+    ui.Submit(Command{CommandKind::kExit});
+  };
   std::thread input(ReadCommands, std::ref(ui), stop_pipe[0]);
+  // The watcher serves the idle waits; while the core works, its yields
+  // take the signal themselves (a few milliseconds apart at most, as the
+  // look costs a system call), so that a busy core on a loaded machine
+  // does not finish a request the signal was meant to stop.
   std::thread watcher([&] {
     for (;;) {
       int signal = 0;
       if (sigwait(&signals, &signal) != 0 || signal == SIGUSR1) return;
-      ui.Report(std::string(signal == SIGTERM ? "SIGTERM" : "SIGINT") + ": ending as Exit does");
-      ui.Submit(Command{CommandKind::kExit});
+      end_as_exit(signal);
     }
+  });
+  sigset_t ending;
+  sigemptyset(&ending);
+  sigaddset(&ending, SIGTERM);
+  sigaddset(&ending, SIGINT);
+  std::int64_t last_look_ms = clock.TickCount();
+  ui.OnYield([&] {
+    const std::int64_t now = clock.TickCount();
+    if (now - last_look_ms < kSignalLookMs) return;
+    last_look_ms = now;
+    const timespec no_wait{0, 0};
+    const int signal = sigtimedwait(&ending, nullptr, &no_wait);
+    if (signal > 0) end_as_exit(signal);
   });
 
   const int status = app.Run();
