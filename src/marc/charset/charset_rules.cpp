@@ -454,8 +454,11 @@ bool DecomposeWellFormedText(std::string_view in, std::string& room, std::string
   uint64_t squeeze = blanks & (blanks << 1);
   size_t at = 0;  // the next octet not looked at
   // The next block, when the characters of this one are all passed by;
-  // false at the end of the text.
-  const auto next_block = [&]() {
+  // false at the end of the text. This lambda and step_over are forced in
+  // line: left to the compiler, step_over becomes a call per character
+  // (bench/marc_roundtrip: 2.7 % faster with both forced, 41 pairs, and
+  // 1.8 % fewer instructions, 2026-12).
+  const auto next_block = [&]() __attribute__((always_inline)) {
     const size_t next = std::max(window + kBlock, at);
     if (next >= n) return false;
     // A blank ending the block before meets one starting this one. (When
@@ -487,7 +490,7 @@ bool DecomposeWellFormedText(std::string_view in, std::string& room, std::string
   // A step over the character `high` starts with: kStop leaves the pass on
   // one it does not take, kAgain has grown the room for a long replacement.
   enum class Step { kOn, kStop, kAgain };
-  const auto step_over = [&]() {
+  const auto step_over = [&]() __attribute__((always_inline)) {
     const size_t offset = static_cast<size_t>(__builtin_ctzll(high));
     const size_t pos = window + offset;
     // The lead octet and the next (a zero octet past the end), read as
