@@ -6,6 +6,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "support/stop_child.h"
 #include <netinet/in.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -60,11 +62,7 @@ class SmtpServer {
     if (line.rfind("PORT ", 0) == 0) port_ = line.substr(5);
   }
   ~SmtpServer() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      int status = 0;
-      ::waitpid(pid_, &status, 0);
-    }
+    test_support::StopChild(pid_);
   }
   const std::string& Port() const { return port_; }
   std::string Record() const { return testing::Exists(record_) ? ReadFile(record_) : ""; }

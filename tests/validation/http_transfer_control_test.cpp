@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/stop_child.h"
+
 #include "common/component_error.h"
 #include "validation/validation_run_test_util.h"
 
@@ -40,10 +42,7 @@ class LoopbackServer {
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
   ~LoopbackServer() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
+    test_support::StopChild(pid_);
   }
   bool Up() const { return pid_ > 0 && !port_.empty(); }
   std::string Url(std::string_view path) const { return "http://127.0.0.1:" + port_ + std::string(path); }

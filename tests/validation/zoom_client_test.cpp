@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/stop_child.h"
+
 #include "common/component_error.h"
 #include "marc/utf8_marc_record.h"
 
@@ -84,10 +86,7 @@ class ZtestServer {
   ZtestServer(const ZtestServer&) = delete;
   ZtestServer& operator=(const ZtestServer&) = delete;
   ~ZtestServer() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
+    test_support::StopChild(pid_);
   }
   bool Up() const { return pid_ > 0 && Accepts(port_); }
   int Port() const { return port_; }
