@@ -20,6 +20,22 @@ QApplication& App() {
   return *app;
 }
 
+namespace {
+
+application::QuillmendOptions OptionsOf(const application::testing::ProgramUnderTest& p) {
+  application::QuillmendOptions options;
+  options.settings_folder = p.scratch.SettingsFolder();
+  return options;
+}
+
+}  // namespace
+
+DesktopProgram::DesktopProgram(application::testing::ProgramUnderTest& p)
+    : services(p.run, ui), app(ui, clock, services, OptionsOf(p)), window(ui.Window()) {
+  ui.Attach(app);
+  window.show();
+}
+
 bool WaitUntil(const std::function<bool()>& done, double seconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (!done()) {

@@ -7,6 +7,11 @@
 
 #include <QApplication>
 
+#include "app_test_support.h"
+#include "application/quillmend.h"
+#include "desktop/desktop_front_end.h"
+#include "desktop/desktop_windows.h"
+
 namespace quillmend::desktop::testing {
 
 QApplication& App();
@@ -15,5 +20,19 @@ QApplication& App();
 // default is generous: under the sanitizers on a busy machine a window's
 // first dialog alone can take seconds, and a wait that is met ends at once.
 bool WaitUntil(const std::function<bool()>& done, double seconds = 120);
+
+// The program as the desktop runs it, over a test's scripted run and its
+// settings folder: the Qt front end, its services around the run, the
+// system clock and the core, with the main window shown. The core is not
+// started: a test runs `app.Run()` on a thread of its own.
+struct DesktopProgram {
+  explicit DesktopProgram(application::testing::ProgramUnderTest& p);
+
+  DesktopFrontEnd ui;
+  DesktopServices services;
+  application::SystemClock clock;
+  application::Quillmend app;
+  MainWindow& window;
+};
 
 }  // namespace quillmend::desktop::testing

@@ -156,15 +156,9 @@ TEST(DesktopMainWindow, FollowsAScriptedCore) {
   p.scratch.WriteSettings("[General]\r\nCorrectionPath=#" + queue + "\r\nInterval=0\r\n[Coordinates]\r\nWidth=7200\r\nHeight=3000\r\n");
   application::testing::WriteRequest(queue + "one.cor",
                                      application::testing::SampleRequest("Old heading", "Grande \xC3\xA9tude"));
-  DesktopFrontEnd ui;
-  DesktopServices services(p.run, ui);
-  application::SystemClock clock;
-  application::QuillmendOptions options;
-  options.settings_folder = p.scratch.SettingsFolder();
-  application::Quillmend app(ui, clock, services, options);
-  ui.Attach(app);
-  MainWindow& window = ui.Window();
-  window.show();
+  testing::DesktopProgram program(p);
+  application::Quillmend& app = program.app;
+  MainWindow& window = program.window;
 
   struct Seen {
     std::string status;
@@ -229,15 +223,9 @@ TEST(DesktopReview, PreviewShowsThePairsAndItsMenusJudgeThem) {
   const std::string bna = reports + "pairs.bna";
   auto line = [](const std::string& text) { return "{\\rtf1\\f0\\fs20 " + text + "\\par}\r\n"; };
   application::testing::WriteFile(bna, line("Before one") + line("After one") + line("Before two") + line("After two"));
-  DesktopFrontEnd ui;
-  DesktopServices services(p.run, ui);
-  application::SystemClock clock;
-  application::QuillmendOptions options;
-  options.settings_folder = p.scratch.SettingsFolder();
-  application::Quillmend app(ui, clock, services, options);
-  ui.Attach(app);
-  MainWindow& window = ui.Window();
-  window.show();
+  testing::DesktopProgram program(p);
+  application::Quillmend& app = program.app;
+  MainWindow& window = program.window;
 
   // The open dialog is modal: it is answered from inside its own loop.
   std::string dialog_folder;
@@ -261,17 +249,17 @@ TEST(DesktopReview, PreviewShowsThePairsAndItsMenusJudgeThem) {
   using Click = BeforeAndAfterViewer::Click;
   auto caption_is = [&](const std::string& caption) {
     return testing::WaitUntil([&] {
-      return ui.ReviewViewer() != nullptr && ui.ReviewViewer()->windowTitle().toStdString() == caption;
+      return program.ui.ReviewViewer() != nullptr && program.ui.ReviewViewer()->windowTitle().toStdString() == caption;
     });
   };
   // The load shows the first pair before Preview enables its menus: wait
   // for the view Preview ends with.
   ASSERT_TRUE(testing::WaitUntil([&] {
-    return ui.ReviewViewer() != nullptr &&
-           ui.ReviewViewer()->windowTitle().toStdString() == "Viewing 1 of 2 RDA conversions from pairs.bna" &&
-           ui.ReviewViewer()->Action(Click::kOk)->isEnabled();
+    return program.ui.ReviewViewer() != nullptr &&
+           program.ui.ReviewViewer()->windowTitle().toStdString() == "Viewing 1 of 2 RDA conversions from pairs.bna" &&
+           program.ui.ReviewViewer()->Action(Click::kOk)->isEnabled();
   }));
-  BeforeAndAfterViewer& viewer = *ui.ReviewViewer();
+  BeforeAndAfterViewer& viewer = *program.ui.ReviewViewer();
   EXPECT_EQ(dialog_folder, reports);
   EXPECT_TRUE(viewer.isVisible());
   EXPECT_EQ(viewer.BeforeView()->toPlainText().toStdString(), "Before one\n");
