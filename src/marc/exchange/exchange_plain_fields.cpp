@@ -14,6 +14,7 @@
 
 #include "marc/charset/charset_internal.h"
 #include "marc/exchange/load_state.h"
+#include "marc/record/byte_scan.h"
 #include "marc/record/record_internal.h"
 
 namespace quillmend::marc {
@@ -26,46 +27,14 @@ constexpr int kMaxEntries = Utf8MarcRecordClass::kMaxEntries;
 
 namespace {
 
-// The delimiters among the 64 octets from `at` on, as bits: bit i for
-// at[i]. Most fields fit one such word, so each piece's end is found by a
-// mask and a count rather than by a search of its own, whose length the
-// branches cannot foresee. All 64 are read, however few belong to the text:
-// the caller has them readable, and masks off the bits past the text.
-inline std::uint64_t DelimiterBits(const char* at) {
-  std::uint64_t bits = 0;
-#if defined(__SSE2__)
-  const __m128i delimiter = _mm_set1_epi8(kDelimiter);
-#pragma GCC unroll 4
-  for (size_t k = 0; k < 64; k += 16) {
-    const auto hits = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + k)), delimiter)));
-    bits |= std::uint64_t{hits} << k;
-  }
-#else
-  for (size_t i = 0; i < 64; ++i) bits |= std::uint64_t{at[i] == kDelimiter} << i;
-#endif
-  return bits;
-}
-
-// The delimiters and the blanks among the 64 octets from `at` on, as
-// DelimiterBits gives the first.
-inline void DelimiterAndBlankBits(const char* at, std::uint64_t& delimiters, std::uint64_t& blanks) {
-#if defined(__SSE2__)
-  const __m128i delimiter = _mm_set1_epi8(kDelimiter);
-  const __m128i blank = _mm_set1_epi8(' ');
-#pragma GCC unroll 4
-  for (size_t k = 0; k < 64; k += 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + k));
-    delimiters |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, delimiter)))} << k;
-    blanks |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, blank)))} << k;
-  }
-#else
-  for (size_t i = 0; i < 64; ++i) {
-    delimiters |= std::uint64_t{at[i] == kDelimiter} << i;
-    blanks |= std::uint64_t{at[i] == ' '} << i;
-  }
-#endif
-}
+// The delimiters, and the blanks, among the 64 octets from `at` on, as
+// bits: bit i for at[i]. Most fields fit one such word, so each piece's end
+// is found by a mask and a count rather than by a search of its own, whose
+// length the branches cannot foresee. All 64 are read, however few belong
+// to the text: the caller has them readable, and masks off the bits past
+// the text.
+constexpr scan::Octet kDelimiterOctet{static_cast<unsigned char>(kDelimiter)};
+constexpr scan::Octet kBlankOctet{static_cast<unsigned char>(' ')};
 
 // Whether a one-octet code stores as it stands: a missing or blank code
 // becomes 9 and marks the record modified; a $6 links the field; a
@@ -181,9 +150,8 @@ class ShortTextPieces {
   static constexpr bool kWhole = false;
   ShortTextPieces(const char* begin, std::size_t n, bool trim) : begin_(begin) {
     const std::uint64_t in_text = (std::uint64_t{1} << n) - 1;
-    std::uint64_t delimiters = 0;
-    std::uint64_t blanks = 0;
-    DelimiterAndBlankBits(begin, delimiters, blanks);
+    const std::uint64_t delimiters = scan::Mask64(begin, kDelimiterOctet);
+    const std::uint64_t blanks = scan::Mask64(begin, kBlankOctet);
     const std::uint64_t kept = ~(trim ? blanks : 0) & in_text;
     // After the last octet kept from the third on; the third when none is.
     // The trimmed blanks hold no delimiter.
@@ -257,7 +225,7 @@ class LongTextPieces {
   std::uint64_t WindowBits() const {
     const std::size_t to_end = end_ - window_;
     const std::uint64_t end_bit = std::uint64_t{to_end < 64} << (to_end & 63);
-    return (DelimiterBits(begin_ + window_) & (end_bit - 1)) | end_bit;
+    return (scan::Mask64(begin_ + window_, kDelimiterOctet) & (end_bit - 1)) | end_bit;
   }
   const char* begin_;
   unsigned blank_;
