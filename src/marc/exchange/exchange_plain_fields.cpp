@@ -52,8 +52,8 @@ inline bool IsPlainCode(int code) {
 // the general path's step limit, which depends on how many slots the field
 // happens to have.
 template <typename CodeOf>
-[[gnu::noinline]] bool MoveIntoPlace(SubfieldEntry* slots, int slot, int& first, int& last,
-                                     const SfdOrderPattern& pattern, const SfdOrderIndex& index, CodeOf code_of) {
+bool MoveIntoPlace(SubfieldEntry* slots, int slot, int& first, int& last,
+                   const SfdOrderPattern& pattern, const SfdOrderIndex& index, CodeOf code_of) {
   const auto test = [&](int s) {
     const SubfieldEntry& e = slots[s];
     const unsigned char p = e.prev >= 0 ? code_of(e.prev) : 0;
@@ -509,7 +509,9 @@ bool SplitText(const char* begin, std::size_t n, std::uint32_t base, int number,
 // the record being loaded is there already, in the copy of its data area;
 // any other is put there first, and taken out again when refused. Requires
 // the tag's order pattern to be the active one. In line: the load splits
-// nearly every field it takes.
+// nearly every field it takes; bench/marc_roundtrip: 2.0 % slower with
+// none of the three in line (this, AttachPlainSubfields, SplitDecomposed),
+// 31 pairs, 2026-12.
 [[gnu::always_inline]] inline bool Utf8MarcRecordClass::SplitPlainSubfields(int number, std::string_view text,
                                                                            std::vector<SubfieldEntry>& slots,
                                                                            PlainSplit& split) {
@@ -532,7 +534,8 @@ bool SplitText(const char* begin, std::size_t n, std::uint32_t base, int number,
   return false;
 }
 
-// In line: the load attaches the slots of nearly every field it takes.
+// In line: the load attaches the slots of nearly every field it takes (see
+// SplitPlainSubfields for the figure).
 // `current`: the field is the current one, as the load makes the field it
 // appends.
 [[gnu::always_inline]] inline void Utf8MarcRecordClass::AttachPlainSubfields(FieldEntry& field,
@@ -588,7 +591,7 @@ bool SplitText(const char* begin, std::size_t n, std::uint32_t base, int number,
 // not take, for a field the general path would not split plainly, and for
 // one whose decomposed text keys otherwise (which the general path would
 // move). In line: its one caller loads every field with text to decompose
-// through it.
+// through it (see SplitPlainSubfields for the figure).
 [[gnu::always_inline]] inline bool Utf8MarcRecordClass::SplitDecomposed(
     LoadState& load, std::string_view tag, int number, std::string_view stored_ind, std::string_view text,
     std::string_view key, bool key_of_tag, std::vector<SubfieldEntry>& slots, PlainSplit& split,
@@ -629,7 +632,7 @@ bool SplitText(const char* begin, std::size_t n, std::uint32_t base, int number,
 // read earlier. Its subfields are left to the caller. A control field has
 // no `indicators`. `next` is the entry fields_.Next() gave, the fields
 // unchanged since.
-[[gnu::always_inline]] inline Utf8MarcRecordClass::FieldEntry& Utf8MarcRecordClass::AppendLoadedField(
+inline Utf8MarcRecordClass::FieldEntry& Utf8MarcRecordClass::AppendLoadedField(
     LoadState& load, FieldEntry& next, std::string_view tag, const char* indicators, std::string_view key) {
   FieldEntry& entry = fields_.AppendSettingTagIndicatorsAndKey(next);
   const int added = FldCount() - 1;
