@@ -335,38 +335,6 @@ namespace {
 // A number of a directory entry, which may be cut short.
 int64_t EntryNumber(std::string_view entry, size_t pos, size_t len) { return RecordNumber(Mid(entry, pos, len)); }
 
-// The length and start of a whole entry whose nine octets after the tag
-// are all digits, as they nearly always are; false leaves the entry to
-// EntryNumber.
-bool EntryNumbers(std::string_view entry, int64_t& length, int64_t& start) {
-  if (entry.size() != 12) return false;
-  uint64_t word;  // octets 3-10
-  std::memcpy(&word, entry.data() + 3, 8);
-  constexpr uint64_t kOnes = 0x0101010101010101ull;
-  constexpr uint64_t kHigh = 0x8080808080808080ull;
-  // Every octet at least '0' and at most '9': neither subtracting '0' nor
-  // adding 0x7F - '9' carries into an octet's high bit.
-  if (((word - kOnes * '0') | (word + kOnes * (0x7F - '9'))) & kHigh || (word & kHigh) != 0) return false;
-  const auto last = static_cast<unsigned char>(entry[11]);
-  if (!internal::IsAsciiDigit(last)) return false;
-  if constexpr (std::endian::native == std::endian::little) {
-    // The eight digits' values, octet 3 lowest, joined in place: each
-    // octet with the next into pairs, each pair with the next into the
-    // numbers of octets 3-6 (the length) and 7-10, none carrying into its
-    // neighbour.
-    uint64_t v = word - kOnes * '0';
-    v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
-    v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFull;
-    length = static_cast<int64_t>(v & 0xFFFF);
-    start = static_cast<int64_t>(v >> 32) * 10 + (last - '0');
-  } else {
-    const auto digit = [&entry](size_t i) { return static_cast<int64_t>(entry[i] - '0'); };
-    length = digit(3) * 1000 + digit(4) * 100 + digit(5) * 10 + digit(6);
-    start = digit(7) * 10000 + digit(8) * 1000 + digit(9) * 100 + digit(10) * 10 + (last - '0');
-  }
-  return true;
-}
-
 // The tag's number (-1 for a tag not of three digits), the length and
 // the start of a directory entry.
 struct EntryValues {
@@ -380,22 +348,20 @@ EntryValues LenientEntry(std::string_view entry) {
   EntryValues values{-1, 0, 0};
   const std::string_view tag = Mid(entry, 0, 3);
   if (tag.size() == 3) {
-    const auto digit = [&tag](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(tag[i])) - '0'; };
-    const unsigned d0 = digit(0);
-    const unsigned d1 = digit(1);
-    const unsigned d2 = digit(2);
-    if ((d0 <= 9) & (d1 <= 9) & (d2 <= 9)) values.number = static_cast<int>(d0 * 100 + d1 * 10 + d2);
+    bool digits = false;
+    const int64_t number = RecordNumber(tag, &digits);
+    if (digits) values.number = static_cast<int>(number);
   }
-  if (!EntryNumbers(entry, values.length, values.start)) {
-    values.length = EntryNumber(entry, 3, 4);
-    values.start = EntryNumber(entry, 7, 5);
-  }
+  values.length = EntryNumber(entry, 3, 4);
+  values.start = EntryNumber(entry, 7, 5);
   return values;
 }
 
 // The tag's number, the length and the start of an entry of twelve
 // digits, as nearly every one is: each octet tested once, in two words
-// (octets 0-7 and 4-11). False leaves the entry to LenientEntry.
+// (octets 0-7 and 4-11), and the numbers joined in the words. False leaves
+// the entry to LenientEntry. bench/marc_roundtrip: 2.6 % slower with the
+// three numbers read by RecordNumber instead, 41 pairs, 2026-12.
 inline bool AllDigitEntry(std::string_view entry, int& number, int64_t& length,
                           int64_t& start) {
   if constexpr (std::endian::native != std::endian::little) {
@@ -408,10 +374,11 @@ inline bool AllDigitEntry(std::string_view entry, int& number, int64_t& length,
     std::memcpy(&tail, entry.data() + 4, 8);
     constexpr uint64_t kOnes = 0x0101010101010101ull;
     constexpr uint64_t kHigh = 0x8080808080808080ull;
-    // As EntryNumbers tests its octets, less the test of the octets' own
-    // high bits: the lowest octet that is not a digit has no borrow or carry
-    // coming in, and below '0' its difference, above '9' up to 0xB9 its sum,
-    // and from 0xBA its difference has the high bit set.
+    // Every octet at least '0' and at most '9': neither subtracting '0' nor
+    // adding 0x7F - '9' carries into an octet's high bit. An octet's own high
+    // bit needs no test of its own: the lowest octet that is not a digit has
+    // no borrow or carry coming in, and below '0' its difference, above '9'
+    // up to 0xB9 its sum, and from 0xBA its difference has the high bit set.
     const auto non_digits = [](uint64_t word) { return (word - kOnes * '0') | (word + kOnes * (0x7F - '9')); };
     if ((non_digits(head) | non_digits(tail)) & kHigh) return false;
     // The tag's digits t0 t1 t2, t0 lowest: times 1 + 10 * 256 the second
@@ -420,7 +387,10 @@ inline bool AllDigitEntry(std::string_view entry, int& number, int64_t& length,
     // + t2, with no carry into it or into anything above it that is kept.
     const auto tag = static_cast<uint32_t>(head - kOnes * '0');
     number = static_cast<int>((((tag * 0xA01u) & 0xFF00FFu) * 0x640001u) >> 16);
-    // Octets 3-10 joined as EntryNumbers joins them, octet 11 added.
+    // The values of octets 3-10, octet 3 lowest, joined in place: each octet
+    // with the next into pairs, each pair with the next into the numbers of
+    // octets 3-6 (the length) and 7-10, none carrying into its neighbour;
+    // octet 11 added.
     uint64_t word;
     std::memcpy(&word, entry.data() + 3, 8);
     uint64_t v = word - kOnes * '0';
