@@ -118,7 +118,11 @@ inline void Finish(Out& out, Cursor at, std::size_t start, bool trim) {
 // octets from the first on that are letters, digits or blanks, a blank only
 // after a byte written, so that the run needs no squeezing, and none of the
 // lanes set in `end_stop` (those past the text). Writes it at `next` and
-// moves past it. Requires: room for kSlack bytes.
+// moves past it. Requires: room for kSlack bytes. bench/text_rules_bench,
+// with the walks taking every octet on its own instead (as without SSE2),
+// 15 pairs, 2026-12: BM_NormStringVariedUtf8 2.4 times as slow,
+// BM_SubfieldFormsInOnePass 1.47 times, BM_NormStringVariedMarc8 5 % slower;
+// only BM_NormStringMarc8, one short heading over and over, 26 % faster.
 inline unsigned PutSimpleRun(char*& next, bool& after_blank, __m128i v, unsigned end_stop) {
   // Unsigned range tests as signed ones: x + (0x80 - lo) wraps [lo, hi] onto
   // the lowest signed values, exactly, whatever the other lanes hold.
