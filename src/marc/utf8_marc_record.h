@@ -35,9 +35,12 @@
 
 #include "common/context.h"
 #include "marc/record/record_storage.h"
-#include "marc/text/text_mode.h"
 
 namespace quillmend::marc {
+
+namespace text_rules {
+struct TextMode;
+}  // namespace text_rules
 
 // The set a record is in by its census (CharacterizeCharacterSet), as
 // CharacterSetIn takes it: the census's first letter, where "X" is read as
@@ -695,7 +698,8 @@ class Utf8MarcRecordClass : private internal::RecordStorage {
   // MarcRecordOutView's write, into `storage` from `at` on: the record lies
   // at or after `at`.
   std::string_view WriteRecord(std::string& storage, size_t at);
-  text_rules::TextMode TextRulesMode() const;  // inline, after the class
+  // The texts' encoding for a text-rule call (marc/record/record_internal.h).
+  inline text_rules::TextMode TextRulesMode() const;
   void ReCast502Field();
 
  public:
@@ -1465,11 +1469,12 @@ class Utf8MarcRecordClass : private internal::RecordStorage {
   // a view: of the key kept for the tag when the tag alone decides it, else
   // of `built`, where it is made. It lasts until the order tables or
   // `built` change.
-  std::string_view FldOrderKeyOf(std::string_view tag, std::string_view indicators, std::string_view text,
-                                 bool no_linkage, std::string& built);
+  // It and the next are in line, in marc/record/record_internal.h.
+  inline std::string_view FldOrderKeyOf(std::string_view tag, std::string_view indicators, std::string_view text,
+                                        bool no_linkage, std::string& built);
   // The same for a caller that has read the tag's number (NumericTagNumber).
-  std::string_view FldOrderKeyOf(std::string_view tag, int number, std::string_view indicators,
-                                 std::string_view text, bool no_linkage, std::string& built);
+  inline std::string_view FldOrderKeyOf(std::string_view tag, int number, std::string_view indicators,
+                                        std::string_view text, bool no_linkage, std::string& built);
   // The rest of FldOrderKeyOf: the key of the tag numbered `number` worked
   // out and kept when the tag alone decides it (-1: a key not to keep),
   // else the key made by the rules into `built`.
@@ -1477,9 +1482,10 @@ class Utf8MarcRecordClass : private internal::RecordStorage {
                                       std::string_view indicators, std::string_view text, std::string& built);
   // Completes the family's subfield-order table when its pending flag is set.
   void PrepareSfdOrder(FormatFamily family);
-  // Makes the tag's subfield-order pattern the active one.
-  void SelectSfdOrderPattern(std::string_view tag);
-  void SelectSfdOrderPattern(std::string_view tag, int number);  // its NumericTagNumber read
+  // Makes the tag's subfield-order pattern the active one; in line, in
+  // marc/record/record_internal.h.
+  inline void SelectSfdOrderPattern(std::string_view tag);
+  inline void SelectSfdOrderPattern(std::string_view tag, int number);  // its NumericTagNumber read
   // The look-up SelectSfdOrderPattern makes when the tag's pattern is not
   // known yet, or cannot be kept.
   void SelectSfdOrderPatternFirst(std::size_t family, std::string_view tag);
@@ -1492,86 +1498,5 @@ class Utf8MarcRecordClass : private internal::RecordStorage {
   void TranslateRecord(std::string_view from_set, std::string_view to_set);
 
 };
-
-// Inline: every comparison form asks for it, and built in place it costs
-// the caller three byte moves.
-inline text_rules::TextMode Utf8MarcRecordClass::TextRulesMode() const {
-  text_rules::TextMode mode;
-  mode.utf8 = utf8_mode_;
-  mode.charset = charset_out_.empty() ? 'U' : charset_out_[0];
-  mode.naco_delimiter = normalization_scheme_.size() == 1 && normalization_scheme_[0] == 'P';
-  return mode;
-}
-
-// The cursor setters are inline: a load and a write set the cursor for
-// every field and subfield they take in or put out.
-inline void Utf8MarcRecordClass::FldPointer(int vNewValue) {
-  if (vNewValue >= 0 && vNewValue < static_cast<int>(fields_.size())) {
-    fld_pointer_ = vNewValue;
-    SfdPointer(fields_[static_cast<std::size_t>(vNewValue)].first_sfd);
-    fld_was_found_ = true;
-    active_pattern_stale_ = true;
-  } else {
-    fld_pointer_ = -1;
-    fld_was_found_ = false;
-  }
-}
-
-inline void Utf8MarcRecordClass::SfdPointer(int vNewValue) {
-  if (fld_pointer_ >= 0 && fld_pointer_ < static_cast<int>(fields_.size()) && vNewValue >= 0 &&
-      vNewValue <= fields_[static_cast<std::size_t>(fld_pointer_)].last_used) {
-    sfd_pointer_ = vNewValue;
-    sfd_was_found_ = true;
-  } else {
-    sfd_pointer_ = -1;
-    sfd_was_found_ = false;
-  }
-}
-
-// Inline: every field added or made current selects its tag's pattern. A
-// numeric tag's is looked up once and kept until the table changes
-// (DetachActivePattern runs before every change).
-inline void Utf8MarcRecordClass::SelectSfdOrderPattern(std::string_view tag) {
-  SelectSfdOrderPattern(tag, NumericTagNumber(tag));
-}
-
-inline void Utf8MarcRecordClass::SelectSfdOrderPattern(std::string_view tag, int number) {
-  const auto f = static_cast<std::size_t>(FamilyOfFormat(format_code_));
-  const std::vector<TagSfdOrder>& known = sfd_tag_orders_[f];
-  if (!known.empty() && number >= 0) {
-    const TagSfdOrder& order = known[static_cast<std::size_t>(number)];
-    if (order.pattern != nullptr) {
-      active_pattern_ = order.pattern;
-      active_index_ = order.index;
-      return;
-    }
-  }
-  SelectSfdOrderPatternFirst(f, tag);
-}
-
-// The load asks every field its key, and mostly the tag alone
-// decides it, by a look-up the caller's own tests of the tag shorten.
-inline std::string_view Utf8MarcRecordClass::FldOrderKeyOf(
-    std::string_view tag, std::string_view indicators,
-    std::string_view text, bool no_linkage, std::string& built) {
-  return FldOrderKeyOf(tag, NumericTagNumber(tag), indicators, text, no_linkage, built);
-}
-
-inline std::string_view Utf8MarcRecordClass::FldOrderKeyOf(
-    std::string_view tag, int number, std::string_view indicators,
-    std::string_view text, bool no_linkage, std::string& built) {
-  const FormatFamily family = FamilyOfFormat(format_code_);
-  SelectSfdOrderPattern(tag, number);  // inline: the family is not worked out again
-  // Keys of the other family are left alone: each of them yields.
-  const bool keepable = family != FormatFamily::kOther && no_linkage && number >= 0;
-  if (keepable) {
-    const auto f = static_cast<std::size_t>(family);
-    if (tag_order_keys_version_[f] == fld_order_version_) {
-      const TagOrderKey& known = tag_order_keys_[f][static_cast<std::size_t>(number)];
-      if (known.state == TagOrderKey::kFixed) return known.key;
-    }
-  }
-  return FldOrderKeyByRules(family, keepable ? number : -1, tag, indicators, text, built);
-}
 
 }  // namespace quillmend::marc

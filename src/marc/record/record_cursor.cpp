@@ -225,4 +225,16 @@ std::string Utf8MarcRecordClass::FldPrevTag() const {
   return prev < 0 ? std::string() : fields_[static_cast<size_t>(prev)].tag;
 }
 
+void Utf8MarcRecordClass::FldPointer(int vNewValue) {
+  if (vNewValue >= 0 && vNewValue < static_cast<int>(fields_.size())) {
+    fld_pointer_ = vNewValue;
+    SfdPointer(fields_[static_cast<std::size_t>(vNewValue)].first_sfd);
+    fld_was_found_ = true;
+    active_pattern_stale_ = true;
+  } else {
+    fld_pointer_ = -1;
+    fld_was_found_ = false;
+  }
+}
+
 }  // namespace quillmend::marc

@@ -229,4 +229,15 @@ bool Utf8MarcRecordClass::SfdDeleted() const {
   return s ? s->deleted : true;
 }
 
+void Utf8MarcRecordClass::SfdPointer(int vNewValue) {
+  if (fld_pointer_ >= 0 && fld_pointer_ < static_cast<int>(fields_.size()) && vNewValue >= 0 &&
+      vNewValue <= fields_[static_cast<std::size_t>(fld_pointer_)].last_used) {
+    sfd_pointer_ = vNewValue;
+    sfd_was_found_ = true;
+  } else {
+    sfd_pointer_ = -1;
+    sfd_was_found_ = false;
+  }
+}
+
 }  // namespace quillmend::marc

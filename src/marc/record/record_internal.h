@@ -16,6 +16,7 @@
 
 #include "common/ascii.h"
 #include "marc/record/byte_scan.h"
+#include "marc/text/text_mode.h"
 #include "marc/utf8_marc_record.h"
 
 namespace quillmend::marc::internal {
@@ -286,3 +287,67 @@ class CursorKeeper {
 };
 
 }  // namespace quillmend::marc::internal
+
+namespace quillmend::marc {
+
+// --- Members of the record taken in line ----------------------------------
+// Defined here, not in the public header: only marc's own files call them,
+// and those that do include this header.
+
+// Inline: every comparison form asks for it, and built in place it costs
+// the caller three byte moves.
+inline text_rules::TextMode Utf8MarcRecordClass::TextRulesMode() const {
+  text_rules::TextMode mode;
+  mode.utf8 = utf8_mode_;
+  mode.charset = charset_out_.empty() ? 'U' : charset_out_[0];
+  mode.naco_delimiter = normalization_scheme_.size() == 1 && normalization_scheme_[0] == 'P';
+  return mode;
+}
+
+// Inline: every field added or made current selects its tag's pattern. A
+// numeric tag's is looked up once and kept until the table changes
+// (DetachActivePattern runs before every change).
+inline void Utf8MarcRecordClass::SelectSfdOrderPattern(std::string_view tag) {
+  SelectSfdOrderPattern(tag, NumericTagNumber(tag));
+}
+
+inline void Utf8MarcRecordClass::SelectSfdOrderPattern(std::string_view tag, int number) {
+  const auto f = static_cast<std::size_t>(FamilyOfFormat(format_code_));
+  const std::vector<TagSfdOrder>& known = sfd_tag_orders_[f];
+  if (!known.empty() && number >= 0) {
+    const TagSfdOrder& order = known[static_cast<std::size_t>(number)];
+    if (order.pattern != nullptr) {
+      active_pattern_ = order.pattern;
+      active_index_ = order.index;
+      return;
+    }
+  }
+  SelectSfdOrderPatternFirst(f, tag);
+}
+
+// The load asks every field its key, and mostly the tag alone
+// decides it, by a look-up the caller's own tests of the tag shorten.
+inline std::string_view Utf8MarcRecordClass::FldOrderKeyOf(
+    std::string_view tag, std::string_view indicators,
+    std::string_view text, bool no_linkage, std::string& built) {
+  return FldOrderKeyOf(tag, NumericTagNumber(tag), indicators, text, no_linkage, built);
+}
+
+inline std::string_view Utf8MarcRecordClass::FldOrderKeyOf(
+    std::string_view tag, int number, std::string_view indicators,
+    std::string_view text, bool no_linkage, std::string& built) {
+  const FormatFamily family = FamilyOfFormat(format_code_);
+  SelectSfdOrderPattern(tag, number);  // inline: the family is not worked out again
+  // Keys of the other family are left alone: each of them yields.
+  const bool keepable = family != FormatFamily::kOther && no_linkage && number >= 0;
+  if (keepable) {
+    const auto f = static_cast<std::size_t>(family);
+    if (tag_order_keys_version_[f] == fld_order_version_) {
+      const TagOrderKey& known = tag_order_keys_[f][static_cast<std::size_t>(number)];
+      if (known.state == TagOrderKey::kFixed) return known.key;
+    }
+  }
+  return FldOrderKeyByRules(family, keepable ? number : -1, tag, indicators, text, built);
+}
+
+}  // namespace quillmend::marc

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "common/ascii.h"
+#include "marc/record/record_internal.h"
 #include "marc/text/text_forms_internal.h"
 #include "marc/text/text_rules_internal.h"
 #include "marc/utf8_marc_record.h"

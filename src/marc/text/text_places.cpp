@@ -6,6 +6,7 @@
 
 #include "common/ascii.h"
 #include "marc/generated/place_names_data.h"
+#include "marc/record/record_internal.h"
 #include "marc/text/text_forms_internal.h"
 #include "marc/text/text_rules_internal.h"
 #include "marc/utf8_marc_record.h"
