@@ -4,13 +4,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "charset/utf8_char_class.h"
-#include "common/context.h"
-#include "marc/charset/charset_internal.h"
+#include "marc/utf8_marc_record.h"
 
 namespace {
 
-namespace internal = quillmend::marc::internal;
+using quillmend::marc::Utf8MarcRecordClass;
 
 // A heading field of precomposed Latin letters, as UTF-8 records arrive.
 const std::string kAccented =
@@ -22,37 +20,36 @@ const std::string kPlain(kAccented.size(), 'a');
 const std::string kLigature =
     "\x1f" "aT\xCD\xA1" "seret\xCA\xB9" "eli, Ivan Aleksandrovich,\x1f" "d1926-2001.";
 
+// A record as it is made, in UTF-8 with output set "U", double-width
+// diacritics off: the mode every load of a UTF-8 record runs these in.
 void BM_DecomposeAccented(benchmark::State& state) {
-  quillmend::charset::Utf8CharClass cursor;
+  Utf8MarcRecordClass record;
   for (auto _ : state) {
     bool changed = false;
-    benchmark::DoNotOptimize(
-        internal::DecomposeUnicodeCharacters(kAccented, true, "U", cursor, changed));
+    benchmark::DoNotOptimize(record.DecomposeUnicodeCharactersInString(kAccented, changed));
   }
 }
 BENCHMARK(BM_DecomposeAccented);
 
 void BM_DecomposePlain(benchmark::State& state) {
-  quillmend::charset::Utf8CharClass cursor;
+  Utf8MarcRecordClass record;
   for (auto _ : state) {
     bool changed = false;
-    benchmark::DoNotOptimize(
-        internal::DecomposeUnicodeCharacters(kPlain, true, "U", cursor, changed));
+    benchmark::DoNotOptimize(record.DecomposeUnicodeCharactersInString(kPlain, changed));
   }
 }
 BENCHMARK(BM_DecomposePlain);
 
 void BM_AdjustDoubleWidthToHalves(benchmark::State& state) {
-  quillmend::charset::Utf8CharClass cursor;
-  const quillmend::Context context;
-  for (auto _ : state)
-    benchmark::DoNotOptimize(internal::AdjustDoubleHalfDiacritics(kLigature, false, cursor, context));
+  Utf8MarcRecordClass record;
+  for (auto _ : state) benchmark::DoNotOptimize(record.AdjustDoubleHalfDiacritics(kLigature));
 }
 BENCHMARK(BM_AdjustDoubleWidthToHalves);
 
 void BM_MsoftAscii2Marc(benchmark::State& state) {
+  const Utf8MarcRecordClass record;
   const std::string windows = "\x1f" "aCaf\xE9 cr\xE8me br\xFBl\xE9" "e \xE0 la fran\xE7" "aise";
-  for (auto _ : state) benchmark::DoNotOptimize(internal::MsoftAscii2Marc(windows, true, "U"));
+  for (auto _ : state) benchmark::DoNotOptimize(record.MsoftAscii2Marc(windows));
 }
 BENCHMARK(BM_MsoftAscii2Marc);
 
