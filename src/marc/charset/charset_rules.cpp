@@ -352,7 +352,9 @@ inline uint64_t Blanks(const char* p) { return scan::Mask64(p, scan::Octet{' '})
 
 // The `n` octets at `from` copied to `to`, then 64 zero octets, by moves
 // of 64 (the last one overlapping) or of 16: a call of the library's copy
-// branches on the length, which varies from one text to the next.
+// branches on the length, which varies from one text to the next. Kept with
+// the write's fixed moves (see kMove in exchange/exchange_load.cpp for the
+// figure): it runs 0.2 % fewer instructions without it, but not faster.
 inline void CopyPadded(char* to, const char* from, size_t n) {
   if (n >= kBlock) {
     for (size_t i = 0; i + kBlock < n; i += kBlock) std::memcpy(to + i, from + i, kBlock);

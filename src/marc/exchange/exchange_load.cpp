@@ -861,9 +861,13 @@ struct TextStore {
 
 // The octets one move of fixed size copies. Most subfield texts, and most
 // control fields, are no longer: a text that short is copied in one move,
-// with no test of its length to mispredict. What the move puts past the text lies where the
-// writer goes on, and is written over or left past the record's end; the
-// writer keeps this much room past what it writes.
+// with no test of its length to mispredict. What the move puts past the
+// text lies where the writer goes on, and is written over or left past the
+// record's end; the writer keeps this much room past what it writes.
+// bench/marc_roundtrip, 2026-12: taken out with CopyPadded's moves
+// (charset_rules.cpp) and a packing of the forms' numbers since dropped,
+// 1.2 % slower (41 pairs), that packing alone 0.2 %; 0.1 % more
+// instructions (callgrind): the gain is in length tests not mispredicted.
 constexpr size_t kMove = 32;
 
 // Whether one move copies the text `span` names out of the store.
@@ -1041,7 +1045,11 @@ FieldsWritten WriteFields(const FieldEntry* fields, int head, TextStore texts, s
     // A field shorter than 256 octets starting below octet 10000, as in all
     // but the longest fields and records, is within the bounds of an entry
     // and has its length from a table and no first digit of its start to
-    // work out.
+    // work out. bench/marc_roundtrip, 2026-12: 0.7 % more instructions
+    // without it (callgrind), its time alone within the noise of 31 pairs;
+    // taken out together with the load's one-octet keys (AppendLoadedField)
+    // and the fixed moves below (MovesWhole, CopyPadded), 1.7 % slower (41
+    // pairs).
     const bool short_field = (field_size < 256) & (start < 10000);
     if (!short_field && (field_size > 9999 || start > 99999)) {
       failed = &f;

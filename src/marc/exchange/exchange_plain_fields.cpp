@@ -654,7 +654,9 @@ inline Utf8MarcRecordClass::FieldEntry& Utf8MarcRecordClass::AppendLoadedField(
   entry.control = control;
   entry.changed = !load.marks_deferred;
   // A key of one octet, as a tag's key mostly is, is set in line, as the
-  // tag is.
+  // tag is, and compared in line below. bench/marc_roundtrip, 2026-12: 0.7 %
+  // more instructions without both (callgrind); see the directory's short
+  // lengths in exchange_load.cpp for the time.
   if (key.size() == 1) [[likely]] {
     internal::SetShort<1>(entry.order_key, key.data());
   } else {

@@ -1159,20 +1159,9 @@ void AppendNormStringBytesSqueezed(std::string& out, std::string_view text, char
 
 namespace {
 
-// The four numbers are put together as the two words the forms are answered
-// in, each from its two halves: put together as four lanes of a vector, they
-// would be stored and read back as the words.
+// The places of the two forms in the store, as the forms are answered.
 inline StoredForms FormsAt(std::size_t plain_at, std::size_t plain_end, std::size_t naco_at,
                            std::size_t naco_end) {
-  if constexpr (std::endian::native == std::endian::little && sizeof(StoredForms) == 16) {
-    const auto word = [](std::size_t at, std::size_t end) {
-      return static_cast<std::uint64_t>(static_cast<std::uint32_t>(end - at)) << 32 | static_cast<std::uint32_t>(at);
-    };
-    const std::uint64_t words[2] = {word(plain_at, plain_end), word(naco_at, naco_end)};
-    StoredForms forms;
-    std::memcpy(&forms, words, sizeof forms);
-    return forms;
-  }
   return {static_cast<std::uint32_t>(plain_at), static_cast<std::uint32_t>(plain_end - plain_at),
           static_cast<std::uint32_t>(naco_at), static_cast<std::uint32_t>(naco_end - naco_at)};
 }
