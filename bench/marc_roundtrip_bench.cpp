@@ -1,9 +1,11 @@
 // Load + write of every record of a large real-looking file (made by
 // tools/make_marc_sample.py: `cmake --build --preset default --target
 // marc_sample`, or the file named by QM_MARC_SAMPLE), as the round-trip tool
-// does it: each record in its own set, so nothing is translated. Every load
-// stores the two comparison forms of each subfield; the "forms" cases read
-// them all back as well.
+// does it: each record in its own set, so nothing is translated. A load
+// leaves the two comparison forms of each subfield to be made when first
+// read: the "forms" case reads them all, and so gives the figures of the
+// forms maker (record/record_add.cpp, text/text_forms.cpp), which the
+// round trip no longer runs.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -62,7 +64,7 @@ void LoadInOwnSet(Utf8MarcRecordClass& r, std::string_view raw, std::string& hel
   r.MarcRecordIn(raw);
 }
 
-// Reads every stored comparison form of the record.
+// Reads every comparison form of the record, which makes them.
 std::size_t ReadForms(Utf8MarcRecordClass& r) {
   std::size_t n = 0;
   for (bool f = r.FldMoveFirst(); f; f = r.FldMoveNext())

@@ -4,7 +4,9 @@
 // reason or a record whose structure the load accepts again, and the load's
 // own path for plain fields must leave what the general path leaves, also
 // after the same edits of subfields on both (the first byte's top bits tell
-// how many; octets spread over the record pick each).
+// how many; octets spread over the record pick each). A third record, given
+// the same edits before anything reads a comparison form, must end with
+// the forms of the first, which read them right after the load.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,8 +24,8 @@ struct RecordLoadPaths {
 namespace {
 
 // What a load leaves that a caller can see: fields and subfields with their
-// forms, flags, reports and the written record.
-std::string Everything(quillmend::marc::Utf8MarcRecordClass& r) {
+// forms (but when `forms` is false), flags, reports and the written record.
+std::string Everything(quillmend::marc::Utf8MarcRecordClass& r, bool forms = true) {
   std::string out = std::to_string(r.FldPointer()) + "," + std::to_string(r.SfdPointer()) +
                     (r.FldsOutOfOrder() ? "O" : "o") + (r.SubfieldsOutOfOrder() ? "Q" : "q") +
                     (r.SfdOrderChanged() ? "C" : "c") + (r.MarcRecordModified() ? "M" : "m") +
@@ -32,7 +34,7 @@ std::string Everything(quillmend::marc::Utf8MarcRecordClass& r) {
   for (bool f = r.FldMoveFirst(false); f; f = r.FldMoveNext(false)) {
     out += r.FldTag() + r.FldInd() + (r.FldDeleted() ? "-" : "+") + "\n";
     for (bool s = r.SfdMoveFirst(false); s; s = r.SfdMoveNext(false))
-      out += r.SfdCode() + "|" + r.SfdText() + "|" + r.SfdNorm() + "|" + r.SfdNormNaco() + "\n";
+      out += r.SfdCode() + "|" + r.SfdText() + (forms ? "|" + r.SfdNorm() + "|" + r.SfdNormNaco() : "") + "\n";
   }
   return out + r.MarcRecordOut();
 }
@@ -50,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quillmend::marc::Utf8MarcRecordClass r;
   quillmend::marc::Utf8MarcRecordClass general;
   quillmend::marc::RecordLoadPaths::GeneralOnly(general);
-  for (quillmend::marc::Utf8MarcRecordClass* each : {&r, &general}) {
+  quillmend::marc::Utf8MarcRecordClass lazy;
+  for (quillmend::marc::Utf8MarcRecordClass* each : {&r, &general, &lazy}) {
     if (!ordered) continue;
     each->SetDefaultFldOrderBib();
     each->SetDefaultFldOrderAuth();
@@ -70,13 +73,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const quillmend::ComponentError&) {
     __builtin_trap();  // the first load went through
   }
+  try {
+    lazy.CharacterSetIn(std::string(1, in_set));
+    lazy.CharacterSetOut(std::string(1, out_set));
+    lazy.MarcRecordIn(record);
+  } catch (const quillmend::ComponentError&) {
+    __builtin_trap();  // the first load went through
+  }
   if (Everything(r) != Everything(general)) __builtin_trap();
+  (void)Everything(lazy, false);  // the same calls, less the forms' reads
   // A field the own path kept as one run is written from its subfields
   // once they are edited.
   try {
     for (size_t k = 0; k < static_cast<size_t>(data[0] >> 5) && !record.empty(); ++k) {
       const auto b = static_cast<uint8_t>(record[k * 97 % record.size()]);
-      for (quillmend::marc::Utf8MarcRecordClass* each : {&r, &general}) {
+      for (quillmend::marc::Utf8MarcRecordClass* each : {&r, &general, &lazy}) {
         bool at = each->FldMoveFirst(true);
         for (int skip = b >> 4; at && skip > 0; --skip) at = each->FldMoveNext(true);
         if (!at || !each->SfdMoveFirst(true)) continue;
@@ -96,7 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const quillmend::ComponentError&) {
     return 0;
   }
-  if (Everything(r) != Everything(general)) __builtin_trap();
+  const std::string edited = Everything(r);
+  if (edited != Everything(general) || Everything(lazy) != edited) __builtin_trap();
   // Walk every field and subfield through the cursor.
   r.FldMoveTop();
   while (r.FldMoveNext(true)) {

@@ -24,6 +24,9 @@
 // - A member that does not apply (no current field, position out of range)
 //   returns "", false or -1 and changes nothing. Only property setters that
 //   refuse a value throw ComponentError 380, source "MarcClass".
+// - A record object is not shared between threads without a lock: even its
+//   const getters may fill its caches (the comparison forms a load leaves
+//   to be made when first read).
 #pragma once
 
 #include <cstdint>
@@ -1387,14 +1390,29 @@ class Utf8MarcRecordClass : private internal::RecordStorage {
   void UnlinkField(int field);
   void LinkFieldBefore(int moving, int before);
   void LinkFieldAfter(int moving, int after);
-  // Whether a load runs that makes the comparison forms at its end.
+  // Whether a load runs, which leaves the comparison forms pending.
   bool DeferringForms() const;
-  // Stores the subfield's comparison forms, or leaves them for the end of
-  // the load while it defers them.
+  // Stores the subfield's comparison forms, or leaves them pending while a
+  // load runs.
   void StoreSubfieldForms(const FieldEntry& field, SubfieldEntry& entry, FormsRecipe recipe);
-  void MakeSubfieldForms(const FieldEntry& field, SubfieldEntry& entry, FormsRecipe recipe);
-  // Makes the forms a load deferred, for every subfield held.
-  void StoreDeferredForms();
+  void MakeSubfieldForms(const FieldEntry& field, SubfieldEntry& entry, FormsRecipe recipe,
+                         const FormsBasis& basis);
+  // What the forms made now depend on, besides each subfield and its field.
+  FormsBasis FormsBasisNow() const;
+  // Forms are made when first needed, from the state at the end of the
+  // load: a load leaves its subfields' forms pending (pending_forms_ holds
+  // the settings they depend on), and every reader of a form, and every
+  // member that could change what a pending form would be (a subfield's
+  // code or text, a field's tag or indicators, the packing of a store),
+  // calls this first. A round trip reads no form and makes none. Const, as
+  // the forms are a cache of the texts: the one place a const member
+  // changes the record.
+  void MakePendingForms() const {
+    if (pending_forms_) [[unlikely]]
+      const_cast<Utf8MarcRecordClass*>(this)->MakeFormsOfLoad();
+  }
+  // Makes the pending forms, for every subfield held.
+  void MakeFormsOfLoad();
   // Sets a subfield's code or text; the value may be a view of the store
   // itself.
   void SetCode(SubfieldEntry& entry, std::string_view code) { entry.code = KeepText(code); }

@@ -284,10 +284,11 @@ void Utf8MarcRecordClass::MarcRecordIn(std::string_view record) {
 }
 
 void Utf8MarcRecordClass::EndInterruptedLoad(LoadState& load) {
-  // No subfield is left without its forms, nor a field without its mark.
+  // No subfield is left without its forms, nor a field without its mark:
+  // the forms are left pending, to be made when first needed.
   load.loading_fields = false;
   load.area = {};
-  if (std::exchange(load.defer_forms, false)) StoreDeferredForms();
+  if (std::exchange(load.defer_forms, false)) pending_forms_ = FormsBasisNow();
   SetDeferredLoadMarks(load);
   if (load.directory_presumed) MakeSureOfDirectoryEnd(load);
 }
@@ -296,7 +297,8 @@ void Utf8MarcRecordClass::LoadFields(LoadState& load, const std::string& wanted)
   // With no hook to yield to, no one sees the fields' changed marks while
   // the load runs: the own path leaves them off (LoadState::marks_deferred).
   load.marks_deferred = !context_->yield_hook;
-  // Forms wait for the fields' final text.
+  // Forms wait for the fields' final text, and then for someone to need
+  // one (MakePendingForms).
   load.defer_forms = true;
   const bool decomposing = charset_in_ == "U" && !disable_utf8_decomposition_;
   load.decompose = decomposing && !DecompositionBypassed();
@@ -305,7 +307,7 @@ void Utf8MarcRecordClass::LoadFields(LoadState& load, const std::string& wanted)
   load.decompose = false;
   if (decomposing) DecomposeAfterLoad(load);
   load.defer_forms = false;
-  StoreDeferredForms();
+  pending_forms_ = FormsBasisNow();
 
   if (wanted != (ulc_flag_ ? "ULC" : charset_out_)) {
     load.in_sequence = false;  // the fields are set again

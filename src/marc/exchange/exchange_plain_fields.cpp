@@ -557,9 +557,10 @@ bool SplitText(const char* begin, std::size_t n, std::uint32_t base, int number,
   // Each slot holds the recipe of its forms; made now unless the load
   // makes them at its end.
   if (!DeferringForms()) {
+    const FormsBasis basis = FormsBasisNow();
     for (int i = 0; i < n; ++i) {
       SubfieldEntry& e = field.subfields[static_cast<size_t>(i)];
-      MakeSubfieldForms(field, e, e.forms_pending);
+      MakeSubfieldForms(field, e, e.forms_pending, basis);
     }
   }
   for (int i = 0; i < split.yields; ++i) context_->Yield();

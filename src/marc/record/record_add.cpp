@@ -302,7 +302,17 @@ void Utf8MarcRecordClass::StoreSubfieldForms(const FieldEntry& field, SubfieldEn
     entry.forms_pending = recipe;
     return;
   }
-  MakeSubfieldForms(field, entry, recipe);
+  MakeSubfieldForms(field, entry, recipe, FormsBasisNow());
+}
+
+Utf8MarcRecordClass::FormsBasis Utf8MarcRecordClass::FormsBasisNow() const {
+  FormsBasis basis;
+  basis.mode = TextRulesMode();
+  basis.format_code = format_code_;
+  basis.authority = leader_.size() > 6 && leader_[6] == 'z';
+  basis.own_scheme =
+      normalization_scheme_.size() == 1 && (normalization_scheme_[0] == 'P' || normalization_scheme_[0] == 'V');
+  return basis;
 }
 
 namespace {
@@ -370,8 +380,8 @@ struct LoadFormsPlan {
 
 // Keeps where a walk put a subfield's forms. (A compiler barrier between
 // the two spans' stores, once kept against a wide store read back in
-// halves, measured no faster: bench/marc_roundtrip, a ratio of 1.005 without
-// it to with it over 31 pairs, 2026-12.)
+// halves, measured no faster: bench/marc_roundtrip while every load made
+// its forms, a ratio of 1.005 without it to with it over 31 pairs, 2026-12.)
 inline void KeepMade(SubfieldEntry& entry, const text_rules::StoredForms& made) {
   entry.norm = made.Plain();
   entry.naco = made.Naco();
@@ -399,9 +409,10 @@ template <bool kUtf8>
 // do not take goes to `first_a_rest`. False, the recipe left, for any other
 // subfield, whose forms are the record's general maker's.
 // In line, with KeepWalkedForms, and the two makers of the rare cases out
-// of line (StoreDeferredForms): without the four annotations the round
-// trip ran 1.7 % slower (bench/marc_roundtrip, 21 pairs, 2026-12) and took
-// 4.7 % more instructions (callgrind).
+// of line (MakeFormsOfLoad): without the four annotations the round
+// trip ran 1.7 % slower (bench/marc_roundtrip while every load made its
+// forms, 21 pairs, 2026-12) and took 4.7 % more instructions (callgrind);
+// bench/marc_roundtrip_bench's LoadWrite/forms runs this code now.
 template <bool kUtf8, typename FirstARest>
 [[gnu::always_inline]] inline bool MakeLoadForms(const LoadFormsPlan& plan, const FieldEntry& field,
                                                  SubfieldEntry& entry, bool first, ByteStore& forms,
@@ -464,35 +475,37 @@ void MakeLoadFormsOfFields(Fields& fields, const LoadFormsPlan& told, ByteStore&
 
 }  // namespace
 
-void Utf8MarcRecordClass::StoreDeferredForms() {
+void Utf8MarcRecordClass::MakeFormsOfLoad() {
+  // Taken out first: nothing the makers call makes them again.
+  const FormsBasis basis = *std::move(pending_forms_);
+  pending_forms_.reset();
   // What MakeSubfieldForms works out for each subfield is worked out here
   // once per record, for the recipes a load gives: a field's first
   // subfield, and those after it. A scheme the setter refused leaves first
   // subfields to MakeSubfieldForms, which goes through the setter.
-  const text_rules::TextMode mode = TextRulesMode();
+  const text_rules::TextMode mode = basis.mode;
   text_rules::TextMode v_mode = mode;
   v_mode.naco_delimiter = false;
   text_rules::TextMode p_mode = mode;
   p_mode.naco_delimiter = true;
-  const std::string_view record_type = leader_.size() > 6 && leader_[6] == 'z' ? "A" : "B";
+  const std::string_view record_type = basis.authority ? "A" : "B";
   LoadFormsPlan plan;
-  plan.first_rules = text_rules::LoadFormRulesOf(format_code_, v_mode, p_mode);
-  plan.rules = text_rules::LoadFormRulesOf(format_code_, mode, mode);
+  plan.first_rules = text_rules::LoadFormRulesOf(basis.format_code, v_mode, p_mode);
+  plan.rules = text_rules::LoadFormRulesOf(basis.format_code, mode, mode);
   plan.nonfiling_table = text_rules::NonfilingTableOf(record_type);
   plan.texts_at = texts_.data();
   plan.texts_size = texts_.size();
   plan.code_limit = std::min<std::uint64_t>(texts_.size(), std::uint64_t{1} << 32);
-  plan.own_scheme =
-      normalization_scheme_.size() == 1 && (normalization_scheme_[0] == 'P' || normalization_scheme_[0] == 'V');
-  plan.utf8_mode = utf8_mode_;
+  plan.own_scheme = basis.own_scheme;
+  plan.utf8_mode = mode.utf8;
   // Whether the store is due for packing is asked once: every form put in
   // it meanwhile is one of this load's, in use, which packing would only
   // copy.
   ByteStore& forms = FormsStoreToAppend();
   std::string scratch;
   // Out of line: see MakeLoadForms.
-  const auto other = [this](FieldEntry& field, SubfieldEntry& entry) __attribute__((noinline)) {
-    if (entry.forms_pending != FormsRecipe::kNone) MakeSubfieldForms(field, entry, entry.forms_pending);
+  const auto other = [this, &basis](FieldEntry& field, SubfieldEntry& entry) __attribute__((noinline)) {
+    if (entry.forms_pending != FormsRecipe::kNone) MakeSubfieldForms(field, entry, entry.forms_pending, basis);
   };
   // A first $a's forms once the walks that tell a mark of a nonfiling zone
   // did not make them, or were not asked: with the zone removed if there
@@ -500,9 +513,9 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
   const auto first_a_rest = [&](const FieldEntry& field, SubfieldEntry& entry, std::string_view filing,
                                 bool skips) __attribute__((noinline)) {
     const char* readable = plan.TextsEnd();
-    if (skips || MayHoldNonfilingMark(filing, utf8_mode_, readable)) [[unlikely]] {
+    if (skips || MayHoldNonfilingMark(filing, mode.utf8, readable)) [[unlikely]] {
       std::size_t reset = 0;  // the indicators are a copy's in this use: left alone
-      filing = text_rules::NonfilingCharactersRemoved(record_type, field.tag, field.ind, filing, true, utf8_mode_,
+      filing = text_rules::NonfilingCharactersRemoved(record_type, field.tag, field.ind, filing, true, mode.utf8,
                                                       scratch, reset);
       readable = plan.ReadableEnd(filing);
     }
@@ -524,15 +537,16 @@ void Utf8MarcRecordClass::StoreDeferredForms() {
   }
 }
 
-void Utf8MarcRecordClass::MakeSubfieldForms(const FieldEntry& field, SubfieldEntry& entry,
-                                            FormsRecipe recipe) {
+void Utf8MarcRecordClass::MakeSubfieldForms(const FieldEntry& field, SubfieldEntry& entry, FormsRecipe recipe,
+                                            const FormsBasis& basis) {
   entry.forms_pending = FormsRecipe::kNone;
   const std::string_view text = TextOf(entry);
   const std::string_view code = CodeOf(entry);
   const bool is_a = code.size() == 1 && code[0] == 'a';
   // Both forms come from the scheme in force, whatever scheme the rules
   // name, except for a field's first subfield (below).
-  const text_rules::TextMode mode = TextRulesMode();
+  const text_rules::TextMode mode = basis.mode;
+  const std::string_view format_code = basis.format_code;
   if (recipe != FormsRecipe::kFirst) {
     const size_t comma = is_a && recipe != FormsRecipe::kControl ? text.find(',') : std::string::npos;
     if (comma != std::string::npos && comma + 1 < text.size()) {
@@ -542,7 +556,7 @@ void Utf8MarcRecordClass::MakeSubfieldForms(const FieldEntry& field, SubfieldEnt
       text_rules::AppendNormString(norm_scratch_, text, true, mode);
       naco_scratch_.assign(norm_scratch_);
     } else {
-      text_rules::NormStringAndNaco(text, mode, "P", format_code_, field.tag, code, mode, norm_scratch_,
+      text_rules::NormStringAndNaco(text, mode, "P", format_code, field.tag, code, mode, norm_scratch_,
                                     naco_scratch_);
     }
     KeepForms(entry);
@@ -552,17 +566,15 @@ void Utf8MarcRecordClass::MakeSubfieldForms(const FieldEntry& field, SubfieldEnt
   // made in scheme "V" and the NACO form in scheme "P". The scheme in force
   // is put back afterwards; one the setter refused is left as the setter
   // leaves it, so that case keeps going through the setter.
-  const bool through_setter =
-      normalization_scheme_.size() != 1 || (normalization_scheme_[0] != 'P' && normalization_scheme_[0] != 'V');
+  const bool through_setter = !basis.own_scheme;
   std::string saved_scheme;
   if (through_setter) saved_scheme = normalization_scheme_;
   std::string scratch;
   std::string_view filing;
   if (is_a) {
     std::size_t reset = 0;  // the indicators are a copy's in this use: left alone
-    filing = text_rules::NonfilingCharactersRemoved(leader_.size() > 6 && leader_[6] == 'z' ? "A" : "B",
-                                                    field.tag, field.ind, text, true, utf8_mode_, scratch,
-                                                    reset);
+    filing = text_rules::NonfilingCharactersRemoved(basis.authority ? "A" : "B", field.tag, field.ind, text, true,
+                                                    mode.utf8, scratch, reset);
   }
   if (through_setter) NormalizationScheme("V");
   text_rules::TextMode v_mode = mode;
@@ -571,7 +583,7 @@ void Utf8MarcRecordClass::MakeSubfieldForms(const FieldEntry& field, SubfieldEnt
   p_mode.naco_delimiter = true;
   if (through_setter) NormalizationScheme("P");
   if (!is_a) {
-    text_rules::NormStringAndNaco(text, v_mode, "P", format_code_, field.tag, code, p_mode, norm_scratch_,
+    text_rules::NormStringAndNaco(text, v_mode, "P", format_code, field.tag, code, p_mode, norm_scratch_,
                                   naco_scratch_);
   } else {
     text_rules::FirstSubfieldAForms(filing, v_mode, p_mode, norm_scratch_, naco_scratch_);
@@ -595,6 +607,7 @@ bool MostlyStale(const ByteStore& store, std::size_t packed_size, std::size_t mo
 }  // namespace
 
 StoreSpan Utf8MarcRecordClass::KeepText(std::string_view text) {
+  MakePendingForms();  // the text is a subfield's new code or text
   if (MostlyStale(texts_, texts_packed_size_)) {
     const std::string own(text);  // packing moves the store, and the text may be in it
     PackTexts();
@@ -609,6 +622,7 @@ bool Utf8MarcRecordClass::TextsDueForPacking(std::size_t more) const {
 }
 
 void Utf8MarcRecordClass::PackTexts() {
+  MakePendingForms();  // from the texts where the load left them
   ByteStore packed;
   packed.reserve(texts_packed_size_);
   // Every slot, in use or not: an entry being filled in may not count as
@@ -636,6 +650,7 @@ void Utf8MarcRecordClass::KeepForms(SubfieldEntry& entry, bool same) {
 }
 
 void Utf8MarcRecordClass::PackForms() {
+  MakePendingForms();  // so that every form is in the store it packs
   ByteStore packed;
   packed.reserve(forms_packed_size_);
   for (FieldEntry& field : fields_) {

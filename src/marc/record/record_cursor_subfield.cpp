@@ -105,7 +105,9 @@ bool Utf8MarcRecordClass::SfdIsCandidate(const SubfieldEntry* s, bool text_test)
   if (s == nullptr || s->deleted) return false;
   const std::string_view code = CodeOf(*s);
   if (code.empty() || std::string_view(find_code_list_).find(code) == std::string_view::npos) return false;
-  return !text_test || FormOf(s->norm).starts_with(find_subfield_prefix_);
+  if (!text_test) return true;
+  MakePendingForms();
+  return FormOf(s->norm).starts_with(find_subfield_prefix_);
 }
 
 bool Utf8MarcRecordClass::SfdFindFirst(std::string_view sSubfieldCode,
@@ -215,11 +217,13 @@ std::string Utf8MarcRecordClass::SfdText() const {
 }
 
 std::string Utf8MarcRecordClass::SfdNorm() const {
+  MakePendingForms();
   const SubfieldEntry* s = CurrentSubfieldOf(fields_, fld_pointer_, sfd_pointer_);
   return s ? std::string(FormOf(s->norm)) : std::string();
 }
 
 std::string Utf8MarcRecordClass::SfdNormNaco() const {
+  MakePendingForms();
   const SubfieldEntry* s = CurrentSubfieldOf(fields_, fld_pointer_, sfd_pointer_);
   return s ? std::string(FormOf(s->naco)) : std::string();
 }

@@ -157,6 +157,7 @@ void Utf8MarcRecordClass::FldReplaceCurrent(std::string_view tag_in, std::string
 void Utf8MarcRecordClass::ReplaceCurrentWith(std::string_view tag_in, std::string_view ind_in, std::string text) {
   const int current = fld_pointer_;
   if (FieldAt(fields_, current) == nullptr) return;
+  MakePendingForms();  // the tag, the indicators and the subfields change
   // Tag and indicators may be the field's own, which a re-add moves.
   std::string tag(tag_in);
   std::string ind(ind_in);

@@ -242,6 +242,7 @@ void Utf8MarcRecordClass::SfdDelete(bool bConsider245HPunctuation) {
   if (h_rule) {
     const std::string_view text = TextOf(e);
     int32_t o = Rat(text, "]");
+    MakePendingForms();
     const std::string_view norm = FormOf(e.norm);
     if (o == 0 && !norm.empty()) o = Rat(text, std::string(1, internal::AsciiLower(norm.back())));
     if (o > 0) punctuation = std::string(internal::Mid(text, static_cast<size_t>(o)));

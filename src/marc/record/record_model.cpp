@@ -44,6 +44,7 @@ Utf8MarcRecordClass::~Utf8MarcRecordClass() = default;
 void Utf8MarcRecordClass::ClearRecord() {
   // The entries stay for the next record's fields (FieldEntries).
   fields_.clear();
+  pending_forms_.reset();  // of fields no longer held
   forms_.clear();
   forms_packed_size_ = 0;
   texts_.clear();
@@ -54,6 +55,7 @@ void Utf8MarcRecordClass::ClearRecord() {
 }
 
 void Utf8MarcRecordClass::EmptySubfields(FieldEntry& field) {
+  MakePendingForms();  // the field's subfields are let go
   // The slots stay, with their strings' buffers, for the subfields to come;
   // nothing reads a slot above the last used one.
   field.first_sfd = field.last_sfd = field.last_used = -1;

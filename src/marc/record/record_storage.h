@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,6 +27,7 @@
 #include "marc/exchange/load_state.h"
 #include "marc/order/order_internal.h"
 #include "marc/record/byte_store.h"
+#include "marc/text/text_mode.h"
 
 namespace quillmend::marc::internal {
 
@@ -44,8 +46,17 @@ struct RecordStorage {
 
   // How a subfield's comparison forms are made: as the first subfield of
   // its field, as one inserted after or before another, or as a control
-  // field's text. A load defers them (kNone once made).
+  // field's text. A load leaves them pending (kNone once made).
   enum class FormsRecipe : std::uint8_t { kNone, kFirst, kInsertedAfter, kInsertedBefore, kControl };
+  // What a subfield's comparison forms depend on besides its own code and
+  // text and its field's tag and indicators: the record's settings when
+  // they are made, or at the end of the load that left them pending.
+  struct FormsBasis {
+    text_rules::TextMode mode;  // TextRulesMode()
+    std::string format_code;    // format_code_
+    bool authority = false;     // leader/06 "z": the nonfiling rules of authority records
+    bool own_scheme = false;    // NormalizationScheme "P" or "V", not one the setter refused
+  };
 
   // Where a subfield's text or comparison form lies in the record's store
   // of them (texts_, forms_).
@@ -62,8 +73,8 @@ struct RecordStorage {
     SubfieldEntry() {}  // as FieldEntry
     StoreSpan code;  // in texts_, see CodeOf
     StoreSpan text;  // in texts_, see TextOf
-    StoreSpan norm;  // SfdNorm, computed when stored
-    StoreSpan naco;  // SfdNormNaco, computed when stored
+    StoreSpan norm;  // SfdNorm, made when stored or, after a load, when first needed
+    StoreSpan naco;  // SfdNormNaco, likewise
     int next = -1;
     int prev = -1;
     int order_position = 1;
@@ -227,6 +238,9 @@ struct RecordStorage {
   // text set later is added at the end.
   ByteStore texts_;
   std::size_t texts_packed_size_ = 0;
+  // The basis of the forms the last load left pending, none once they are
+  // made or the record is emptied (see MakePendingForms).
+  std::optional<FormsBasis> pending_forms_;
   std::string norm_scratch_;           // the forms being made
   std::string naco_scratch_;
   // The running load's state (exchange/load_state.h), on MarcRecordIn's

@@ -168,8 +168,9 @@ constexpr std::array<bool, 256> kRunOctets = [] {
 // delimiter or the field's end), and otherwise a whole block lies within
 // the text. Then a run needs no mask of the octets left. In line, with
 // TakeRun: without the two annotations the round trip ran 7.5 % slower
-// (bench/marc_roundtrip, 31 pairs, 2026-12) and took 5.9 % more
-// instructions (callgrind).
+// (bench/marc_roundtrip while every load made its forms, 31 pairs,
+// 2026-12) and took 5.9 % more instructions (callgrind);
+// bench/marc_roundtrip_bench's LoadWrite/forms runs this code now.
 [[gnu::always_inline]] inline std::uintptr_t LastBlockStart(std::string_view text, const char* readable_end) {
   const char* const p = text.data();
   const char* const end = p + text.size();
@@ -439,8 +440,10 @@ struct CommaMark {
 // character's octets has the same form under any rules. With `mark`, notes
 // where it read the first comma (CommaMark). In line, with WalkUtf8Inline,
 // where most subfields' forms are made (see WalkUtf8): without the two
-// annotations the round trip ran 0.6 % slower (bench/marc_roundtrip, 41
-// pairs, 2026-12) and took 1.9 % more instructions (callgrind).
+// annotations the round trip ran 0.6 % slower (bench/marc_roundtrip while
+// every load made its forms, 41 pairs, 2026-12) and took 1.9 % more
+// instructions (callgrind); bench/marc_roundtrip_bench's LoadWrite/forms
+// runs this code now.
 template <typename Out>
 [[gnu::always_inline]] inline std::size_t WalkUtf8Core(Out& out, Cursor& at, std::string_view text,
                                                        std::size_t variant, const char* readable_end = nullptr,
