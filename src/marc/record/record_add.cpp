@@ -411,8 +411,10 @@ template <bool kUtf8>
 // In line, with KeepWalkedForms, and the two makers of the rare cases out
 // of line (MakeFormsOfLoad): without the four annotations the round
 // trip ran 1.7 % slower (bench/marc_roundtrip while every load made its
-// forms, 21 pairs, 2026-12) and took 4.7 % more instructions (callgrind);
-// bench/marc_roundtrip_bench's LoadWrite/forms runs this code now.
+// forms, 21 pairs, 2026-12) and took 4.7 % more instructions (callgrind).
+// On bench/marc_roundtrip_bench's LoadWrite/forms, which runs this code
+// now, they measured even: a ratio of 0.995 with them to without, 21 pairs
+// on a busy machine, 2026-12.
 template <bool kUtf8, typename FirstARest>
 [[gnu::always_inline]] inline bool MakeLoadForms(const LoadFormsPlan& plan, const FieldEntry& field,
                                                  SubfieldEntry& entry, bool first, ByteStore& forms,

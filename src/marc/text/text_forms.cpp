@@ -169,8 +169,9 @@ constexpr std::array<bool, 256> kRunOctets = [] {
 // the text. Then a run needs no mask of the octets left. In line, with
 // TakeRun: without the two annotations the round trip ran 7.5 % slower
 // (bench/marc_roundtrip while every load made its forms, 31 pairs,
-// 2026-12) and took 5.9 % more instructions (callgrind);
-// bench/marc_roundtrip_bench's LoadWrite/forms runs this code now.
+// 2026-12) and took 5.9 % more instructions (callgrind). On
+// bench/marc_roundtrip_bench's LoadWrite/forms, which runs this code now,
+// 8 % faster with them: a ratio of 0.917, 21 pairs, 2026-12.
 [[gnu::always_inline]] inline std::uintptr_t LastBlockStart(std::string_view text, const char* readable_end) {
   const char* const p = text.data();
   const char* const end = p + text.size();
@@ -442,8 +443,9 @@ struct CommaMark {
 // where most subfields' forms are made (see WalkUtf8): without the two
 // annotations the round trip ran 0.6 % slower (bench/marc_roundtrip while
 // every load made its forms, 41 pairs, 2026-12) and took 1.9 % more
-// instructions (callgrind); bench/marc_roundtrip_bench's LoadWrite/forms
-// runs this code now.
+// instructions (callgrind). On bench/marc_roundtrip_bench's LoadWrite/forms,
+// which runs this code now, they measured even: a ratio of 1.000 with them
+// to without, 21 pairs on a busy machine, 2026-12.
 template <typename Out>
 [[gnu::always_inline]] inline std::size_t WalkUtf8Core(Out& out, Cursor& at, std::string_view text,
                                                        std::size_t variant, const char* readable_end = nullptr,
