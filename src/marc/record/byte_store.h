@@ -15,8 +15,10 @@
 namespace quillmend::marc {
 
 // Copies `n` octets without a call for the short runs most subfield texts
-// and forms are: a library copy of a size that varies from call to call
-// costs more in mispredicted branches than it moves.
+// and forms are. Not the library's copy: callers copy runs within one
+// buffer that may overlap, and empty ones from no buffer at all, which it
+// must not be given (bench/marc_roundtrip measured it 0.8 % faster, 31
+// pairs, 2026-12).
 inline char* CopyOctets(char* to, const char* from, std::size_t n) {
   if (n <= 16) {
     if (n >= 8) {

@@ -125,7 +125,9 @@ inline bool HasMarker6(std::string_view text) {
 // `out` set to the `N` octets at `s`: for the few octets of a tag
 // or indicators. A string kept for reuse mostly holds as many already (a
 // tag is three octets, indicators two), which are overwritten where they
-// are; else the octets are appended one by one.
+// are; else the octets are appended one by one. bench/marc_roundtrip:
+// 5.9 % slower with `out.assign(s, N)` instead (31 pairs), 9.2 % more
+// instructions (callgrind), 2026-12.
 template <std::size_t N>
 inline void SetShort(std::string& out, const char* s) {
   if (out.size() == N) [[likely]] {
@@ -196,7 +198,9 @@ inline bool Is(std::string_view s, const char (&literal)[N]) {
   if (s.size() != N - 1) return false;
   // Every octet is compared, with no branch between them: tags that share
   // a first digit come in any order, and a test for each octet would be
-  // guessed wrong as often as not.
+  // guessed wrong as often as not. bench/marc_roundtrip: 1.0 % slower with
+  // a plain comparison of views (31 pairs), as many instructions
+  // (callgrind), 2026-12.
   unsigned differ = 0;
   for (size_t i = 0; i + 1 < N; ++i) differ |= static_cast<unsigned char>(s[i] ^ literal[i]);
   return differ == 0;
