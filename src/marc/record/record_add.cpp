@@ -413,8 +413,10 @@ template <bool kUtf8>
 // trip ran 1.7 % slower (bench/marc_roundtrip while every load made its
 // forms, 21 pairs, 2026-12) and took 4.7 % more instructions (callgrind).
 // On bench/marc_roundtrip_bench's LoadWrite/forms, which runs this code
-// now, they measured even: a ratio of 0.995 with them to without, 21 pairs
-// on a busy machine, 2026-12.
+// now, they measured even in time: a ratio of 0.995 with them to without,
+// 21 pairs on a busy machine, 2026-12; but without them the forms maker
+// (MakeFormsOfLoad and all it calls) took 11.6 % more instructions
+// (callgrind, tools/record_digest over the sample's first 5 MB, 2026-12).
 template <bool kUtf8, typename FirstARest>
 [[gnu::always_inline]] inline bool MakeLoadForms(const LoadFormsPlan& plan, const FieldEntry& field,
                                                  SubfieldEntry& entry, bool first, ByteStore& forms,

@@ -444,8 +444,11 @@ struct CommaMark {
 // annotations the round trip ran 0.6 % slower (bench/marc_roundtrip while
 // every load made its forms, 41 pairs, 2026-12) and took 1.9 % more
 // instructions (callgrind). On bench/marc_roundtrip_bench's LoadWrite/forms,
-// which runs this code now, they measured even: a ratio of 1.000 with them
-// to without, 21 pairs on a busy machine, 2026-12.
+// which runs this code now, they measured even in time: a ratio of 1.000
+// with them to without, 21 pairs on a busy machine, 2026-12; but without
+// them the forms maker (MakeFormsOfLoad and all it calls) took 11.7 % more
+// instructions (callgrind, tools/record_digest over the sample's first 5 MB,
+// 2026-12).
 template <typename Out>
 [[gnu::always_inline]] inline std::size_t WalkUtf8Core(Out& out, Cursor& at, std::string_view text,
                                                        std::size_t variant, const char* readable_end = nullptr,
