@@ -28,24 +28,12 @@ void Utf8MarcRecordClass::FldChangedClearAll() {
   // subfield cursor of the last field it stood on.
   fld_top_pending_ = fld_bottom_pending_ = sfd_top_pending_ = sfd_bottom_pending_ = false;
   int last = -1;
-  if (!context_->yield_hook) {
-    // No hook to yield to, so nothing but the walk's own steps can change
-    // the fields while it goes: every load ends with this walk, which is
-    // then one store a field, with no branch on whether it is deleted.
-    FieldEntry* const fields = fields_.data();
-    const int count = static_cast<int>(fields_.size());
-    for (int i = head_; i >= 0 && i < count; i = fields[i].next) {
-      FieldEntry& f = fields[i];
-      f.changed = f.changed && f.deleted;
-      last = i;
-    }
-  } else {
-    for (int i = head_; i >= 0 && i < static_cast<int>(fields_.size()); i = fields_[static_cast<size_t>(i)].next) {
-      FieldEntry& f = fields_[static_cast<size_t>(i)];
-      if (!f.deleted) f.changed = false;
-      context_->Yield();
-      last = i;
-    }
+  // The hook may change the fields: their count is read at each step.
+  for (int i = head_; i >= 0 && i < static_cast<int>(fields_.size()); i = fields_[static_cast<size_t>(i)].next) {
+    FieldEntry& f = fields_[static_cast<size_t>(i)];
+    if (!f.deleted) f.changed = false;
+    context_->Yield();
+    last = i;
   }
   if (last >= 0) FldPointer(last);
   FldPointer(-1);

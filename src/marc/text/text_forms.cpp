@@ -502,18 +502,14 @@ template <typename Out>
     // letters' branch, nor is it non-ASCII.
     if (form == ' ') [[likely]] {
       if (mark != nullptr) {
-        // Without a branch: most blank forms are of other octets, or of a
-        // comma after the first.
-        const bool first_comma = octet == U(',') && mark->comma == nullptr;
-        mark->comma = first_comma ? p : mark->comma;
-        mark->used = first_comma ? static_cast<std::size_t>(next - at.data) : mark->used;
-        mark->after_blank = first_comma ? after_blank : mark->after_blank;
+        if (octet == U(',') && mark->comma == nullptr) {
+          mark->comma = p;
+          mark->used = static_cast<std::size_t>(next - at.data);
+          mark->after_blank = after_blank;
+        }
       }
-      // Written without a branch on what came before: a blank form is as
-      // often squeezed as not.
       switches |= kSwitchOfOctet[octet];
-      *next = ' ';
-      next += after_blank ? 0 : 1;
+      if (!after_blank) *next++ = ' ';
       after_blank = true;
       // Blanks after it, as after a comma, are left out here rather than
       // ending a run at once.
@@ -1064,16 +1060,13 @@ inline unsigned WalkBytesCore(Out& out, Cursor& at, std::string_view text,
         after_blank = false;
         ++p;
       } else {
-        // Written without a branch on what came before: a blank form is as
-        // often squeezed as not. A blank after it, as after a comma, is left
-        // out here, without a branch where a block is readable.
-        *next = ' ';
-        next += after_blank ? 0 : 1;
+        // A blank after it, as after a comma, is left out here.
+        if (!after_blank) *next++ = ' ';
         after_blank = true;
-        told |= b == U(',') ? kByteComma : 0;
+        if (b == U(',')) told |= kByteComma;
         ++p;
         if (reinterpret_cast<std::uintptr_t>(p) <= last_block) [[likely]] {
-          p += static_cast<std::size_t>(p != end) & static_cast<std::size_t>(*p == ' ');
+          if (p != end && *p == ' ') ++p;
         } else {
           for (; p != end && *p == ' ';) ++p;
         }
