@@ -144,7 +144,12 @@ inline std::int16_t KindOf(std::uint64_t answer) { return static_cast<std::int16
 // For a text of fewer than 64 octets, as most are: its delimiters and the
 // octets the trims keep are read once, as the bits of a word each, and
 // every piece's bounds are found from them, with no walk over its octets.
-// The split takes only the common case through it (kWhole false).
+// The split takes only the common case through it (kWhole false). With
+// every text through LongTextPieces instead, the round trip takes 1.8 %
+// more instructions (callgrind, bench/marc_roundtrip's tool over the
+// sample's first 5 MB); in time the two measured within 2 % of each other
+// (bench/marc_roundtrip, 21 pairs, and 15 pairs of five runs each, on a
+// busy machine, 2026-12).
 class ShortTextPieces {
  public:
   static constexpr bool kWhole = false;
