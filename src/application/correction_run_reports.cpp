@@ -176,7 +176,7 @@ void CorrectionRun::WriteSessionSummary(Quillmend& app, bool final) {
   if (!final) SendChange880Notice(app);
   const RunCounters& c = app.Counters();
   if (std::int64_t{c.RequestsReceived} + c.RequestsAccepted + c.RecordsInspected + c.TotalRecordsChanged +
-          c.FieldsChanged ==
+          c.FieldsChanged + c.RequestsSetAside + c.RecordsPassedOver + c.RecordsNotWritten ==
       0)
     return;
   const std::string path = ReportPath(app, "Summary.txt");
@@ -207,6 +207,11 @@ void CorrectionRun::WriteSessionSummary(Quillmend& app, bool final) {
   }
   if (c.UpdateErrors > 0) line(Count(c.UpdateErrors) + " update errors");
   line(Count(c.FieldsChanged) + " fields changed");
+  // What the NotWorked report lists, in words the final summary's sums do
+  // not take up.
+  if (c.RequestsSetAside > 0) line(Count(c.RequestsSetAside) + " requests set aside");
+  if (c.RecordsPassedOver > 0) line(Count(c.RecordsPassedOver) + " records passed over");
+  if (c.RecordsNotWritten > 0) line(Count(c.RecordsNotWritten) + " records not written");
   reports_.Flush();
 }
 

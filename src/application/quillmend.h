@@ -33,6 +33,7 @@
 #include "application/debug_log.h"
 #include "application/front_end.h"
 #include "application/password_scramble.h"
+#include "application/report_files.h"
 #include "application/run_services.h"
 #include "application/settings.h"
 #include "application/start_later_form.h"
@@ -119,6 +120,10 @@ struct RunCounters {
   std::int32_t CandidatesExamined = 0;
   std::int32_t RecordsRetrieved = 0;
   std::int32_t RecordsChanged = 0;
+  // Totals of the NotWorked report's lines.
+  std::int32_t RequestsSetAside = 0;
+  std::int32_t RecordsPassedOver = 0;
+  std::int32_t RecordsNotWritten = 0;
 };
 
 // The text shown for an error that ends a step: the component's own text.
@@ -239,6 +244,27 @@ class Quillmend {
   // again, so that it is not taken in again and again.
   void RefuseRequestInHand(const std::string& why);
 
+  // --- What the run leaves unworked: quillmend_not_worked.cpp ---
+  //
+  // The run's NotWorked report, "RuduRod." + stamp + "NotWorked.txt" in the
+  // reports folder, opened (emptied) at its first line: one line per
+  // request or record that is not worked, "yyyymmdd hh:mm:ss", the request
+  // file, where in it (a record number, "line n" or "record n" of its
+  // records-to-correct file, or "-") and the reason, separated by tabs.
+  // Each line is on disk when the call returns; one the file cannot take
+  // is said as a note instead. The first three count for the summary.
+
+  // A request file that is not worked: refused, set aside or moved away.
+  void RequestSetAside(std::string_view request, std::string_view reason);
+  // A record of the request in hand (or a line of its list) that is not
+  // worked.
+  void RecordPassedOver(std::string_view where, std::string_view reason);
+  // A changed record of the request in hand that the catalogue did not take.
+  void RecordNotWritten(std::string_view number, std::string_view reason);
+  // A line that counts in none of the totals.
+  void NotWorkedLine(std::string_view request, std::string_view where, std::string_view reason);
+  std::string NotWorkedPath() const;
+
   // --- The correction engine: quillmend_engine.cpp ---
 
   // Resets the engine and hands it the request definition; always true.
@@ -307,6 +333,10 @@ class Quillmend {
   void NoteScannedQueue();
   bool ReportOnce(const std::string& path, const std::string& text);
 
+  // quillmend_not_worked.cpp
+  // The request that a record line names: the one in hand, or "-".
+  std::string RequestNamed() const;
+
   FrontEnd& front_end_;
   Clock& clock_;
   RunServices& services_;
@@ -358,6 +388,9 @@ class Quillmend {
   std::string request_marker_;
   unsigned request_mode_ = 0644;  // the accepted file's, for its write-back
   bool in_hand_ = false;
+
+  // The NotWorked report.
+  ReportFiles not_worked_;
 };
 
 }  // namespace quillmend::application

@@ -513,6 +513,33 @@ TEST_F(Summaries, ABlockHoldsTheTotalsSoFarInTheirColumn) {
   EXPECT_EQ(lines[20 + 17], "         (all of these changed only via validation)");
 }
 
+TEST_F(Summaries, WhatIsNotWorkedIsALineOfItsReportAndACountOfTheSummary) {
+  std::string not_worked, summary;
+  Started([&](Quillmend& app, CorrectionRun& run) {
+    app.RequestSetAside("/q/a.cor", "[New] Field holds the octet 0x00");
+    app.RecordPassedOver("line 3", "\"abc\" is no record number");
+    app.RecordNotWritten("2001", "Cannot update\r\nbibliographic record\t(return code: 21)");
+    app.NotWorkedLine("/q/b.cor", "", "said, not counted");
+    run.WriteSessionSummary(app, true);
+    not_worked = app.NotWorkedPath();
+    summary = CorrectionRun::ReportPath(app, "Summary.txt");
+  });
+  EXPECT_EQ(not_worked, reports_ + "RuduRod.20240506.090000.NotWorked.txt");
+  // One line each, whatever the reason holds; no request in hand: "-".
+  EXPECT_EQ(Lines(not_worked), (std::vector<std::string>{
+                                   "20240506 09:00:00\t/q/a.cor\t-\t[New] Field holds the octet 0x00",
+                                   "20240506 09:00:00\t-\tline 3\t\"abc\" is no record number",
+                                   "20240506 09:00:00\t-\t2001\tCannot update  bibliographic record (return code: 21)",
+                                   "20240506 09:00:00\t/q/b.cor\t-\tsaid, not counted",
+                               }));
+  // A block is written for them alone.
+  const std::vector<std::string> lines = Lines(summary);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
+            (std::vector<std::string>{"       1 requests set aside", "       1 records passed over",
+                                      "       1 records not written"}));
+}
+
 TEST_F(Summaries, NothingToSummariseWritesNoBlock) {
   std::string path;
   Started([&](Quillmend& app, CorrectionRun& run) {
