@@ -11,7 +11,30 @@
 // separator ("\" in a value is read as "/") and end in one.
 //
 // This header is the table of contents of the class: members are grouped by
-// concern under a banner naming the file that defines them.
+// concern under a banner naming the file that defines them. The files lie
+// in one folder per concern of src/validation, in this order:
+//   setup/       construction, settings, paths, switches and options, ILS
+//                hooks, characters not wanted, configuration on demand, and
+//                the tag tables (loading, cache, fixed and variable fields,
+//                obsolete codes, field and subfield orders)
+//   driver/      record intake, the validation driver, the error and change
+//                lists, the built-in catalogue, the rule files and their
+//                test and force rules, the rules dump, the special-test glue,
+//                the fixed-field, variable-field and field-walk validation
+//   special/     the special-test interface, its dispatch and the numbered
+//                routines; the standard-number and EDTF checkers
+//   checks/      the field and record checks: field-check switches, PCC,
+//                041, series duplication, coded values, $w and $7,
+//                reproductions, $h terms, duplicates in the ILS, 043,
+//                punctuation, diacritics, $6 linkage, initial articles, the
+//                ISBN and OCLC clean-ups, linking-field links
+//   authority/   the authority checks: citations and duplicate fields, RDA
+//                fields, expected references, corporate-name references
+//   conversion/  the record conversions and enrichments, abbreviations and
+//                dates in headings, the 300 wording and the Z39.50 client
+// A file includes, of the validator's headers, this one, the generated
+// tables and the headers of its own folder and of the folders before it
+// (tools/validation_includes.py checks it).
 #pragma once
 
 #include <sqltypes.h>
@@ -30,8 +53,8 @@
 #include <vector>
 
 #include "common/context.h"
-#include "validation/rule_model.h"
-#include "validation/tag_table.h"
+#include "validation/driver/rule_model.h"
+#include "validation/setup/tag_table.h"
 
 namespace quillmend::marc {
 class Utf8MarcRecordClass;
@@ -82,7 +105,7 @@ struct CharacterNotWantedEntry {
 class OrvikClassUtf8 {
  public:
   // ====================================================================
-  // --- Construction and settings: validator_construction.cpp ---
+  // --- Construction and settings: setup/validator_construction.cpp ---
   // ====================================================================
 
   // Sets every default, opens the debug trace when ORVIK.INI asks for it
@@ -103,7 +126,7 @@ class OrvikClassUtf8 {
   void WriteSettings();
 
   // ====================================================================
-  // --- Paths, connection and record properties: validator_paths.cpp ---
+  // --- Paths, connection and record properties: setup/validator_paths.cpp ---
   // ====================================================================
 
   const std::string& TableNamePrefix() const { return table_name_prefix_; }
@@ -159,7 +182,7 @@ class OrvikClassUtf8 {
   const std::string& MarcRecordFormat() const { return marc_record_format_; }
 
   // ====================================================================
-  // --- Switches and options: validator_options.cpp ---
+  // --- Switches and options: setup/validator_options.cpp ---
   // ====================================================================
 
   bool TestFixedFields() const { return Switch(kTestFixedFields); }
@@ -352,7 +375,7 @@ class OrvikClassUtf8 {
   void PccSourceCodeWith042pcc(std::string_view v);
 
   // ====================================================================
-  // --- ILS look-ups and host hooks: validator_ils_hooks.cpp ---
+  // --- ILS look-ups and host hooks: setup/validator_ils_hooks.cpp ---
   // ====================================================================
 
   const std::string& DSN() const { return dsn_; }
@@ -384,7 +407,7 @@ class OrvikClassUtf8 {
   std::string Version() const;
 
   // ====================================================================
-  // --- Tag-table loading: tag_table_loading.cpp ---
+  // --- Tag-table loading: setup/tag_table_loading.cpp ---
   // ====================================================================
 
   // Loads the three tag tables: from the cache file while it is newer than
@@ -392,7 +415,7 @@ class OrvikClassUtf8 {
   void ReadTagTables();
 
   // ====================================================================
-  // --- Record intake: record_intake.cpp ---
+  // --- Record intake: driver/record_intake.cpp ---
   // ====================================================================
 
   // The record as the record object took it in, after its own repairs; ""
@@ -405,7 +428,7 @@ class OrvikClassUtf8 {
   void MarcRecordIn(std::string_view v);
 
   // ====================================================================
-  // --- Validation driver: validation_driver.cpp ---
+  // --- Validation driver: driver/validation_driver.cpp ---
   // ====================================================================
 
   // Takes `sMarcRecord` in when it is not empty, loads the configuration on
@@ -423,7 +446,7 @@ class OrvikClassUtf8 {
   void MyValidateMarcRecordEnhanced505();
 
   // ====================================================================
-  // --- Error and change lists: validation_messages.cpp ---
+  // --- Error and change lists: driver/validation_messages.cpp ---
   // ====================================================================
 
   std::int16_t ErrorMessageCount() const { return static_cast<std::int16_t>(error_messages_.size()); }
@@ -454,7 +477,7 @@ class OrvikClassUtf8 {
   const std::string& ChangeMessageText() const { return change_selected_.Text; }
 
   // ====================================================================
-  // --- Configuration on demand: configuration_on_demand.cpp ---
+  // --- Configuration on demand: setup/configuration_on_demand.cpp ---
   // ====================================================================
 
   // Whether `sTag` may repeat in a record of format `sRecordType` (B, D, F,
@@ -464,7 +487,7 @@ class OrvikClassUtf8 {
   bool IsFieldRepeatable(std::string_view sRecordType, std::string_view sTag);
 
   // ====================================================================
-  // --- Rules dump: rules_dump.cpp ---
+  // --- Rules dump: driver/rules_dump.cpp ---
   // ====================================================================
 
   // Writes the loaded rule model and field orders to rulesdump.txt in
@@ -472,7 +495,7 @@ class OrvikClassUtf8 {
   void DumpRules();
 
   // ====================================================================
-  // --- Special-test interface: special_interface.cpp ---
+  // --- Special-test interface: special/special_interface.cpp ---
   // ====================================================================
 
   // Inputs of the next special call, stored as given.
@@ -516,7 +539,7 @@ class OrvikClassUtf8 {
   void SpecialForce();
 
   // ====================================================================
-  // --- Wrapper characters: special_wrapper_removal.cpp ---
+  // --- Wrapper characters: special/special_wrapper_removal.cpp ---
   // ====================================================================
 
   // Reads MatchSpecCode and MatchSpecDigestion as special number 13 does
@@ -525,7 +548,7 @@ class OrvikClassUtf8 {
   void FindWrapperCharacters();
 
   // ====================================================================
-  // --- Redundant citations and 675: special_citations.cpp ---
+  // --- Redundant citations and 675: special/special_citations.cpp ---
   // ====================================================================
 
   // Special test 52 (argument "TAG/c,TAG/c,n"): reports the first pair of
@@ -544,7 +567,7 @@ class OrvikClassUtf8 {
   void SpecialTest_00053_675Field();
 
   // ====================================================================
-  // --- Text search and replacement: special_text_search.cpp ---
+  // --- Text search and replacement: special/special_text_search.cpp ---
   // ====================================================================
 
   // Reads MatchSpecCode ("TAG,a,b") and MatchSpecDigestion and answers in
@@ -554,7 +577,7 @@ class OrvikClassUtf8 {
   void CompareSubfieldOrder();
 
   // ====================================================================
-  // --- Field-check switches: field_check_switches.cpp ---
+  // --- Field-check switches: checks/field_check_switches.cpp ---
   // ====================================================================
 
   // Tags whose subfields the record objects test for normalising to
@@ -573,7 +596,7 @@ class OrvikClassUtf8 {
   void TestUrlsForParens(bool v) { test_urls_for_parens_ = v; }
 
   // ====================================================================
-  // --- Diacritics table: diacritics_table.cpp ---
+  // --- Diacritics table: checks/diacritics_table.cpp ---
   // ====================================================================
 
   // Reads diacritics.cfg of the configuration folder into the tables of the
@@ -584,7 +607,7 @@ class OrvikClassUtf8 {
   void ReadAdditionalConfiguration_Diacritics();
 
   // ====================================================================
-  // --- Subfield $6 linkage: subfield6_linkage.cpp ---
+  // --- Subfield $6 linkage: checks/subfield6_linkage.cpp ---
   // ====================================================================
 
   // The form of one $6 text (`sSfdText`) of a field tagged `sTag`: true
@@ -594,7 +617,7 @@ class OrvikClassUtf8 {
                                   std::int16_t iLevel2, std::string_view sOperatorCorrection);
 
   // ====================================================================
-  // --- Initial articles: initial_articles.cpp ---
+  // --- Initial articles: checks/initial_articles.cpp ---
   // ====================================================================
 
   // A title field (`sField` as FldText gives it) that begins with an
@@ -610,7 +633,7 @@ class OrvikClassUtf8 {
                                               std::string_view sField);
 
   // ====================================================================
-  // --- Options of the record conversions: conversion_options.cpp ---
+  // --- Options of the record conversions: conversion/conversion_options.cpp ---
   // ====================================================================
   // Plain options, off (or empty) until a host sets them; ORVIK.INI keeps
   // none of them.
@@ -708,7 +731,7 @@ class OrvikClassUtf8 {
   void Use655IndicatorsWherePossible(bool v) { conv_.use_655_indicators = v; }
 
   // ====================================================================
-  // --- Series conversion: conversion_series.cpp ---
+  // --- Series conversion: conversion/conversion_series.cpp ---
   // ====================================================================
 
   // Converts a record given in exchange format in the component's record
@@ -725,7 +748,7 @@ class OrvikClassUtf8 {
   static std::string AddTerminalBibPunctuation(std::string_view sTag, std::string_view sField);
 
   // ====================================================================
-  // --- 034 from 255: conversion_034.cpp ---
+  // --- 034 from 255: conversion/conversion_034.cpp ---
   // ====================================================================
 
   // The coordinate subfields ($d $e $f $g) of a 034 made from a 255 $c;
@@ -733,7 +756,7 @@ class OrvikClassUtf8 {
   static std::string Create034FieldsFrom255ConvertC(std::string_view sInC);
 
   // ====================================================================
-  // --- Abbreviations and dates in headings: conversion_abbreviations.cpp ---
+  // --- Abbreviations and dates in headings: conversion/conversion_abbreviations.cpp ---
   // ====================================================================
 
   // The place table applied to a working copy and its upper-case twin (the
@@ -745,7 +768,7 @@ class OrvikClassUtf8 {
   static bool MVMRCAE_PersonalD_NonRda(std::string_view sSfdText, bool bFldIsSuppressedReference);
 
   // ====================================================================
-  // --- ISBN clean-ups: isbn_cleanups.cpp ---
+  // --- ISBN clean-ups: checks/isbn_cleanups.cpp ---
   // ====================================================================
 
   // ISBNs recorded in a 024 with first indicator 3 move to 020.
@@ -761,7 +784,7 @@ class OrvikClassUtf8 {
   void RemoveDuplicateISBNs(bool v) { SetSwitch(kRemoveDuplicateISBNs, v); }
 
   // ====================================================================
-  // --- OCLC number clean-ups: oclc_cleanups.cpp ---
+  // --- OCLC number clean-ups: checks/oclc_cleanups.cpp ---
   // ====================================================================
 
   // Either switch puts every OCLC number of 035 into one standard form and
@@ -777,7 +800,7 @@ class OrvikClassUtf8 {
   void OclcNumbersHaveLeadingZeroes(bool v);
 
   // ====================================================================
-  // --- Authority duplicate fields: authority_checks.cpp ---
+  // --- Authority duplicate fields: authority/authority_checks.cpp ---
   // ====================================================================
 
   // Test 60 on authority records: a 4XX or 5XX repeating the 1XX, and
@@ -786,7 +809,7 @@ class OrvikClassUtf8 {
   void MyValidateMarcRecordCheckAuthorityForDuplication();
 
   // ====================================================================
-  // --- RDA authority field checks: rda_authority_checks.cpp ---
+  // --- RDA authority field checks: authority/rda_authority_checks.cpp ---
   // ====================================================================
 
   // Test 63 on authority records: a $s or $t of 368 or 370 to 376 that is
@@ -796,7 +819,7 @@ class OrvikClassUtf8 {
   void RdaValidation_10_Authority046();
 
   // ====================================================================
-  // --- Corporate-name references from initials: corporate_references.cpp ---
+  // --- Corporate-name references from initials: authority/corporate_references.cpp ---
   // ====================================================================
 
   // Host options, off until set; ORVIK.INI keeps neither. A 410 made of
@@ -908,7 +931,7 @@ class OrvikClassUtf8 {
     std::int16_t capacity = 0;
   };
 
-  // --- Construction and settings: validator_construction.cpp ---
+  // --- Construction and settings: setup/validator_construction.cpp ---
   void InitializeConfiguration();
   void OpenDebugFile();
   void ReadIniFile();
@@ -916,26 +939,26 @@ class OrvikClassUtf8 {
   marc::Utf8MarcRecordClass& RecordUnderValidation();
   marc::Utf8MarcRecordClass& WorkRecord();
 
-  // --- Settings file: validator_settings_file.cpp ---
+  // --- Settings file: setup/validator_settings_file.cpp ---
   void MyReadIniFile(std::string_view file_name, std::string_view key_suffix);
   void MyWriteIniFile(std::string_view file_name, std::string_view key_suffix);
 
-  // --- Switches and options: validator_options.cpp ---
+  // --- Switches and options: setup/validator_options.cpp ---
   bool Switch(SwitchId id) const { return switches_[id]; }
   void SetSwitch(SwitchId id, bool v);
   void SetBalancePair(char opening, char closing, bool on);
 
-  // --- Characters not wanted: validator_characters_not_wanted.cpp ---
+  // --- Characters not wanted: setup/validator_characters_not_wanted.cpp ---
   void ParseCharactersNotWanted(std::string_view text, CharactersNotWantedList& list,
                                 std::string_view kind_label);
   static std::string FormatCharactersNotWanted(const CharactersNotWantedList& list);
 
-  // --- ILS look-ups: validator_ils_hooks.cpp ---
+  // --- ILS look-ups: setup/validator_ils_hooks.cpp ---
   ilsreader::QuorleClass7& IlsReader();
   void PrimeIlsReader();
   void WriteCommunicationLabel(std::string_view text);
 
-  // --- Tag tables: tag_table_loading.cpp ---
+  // --- Tag tables: setup/tag_table_loading.cpp ---
   void EmptyTagTable(TagTable& table);
   void RebuildTagTables();
   void LoadTagTableFiles();
@@ -946,14 +969,14 @@ class OrvikClassUtf8 {
   // The full path of `name` in `folder`, its name matched ignoring case.
   static std::string FileIn(std::string_view folder, std::string_view name);
 
-  // --- Cache file: tag_table_cache.cpp ---
+  // --- Cache file: setup/tag_table_cache.cpp ---
   void WriteCompressedTagTable();
   void ReadCompressedTagTable();
 
-  // --- Field order: tag_table_field_order.cpp ---
+  // --- Field order: setup/tag_table_field_order.cpp ---
   void ReadFieldOrder(TagTable& table, std::string_view path);
 
-  // --- Fixed fields, 2000 layout: fixed_fields_2000.cpp ---
+  // --- Fixed fields, 2000 layout: setup/fixed_fields_2000.cpp ---
   void ReadLeaderDefinitions2000(TagTable& table, std::string_view kind);
   void Read007Definitions2000(TagTable& table);
   void Read008Definitions2000(TagTable& table, std::string_view kind);
@@ -963,7 +986,7 @@ class OrvikClassUtf8 {
   // The material 008 definitions take the all-formats definition's mask.
   void CompleteMaterialMasks(TagTable& table);
 
-  // --- Fixed-field element values: fixed_field_values.cpp ---
+  // --- Fixed-field element values: setup/fixed_field_values.cpp ---
   void AddFixedFieldValues2000(TagTable& table, std::string_view format, std::string_view tag,
                                std::string& element_text, std::string_view file_path);
   void AddFixedFieldValues(TagTable& table, std::string_view format, std::string_view tag,
@@ -972,7 +995,7 @@ class OrvikClassUtf8 {
                                                   std::string_view file_path, bool layout_2000, bool& grew);
   void MarkDefined(FfdEntry& definition, std::int16_t start, std::int16_t length);
 
-  // --- Fixed-field elements and lookups: fixed_field_elements.cpp ---
+  // --- Fixed-field elements and lookups: setup/fixed_field_elements.cpp ---
   bool AddFixedFieldElement(TagTable& table, std::int16_t start, std::int16_t length,
                             std::string_view name, std::int16_t element_type);
   // As AddFixedFieldElement, to the definition at `definition`, which need
@@ -985,7 +1008,7 @@ class OrvikClassUtf8 {
                          std::int16_t start) const;
   void Derive006Definitions();
 
-  // --- Fixed fields, earlier layout: fixed_fields_earlier.cpp ---
+  // --- Fixed fields, earlier layout: setup/fixed_fields_earlier.cpp ---
   void ReadLeaderDefinitions(TagTable& table, std::string_view kind);
   void Read007Definitions(TagTable& table);
   void Read008Definitions(TagTable& table);
@@ -995,7 +1018,7 @@ class OrvikClassUtf8 {
   void ReadEarlierList(TagTable& table, std::string_view format, std::string_view tag, std::string_view items,
                        int file, std::string_view kind);
 
-  // --- Obsolete fixed-field codes: obsolete_codes.cpp ---
+  // --- Obsolete fixed-field codes: setup/obsolete_codes.cpp ---
   void ReadObsoleteFixedFieldCodes2000(TagTable& table, std::string_view tag, std::string_view format);
   void ReadObsoleteLeaderCodes(TagTable& table, std::string_view kind);
   void ReadObsoleteFixedFieldCodes(TagTable& table, std::string_view tag, std::string_view format);
@@ -1007,7 +1030,7 @@ class OrvikClassUtf8 {
   void ApplyObsoleteElementLines(TagTable& table, std::string_view tag, std::string_view format,
                                  const std::string& file, bool layout_2000);
 
-  // --- Variable fields: variable_fields.cpp ---
+  // --- Variable fields: setup/variable_fields.cpp ---
   void ReadVariableFieldDefinitions2000(TagTable& table, std::string_view kind);
   void ReadVariableFieldDefinitions(TagTable& table, std::string_view kind);
   void ReadVariableFields(TagTable& table, std::string_view kind, bool layout_2000);
@@ -1030,7 +1053,7 @@ class OrvikClassUtf8 {
                                const std::string& supplement, std::string_view section, char suffix,
                                std::string_view title);
 
-  // --- Subfield order: subfield_order.cpp ---
+  // --- Subfield order: setup/subfield_order.cpp ---
   void ParseSubfieldOrder(VfdEntry& entry, std::string_view specification);
   void AddSfdOrderEntry(VfdEntry& entry, std::int16_t& group_type, std::string& group_codes);
 
@@ -1149,7 +1172,7 @@ class OrvikClassUtf8 {
   // how a rule test goes on after a change.
   enum class RulePass { kLeader, kField, kAbsentTag };
 
-  // --- Record intake: record_intake.cpp ---
+  // --- Record intake: driver/record_intake.cpp ---
   [[noreturn]] void RefuseRecord(int number, std::string text);
   void TestRecordStructure(std::string_view record);
   void DeriveRecordValues();
@@ -1157,7 +1180,7 @@ class OrvikClassUtf8 {
   // The initial-article list of a format letter ("" for H and others).
   std::string InitialArticleFieldsFor(std::string_view format) const;
 
-  // --- Validation driver: validation_driver.cpp ---
+  // --- Validation driver: driver/validation_driver.cpp ---
   void MyValidateMarcRecord();
   void ReportRecordObjectTest(bool found, std::string_view messages, std::int16_t number);
   void Validate005Step();
@@ -1170,7 +1193,7 @@ class OrvikClassUtf8 {
   void UndoBackdating(bool include_date_of_creation);
   class BackdatingGuard;
 
-  // --- Error and change lists: validation_messages.cpp ---
+  // --- Error and change lists: driver/validation_messages.cpp ---
   void ReportOneError(std::int16_t rule_number, std::int16_t severity1, std::int16_t severity2, std::string_view tag,
                       std::int16_t offset, std::int16_t length, std::string_view text,
                       std::string_view operator_correction);
@@ -1185,21 +1208,21 @@ class OrvikClassUtf8 {
   void ImportSpecialTestErrors(std::int16_t rule_number, std::int16_t severity1, std::int16_t severity2);
   void ImportSpecialTestChanges();
 
-  // --- Built-in catalogue: builtin_catalogue.cpp ---
+  // --- Built-in catalogue: driver/builtin_catalogue.cpp ---
   // Rebuilds the catalogue and the coded-subfield list; ends by reading the
   // diacritics table. Called at the end of every tag-table load.
   void ReadAdditionalConfiguration();
   const InternalMessageEntry& InternalError(int n) const;
   const InternalMessageEntry& InternalChange(int n) const;
 
-  // --- Configuration on demand: configuration_on_demand.cpp ---
+  // --- Configuration on demand: setup/configuration_on_demand.cpp ---
   void ReadConfigurationIfNeeded();
   bool IsFieldRepeatableInTable(const TagTable& table, std::string_view kind, std::string_view tag);
   void ReadUrlsNotToTest(std::string_view prefix, std::string_view kind);
   // True when an entry of the record's kind excludes `url` (upper case).
   bool UrlIsExcluded(std::string_view url) const;
 
-  // --- Rule files: rule_files.cpp ---
+  // --- Rule files: driver/rule_files.cpp ---
   void ReadValidationRules();
   void ReadValidationRuleFiles();
   // Reads one rule file into a kind's sets (a main file empties them
@@ -1210,10 +1233,10 @@ class OrvikClassUtf8 {
   RuleSet& TestRulesFor(std::string_view format);
   RuleSet& ForceRulesFor(std::string_view format);
 
-  // --- Rule lines: rule_line_parse.cpp ---
+  // --- Rule lines: driver/rule_line_parse.cpp ---
   void ParseRuleLine(RuleSet& set, std::string_view line, int section_code);
 
-  // --- Match specifications: rule_match.cpp ---
+  // --- Match specifications: driver/rule_match.cpp ---
   // The items of `text`; `and_or` gets -1 for AND, 0 for OR.
   std::vector<MatchSpec> DigestMatchSpec(std::string_view text, std::int16_t& and_or);
   std::int16_t EvaluateMatchSpec(MatchSpec& spec, std::int16_t& rule_number, std::int16_t& severity1,
@@ -1230,7 +1253,7 @@ class OrvikClassUtf8 {
   // Entry 1 (the rule's primary) set to `saved`, and the list cut to it.
   void ResetFieldsInvolved(const FieldInvolved& saved);
 
-  // --- Special-test glue: special_test_glue.cpp ---
+  // --- Special-test glue: driver/special_test_glue.cpp ---
   void PrepareSpecialCall(const MatchSpec& spec, std::int16_t mode);
   std::int16_t CollectSpecialCallResults(MatchSpec& spec, std::int16_t mode, std::int16_t& rule_number,
                                          std::int16_t severity1, std::int16_t severity2);
@@ -1239,10 +1262,10 @@ class OrvikClassUtf8 {
   std::int16_t RunSpecialForceForRule(MatchSpec& spec, std::int16_t rule_number, std::int16_t severity1,
                                       std::int16_t severity2);
 
-  // --- Special-test interface: special_interface.cpp ---
+  // --- Special-test interface: special/special_interface.cpp ---
   void ResetSpecialTestOutputs();
 
-  // --- Dispatch of the special numbers: special_dispatch.cpp ---
+  // --- Dispatch of the special numbers: special/special_dispatch.cpp ---
   // What a special number runs. SpecialTest runs `test`, else `shared`
   // with the correct flag false; SpecialForce runs `force`, else `shared`
   // with the flag true. A number without a row, or a column left empty,
@@ -1269,11 +1292,11 @@ class OrvikClassUtf8 {
   // record's current field back afterwards. A test never marks an entry
   // for write-back or deletion; a force marks the entries it corrects.
 
-  // --- Characters at fixed positions: special_positions_in_set.cpp ---
+  // --- Characters at fixed positions: special/special_positions_in_set.cpp ---
   void SpecialTest_00001_PositionsInSet();
   void SpecialTest_00006_AnyCharacterInSet();
 
-  // --- Position comparisons: special_position_compare.cpp ---
+  // --- Position comparisons: special/special_position_compare.cpp ---
   void SpecialTest_00038_ComparePositions();
   void SpecialTest_00039_ComparePositionWithText();
   // A position item's 1-based start and length in its field's text.
@@ -1291,36 +1314,36 @@ class OrvikClassUtf8 {
   // two characters before the "-" (test 38).
   static std::optional<PositionSpec> ParsePositionSpec(std::string_view item, bool short_start);
 
-  // --- Counts: special_counts.cpp ---
+  // --- Counts: special/special_counts.cpp ---
   void SpecialTest_00014_CountCompare();
   void SpecialTest_00015_EqualFieldCounts();
 
-  // --- Length, year and presence: special_length_year_presence.cpp ---
+  // --- Length, year and presence: special/special_length_year_presence.cpp ---
   void SpecialTest_00004_TextLength(bool correct);
   void SpecialTest_00011_RecordYear();
   void SpecialTest_00012_FieldPresent();
 
-  // --- Fixed-field code against a subfield: special_fixed_field_code.cpp ---
+  // --- Fixed-field code against a subfield: special/special_fixed_field_code.cpp ---
   void SpecialTest_00002_FixedFieldCodeAgainstSubfield(bool correct);
   // True when the first coded-value entry of `type` lists `code` as valid.
   bool CodedValueIsListed(std::int16_t type, std::string_view code) const;
 
-  // --- Illustration codes: special_illustration_codes.cpp ---
+  // --- Illustration codes: special/special_illustration_codes.cpp ---
   void SpecialTest_00007_IllustrationCodes(bool correct);
 
-  // --- Code order and repeats: special_code_order.cpp ---
+  // --- Code order and repeats: special/special_code_order.cpp ---
   void SpecialTest_00005_CodeOrder(bool correct);
   void SpecialTest_00009_RedundantCodes(bool correct);
 
-  // --- Deleting and adding: special_delete_add.cpp ---
+  // --- Deleting and adding: special/special_delete_add.cpp ---
   void SpecialForce_00027_DeleteFieldOrSubfield();
   void SpecialForce_00037_AddFieldOrSubfield();
 
-  // --- Wrapping and replacing a subfield: special_subfield_wrap_replace.cpp ---
+  // --- Wrapping and replacing a subfield: special/special_subfield_wrap_replace.cpp ---
   void SpecialForce_00022_AddWrapperCharacters();
   void SpecialTest_00040_ReplaceSubfield(bool correct);
 
-  // --- Pronoun references: special_pronoun_reference.cpp ---
+  // --- Pronoun references: special/special_pronoun_reference.cpp ---
   void SpecialTest_00032_PronounReference();
   void SpecialForce_00032_PronounReference(bool correct);
   // The record's first 1XX field; all three empty when it has none.
@@ -1329,17 +1352,17 @@ class OrvikClassUtf8 {
   // or of another kind; true when it wrote one.
   bool CheckReference1XX(std::string_view text1, std::string_view tag, std::string_view tag1);
 
-  // --- Change of tag: special_change_tag.cpp ---
+  // --- Change of tag: special/special_change_tag.cpp ---
   void SpecialForce_00018_ChangeTag();
 
-  // --- Clean-ups: special_cleanups.cpp ---
+  // --- Clean-ups: special/special_cleanups.cpp ---
   void SpecialTest_00021_WrapperCharacters(bool correct);
   void SpecialTest_00023_LeadCharacters(bool correct);
   void SpecialTest_00024_FirstLetterCapital(bool correct);
   void SpecialTest_00025_SubfieldWrapperCharacters(bool correct);
   void SpecialTest_00033_SpacesAroundDashes(bool correct);
 
-  // --- Wrapper characters: special_wrapper_removal.cpp ---
+  // --- Wrapper characters: special/special_wrapper_removal.cpp ---
   void SpecialTest_00013_WrapperRemoval(bool correct);
   // The reading of special number 13's argument, checked (`strict`) or as
   // FindWrapperCharacters takes it.
@@ -1351,7 +1374,7 @@ class OrvikClassUtf8 {
   };
   bool ReadWrapperArgument(WrapperArgument& out, bool strict);
 
-  // --- Standard numbers: special_standard_numbers.cpp ---
+  // --- Standard numbers: special/special_standard_numbers.cpp ---
   void SpecialTest_00010_StandardNumbers(bool correct);
   // One value of subfield `code` (delimiter and code) checked by the kind
   // `check_as_tag` names; `result` the verdict (StandardNumberResult).
@@ -1362,24 +1385,24 @@ class OrvikClassUtf8 {
   // The [LccnPrefix] entry of a key, read once per key and object.
   std::string LccnPrefixEntry(const std::string& key);
 
-  // --- Language of the work: special_language_of_work.cpp ---
+  // --- Language of the work: special/special_language_of_work.cpp ---
   void SpecialTest_00017_LanguageOfWork();
 
-  // --- Comparisons across fields: special_cross_field_compare.cpp ---
+  // --- Comparisons across fields: special/special_cross_field_compare.cpp ---
   void SpecialTest_00042_PublicationDateAgainst008();
   void SpecialTest_00046_PositionComparison();
 
-  // --- Text search and replacement: special_text_search.cpp ---
+  // --- Text search and replacement: special/special_text_search.cpp ---
   void SpecialTest_00041_CharactersInTagRange();
   void SpecialTest_00043_SubfieldTextReplacement(bool correct);
 
-  // --- Dates in a subfield: special_subfield_date.cpp ---
+  // --- Dates in a subfield: special/special_subfield_date.cpp ---
   void SpecialTest_00045_SubfieldDate();
   // The date forms an 046 carries without "$2 edtf": 3, or 4 with the
   // first remark as error text (severities 5 and 5).
   std::int16_t SpecialTest_00045_Date046(std::string& tag, std::string_view code, std::string_view text);
 
-  // --- Subfield value in a list file: special_list_file.cpp ---
+  // --- Subfield value in a list file: special/special_list_file.cpp ---
   void SpecialTest_00047_SubfieldValueInListFile();
   // A list file's lines as read and in comparison form, read on first use.
   struct ListFileCacheEntry {
@@ -1393,14 +1416,14 @@ class OrvikClassUtf8 {
   // absolute, holding a ".." step, or resolving outside the folder.
   const ListFileCacheEntry* ListFileEntry(std::string_view name);
 
-  // --- Non-Latin text outside 880: special_non_latin.cpp ---
+  // --- Non-Latin text outside 880: special/special_non_latin.cpp ---
   void SpecialTest_00049_NonLatinOutside880();
 
-  // --- Subfield codes and first-word case: special_subfield_code_case.cpp ---
+  // --- Subfield codes and first-word case: special/special_subfield_code_case.cpp ---
   void SpecialTest_00048_SubfieldCodeChange(bool correct);
   void SpecialTest_00051_FirstWordCase(bool correct);
 
-  // --- Subdivision replacement: special_subdivision_replacement.cpp ---
+  // --- Subdivision replacement: special/special_subdivision_replacement.cpp ---
   void SpecialTest_00050_SubdivisionReplacement(bool correct);
   // Replaces each $v or $x of `text` whose comparison form is `old_form`
   // by `replacement` (removes it when empty); `changed` and `any_change`
@@ -1411,11 +1434,11 @@ class OrvikClassUtf8 {
                                  std::string_view replacement, bool& changed, bool& any_change,
                                  std::string& linkage);
 
-  // --- Rules dump: rules_dump.cpp ---
+  // --- Rules dump: driver/rules_dump.cpp ---
   void DumpRuleGroups(std::string& out, const RuleSet& set) const;
   void DumpFieldOrder(std::string& out, std::string_view kind);
 
-  // --- Test rules: test_rules.cpp ---
+  // --- Test rules: driver/test_rules.cpp ---
   void RunTestRules();
   void EvaluateTestRules(RuleSet& set, bool force_as_tests);
   void EvaluateTestRuleTest(RuleTest& test, const FieldInvolved& saved, std::string_view report_tag, RulePass pass,
@@ -1428,7 +1451,7 @@ class OrvikClassUtf8 {
   bool ActionsHold(RuleLine& line, bool negated_no_result_holds);
   std::string ExpandExtraErrorInfo(std::string_view message);
 
-  // --- Force rules: force_rules.cpp ---
+  // --- Force rules: driver/force_rules.cpp ---
   void RunForceRules(bool make_no_change);
   void ApplyForceRules(RuleSet& set);
   // Processes one rule test; false when its primary was deleted.
@@ -1443,7 +1466,7 @@ class OrvikClassUtf8 {
   // marked deleted. `primary_changed` tells whether entry 1 was changed.
   bool WriteBackFieldsInvolved(const RuleLine& line, RulePass pass, std::int16_t severity2, bool& primary_changed);
 
-  // --- Fixed fields: fixed_field_validation.cpp ---
+  // --- Fixed fields: driver/fixed_field_validation.cpp ---
   void ValidateMarcFixedFieldByKind(std::string& tag, std::string& indicators, std::string& text,
                                     std::string_view material, int field_index);
   void ValidateMarcFixedField(std::string_view tag, std::string& text, const TagTable& table,
@@ -1460,7 +1483,7 @@ class OrvikClassUtf8 {
   // element; false when the table has none.
   bool FindLanguageElement(std::int16_t& definition, std::int16_t& element);
 
-  // --- Variable fields: variable_field_validation.cpp ---
+  // --- Variable fields: driver/variable_field_validation.cpp ---
   void ValidateMarcVariableFieldByKind(std::string& tag, std::string& indicators, std::string& text,
                                        int field_index);
   void TestFieldForUnmatchedCharacters(std::string_view tag, std::string_view text, std::string_view opening,
@@ -1502,7 +1525,7 @@ class OrvikClassUtf8 {
   void AdjustX00FirstIndicator(std::string_view tag, std::string& indicators, std::string_view text,
                                std::string_view material, bool& changed);
 
-  // --- Field walk and record-level tests: field_walk.cpp ---
+  // --- Field walk and record-level tests: driver/field_walk.cpp ---
   void ValidateMarcFields();
   void ValidateMarcMandatoryFields();
   void ValidateMarc005Field(std::string_view text);
@@ -1519,7 +1542,7 @@ class OrvikClassUtf8 {
   // not at all.
   std::vector<int> FieldsInOrderNow();
 
-  // --- Diacritics table: diacritics_table.cpp ---
+  // --- Diacritics table: checks/diacritics_table.cpp ---
   // One diacritic: its octets in the output encoding, the name its faults
   // show, and its bases, each item between blanks (" a e ts ").
   struct DiacriticEntry {
@@ -1538,7 +1561,7 @@ class OrvikClassUtf8 {
     bool PairList = false;
   };
 
-  // --- Combining-mark test: diacritics_check.cpp ---
+  // --- Combining-mark test: checks/diacritics_check.cpp ---
   void MyValidateMarcRecordDiacritics();
   // The diacritic of entry `x` at octet `p` (0-based) of a field's text.
   void ExamineDiacritic(std::size_t x, std::string_view tag, std::string_view norm, std::string_view text,
@@ -1552,10 +1575,10 @@ class OrvikClassUtf8 {
   // A stack as the names of its diacritics joined by "+".
   std::string MVMRD_CombinationDisplay(std::string_view combination) const;
 
-  // --- Subfield $6 linkage: subfield6_linkage.cpp ---
+  // --- Subfield $6 linkage: checks/subfield6_linkage.cpp ---
   void MyValidateMarcRecordTestSubfield6();
 
-  // --- Initial-article words: initial_article_words.cpp ---
+  // --- Initial-article words: checks/initial_article_words.cpp ---
   // Empties the per-record values of the initial-article tests: the
   // record's language key and the list of its place names.
   void EmptyInitialArticleWorkingTexts();
@@ -1578,7 +1601,7 @@ class OrvikClassUtf8 {
   // normalised; "NONE" when it gives none.
   std::string ArticleLanguageCode(const std::string& name);
 
-  // --- Initial articles: initial_articles.cpp ---
+  // --- Initial articles: checks/initial_articles.cpp ---
   void CheckInitialArticles(bool authority, std::string_view sTag, std::string_view sIndicators,
                             std::string_view sField);
   // What one test of a title knows while it reads the title portion by
@@ -1599,18 +1622,18 @@ class OrvikClassUtf8 {
   void ReportInitialArticle(bool authority, std::string_view tag, int position, int n, bool numeral, bool t_mode,
                             bool first_portion, std::string_view label, std::string_view language_name);
 
-  // --- ISBN clean-ups: isbn_cleanups.cpp ---
+  // --- ISBN clean-ups: checks/isbn_cleanups.cpp ---
   void MyValidateMarcRecordIsbns();
   // Gives the 880 that was linked to the current field under `old_tag` the
   // field's new tag in its $6; the current field stays current.
   void MVMRI_Retag880Partner(std::string_view old_tag);
 
-  // --- OCLC number clean-ups: oclc_cleanups.cpp ---
+  // --- OCLC number clean-ups: checks/oclc_cleanups.cpp ---
   void MyValidateMarcRecordOclcNumbers();
   // True, with `standard` set, when `text` is an OCLC number.
   bool MVMRON_NormalizeNumber(std::string_view text, std::string& standard) const;
 
-  // --- Authority checks: authority_checks.cpp ---
+  // --- Authority checks: authority/authority_checks.cpp ---
   // Test 57 on authority records: the heading punctuation rules, and the
   // name portion of each name/title 4XX and 5XX against the 1XX's.
   void MyValidateMarcRecordAuthorityPunctuation();
@@ -1620,44 +1643,36 @@ class OrvikClassUtf8 {
   // that may belong in a $b.
   void MyValidateMarcRecordAuthority670();
 
-  // --- RDA authority field checks: rda_authority_checks.cpp ---
+  // --- RDA authority field checks: authority/rda_authority_checks.cpp ---
   // Test 2: a 377 $a (without $2) that is no language code of the
   // bibliographic 008.
   void RdaValidation_09_Authority377();
 
-  // --- Expected references: missing_references.cpp ---
+  // --- Expected references: authority/missing_references.cpp ---
   // Test 61 for a 100 heading, or the 110 clean-ups.
   void MyValidateMarcRecordCheckForMissingReferences();
   // The forms a 400 or 500 of the current 100 should begin with.
   void MVMRCFMR_Personal();
 
-  // --- Corporate-name references from initials: corporate_references.cpp ---
+  // --- Corporate-name references from initials: authority/corporate_references.cpp ---
   // Appends the word lists of the current field's $a and $b texts.
   void MVMRCFMR_CorporateWordLists(std::vector<HeadingWordList>& lists);
   std::string MVMRCFMR_FromFirstLetterOrDigit(std::string_view word) const;
   // The words the initials `key` stand for, at most one a sweep.
   std::vector<std::string> MVMRCFMR_Expansions(std::string_view key, const std::vector<HeadingWordList>& lists);
 
-  // --- Linking-field links: linking_field_links.cpp ---
+  // --- Linking-field links: checks/linking_field_links.cpp ---
   // Test 54: every $w $x $y $z of 760 to 789 looked up in the ILS.
   void MyValidateMarcRecordTestLinkingFieldLinks();
   void MyValidateMarcRecordTestLlinkingFieldLinksOne(bool& own_number, std::string_view tag, std::string_view code,
                                                      std::string_view text, std::string& field_list);
-
-  // --- Steps of later issues: validator_pending_steps.cpp ---
-  void MyCreate034From255();
-  void MyValidateMarcRecordRda();
-  void MyValidateMarcRecordBuildLinkingFields();
-  void MyValidateMarcRecordCheckAbbreviations();
-  void MyConvertSeries4XXTo8XX(bool& converted);
-  void MyConvertLcshMapSubdivisions();
 
 
   // ====================================================================
   // Field and record checks I
   // ====================================================================
 
-  // --- PCC checks: pcc_checks.cpp ---
+  // --- PCC checks: checks/pcc_checks.cpp ---
   // Authority notes and 008 values; bibliographic agreement of Leader/17,
   // 008/39, 039 "core" and 042 "pcc" under the model in, with conversion
   // to the model out.
@@ -1670,13 +1685,13 @@ class OrvikClassUtf8 {
   // Whether `norm` is a line of ConferenceWords.txt (read on first need).
   bool IsConferenceWord(const std::string& norm);
 
-  // --- 041 codes: language_041.cpp ---
+  // --- 041 codes: checks/language_041.cpp ---
   // Splits run-together language codes of 041 into one subfield each.
   void MyValidateMarcRecordInsertCodesInto041();
   void MyValidateMarcRecord041Repeatability();
   void Test041FieldSubfieldLengths(std::string_view field_text, bool multiple);
 
-  // --- Series duplication: series_duplication.cpp ---
+  // --- Series duplication: checks/series_duplication.cpp ---
   void MyValidateMarcRecordSeriesDuplication();
   // The comparison form of the current field from its $a and $v; "" when
   // the field has another subfield, a second $a or a $v before its $a.
@@ -1685,7 +1700,7 @@ class OrvikClassUtf8 {
   // `prefix`; a text without either stays whole.
   void SplitLeadingNonalphanumerics(std::string& prefix, std::string& text);
 
-  // --- Coded subfields: coded_subfields.cpp ---
+  // --- Coded subfields: checks/coded_subfields.cpp ---
   // Tests one subfield's code against codes.cfg [CodesForCodedSubfields];
   // 1 when the text ends in a full stop that only a listed code lacks.
   std::int16_t ValidateMarcVariableFieldCodedSubfield(std::string_view tag, std::string_view code,
@@ -1695,7 +1710,7 @@ class OrvikClassUtf8 {
   // and `read` is false.
   std::optional<std::string> CodedValueEntries(const std::string& key, bool read, int size = 1000);
 
-  // --- Control subfields: control_subfields.cpp ---
+  // --- Control subfields: checks/control_subfields.cpp ---
   // $w of authority 4XX/5XX and 7XX, $7 of linking fields 760-788, and the
   // reproduction data of 533 (code "7", or "9" for a 539); true when a $w
   // or $7 test reported an error.
@@ -1708,7 +1723,7 @@ class OrvikClassUtf8 {
   // The list of a codes.cfg section's key, read once ("NONE" when missing).
   const std::string& ControlSubfieldList(std::string& slot, std::string_view section, std::string_view key);
 
-  // --- Reproductions: reproductions.cpp ---
+  // --- Reproductions: checks/reproductions.cpp ---
   void ValidateMarcVariableField539(std::string_view text);
   // A 539's subfields put in the positions of a 533 $7.
   std::string ReproductionFormOf539(std::string_view text);
@@ -1726,7 +1741,7 @@ class OrvikClassUtf8 {
   // position the formats share, stands in for it.
   void FindAllFormats008Element(std::int16_t& definition, std::int16_t& element, std::int16_t start) const;
 
-  // --- Coded fields 040 to 048: coded_fields.cpp ---
+  // --- Coded fields 040 to 048: checks/coded_fields.cpp ---
   void ValidateMarcVariableFieldCodedField(std::string_view tag, std::string_view code, std::string_view data,
                                            std::string& text, bool& changed);
   // The 008 element of a use (remembered once found); nullptr when none.
@@ -1734,17 +1749,17 @@ class OrvikClassUtf8 {
   void ValidateCoded043(std::string_view tag, std::string_view code, std::string_view value, std::string& text,
                         bool& changed);
 
-  // --- $h term tables: subfield_h_tables.cpp ---
+  // --- $h term tables: checks/subfield_h_tables.cpp ---
   void ReadAdditionalConfiguration_SubfieldH();
 
-  // --- Standard numbers in the ILS: bib_duplicates.cpp ---
+  // --- Standard numbers in the ILS: checks/bib_duplicates.cpp ---
   // `position` is the 1-based place of the field's tag in
   // StandardNumbersToTestForDuplication. Record data reaches the reader's
   // searches only as bound parameters.
   void ValidateMarcVariableFieldBibDuplicateDetection(int position, std::string_view indicators,
                                                      std::string_view text);
 
-  // --- Subject geography against 043: subjects_043.cpp ---
+  // --- Subject geography against 043: checks/subjects_043.cpp ---
   void MyCheckSubjectsAgainst043();
   // Places of the authority records of an ancient or extinct city.
   void AuthorityPlacesFor043(const std::string& place, const std::string& raw, const std::string& record043,
@@ -1757,18 +1772,18 @@ class OrvikClassUtf8 {
                                 const std::string& older_geog = "", const std::string& older_recon = "");
   void TraceFor043(std::string_view line);
 
-  // --- Geographic area look-up: gac_lookup.cpp ---
+  // --- Geographic area look-up: checks/gac_lookup.cpp ---
   void CheckOneGacEntry(std::string& geog, std::string& returned043, std::string& secondary043,
                         const std::string& secondaryRecon);
   void AddGacsToProposed043(std::string_view record043, std::string_view codes, std::string& list);
 
-  // --- Heading punctuation: heading_punctuation.cpp ---
+  // --- Heading punctuation: checks/heading_punctuation.cpp ---
   void MyValidateMarcRecordBibHeadingPunctuation();
   void MyValidateMarcRecordHeadingPunctuationRules(std::int16_t test, std::string_view first_digits,
                                                    std::string_view personal, std::string_view corporate,
                                                    std::string_view meeting, std::string_view titles);
 
-  // --- Bibliographic punctuation: bib_punctuation.cpp ---
+  // --- Bibliographic punctuation: checks/bib_punctuation.cpp ---
   void MyValidateMarcRecordBibliographicPunctuation(bool adjust);
 
   // --- State of validator II -------------------------------------------
@@ -1915,7 +1930,8 @@ class OrvikClassUtf8 {
   // Record conversions and enrichments
   // ====================================================================
 
-  // --- The RDA pass and RdaCodes.cfg: conversion_rda.cpp ---
+  // --- The RDA pass and RdaCodes.cfg: conversion/conversion_rda.cpp ---
+  void MyValidateMarcRecordRda();
   struct RdaCodeEntry {
     std::string tag;
     std::string term;
@@ -1928,7 +1944,7 @@ class OrvikClassUtf8 {
   const RdaCodeEntry* RdaCode(std::string_view tag, std::string_view plain) const;
   void MyValidateMarcRecordDualLanguage(bool operator_standing_by, bool handling, bool retain_240, bool retain_l,
                                         bool retain_e, bool retain_f);
-  // --- Dual-language titles: conversion_dual_language.cpp ---
+  // --- Dual-language titles: conversion/conversion_dual_language.cpp ---
   // Splits each 130, 240 and name/title 7XX whose $l names two languages
   // into one field per language, asking through the question hook.
   void SplitDualLanguageSubfieldL(bool retain_240, bool retain_l, bool retain_e, bool retain_f);
@@ -1965,7 +1981,7 @@ class OrvikClassUtf8 {
   // Answers by work and language, kept for the object's life.
   std::unordered_map<std::string, DualLanguageAnswer> dual_language_answers_;
 
-  // --- 33X fields: conversion_rda_33x.cpp ---
+  // --- 33X fields: conversion/conversion_rda_33x.cpp ---
   void MVMRRda_Split33xFields();
   void MVMRRda_Supply33xSubfields();
   void MVMRRda_Check33xTermsAndCodes();
@@ -1977,13 +1993,14 @@ class OrvikClassUtf8 {
   void RdaReformTermAndCode(const RdaCodeEntry& entry, std::string_view tag);
   void RdaSendToCodedSubfieldTest(std::string_view tag);
 
-  // --- RDA heading and imprint conversions: conversion_rda_headings.cpp ---
+  // --- RDA heading and imprint conversions: conversion/conversion_rda_headings.cpp ---
   void MVMRRda_AddEAuthorTo100();
   void MVMRRda_AddRelatorAuthor();
   void MVMRRda_Convert260To264();
   void MVMRRda_Convert5xxW();
 
-  // --- Abbreviations and dates in headings: conversion_abbreviations.cpp ---
+  // --- Abbreviations and dates in headings: conversion/conversion_abbreviations.cpp ---
+  void MyValidateMarcRecordCheckAbbreviations();
   void MVMRCA_Replace(std::string& w, std::string& u, std::string_view form, std::string_view replacement) const;
   void MVMRCA_Months(std::string& w, std::string& u) const;
   // The steps of the abbreviation test, in the order it runs them.
@@ -2000,7 +2017,7 @@ class OrvikClassUtf8 {
   void CheckAbbreviationsNumeralQualifiers(bool authority);
   void ReportUnrecognisedAbbreviation(std::string_view tag, char code, std::string_view text);
   void ReportHeadingDateFault(std::string_view text);
-  // --- Enhanced 505: conversion_505.cpp ---
+  // --- Enhanced 505: conversion/conversion_505.cpp ---
   // The 1-based position in `entry` where the title begins after a leading
   // part designation; 0 when there is none. `plain_head` is the plain form
   // of the entry's first 50 characters up to its first delimiter.
@@ -2024,7 +2041,8 @@ class OrvikClassUtf8 {
   // comes out as it went in.
   bool Enhanced505Rewrite(std::string& work, bool& machine_generated);
   static void Enhanced505InvertedName(std::string& work, std::size_t start, std::size_t end);
-  // --- Linking-field completion: conversion_linking.cpp ---
+  // --- Linking-field completion: conversion/conversion_linking.cpp ---
+  void MyValidateMarcRecordBuildLinkingFields();
   // The target of one ILS search: the first hit of the validator's owning
   // library, else the first other hit (never the record itself); OCLC
   // searches take only rows indexed from an OCLC number.
@@ -2032,15 +2050,19 @@ class OrvikClassUtf8 {
                                                           std::string_view term, bool truncated, bool oclc);
   void WriteLinkingField(int position, std::string_view tag, std::string_view old_text, std::string new_text,
                          std::string new_880);
-  // --- conversion_linking_build.cpp ---
+  // --- Linking-field build: conversion/conversion_linking_build.cpp ---
   // The new text of a linking field (and of its 880) built from the target
   // held in `target`; "" leaves the field alone.
   void MyValidateMarcRecordBuildLinkingFieldsOne(std::string_view tag, marc::Utf8MarcRecordClass& target,
                                                  std::string_view old_text, std::string_view organisation,
                                                  std::string& new_text, std::string& new_880);
-  // --- Map subdivisions: conversion_maps.cpp ---
+  // --- Series conversion: conversion/conversion_series.cpp ---
+  void MyConvertSeries4XXTo8XX(bool& converted);
+  // --- Map subdivisions: conversion/conversion_maps.cpp ---
+  void MyConvertLcshMapSubdivisions();
   bool MapRecordJudged();
-  // --- 034: conversion_034.cpp ---
+  // --- 034: conversion/conversion_034.cpp ---
+  void MyCreate034From255();
   static std::string Create034FieldsFrom255ConvertA(std::string_view text);
   static std::string Create034FieldsFrom255ConvertCoordinate(std::string_view text);
 
@@ -2088,8 +2110,14 @@ class OrvikClassUtf8 {
   std::vector<RdaCodeEntry> rda_codes_;
   std::unordered_map<std::string, std::size_t> rda_term_index_;
   std::unordered_map<std::string, std::size_t> rda_code_index_;
-  // The 300 wording and its change list.
-  std::unique_ptr<RdaAbbreviations1> rda_wording_;
+  // The 300 wording and its change list, made on first use. Its deleter is
+  // defined beside that use (conversion/conversion_abbreviations.cpp), so
+  // that the set-up files that make and end the object need no header of
+  // the conversions.
+  struct RdaWordingDeleter {
+    void operator()(RdaAbbreviations1* wording) const noexcept;
+  };
+  std::unique_ptr<RdaAbbreviations1, RdaWordingDeleter> rda_wording_;
 };
 
 }  // namespace quillmend::validation

@@ -19,7 +19,7 @@
 #include "common/context.h"
 #include "support/scratch_folder.h"
 #include "validation/orvik_class_utf8.h"
-#include "validation/validator_internal.h"
+#include "validation/setup/validator_internal.h"
 
 namespace quillmend::validation {
 
