@@ -44,9 +44,12 @@ class Utf8MarcFileClass {
   Utf8MarcFileClass(const Utf8MarcFileClass&) = delete;
   Utf8MarcFileClass& operator=(const Utf8MarcFileClass&) = delete;
 
-  // Opens the file and decides its kind. An empty name, a file that cannot
-  // be opened (or is not a regular file) and one of fewer than 29 bytes
-  // leave no file open and EndOfFile true. `bDebug` is not read.
+  // Opens the file and decides its kind: MARCXML when its first byte after
+  // a byte-order mark and XML white space is "<" (a declaration or the root
+  // element, as other systems write it), segmented when byte 6 is a digit
+  // and byte 11 is not, exchange format otherwise. An empty name, a file
+  // that cannot be opened (or is not a regular file) and one of fewer than
+  // 29 bytes leave no file open and EndOfFile true. `bDebug` is not read.
   void OpenFile(std::string_view sMarcFileName, bool bDebug = false);
   // Closes the file when one is open; EndOfFile becomes true.
   void CloseFile();

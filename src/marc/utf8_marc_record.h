@@ -1265,7 +1265,8 @@ class Utf8MarcRecordClass : private internal::RecordStorage {
   std::string XmlRecordOutGenreSection(std::string& sOut, std::string_view sCrlfTabTab);
 
   // Replaces the held record with the first record of a MARCXML text
-  // (elements with the prefix "marc:", "marcxml:" or none), found by its
+  // (elements with the prefix of its first leader element, whatever it
+  // is, or none), found by its
   // tags as text: its leader's type, level, status, control type and
   // positions 17-19 (as the format has them), control fields and data
   // fields with their subfields, references decoded and subfield text

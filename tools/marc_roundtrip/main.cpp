@@ -1,14 +1,16 @@
 // marc_roundtrip: a developer tool for benchmarks and cross-checks with
-// other MARC software. It reads exchange-format (or segmented) records from a
-// file through the MARC file reader, loads each into a record object whose
-// output set is the record's own set, writes it back and prints the written
+// other MARC software. It reads exchange-format, segmented or MARCXML
+// records from a file through the MARC file reader, loads each into a
+// record object whose output set is the record's own set (UTF-8 for
+// MARCXML), writes it back in exchange format and prints the written
 // records on stdout. What the reader skipped or mended, what the load
 // repaired, and records the record object rejects or cannot write, are
 // reported on stderr with the file, the record's number and its byte offset.
 //
 //   marc_roundtrip [--no-decompose] [--keep-fields] [-o OUT] FILE
 //
-//   --no-decompose  leave precomposed UTF-8 characters as they are
+//   --no-decompose  leave precomposed UTF-8 characters of exchange-format
+//                   records as they are (MARCXML text is always decomposed)
 //   --keep-fields   switch off the options that drop or change fields
 //                   (035s repeating the 001, duplicate OCLC numbers)
 //
@@ -32,9 +34,11 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: marc_roundtrip [--no-decompose] [--keep-fields] [-o OUT] FILE\n"
-    "Loads each exchange-format record of FILE and writes it back, to OUT or\n"
-    "standard output; says on standard error what was repaired or not written.\n"
-    "  --no-decompose  leave precomposed UTF-8 characters as they are\n"
+    "Loads each record of FILE (exchange format, segmented or MARCXML) and writes\n"
+    "it back in exchange format, to OUT or standard output; says on standard\n"
+    "error what was repaired or not written.\n"
+    "  --no-decompose  leave precomposed UTF-8 characters of exchange-format\n"
+    "                  records as they are\n"
     "  --keep-fields   keep 035s repeating the 001 and duplicate OCLC numbers\n"
     "  --help          print this and exit\n"
     "Exit status: 0 all written as read, 3 all written but some repaired,\n"
@@ -141,10 +145,6 @@ int main(int argc, char** argv) {
               << " (missing, not a regular file, or shorter than one record)\n";
     return tools::kNotAllWritten;
   }
-  if (file.FileIsMarcXml()) {
-    std::cerr << "marc_roundtrip: " << input_path << " is a MARCXML file; give exchange-format records\n";
-    return tools::kNotAllWritten;
-  }
   int out_fd = STDOUT_FILENO;
   if (!output_path.empty()) {
     out_fd = ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -166,17 +166,28 @@ int main(int argc, char** argv) {
   // Each record as it lies in the reader's buffer, until the next read.
   std::string_view raw;
   std::string held_set;
+  const bool xml = file.FileIsMarcXml();
   while (file.ReadNextRecordView(raw)) {
     run.AfterRead(file);
-    // The record's own set is the output set, so nothing is translated.
+    // The record's own set is the output set, so nothing is translated;
+    // MARCXML is read in UTF-8.
     try {
-      tools::LoadInItsOwnSet(record, raw, held_set);
+      if (xml) {
+        tools::HoldInSet(record, "U", held_set);
+        record.XmlRecordIn(raw);
+      } else {
+        tools::LoadInItsOwnSet(record, raw, held_set);
+      }
     } catch (const quillmend::ComponentError& e) {
       run.NotWritten(file, e.what());
       continue;
     }
     if (record.FldCount() == 0) {
-      run.NotWritten(file, record.IsMarcErrorText().empty() ? "no fields" : record.IsMarcErrorText());
+      if (xml) {
+        run.NotWritten(file, "no leader element");
+      } else {
+        run.NotWritten(file, record.IsMarcErrorText().empty() ? "no fields" : record.IsMarcErrorText());
+      }
       continue;
     }
     if (const std::string trouble = out.Write(record); !trouble.empty()) {

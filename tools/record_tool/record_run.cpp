@@ -58,16 +58,23 @@ int RecordRun::Finish(const marc::Utf8MarcFileClass& file, bool output_whole) {
   return repaired_ > 0 ? kSomeRepaired : kAllWritten;
 }
 
+void HoldInSet(marc::Utf8MarcRecordClass& record, std::string_view set, std::string& held_set) {
+  if (set == held_set) return;
+  try {
+    record.MarcRecordIn("");  // nothing held, so the set change translates nothing
+    record.CharacterSetIn(set);
+    record.CharacterSetOut(set);
+    held_set = set;
+  } catch (...) {
+    held_set.clear();
+    throw;
+  }
+}
+
 void LoadInItsOwnSet(marc::Utf8MarcRecordClass& record, std::string_view raw, std::string& held_set) {
   const std::string census = record.CharacterizeCharacterSet(raw);
-  const std::string_view own = marc::CharacterSetOfCensus(census);
+  HoldInSet(record, marc::CharacterSetOfCensus(census), held_set);
   try {
-    if (own != held_set) {
-      record.MarcRecordIn("");  // nothing held, so the set change translates nothing
-      record.CharacterSetIn(own);
-      record.CharacterSetOut(own);
-      held_set = own;
-    }
     record.MarcRecordIn(raw);
   } catch (...) {
     held_set.clear();

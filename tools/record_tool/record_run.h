@@ -56,6 +56,11 @@ class RecordRun {
   bool mended_ = false;  // the reader mended the record it delivered last
 };
 
+// Puts the empty `record` in `set` (input and output) unless `held_set`
+// says it is in it already. Raises what the set change raises, `held_set`
+// then "".
+void HoldInSet(marc::Utf8MarcRecordClass& record, std::string_view set, std::string& held_set);
+
 // Loads `raw` into `record` in the record's own set, as the census of its
 // bytes decides, so that nothing is translated. `held_set` is the set the
 // record object is in, which the caller keeps from record to record.

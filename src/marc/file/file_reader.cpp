@@ -16,6 +16,8 @@ namespace {
 constexpr std::size_t kHeadLength = 29;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+bool IsXmlSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 // The file's set from the set letters its records gave, each letter once.
 std::string DecideFileSet(std::string_view letters) {
   const auto has = [&](char c) { return letters.find(c) != std::string_view::npos; };
@@ -62,10 +64,19 @@ void Utf8MarcFileClass::OpenFile(std::string_view sMarcFileName, bool /*bDebug*/
   }
   // A byte-order mark is passed over for good, not only for the tests: a
   // segmented file would otherwise take its first byte for a segment code.
-  std::string_view rest(head);
-  if (rest.substr(0, kByteOrderMark.size()) == kByteOrderMark)
-    rest.remove_prefix(kByteOrderMark.size());
-  if (rest.substr(0, 5) == "<?xml") {
+  const size_t mark = std::string_view(head).starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+  // XML that other systems write may start with its root element, not a
+  // declaration; no exchange-format or segmented file starts with "<". The
+  // white space before it may run past the bytes read so far.
+  size_t first = mark;
+  while (first < head.size() && IsXmlSpace(static_cast<unsigned char>(head[first]))) ++first;
+  for (unsigned char c; first == head.size() && source_.Next(c);) {
+    head.push_back(static_cast<char>(c));
+    if (!IsXmlSpace(c)) break;
+    ++first;
+  }
+  const std::string_view rest = std::string_view(head).substr(mark);
+  if (first < head.size() && head[first] == '<') {
     marc_xml_ = true;
   } else if (common::IsAsciiDigit(static_cast<unsigned char>(rest[5])) &&
              !common::IsAsciiDigit(static_cast<unsigned char>(rest[10]))) {

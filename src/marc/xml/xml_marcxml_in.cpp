@@ -83,10 +83,29 @@ std::string_view LeaderPositionsKept(std::string_view format) {
   return "\x05\x08";
 }
 
+// The prefix (with its colon) of the first leader start tag, whatever the
+// prefix is; "" for none, and when there is no leader.
+std::string_view PrefixOfLeader(std::string_view text) {
+  static constexpr std::string_view kLeader = "leader";
+  for (size_t at = text.find(kLeader); at != std::string_view::npos; at = text.find(kLeader, at + 1)) {
+    const size_t after = at + kLeader.size();
+    if (after < text.size() && text[after] != '>' && text[after] != '/' && text[after] != ' ' &&
+        text[after] != '\t' && text[after] != '\r' && text[after] != '\n')
+      continue;
+    size_t name = at;
+    if (name > 0 && text[name - 1] == ':') {
+      --name;
+      while (name > 0 && text[name - 1] != '<' && text[name - 1] != '>' && text[name - 1] != ' ' &&
+             text[name - 1] != '/' && text[name - 1] != ':')
+        --name;
+    }
+    if (name > 0 && text[name - 1] == '<' && name + 1 != at) return text.substr(name, at - name);
+  }
+  return {};
+}
+
 void LoadMarcXml(Utf8MarcRecordClass& r, std::string_view text) {
-  const TagTexts tags = TagTextsOf(text.find("<marc:") != std::string_view::npos      ? "marc:"
-                                   : text.find("<marcxml:") != std::string_view::npos ? "marcxml:"
-                                                                                      : "");
+  const TagTexts tags = TagTextsOf(PrefixOfLeader(text));
   const size_t leader_at = text.find(tags.leader);
   if (leader_at == std::string_view::npos) return;
   const size_t leader_open = text.find('>', leader_at);

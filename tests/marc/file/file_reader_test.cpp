@@ -123,8 +123,11 @@ TEST(MarcFileOpen, KindIsDecidedAfreshOnEveryOpen) {
   const std::string xml = Fixture("collection.xml");
   const std::string segmented = dir.File("seg.mrc", "\xEF\xBB\xBF" + Segment('0', Rec("Segmented")));
   const std::string exchange = dir.File("plain.mrc", Rec("First") + Rec("Second"));
-  // An XML document without its declaration is not taken for MARCXML.
+  // XML as other systems write it: no declaration, the root element first,
+  // after a byte-order mark and white space that runs past the first bytes.
   const std::string bare_xml = dir.File("bare.xml", "<collection><record><leader/></record></collection>");
+  const std::string spaced_xml =
+      dir.File("spaced.xml", "\xEF\xBB\xBF" + std::string(40, ' ') + "\r\n\t<record><leader/></record>");
 
   Utf8MarcFileClass file;
   file.OpenFile(xml);
@@ -138,9 +141,12 @@ TEST(MarcFileOpen, KindIsDecidedAfreshOnEveryOpen) {
   EXPECT_FALSE(file.FileIsMarcXml());
   EXPECT_FALSE(file.FileIsSegmented());
   EXPECT_EQ(ReadAll(file), (std::vector<std::string>{Rec("First"), Rec("Second")}));
-  file.OpenFile(bare_xml);
-  EXPECT_FALSE(file.FileIsMarcXml());
-  EXPECT_TRUE(ReadAll(file).empty());
+  for (const std::string& path : {bare_xml, spaced_xml}) {
+    SCOPED_TRACE(path);
+    file.OpenFile(path);
+    EXPECT_TRUE(file.FileIsMarcXml());
+    EXPECT_EQ(ReadAll(file), std::vector<std::string>{"<record><leader/></record>"});
+  }
 }
 
 // --- Exchange format ---

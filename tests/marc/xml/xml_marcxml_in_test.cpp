@@ -88,7 +88,7 @@ TEST(XmlRecordIn, TheFixedFieldsReplaceThoseOfANewRecord) {
   EXPECT_EQ(Fields(r), (std::vector<std::string>{"001 1", "001 2"}));
 }
 
-TEST(XmlRecordIn, PrefixesAndAttributeQuotes) {
+TEST(XmlRecordIn, AnyPrefixAndEitherAttributeQuote) {
   Utf8MarcRecordClass r;
   r.XmlRecordIn("<record><leader>01234cam a2200301 i 4500</leader>"
                 "<datafield tag='245' ind1='1' ind2='0'><subfield code='a'>T</subfield></datafield></record>");
@@ -97,9 +97,11 @@ TEST(XmlRecordIn, PrefixesAndAttributeQuotes) {
                 "<marcxml:datafield tag=\"245\" ind1=\"1\" ind2=\"0\"><marcxml:subfield code=\"a\">T</marcxml:subfield>"
                 "</marcxml:datafield></marcxml:record>");
   EXPECT_EQ(Fields(r), (std::vector<std::string>{"245 10 $aT"}));
-  // Another prefix is no record.
-  r.XmlRecordIn("<m:record><m:leader>01234cam a2200301 i 4500</m:leader></m:record>");
-  EXPECT_EQ(r.FldCount(), 0);
+  // Any other prefix, with the record's attributes.
+  r.XmlRecordIn("<mx:record xmlns:mx=\"http://www.loc.gov/MARC21/slim\" type=\"Bibliographic\">"
+                "<mx:leader>01234cam a2200301 i 4500</mx:leader><mx:datafield tag=\"245\" ind1=\"1\" ind2=\"0\">"
+                "<mx:subfield code=\"a\">T</mx:subfield></mx:datafield></mx:record>");
+  EXPECT_EQ(Fields(r), (std::vector<std::string>{"245 10 $aT"}));
   r.XmlRecordIn("");
   EXPECT_EQ(r.FldCount(), 0);
 }
