@@ -5,6 +5,8 @@
 // for, and looks after the uniform title (240) and a dropped main entry.
 #include "correction/marc_corr_class_utf8.h"
 
+#include <algorithm>
+
 #include "correction/corr_internal.h"
 
 namespace quillmend::correction {
@@ -66,9 +68,10 @@ std::string MarcCorrClassUtf8::AppendRestWithPunctuation(std::string_view tag, s
                                                          bool name_title, bool series_statement) const {
   std::string out(text);
   if (rest.empty()) {
+    const std::size_t run = internal::TrailingCodeRunStart(out);
     if (!name_title && !tag.empty() && std::string_view("1678").find(tag[0]) != std::string_view::npos &&
-        !LastIn(out, kPunctuation))
-      out += '.';
+        !LastIn(std::string_view(out).substr(0, run), kPunctuation))
+      out.insert(run, ".");
     return out;
   }
   const std::string_view last_two = internal::LastTwo(tag);
@@ -147,13 +150,11 @@ std::string MarcCorrClassUtf8::AddTerminalFullStop(std::string_view text) const 
     return true;
   };
   if (split_at_last('4')) split_at_last('5');
-  // Codes of a trailing run of $4 and $5 all stand after the full stop.
-  for (;;) {
-    const std::size_t last = part.rfind(kDelimiter);
-    const char code = last == std::string::npos ? '\0' : CharAt(part, last + 1);
-    if (code != '4' && code != '5') break;
-    tail.insert(0, part.substr(last));
-    part = internal::Trimmed(std::string_view(part).substr(0, last));
+  // The whole trailing run of coded subfields ($0 and $1 identifiers, $4
+  // and $5 among them) stands after the full stop.
+  if (const std::size_t run = internal::TrailingCodeRunStart(part); run < part.size()) {
+    tail.insert(0, part.substr(run));
+    part = internal::Trimmed(std::string_view(part).substr(0, run));
   }
   const std::string last = record_->SafeRight(part, 1);
   int value = -99;
@@ -329,7 +330,8 @@ void MarcCorrClassUtf8::AddClosingFullStop(FieldChange& c) const {
   if (tag.starts_with("6")) {
     const int32_t two = record_->Rat(c.new_text, Mark('2'));
     if (two > 0) {
-      const auto before = static_cast<std::size_t>(two - 1);
+      // A $2 among the trailing coded subfields: the stop goes before them all.
+      const auto before = std::min(static_cast<std::size_t>(two - 1), internal::TrailingCodeRunStart(c.new_text));
       const char last = before > 0 ? common::AsciiUpper(c.new_text[before - 1]) : '\0';
       if (common::IsAsciiDigit(static_cast<unsigned char>(last)) || common::IsAsciiUpper(static_cast<unsigned char>(last)))
         c.new_text.insert(before, ".");

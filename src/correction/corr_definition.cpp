@@ -23,6 +23,17 @@ std::string WithoutSubfields(std::string_view text, char code) {
   return out;
 }
 
+std::size_t TrailingCodeRunStart(std::string_view text) {
+  std::size_t start = text.size();
+  for (std::size_t at = text.rfind(kDelimiter); at != std::string_view::npos; at = text.rfind(kDelimiter, at - 1)) {
+    const auto code = static_cast<unsigned char>(CharAt(text, at + 1));
+    if (!common::IsAsciiDigit(code) && code != 'w') break;
+    start = at;
+    if (at == 0) break;
+  }
+  return start;
+}
+
 std::vector<TextSubfield> SubfieldsOf(std::string_view text) {
   std::vector<TextSubfield> out;
   std::size_t at = text.find(kDelimiter);

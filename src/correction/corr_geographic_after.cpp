@@ -361,11 +361,13 @@ void MarcCorrClassUtf8::FinishGeographicText(GeographicField& g, std::string& ne
       tail.resize(after);
     }
   }
-  if (!new_text.empty()) {
-    const auto last = static_cast<unsigned char>(common::AsciiUpper(new_text.back()));
-    if (common::IsAsciiDigit(last) || common::IsAsciiUpper(last)) new_text += '.';
-  }
   new_text += tail;
+  // The closing stop goes before the trailing run of coded subfields,
+  // which the tail begins when there is one.
+  if (const std::size_t run = internal::TrailingCodeRunStart(new_text); run > 0) {
+    const auto last = static_cast<unsigned char>(common::AsciiUpper(new_text[run - 1]));
+    if (common::IsAsciiDigit(last) || common::IsAsciiUpper(last)) new_text.insert(run, ".");
+  }
   if (g.tag == "630" && g.indicators[0] == ' ') g.indicators[0] = '0';
   if (internal::LastTwo(g.tag) == "11") {
     const std::size_t b = new_text.find(Mark('b'));

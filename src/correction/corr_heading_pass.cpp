@@ -446,8 +446,10 @@ void MarcCorrClassUtf8::RemoveSingleGeographicSubdivision(const std::string& tag
   const std::size_t z = text.find(Mark('z'));
   if (z == std::string::npos || text.find(Mark('z'), z + 2) != std::string::npos) return;
   const std::size_t after = text.find(kDelimiter, z + 2);
-  if (after == std::string::npos) {
-    text.resize(z);
+  if (after == std::string::npos || after == internal::TrailingCodeRunStart(text)) {
+    // The $z ends the heading: the closing stop it carried goes to what
+    // now ends it, before any identifiers after it.
+    text.erase(z, after == std::string::npos ? std::string::npos : after - z);
     if (!tag.starts_with("4")) text = AddTerminalFullStop(text);
   } else {
     text.erase(z, after - z);

@@ -77,6 +77,12 @@ int OccurrenceNumber(std::string_view six);
 // in `abbreviations` ("ETC." and "ARR." keep theirs).
 std::string WithoutFinalFullStop(std::string_view text, std::string_view abbreviations);
 
+// Where the trailing run of subfields coded with a digit or "w" begins
+// (identifiers, links, relator and source codes): a closing mark goes
+// before it, never into an identifier. The text's size when its last
+// subfield is none of them.
+std::size_t TrailingCodeRunStart(std::string_view text);
+
 // Every subfield coded `code` removed with its text, up to the next
 // delimiter (to the end when none follows).
 std::string WithoutSubfields(std::string_view text, char code);

@@ -81,9 +81,10 @@ void MarcCorrClassUtf8::PrivateMarcCorrectionSubdivisionOnlyEndgame(
     text += sBibField;
   }
   text = Trimmed(internal::WithoutSubfields(text, 'w'));
-  if (!text.empty()) {
-    const auto last = static_cast<unsigned char>(text.back());
-    if (common::IsAsciiDigit(last) || common::IsAsciiLetter(last)) text += '.';
+  // The closing stop goes before the trailing identifiers and codes.
+  if (const std::size_t run = internal::TrailingCodeRunStart(text); run > 0) {
+    const auto last = static_cast<unsigned char>(text[run - 1]);
+    if (common::IsAsciiDigit(last) || common::IsAsciiLetter(last)) text.insert(run, ".");
   }
   sField = text;
   if (prep_.geographic_z_pair && HasThreeZInARow(text)) return;

@@ -47,7 +47,9 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, Golden,
                                            "geographic_subdivisions_after", "indirect_form_asked",
                                            "direct_form_asked", "floating_subdivisions", "name_title",
                                            "series_traced_and_recaptioned", "deletion_with_880_partner",
-                                           "vernacular_data", "linked_880_needs_review"));
+                                           "vernacular_data", "linked_880_needs_review",
+                                           "identifiers_subject_heading", "identifiers_name_heading",
+                                           "identifiers_subdivision"));
 
 TEST(ApplyCorrectionDefinition, RefusalsNameTheLine) {
   struct Case {

@@ -5,6 +5,8 @@
 // further headings, and the place-name caches over several records.
 #include "correction/marc_corr_class_utf8.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "correction/corr_test_util.h"
@@ -92,6 +94,51 @@ TEST_F(HeadingPass, ASingleZIsRemovedWhenAsked) {
   engine().RemoveSingleSfdZKeepDoubleZ(true);
   EXPECT_EQ(Subject("650  0 $aArt"), "650  0 $aFine arts.");
   EXPECT_EQ(Subject("650  0 $aArt$zParis"), "650  0 $aFine arts$zFrance$zParis.");
+}
+
+// Every place that adds or moves a closing full stop puts it before the
+// trailing identifiers ($0, $1) and codes, never into a URI. (The record
+// object decomposes what it holds, shown as <hh>, and files $2 before $0.)
+TEST_F(HeadingPass, ClosingFullStopNeverGoesIntoAnIdentifier) {
+  const std::string sh = "$0http://id.example.org/authorities/subjects/sh0000001";
+  const std::string nr = "$1http://id.example.org/rwo/agents/n0000001";
+  struct Case {
+    std::string what;
+    std::function<void()> define;
+    std::string field, after;
+  };
+  const std::vector<Case> cases = {
+      {"heading pass, 651",
+       [&] { Define("151", "$aTurkey", "151", "$aT\xC3\xBCrkiye"); },
+       "651  0 $aTurkey$xHistory" + sh, "651  0 $aTu<CC><88>rkiye$xHistory." + sh},
+      {"heading pass, 700",
+       [&] { Define("100", "$aSmith, John,$d1900-", "100", "$aSmith, John,$d1900-1980"); },
+       "700 1  $aSmith, John,$d1900-" + nr, "700 1  $aSmith, John,$d1900-1980." + nr},
+      {"subdivision pass",
+       [&] { Define("181", "$zTurkey", "181", "$zT\xC3\xBCrkiye"); },
+       "650  0 $aMissions$zTurkey." + sh, "650  0 $aMissions$zTu<CC><88>rkiye." + sh},
+      {"subdivision pass, new heading",
+       [&] { Define("180", "$xHistory", "150", "$aChronology", 3); },
+       "650  0 $aChurch$xHistory" + sh + "$2local", "650  0 $aChronology$xChurch.$2local" + sh},
+      {"geographic subdivisions after",
+       [&] {
+         Define("150", "$aArt$xHistory", "150", "$aFine arts$xHistory");
+         engine().GeographicSubdivisionsComeAfter(D("$aFine arts"));
+         engine().AuthorityDescCatCode("n");
+       },
+       "650  0 $aArt$zFrance$xHistory" + sh, "650  0 $aFine arts$zFrance$xHistory." + sh},
+      {"single $z removed",
+       [&] {
+         Define("150", "$aArt", "150", "$aFine arts$zFrance");
+         engine().RemoveSingleSfdZKeepDoubleZ(true);
+       },
+       "650  0 $aArt" + sh, "650  0 $aFine arts." + sh},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.define();
+    EXPECT_EQ(Subject(D(c.field)), c.after);
+  }
 }
 
 TEST_F(HeadingPass, DeletingTheMainEntryMakesTheTitleFile) {

@@ -103,6 +103,10 @@ TEST_F(HeadingText, RestJoinsWithThePunctuationOfItsCode) {
       {"800", "Smith, John.", "1234-5678", "x", false, true, false, D("Smith, John.,$x1234-5678")},
       {"650", "Art", "Sources", "t", false, false, false, D("Art.$tSources")},
       {"650", "Art-", "Sources", "t", false, false, false, D("Art-$tSources")},
+      {"650", D("$aMissions$zT\xC3\xBCrkiye$0http://id.example.org/authorities/subjects/sh0000001"), "", "", false,
+       false, false, D("$aMissions$zT\xC3\xBCrkiye.$0http://id.example.org/authorities/subjects/sh0000001")},
+      {"700", D("$aSmith, John.$0http://id.example.org/authorities/names/n0000001"), "", "", false, false, false,
+       D("$aSmith, John.$0http://id.example.org/authorities/names/n0000001")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag + " " + c.text + " / " + c.next + " " + c.rest);
@@ -114,7 +118,7 @@ TEST_F(HeadingText, RestJoinsWithThePunctuationOfItsCode) {
   }
 }
 
-TEST_F(HeadingText, ClosingFullStopStandsBeforeRelatorAndSourceCodes) {
+TEST_F(HeadingText, ClosingFullStopStandsBeforeIdentifiersRelatorAndSourceCodes) {
   struct Case {
     std::string text, result;
   };
@@ -127,6 +131,12 @@ TEST_F(HeadingText, ClosingFullStopStandsBeforeRelatorAndSourceCodes) {
       {D("$aSmith, John,$d1900-"), D("$aSmith, John,$d1900-")},
       {D("$aMoli\xC3\xA8re, J\xC3\xA9r\xC3\xB4me"), D("$aMoli\xC3\xA8re, J\xC3\xA9r\xC3\xB4me.")},
       {D("$aCaf\xC3\xA9"), D("$aCaf\xC3\xA9.")},
+      {D("$aSmith, John,$d1900-1980$0http://id.example.org/authorities/names/n0000001"),
+       D("$aSmith, John,$d1900-1980.$0http://id.example.org/authorities/names/n0000001")},
+      {D("$aSmith, John,$eauthor.$1http://example.org/entity/Q1$4aut"),
+       D("$aSmith, John,$eauthor.$1http://example.org/entity/Q1$4aut")},
+      {D("$aX$0(OCoLC)123$wx$4aut"), D("$aX.$0(OCoLC)123$wx$4aut")},
+      {D("$0http://id.example.org/x1"), D("$0http://id.example.org/x1")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Show(c.text));

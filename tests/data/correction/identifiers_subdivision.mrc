@@ -1,0 +1,1 @@
+00374nam a2200085 i 4500001001200000245002600012650007900038650010600117650006500223ocm6124587010aMissions in Anatolia. 0aMissionszTurkey.0http://id.example.org/authorities/subjects/sh2010102169 0aArchitecturezTurkeyzIstanbulvPictorial works0http://id.example.org/authorities/subjects/sh0000005 7aMissionszTurkey2local0http://id.example.org/local/0000006
