@@ -310,7 +310,7 @@ void MarcCorrClassUtf8::FileTitlePartIn240(FieldChange& c) {
     bool same = false;
     if (record_->FldFindFirst("245"))
       same = ComparisonForm(BlanksForCodes(OnlyTitleSubfields(record_->FldText()))) ==
-             ComparisonForm(BlanksForCodes(OnlyTitleSubfields(new_title_part_)));
+             ComparisonForm(BlanksForCodes(OnlyTitleSubfields(prep_.new_title_part_as_set)));
     if (!same) {
       if (record_->FldFindFirst("240")) {
         record_->FldChange("240", "10", title_text);

@@ -378,7 +378,7 @@ void MarcCorrClassUtf8::FinishGeographicText(GeographicField& g, std::string& ne
 void MarcCorrClassUtf8::AddGeographicFurtherHeadings(const GeographicField& g, const FieldChange& as_matched,
                                                      int saved) {
   std::string extension_indicators = g.indicators;
-  for (const MultipleExtensionEntry& entry : multiple_extensions_) {
+  for (const MultipleExtensionEntry& entry : prep_.multiple_extensions) {
     const std::string extension_tag = g.tag.substr(0, 1) + std::string(internal::LastTwo(entry.Tag));
     std::string pattern;
     std::string extension_text = entry.Field;

@@ -517,7 +517,7 @@ void MarcCorrClassUtf8::FileNewUniformTitle(const std::string& new_title) {
 void MarcCorrClassUtf8::AddFurtherHeadings(const ExaminedField& f, const FieldChange& as_matched,
                                            const std::string& tag_before_change, bool delete_240, int& result) {
   std::string indicators = f.indicators;
-  for (const MultipleExtensionEntry& entry : multiple_extensions_) {
+  for (const MultipleExtensionEntry& entry : prep_.multiple_extensions) {
     std::string tag = tag_before_change.substr(0, 1) + std::string(internal::LastTwo(entry.Tag));
     if (tag.starts_with("1")) tag = "7" + tag.substr(1);
     for (FloatingSubfield& floating : floating_subfields_) floating.Used = false;

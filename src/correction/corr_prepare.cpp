@@ -83,13 +83,11 @@ void SplitAtTitle(std::string_view text, std::string& name, std::string& title) 
 int MarcCorrClassUtf8::PrepareDefinition() {
   prep_ = Prepared{};
   Prepared& p = prep_;
-  p.old_field = old_field_;
-  p.new_field = new_field_;
   p.new_tag = new_tag_;
-  p.old_geographic = old_geographic_;
-  p.new_geographic = new_geographic_;
-  p.come_after = come_after_;
   p.create_added_entry = create_added_entry_;
+  std::string old_caption;
+  std::string new_caption;
+  TakeDefinitionTexts(old_caption, new_caption);
   p.subject_mode = subjects_only_;
   p.series_mode = series_code_ != "n" && series_code_ != "|";
 
@@ -99,8 +97,8 @@ int MarcCorrClassUtf8::PrepareDefinition() {
     p.new_field.clear();
   }
   PrepareSubjectSystems();
-  ParseCaptionPattern(p.old_caption_pattern, old_caption_);
-  ParseCaptionPattern(p.new_caption_pattern, new_caption_);
+  ParseCaptionPattern(p.old_caption_pattern, old_caption);
+  ParseCaptionPattern(p.new_caption_pattern, new_caption);
   if (!no_new_heading) PrepareIndicatorPattern("A", new_tag_, p.prepared_new_indicators, new_indicators_, p.new_field);
   PrepareNewHeading();
   PrepareOldHeading();
@@ -131,6 +129,35 @@ int MarcCorrClassUtf8::PrepareDefinition() {
 
   definition_changed_ = false;
   return 0;
+}
+
+std::string MarcCorrClassUtf8::HeldForm(std::string_view text) {
+  // A UTF-8 record is held decomposed: a precomposed definition would
+  // match through the comparison forms but be written, and set beside the
+  // record's own text (an 880 partner), as other bytes.
+  if (character_set_ != "U" || !record_->DecomposesUtf8Loads()) return std::string(text);
+  bool changed = false;
+  return record_->DecomposeUnicodeCharactersInString(text, changed);
+}
+
+MultipleExtensionEntry MarcCorrClassUtf8::HeldForm(const MultipleExtensionEntry& entry) {
+  MultipleExtensionEntry held = entry;
+  held.Field = HeldForm(entry.Field);
+  for (SubfieldPatternEntry& element : held.Pattern) element.Text = HeldForm(element.Text);
+  return held;
+}
+
+void MarcCorrClassUtf8::TakeDefinitionTexts(std::string& old_caption, std::string& new_caption) {
+  Prepared& p = prep_;
+  p.old_field = HeldForm(old_field_);
+  p.new_field = HeldForm(new_field_);
+  p.new_title_part_as_set = HeldForm(new_title_part_);
+  p.old_geographic = HeldForm(old_geographic_);
+  p.new_geographic = HeldForm(new_geographic_);
+  p.come_after = HeldForm(come_after_);
+  old_caption = HeldForm(old_caption_);
+  new_caption = HeldForm(new_caption_);
+  for (const MultipleExtensionEntry& entry : multiple_extensions_) p.multiple_extensions.push_back(HeldForm(entry));
 }
 
 void MarcCorrClassUtf8::PrepareSubjectSystems() {
@@ -229,8 +256,8 @@ int MarcCorrClassUtf8::PrepareDescriptiveUse() {
 
 void MarcCorrClassUtf8::PrepareSubjectFormOfNewHeading() {
   Prepared& p = prep_;
-  if (new_title_part_.empty() || !p.new_tag.ends_with("00") ||
-      !internal::Contains(new_title_part_, std::string(1, kDelimiter)))
+  if (p.new_title_part_as_set.empty() || !p.new_tag.ends_with("00") ||
+      !internal::Contains(p.new_title_part_as_set, std::string(1, kDelimiter)))
     return;
   std::string text = p.new_field;
   for (std::size_t d = text.rfind(kDelimiter); d != std::string::npos; d = d == 0 ? std::string::npos : text.rfind(kDelimiter, d - 1)) {

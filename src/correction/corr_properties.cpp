@@ -182,6 +182,8 @@ void MarcCorrClassUtf8::AddMultipleExtension(std::string_view sTag, std::string_
   if (pattern != std::string_view::npos) ParseSubfieldPattern(sField.substr(pattern), entry.Pattern);
   const std::size_t last = sField.rfind(kDelimiter);
   entry.LastCode = std::string(sField.substr(last + 1, 1));
+  // A prepared definition takes it at once, in the record's form.
+  if (!definition_changed_) prep_.multiple_extensions.push_back(HeldForm(entry));
   multiple_extensions_.push_back(std::move(entry));
 }
 

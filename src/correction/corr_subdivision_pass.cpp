@@ -223,7 +223,7 @@ bool MarcCorrClassUtf8::ChangeMatchedSubdivisions(const SubdivisionSearch& s, co
   PrivateMarcCorrectionSubdivisionOnlyEndgame(changed, work, result, rest, tag + indicators + text, new_tag,
                                               indicators, tag, indicators, text);
   if (s.action == 0) {
-    for (const MultipleExtensionEntry& entry : multiple_extensions_) {
+    for (const MultipleExtensionEntry& entry : prep_.multiple_extensions) {
       const std::string candidate = prefix_as_found + entry.Field + rest_as_found;
       if (IsFieldAlreadyPresent(tag, indicators, candidate)) continue;
       const int count = record_->FldCount();

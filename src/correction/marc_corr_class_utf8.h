@@ -420,11 +420,17 @@ class MarcCorrClassUtf8 {
   // Preparation (corr_prepare.cpp)
   // 0, or 20, 21 or 22 for a definition that cannot be used.
   int PrepareDefinition();
-  // Its steps: the second indicators and $2 sources of the old and new
-  // subject systems; the new heading and the old one in their fixed forms
-  // with comparison forms and subfield patterns; the descriptive use (0, or
-  // 21 for a GeographicSubdivisionsComeAfter that is no leading part of the
-  // new heading); the new name/title heading without its language.
+  // Its steps: the texts of the definition in the form the record object
+  // holds (`HeldForm`: decomposed while it decomposes UTF-8 loads), so
+  // that they compare and join byte for byte with the record's; the second
+  // indicators and $2 sources of the old and new subject systems; the new
+  // heading and the old one in their fixed forms with comparison forms and
+  // subfield patterns; the descriptive use (0, or 21 for a
+  // GeographicSubdivisionsComeAfter that is no leading part of the new
+  // heading); the new name/title heading without its language.
+  void TakeDefinitionTexts(std::string& old_caption, std::string& new_caption);
+  std::string HeldForm(std::string_view text);
+  MultipleExtensionEntry HeldForm(const MultipleExtensionEntry& entry);
   void PrepareSubjectSystems();
   void PrepareNewHeading();
   void PrepareOldHeading();
@@ -758,6 +764,10 @@ class MarcCorrClassUtf8 {
     std::string new_geographic;
     std::string come_after;
     bool create_added_entry = false;
+    // The title part of NewField as set, and the further headings, in the
+    // form the record holds.
+    std::string new_title_part_as_set;
+    std::vector<MultipleExtensionEntry> multiple_extensions;
 
     bool subject_mode = false;
     bool series_mode = false;

@@ -408,6 +408,10 @@ class Utf8MarcRecordClass : private internal::RecordStorage {
   bool DisableUtf8Decomposition() const { return disable_utf8_decomposition_; }
   void DisableUtf8Decomposition(bool vNewValue) { disable_utf8_decomposition_ = vNewValue; }
   bool CharactersDecomposed() const { return characters_decomposed_; }
+  // Whether the load of a UTF-8 record decomposes its fields' text:
+  // decomposition is neither disabled nor bypassed by the user's preference
+  // (read once).
+  bool DecomposesUtf8Loads();
   bool ReferringToVuzoderIsOK() const { return referring_to_vuzoder_ok_; }
   void ReferringToVuzoderIsOK(bool vNewValue) { referring_to_vuzoder_ok_ = vNewValue; }
   bool FixedFieldsContainOnlyNacoValues() const { return fixed_fields_naco_only_; }

@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, Golden,
                                            "series_traced_and_recaptioned", "deletion_with_880_partner",
                                            "vernacular_data", "linked_880_needs_review",
                                            "identifiers_subject_heading", "identifiers_name_heading",
-                                           "identifiers_subdivision"));
+                                           "identifiers_subdivision", "precomposed_definition_880"));
 
 TEST(ApplyCorrectionDefinition, RefusalsNameTheLine) {
   struct Case {

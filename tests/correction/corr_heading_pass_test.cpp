@@ -141,6 +141,18 @@ TEST_F(HeadingPass, ClosingFullStopNeverGoesIntoAnIdentifier) {
   }
 }
 
+// A definition typed with precomposed letters is taken in the decomposed
+// form the record holds: the changed field holds one form only, and its
+// 880 partner is brought in line.
+TEST_F(HeadingPass, APrecomposedDefinitionChangesADecomposedRecordInItsForm) {
+  Define("100", "$aShevchenko, Hryhori\xC4\xAD,$d1900-", "100", "$aShevchenko, Hryhori\xC4\xAD,$d1900-1980");
+  const Outcome o = Run({"001 in00000007", "100 1  $6880-01$aShevchenko, Hryhori\xC4\xAD,$d1900-",
+                         "245 10 $aPoems.", "880 1  $6100-01/(N$a\xD0\xA8\xD0\xB5\xD0\xB2,$d1900-"});
+  EXPECT_EQ(o.fields, (std::vector<std::string>{"100 1  $6880-01$aShevchenko, Hryhorii<CC><86>,$d1900-1980.",
+                                                "245 10 $aPoems.",
+                                                "880 1  $6100-01/(N$a<D0><A8><D0><B5><D0><B2>,$d1900-1980."}));
+}
+
 TEST_F(HeadingPass, DeletingTheMainEntryMakesTheTitleFile) {
   Define("100", "$aSmith, John", "", "", 2);
   const Outcome o = Run({"001 1", "100 1  $aSmith, John.", "245 14 $6880-01$aThe title.", "880 14 $6245-01$aTitul."});

@@ -254,6 +254,45 @@ TEST_F(Preparation, PreparingAgainStartsFromTheValuesAsSet) {
   EXPECT_EQ(Show(engine().OldField()), "$aBible");
 }
 
+// The texts the passes compare with the record's bytes or write into it
+// are taken in the form the record object holds: decomposed while it
+// decomposes UTF-8 records, as set otherwise.
+TEST_F(Preparation, DefinitionTextsTakeTheFormTheRecordHolds) {
+  const std::string precomposed = "Mu\xC3\xB1oz";  // n with tilde, one character
+  const std::string decomposed = "Mun\xCC\x83oz";  // n and the combining tilde
+  struct Case {
+    std::string character_set;
+    bool decomposition_disabled;
+    std::string held;
+  };
+  const std::vector<Case> cases = {
+      {"U", false, decomposed},
+      {"U", true, precomposed},
+      {"M", false, precomposed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.character_set + (c.decomposition_disabled ? " disabled" : ""));
+    engine().Reset();
+    engine().CharacterSet(c.character_set);
+    Access::Record(engine()).DisableUtf8Decomposition(c.decomposition_disabled);
+    Define("151", D("$a" + precomposed), "151", D("$a" + precomposed + "$xHistory"));
+    engine().AuthorityDescCatCode("n");
+    engine().GeographicSubdivisionsComeAfter(D("$a" + precomposed));
+    engine().AddMultipleExtension("651", " 0", D("$a" + precomposed + " (Spain)"));
+    ASSERT_EQ(Prepare(), 0);
+    EXPECT_EQ(Show(engine().OldField()), Show("\x1f" "a" + c.held));
+    EXPECT_EQ(Show(engine().NewField()), Show("\x1f" "a" + c.held + "\x1f" "xHistory"));
+    EXPECT_EQ(Show(engine().GeographicSubdivisionsComeAfter()), Show("\x1f" "a" + c.held));
+    ASSERT_EQ(P().multiple_extensions.size(), 1u);
+    EXPECT_EQ(Show(P().multiple_extensions[0].Field), Show("\x1f" "a" + c.held + " (Spain)"));
+    // A further heading added to the prepared definition is taken so too.
+    engine().AddMultipleExtension("651", " 0", D("$a" + precomposed + " (Chile)"));
+    ASSERT_EQ(P().multiple_extensions.size(), 2u);
+    EXPECT_EQ(Show(P().multiple_extensions[1].Field), Show("\x1f" "a" + c.held + " (Chile)"));
+  }
+  Access::Record(engine()).DisableUtf8Decomposition(false);
+}
+
 TEST_F(Preparation, PatternsOfOldAndNewHeadings) {
   Define("150", D("$aArt$*Ax1+$xHistory"), "150", D("$*A$vPictorial works"));
   ASSERT_EQ(Prepare(), 0);

@@ -664,6 +664,10 @@ int Utf8MarcRecordClass::DirectoryEntryOf(const FieldEntry& field) const {
   return 0;
 }
 
+bool Utf8MarcRecordClass::DecomposesUtf8Loads() {
+  return !disable_utf8_decomposition_ && !DecompositionBypassed();
+}
+
 bool Utf8MarcRecordClass::DecompositionBypassed() {
   if (bypass_decomposition_) return true;
   if (!registry_checked_) {
