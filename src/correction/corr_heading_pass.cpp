@@ -435,10 +435,20 @@ bool MarcCorrClassUtf8::TraceSeriesStatement(ExaminedField& f) {
     return false;
   }
   // Traced now: the statement stays as a 490 and the new heading is added
-  // as a field of its own.
+  // as a field of its own (without a partner). A linked 880 goes on naming
+  // the statement as a 490.
   record_->FldPointer(f.saved);
+  if (!vernacular_data_) {
+    SetPartnerIndicatorsAsGiven("1 ");
+    RetagPartnerLink("490");
+  }
   record_->FldChange(vernacular_data_ ? "880" : "490", "1 ", UntracedSeriesText(*record_, f.found_text));
   f.saved = record_->FldPointer();
+  if (vernacular_data_ && record_->SfdFindFirst("6")) {
+    const std::string six = record_->SfdText();
+    record_->SfdText("490" + six.substr(std::min<std::size_t>(3, six.size())));
+    f.saved = record_->FldPointer();
+  }
   return true;
 }
 

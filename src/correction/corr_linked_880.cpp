@@ -28,6 +28,20 @@ std::string ScriptFreeCodes(std::string_view tag, char first_indicator) {
   return codes + "klf";
 }
 
+// The closing mark of a subfield's text: a final "," "." ";" or ":" with
+// the blanks before it; "" when it has none.
+std::string_view ClosingMark(std::string_view text) {
+  if (text.empty() || std::string_view(",.;:").find(text.back()) == std::string_view::npos) return {};
+  std::size_t at = text.size() - 1;
+  while (at > 0 && text[at - 1] == ' ') --at;
+  return text.substr(at);
+}
+
+// `text` with its closing mark replaced by `mark`.
+std::string WithClosingMark(std::string_view text, std::string_view mark) {
+  return std::string(text.substr(0, text.size() - ClosingMark(text).size())) + std::string(mark);
+}
+
 // The first $6 of the current field, or "".
 std::string FirstSix(marc::Utf8MarcRecordClass& record) {
   return record.SfdFindFirst("6") ? record.SfdText() : std::string();
@@ -80,6 +94,17 @@ void MarcCorrClassUtf8::SetPartnerIndicators(std::string_view indicators) {
     }
   }
   record_->FldInd(wanted);
+  record_->FldPointer(field);
+  record_->SfdPointer(subfield);
+}
+
+void MarcCorrClassUtf8::SetPartnerIndicatorsAsGiven(std::string_view indicators) {
+  const int partner = Find880Partner();
+  if (partner < 0) return;
+  const int field = record_->FldPointer();
+  const int subfield = record_->SfdPointer();
+  record_->FldPointer(partner);
+  record_->FldInd(indicators);
   record_->FldPointer(field);
   record_->SfdPointer(subfield);
 }
@@ -156,8 +181,17 @@ void MarcCorrClassUtf8::CopyCodedSubfieldsToPartner(std::string& old_text) {
     std::vector<std::string> texts;
     for (const internal::TextSubfield& s : linked) texts.emplace_back(s.text);
     if (c0 < changed.size() && p0 < linked.size()) {
-      for (std::size_t k = 1; c0 + k < changed.size() && p0 + k < linked.size(); ++k)
-        if (codes.find(changed[c0 + k].code) != std::string::npos) texts[p0 + k] = std::string(changed[c0 + k].text);
+      // A copied subfield keeps the partner's own closing mark; as the
+      // partner's last it ends as the changed field's text does, before
+      // the identifiers and codes that may follow it.
+      const std::vector<internal::TextSubfield> ending =
+          internal::SubfieldsOf(std::string_view(new_text).substr(0, internal::TrailingCodeRunStart(new_text)));
+      const std::string_view field_end = ending.empty() ? std::string_view() : ClosingMark(ending.back().text);
+      for (std::size_t k = 1; c0 + k < changed.size() && p0 + k < linked.size(); ++k) {
+        if (codes.find(changed[c0 + k].code) == std::string::npos) continue;
+        const bool last = p0 + k + 1 == linked.size();
+        texts[p0 + k] = WithClosingMark(changed[c0 + k].text, last ? field_end : ClosingMark(linked[p0 + k].text));
+      }
       std::string rebuilt;
       for (std::size_t i = 0; i < linked.size(); ++i) {
         if (linked[i].code != '\0') rebuilt += std::string(1, kDelimiter) + linked[i].code;

@@ -600,6 +600,8 @@ class MarcCorrClassUtf8 {
 
   // Linked 880 fields (corr_linked_880.cpp)
   void SetPartnerIndicators(std::string_view indicators);
+  // The partner's indicators become `indicators` whatever its tag.
+  void SetPartnerIndicatorsAsGiven(std::string_view indicators);
   void RetagPartnerLink(std::string_view tag);
   void CopyCodedSubfieldsToPartner(std::string& old_text);
   void ExtractCodedSubfields(std::string& text, std::string_view codes, std::string& found_codes,

@@ -126,18 +126,30 @@ TEST_F(FieldChange, PartnersTakeIndicatorsByTheirTag) {
 
 TEST_F(FieldChange, PartnersTakeScriptFreeSubfieldsOrAskForReview) {
   struct Case {
-    std::string old_text, new_text;
+    std::string old_text, new_text, partner;
     std::string partner_after;
     bool review;
   };
   const std::vector<Case> cases = {
-      {"$6880-01$aSmith, John,$d1900-1980", "$6880-01$aSmith, John,$d1900-1985", "$6100-01$aСмит,$d1900-1985", false},
-      {"$6880-01$aSmith, John,$d1900-1980", "$6880-01$aSmyth, John,$d1900-1985", "$6100-01$aСмит,$d1900-1980", true},
+      {"$6880-01$aSmith, John,$d1900-1980", "$6880-01$aSmith, John,$d1900-1985", "$6100-01$aСмит,$d1900-1980",
+       "$6100-01$aСмит,$d1900-1985", false},
+      {"$6880-01$aSmith, John,$d1900-1980", "$6880-01$aSmyth, John,$d1900-1985", "$6100-01$aСмит,$d1900-1980",
+       "$6100-01$aСмит,$d1900-1980", true},
+      // A copied subfield keeps the partner's own closing mark; as the
+      // partner's last it ends as the changed field ends.
+      {"$6880-01$aSmith, John,$d1943-$eauthor.", "$6880-01$aSmith, John,$d1943-2023,$eauthor.",
+       "$6100-01$aСмит,$d1943-", "$6100-01$aСмит,$d1943-2023.", false},
+      {"$6880-01$aSmith, John,$d1943-$eauthor.", "$6880-01$aSmith, John,$d1943-2023,$eauthor.",
+       "$6100-01$aСмит,$d1943-$eавтор.", "$6100-01$aСмит,$d1943-2023$eавтор.", false},
+      {"$6880-01$aSmith, John,$d1943-", "$6880-01$aSmith, John,$d1943-2023", "$6100-01$aСмит,$d1943- ;",
+       "$6100-01$aСмит,$d1943-2023", false},
+      {"$6880-01$aSmith, John,$d1943-$0http://id.example.org/authorities/names/n0000001",
+       "$6880-01$aSmith, John,$d1943-2023.$0http://id.example.org/authorities/names/n0000001",
+       "$6100-01$aСмит,$d1943-", "$6100-01$aСмит,$d1943-2023.", false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.new_text);
-    marc::Utf8MarcRecordClass& r =
-        Load({"001 1", "100 1  " + c.new_text, "880 1  $6100-01$aСмит,$d1900-1980"});
+    SCOPED_TRACE(c.new_text + " / " + c.partner);
+    marc::Utf8MarcRecordClass& r = Load({"001 1", "100 1  " + c.new_text, "880 1  " + c.partner});
     Access::ClearReview(engine());
     r.FldPointer(1);
     Access::CopyCodedSubfieldsToPartner(engine(), D(c.old_text));

@@ -49,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, Golden,
                                            "series_traced_and_recaptioned", "deletion_with_880_partner",
                                            "vernacular_data", "linked_880_needs_review",
                                            "identifiers_subject_heading", "identifiers_name_heading",
-                                           "identifiers_subdivision", "precomposed_definition_880"));
+                                           "identifiers_subdivision", "precomposed_definition_880",
+                                           "name_gains_closing_date_880", "traced_series_880"));
 
 TEST(ApplyCorrectionDefinition, RefusalsNameTheLine) {
   struct Case {

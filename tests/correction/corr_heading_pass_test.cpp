@@ -141,6 +141,29 @@ TEST_F(HeadingPass, ClosingFullStopNeverGoesIntoAnIdentifier) {
   }
 }
 
+// A traced series statement keeps its 880 in line: the partner names the
+// 490 and takes its indicators; the added 830 has no partner. Worked in
+// the vernacular, the 880 itself names the 490.
+TEST_F(HeadingPass, ATracedSeriesStatementKeepsItsPartnerLinked) {
+  Define("130", "$aOld series", "130", "$aNew series");
+  engine().AuthoritySeriesCode("a");
+  Outcome o = Run({"001 ocm00000001", "245 10 $aFirst book.", "440  0 $6880-05$aOld series ;$vv. 5",
+                   "880  0 $6440-05/(N$a\xD0\xA1\xD0\xB5\xD1\x80\xD0\xB8\xD1\x8F ;$vv. 5"});
+  EXPECT_EQ(o.result, 2);
+  EXPECT_EQ(o.fields, (std::vector<std::string>{
+                          "245 10 $aFirst book.", "490 1  $6880-05$aOld series ;$vv. 5",
+                          "880 1  $6490-05/(N$a<D0><A1><D0><B5><D1><80><D0><B8><D1><8F> ;$vv. 5",
+                          "830  0 $aNew series ;$vv. 5."}));
+
+  Define("130", "$a\xD0\xA1\xD0\xB5\xD1\x80\xD0\xB8\xD1\x8F", "130", "$aNova seriya");
+  engine().AuthoritySeriesCode("a");
+  engine().VernacularData(true);
+  o = Run({"001 ocm00000002", "245 10 $aFirst book.", "440  0 $6880-05$aSeriya ;$vv. 5",
+           "880  0 $6440-05/(N$a\xD0\xA1\xD0\xB5\xD1\x80\xD0\xB8\xD1\x8F ;$vv. 5"});
+  ASSERT_EQ(o.fields.size(), 4u);
+  EXPECT_EQ(o.fields[2], "880 1  $6490-05/(N$a<D0><A1><D0><B5><D1><80><D0><B8><D1><8F> ;$vv. 5");
+}
+
 // A definition typed with precomposed letters is taken in the decomposed
 // form the record holds: the changed field holds one form only, and its
 // 880 partner is brought in line.
