@@ -9,7 +9,7 @@
 
 #include "apply_correction/apply_correction.h"
 #include "correction/corr_test_util.h"
-#include "marc/utf8_marc_file.h"
+#include "support/scratch_folder.h"
 
 namespace quillmend::correction {
 namespace {
@@ -30,11 +30,8 @@ TEST_P(Golden, ReportMatches) {
   tools::PlaceNameAnswers answers;
   std::string error;
   ASSERT_TRUE(tools::LoadDefinition(ReadFile(base + ".ini"), engine, answers, error)) << error;
-  marc::Utf8MarcFileClass file;
-  file.OpenFile(base + ".mrc");
-  std::vector<std::string> records;
-  std::string record;
-  while (file.ReadNextRecord(record)) records.push_back(record);
+  std::vector<tools::InputRecord> records;
+  ASSERT_TRUE(tools::ReadRecordFile(base + ".mrc", engine.CharacterSet(), records, error)) << error;
   ASSERT_FALSE(records.empty());
   std::ostringstream report;
   tools::ApplyToRecords(engine, records, answers, report);
@@ -51,6 +48,56 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, Golden,
                                            "identifiers_subject_heading", "identifiers_name_heading",
                                            "identifiers_subdivision", "precomposed_definition_880",
                                            "name_gains_closing_date_880", "traced_series_880"));
+
+// The tool reads what the application's retrieval would hand over: a
+// MARCXML record element becomes a record, and what the file reader said of
+// each record is shown with it.
+TEST(ApplyCorrectionInput, MarcXmlRecordsAreChangedAndReaderReportsShown) {
+  struct Case {
+    std::string what;
+    std::string file;
+    std::vector<std::string> lines;  // in the report, in this order
+  };
+  const std::string record = testing::BuildRecord({"001 ocm00000042", "245 10 $aCats.", "650  0 $aCats$xBehavior."});
+  const std::vector<Case> cases = {
+      {"MARCXML",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+       "<collection xmlns=\"http://www.loc.gov/MARC21/slim\"><record>"
+       "<leader>00000nam a2200000 a 4500</leader><controlfield tag=\"001\">ocm00000042</controlfield>"
+       "<datafield tag=\"650\" ind1=\" \" ind2=\"0\"><subfield code=\"a\">Cats</subfield>"
+       "<subfield code=\"x\">Behavior.</subfield></datafield></record></collection>\n",
+       {"record 1", "  650  0 $aCats$xBehavior.", "result 0", "  650  0 $aFelines$xBehavior."}},
+      {"a record cut short",
+       record + record.substr(0, 60),
+       {"record 1", "result 0", "end of file", "  read: Byte 104: record of stated length 104 cut short"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test_support::ScratchFolder scratch("apply");
+    const std::string path = scratch.path() + "/records";
+    std::ofstream(path, std::ios::binary) << c.file;
+    testing::SettingsFolder folder;
+    MarcCorrClassUtf8 engine(folder.context());
+    tools::PlaceNameAnswers answers;
+    std::string error;
+    ASSERT_TRUE(tools::LoadDefinition("[Definition]\nCharacterSet=U\nOldTag=150\nOldIndicators=\"  \"\n"
+                                      "OldField=$aCats\nNewTag=150\nNewIndicators=\"  \"\nNewField=$aFelines\n",
+                                      engine, answers, error))
+        << error;
+    std::vector<tools::InputRecord> records;
+    ASSERT_TRUE(tools::ReadRecordFile(path, engine.CharacterSet(), records, error)) << error;
+    std::ostringstream report;
+    tools::ApplyToRecords(engine, records, answers, report);
+    const std::string text = "\n" + report.str();
+    SCOPED_TRACE(text);
+    std::size_t at = 0;
+    for (const std::string& line : c.lines) {
+      const std::size_t found = text.find("\n" + line, at);
+      ASSERT_NE(found, std::string::npos) << line;
+      at = found + 1;
+    }
+  }
+}
 
 TEST(ApplyCorrectionDefinition, RefusalsNameTheLine) {
   struct Case {

@@ -6,6 +6,7 @@
 
 #include "common/ascii.h"
 #include "common/component_error.h"
+#include "marc/utf8_marc_file.h"
 #include "marc/utf8_marc_record.h"
 
 namespace quillmend::tools {
@@ -216,12 +217,77 @@ std::string RecordLines(std::string_view record) {
   return out;
 }
 
-void ApplyToRecords(MarcCorrClassUtf8& engine, const std::vector<std::string>& records,
+bool ReadRecordFile(const std::string& path, std::string_view character_set, std::vector<InputRecord>& records,
+                    std::string& error) {
+  marc::Utf8MarcFileClass file;
+  file.OpenFile(path);
+  if (file.EndOfFile()) {
+    error = "cannot read it (missing, not a regular file, or shorter than one record)";
+    if (!file.ReadErrorText().empty()) error += ": " + file.ReadErrorText();
+    return false;
+  }
+  const bool xml = file.FileIsMarcXml();
+  marc::Utf8MarcRecordClass converter;
+  if (xml) {
+    converter.CharacterSetIn("U");
+    converter.CharacterSetOut(character_set);
+  }
+  std::string raw;
+  while (file.ReadNextRecord(raw)) {
+    InputRecord& r = records.emplace_back();
+    r.reader = file.ReadErrorText();
+    if (!xml) {
+      r.text = std::move(raw);
+      continue;
+    }
+    try {
+      converter.XmlRecordIn(raw);
+      r.text = converter.FldCount() == 0 ? std::string() : converter.MarcRecordOut();
+      if (r.text.empty()) r.unread = converter.FldCount() == 0 ? "no leader element" : converter.MarcRecordOutErrorText();
+    } catch (const ComponentError& e) {
+      r.unread = e.Text();
+    }
+  }
+  // The last read tells what it could not deliver.
+  if (!file.ReadErrorText().empty()) {
+    InputRecord& r = records.emplace_back();
+    r.reader = file.ReadErrorText();
+    r.end_of_file = true;
+  }
+  return true;
+}
+
+namespace {
+
+// Each line of `text` after `lead`.
+void EachLine(std::ostream& out, std::string_view lead, std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    out << lead << text.substr(0, end) << "\n";
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+  }
+}
+
+}  // namespace
+
+void ApplyToRecords(MarcCorrClassUtf8& engine, const std::vector<InputRecord>& records,
                     const PlaceNameAnswers& answers, std::ostream& out) {
   int number = 0;
-  for (const std::string& given : records) {
+  for (const InputRecord& input : records) {
+    if (input.end_of_file) {
+      out << "end of file\n";
+      EachLine(out, "  read: ", input.reader);
+      continue;
+    }
     ++number;
-    out << "record " << number << "\n" << RecordLines(given);
+    out << "record " << number << "\n";
+    EachLine(out, "  read: ", input.reader);
+    if (!input.unread.empty()) {
+      out << "  not read: " << input.unread << "\n";
+      continue;
+    }
+    const std::string& given = input.text;
+    out << RecordLines(given);
     std::string record = given;
     int result = engine.ChangeThisRecord(record);
     // The application's round trip for a place-name form: answered once.

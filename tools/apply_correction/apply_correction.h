@@ -37,11 +37,27 @@ struct PlaceNameAnswers {
 bool LoadDefinition(std::string_view ini, correction::MarcCorrClassUtf8& engine, PlaceNameAnswers& answers,
                     std::string& error);
 
+// One record of a file as the tool hands it to the engine.
+struct InputRecord {
+  std::string text;          // in the exchange format
+  std::string reader;        // what the file reader said of it (ReadErrorText)
+  std::string unread;        // why a MARCXML record element gave no record
+  bool end_of_file = false;  // no record: what the reader said after the last
+};
+
+// The records of the file at `path`, each with what the reader said of it,
+// and what it said after the last record as an entry of its own. MARCXML
+// record elements are read in UTF-8 (XmlRecordIn) and handed on in the
+// exchange format in `character_set`.
+// False, with the reason in `error`, when the file cannot be read.
+bool ReadRecordFile(const std::string& path, std::string_view character_set, std::vector<InputRecord>& records,
+                    std::string& error);
+
 // Applies the engine's definition to each record, answering results 24
 // and 25 from `answers` as the application would, and writes per record
-// its lines before, each result code, the change log and, when it was
-// changed, its lines after.
-void ApplyToRecords(correction::MarcCorrClassUtf8& engine, const std::vector<std::string>& records,
+// what the reader said of it, its lines before, each result code, the
+// change log and, when it was changed, its lines after.
+void ApplyToRecords(correction::MarcCorrClassUtf8& engine, const std::vector<InputRecord>& records,
                     const PlaceNameAnswers& answers, std::ostream& out);
 
 // A record as lines: "LDR" and the leader, then each field as its tag,

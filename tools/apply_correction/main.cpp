@@ -11,7 +11,6 @@
 
 #include "apply_correction/apply_correction.h"
 #include "common/component_error.h"
-#include "marc/utf8_marc_file.h"
 
 namespace {
 
@@ -20,9 +19,10 @@ constexpr const char* kUsage = "usage: apply_correction [--help] DEFINITION RECO
 void Help() {
   std::cout << kUsage << R"(
 Applies the correction DEFINITION to every record of the MARC file RECORDS
-(exchange format, segmented or MARCXML) and prints for each record its lines
-before, the result code of ChangeThisRecord, the change log and, when the
-record was changed (0 or 2), its lines after.
+(exchange format, segmented or MARCXML) and prints for each record what the
+file reader said of it ("read:"), its lines before, the result code of
+ChangeThisRecord, the change log and, when the record was changed (0 or 2),
+its lines after.
 
 The definition file is made of INI lines:
   [Section]      starts a section
@@ -77,15 +77,11 @@ int main(int argc, char** argv) {
       std::cerr << "apply_correction: " << args[0] << ": " << error << "\n";
       return 1;
     }
-    quillmend::marc::Utf8MarcFileClass file;
-    file.OpenFile(args[1]);
-    if (!file.ReadErrorText().empty()) {
-      std::cerr << "apply_correction: " << args[1] << ": " << file.ReadErrorText() << "\n";
+    std::vector<quillmend::tools::InputRecord> records;
+    if (!quillmend::tools::ReadRecordFile(args[1], engine.CharacterSet(), records, error)) {
+      std::cerr << "apply_correction: " << args[1] << ": " << error << "\n";
       return 1;
     }
-    std::vector<std::string> records;
-    std::string record;
-    while (file.ReadNextRecord(record)) records.push_back(record);
     quillmend::tools::ApplyToRecords(engine, records, answers, std::cout);
   } catch (const quillmend::ComponentError& e) {
     std::cerr << "apply_correction: " << e.Source() << " error " << e.Number() << ": " << e.Text() << "\n";
