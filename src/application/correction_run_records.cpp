@@ -117,6 +117,15 @@ void CorrectionRun::WorkRecord(Quillmend& app, RequestWork& work, const std::str
     return;
   std::string record = reader.BibRecord();
   if (record.empty()) return;
+  // A record the retrieval load had to repair (text that is not what its
+  // leader says, a field it dropped) is not worked: the engine would hand
+  // back, and the write-back store, what the load made of it.
+  if (std::string repairs = RetrievedRecord(app).MarcRecordInRepairText(); !repairs.empty()) {
+    for (std::size_t at = repairs.find('\n'); at != std::string::npos; at = repairs.find('\n', at))
+      repairs.replace(at, 1, "; ");
+    app.RecordPassedOver(number, repairs);
+    return;
+  }
   const double date = reader.BibDateLastModifiedVB();
   const auto id = static_cast<std::int32_t>(std::strtol(number.c_str(), nullptr, 10));
   const std::int16_t scheme = s.Validation.ValidationScheme;

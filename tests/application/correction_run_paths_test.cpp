@@ -447,6 +447,47 @@ TEST_F(RunPaths, ARecordWhose880PartnerWasMissingIsListedInANoticeOfItsRequest) 
   EXPECT_EQ(n.recipients, std::vector<std::string>{"cataloguer@example.org"});
 }
 
+// A record the retrieval load must repair is not given to the engine: it
+// stays as the catalogue holds it and is listed as passed over. Here a
+// leader that says UTF-8 over MARC-8 text, and a local field whose tag is
+// no three digits, which the load drops.
+TEST_F(RunPaths, ARecordTheLoadMustRepairIsPassedOverUnchanged) {
+  std::string mislabelled =
+      BibRecord("2107", {{"100", "1 $aBrisson, Genevi?eve."}, {"245", "10$aLe th?e?atre."},
+                         Subject(" 0$aCats$xBehavior.")});
+  for (const char octet : {'\xE1', '\xE2', '\xE3'}) mislabelled[mislabelled.find('?')] = octet;
+  std::string local_field =
+      BibRecord("2108", {{"245", "00$aEight."}, Subject(" 0$aCats$xBehavior."), {"999", "  $aJDOE"}});
+  local_field.replace(local_field.find("999"), 3, "CAT");
+  p_->Store(2107, mislabelled);
+  p_->Store(2108, local_field);
+  p_->Index();
+  p_->WriteSettings(true);
+  p_->Queue(CatsRequest());
+  ASSERT_EQ(p_->Run(), 0) << ::testing::PrintToString(p_->ui.boxes);
+  EXPECT_TRUE(Changed(2001));
+  EXPECT_EQ(p_->ReadRecord(2107), mislabelled);
+  EXPECT_EQ(p_->ReadRecord(2108), local_field);
+  std::vector<std::string> passed_over;
+  for (const std::string& line : p_->ReportLines("NotWorked.txt")) {
+    // Stamp, request file, record number and reason.
+    const std::size_t number = line.find('\t', line.find('\t') + 1);
+    if (number == std::string::npos) continue;
+    std::string where_and_why = line.substr(number + 1);
+    std::replace(where_and_why.begin(), where_and_why.end(), '\t', ' ');
+    passed_over.push_back(where_and_why);
+  }
+  std::sort(passed_over.begin(), passed_over.end());
+  ASSERT_EQ(passed_over.size(), 2u) << ::testing::PrintToString(passed_over);
+  EXPECT_TRUE(passed_over[0].starts_with("2107 Field 100 (directory entry 4): its text is not UTF-8 from octet"))
+      << passed_over[0];
+  EXPECT_NE(passed_over[0].find("; Field 245"), std::string::npos) << passed_over[0];
+  EXPECT_EQ(passed_over[1], "2108 Field \"CAT\" (directory entry 6): dropped: its tag is not three digits");
+  const std::vector<std::string> summary = p_->ReportLines("Summary.txt");
+  EXPECT_NE(std::find(summary.begin(), summary.end(), "       2 records passed over"), summary.end())
+      << ::testing::PrintToString(summary);
+}
+
 // --- Summaries ---
 
 class Summaries : public ::testing::Test {

@@ -268,6 +268,16 @@ void EachLine(std::ostream& out, std::string_view lead, std::string_view text) {
   }
 }
 
+// What the application's retrieval load would note of the record: a
+// record it repairs is not worked.
+std::string LoadRepairs(const MarcCorrClassUtf8& engine, std::string_view record) {
+  marc::Utf8MarcRecordClass r;
+  r.CharacterSetIn(engine.CharacterSet());
+  r.CharacterSetOut(engine.CharacterSet());
+  r.MarcRecordIn(record);
+  return r.MarcRecordInRepairText();
+}
+
 }  // namespace
 
 void ApplyToRecords(MarcCorrClassUtf8& engine, const std::vector<InputRecord>& records,
@@ -288,6 +298,10 @@ void ApplyToRecords(MarcCorrClassUtf8& engine, const std::vector<InputRecord>& r
     }
     const std::string& given = input.text;
     out << RecordLines(given);
+    if (const std::string repairs = LoadRepairs(engine, given); !repairs.empty()) {
+      EachLine(out, "not changed: ", repairs);
+      continue;
+    }
     std::string record = given;
     int result = engine.ChangeThisRecord(record);
     // The application's round trip for a place-name form: answered once.

@@ -22,7 +22,9 @@ Applies the correction DEFINITION to every record of the MARC file RECORDS
 (exchange format, segmented or MARCXML) and prints for each record what the
 file reader said of it ("read:"), its lines before, the result code of
 ChangeThisRecord, the change log and, when the record was changed (0 or 2),
-its lines after.
+its lines after. A record the load has to repair is not given to the
+engine: "not changed:" and the repair stand in place of its result, as the
+application passes such a record over.
 
 The definition file is made of INI lines:
   [Section]      starts a section
