@@ -172,10 +172,10 @@ void OptionsDialogWindow::BuildVuzoderTab() {
   QWidget* page = AddTab(OptionsForm::kVuzoder);
   auto* grid = new QGridLayout(page);
   AddIntroduction(page, grid, 3,
-                  "These elements tell the program how to connect to Voayger when it's time to write a corrected "
+                  "These elements tell the program how to connect to Vuzoder when it's time to write a corrected "
                   "record back to the database");
   c.txtVuzoderPath = AddBrowsed(page, grid, "Path to Vuzoder.INI:", 3);
-  c.txtVuzoderUid = AddLine(page, grid, "Voayger user ID:");
+  c.txtVuzoderUid = AddLine(page, grid, "Vuzoder user ID:");
   c.txtVuzoderPwd = AddLine(page, grid, "Vuzoder password:", true);
   const int row = grid->rowCount();
   grid->addWidget(new QLabel("Cataloging location:", page), row, 0);

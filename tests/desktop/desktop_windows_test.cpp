@@ -1,5 +1,6 @@
 #include "desktop/desktop_windows.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -8,12 +9,16 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QAction>
 #include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -90,6 +95,87 @@ TEST(DesktopOptions, EveryControlShowsAndGivesBackItsValue) {
   // Escape is Cancel; OK is a button of its own.
   window.reject();
   EXPECT_EQ(clicks, (std::vector<int>{application::OptionsDialog::kCancel}));
+}
+
+// Every text a tab of the options window shows: labels, buttons, frames.
+std::vector<std::string> TextsOfTab(QTabWidget& tabs, int index) {
+  std::vector<std::string> texts;
+  QWidget* page = tabs.widget(index);
+  for (const QLabel* l : page->findChildren<QLabel*>()) texts.push_back(l->text().toStdString());
+  for (const QAbstractButton* b : page->findChildren<QAbstractButton*>()) texts.push_back(b->text().toStdString());
+  for (const QGroupBox* g : page->findChildren<QGroupBox*>()) texts.push_back(g->title().toStdString());
+  return texts;
+}
+
+TEST(DesktopOptions, EveryTabShowsItsLabelsWordForWord) {
+  testing::App();
+  OptionsDialogWindow window(nullptr, [](application::OptionsClicks::Kind, int, const OptionsForm&) {});
+  auto* tabs = window.findChild<QTabWidget*>();
+  ASSERT_NE(tabs, nullptr);
+  struct Row {
+    int tab;
+    const char* text;
+  } const rows[] = {
+      {OptionsForm::kApprovedQueue, "Approved queue (folders that contain definitions of changes to make):"},
+      {OptionsForm::kApprovedQueue, "Add ..."},
+      {OptionsForm::kApprovedQueue, "Delete"},
+      {OptionsForm::kApprovedQueue, "Number of seconds between peeks into queues:"},
+      {OptionsForm::kOdbc,
+       "These elements tell the program how to read information from Vuzoder.\n\nYou must define an ODBC connection "
+       "to Vuzoder (which you do outside of this program) before you can fill in these boxes."},
+      {OptionsForm::kOdbc, "ODBC data source (DSN):"},
+      {OptionsForm::kOdbc, "Read-only signon:"},
+      {OptionsForm::kOdbc, "Read-only password:"},
+      {OptionsForm::kOdbc, "Table name prefix:"},
+      {OptionsForm::kVuzoder,
+       "These elements tell the program how to connect to Vuzoder when it's time to write a corrected record back "
+       "to the database"},
+      {OptionsForm::kVuzoder, "Path to Vuzoder.INI:"},
+      {OptionsForm::kVuzoder, "Browse ..."},
+      {OptionsForm::kVuzoder, "Vuzoder user ID:"},
+      {OptionsForm::kVuzoder, "Vuzoder password:"},
+      {OptionsForm::kVuzoder, "Cataloging location:"},
+      {OptionsForm::kAbout, "Quillmend"},
+      {OptionsForm::kAbout, "Program version:"},
+      {OptionsForm::kAbout, "Correction DLL version:"},
+      {OptionsForm::kAbout, "Quorle version:"},
+      {OptionsForm::kAbout, "Validation DLL version:"},
+      {OptionsForm::kValidation, "Validation scheme"},
+      {OptionsForm::kValidation, "Validate all retrieved records, even if not otherwise modified"},
+      {OptionsForm::kValidation, "Validation only those records otherwise modified"},
+      {OptionsForm::kValidation, "No validation"},
+      {OptionsForm::kValidation, "Path to Vuz tag table files:"},
+      {OptionsForm::kValidation, "Path to files of validation rules:"},
+      {OptionsForm::kValidation, "Path to compressed tag table, if not same as validation file path:"},
+      {OptionsForm::kValidation, "Guarantee each bibliographic update"},
+      {OptionsForm::kOutput, "Write changed records to Vuz"},
+      {OptionsForm::kOutput, "This is a test--do not write records back to Vuz"},
+      {OptionsForm::kOutput, "Folder for archiving of correction requests (if blank, requests will not be archived)"},
+      {OptionsForm::kOutput, "Logging of results"},
+      {OptionsForm::kOutput, "Write changed records to file"},
+      {OptionsForm::kOutput, "Write details of changes to file"},
+      {OptionsForm::kOutput, "Write update errors to file"},
+      {OptionsForm::kOutput, "Write each change request to cumulative file"},
+      {OptionsForm::kOutput, "Write summary report"},
+      {OptionsForm::kOutput, "List changes with subfield $6"},
+      {OptionsForm::kOutput, "Folder for reports:"},
+      {OptionsForm::kEmail, "Your e-mail address:"},
+      {OptionsForm::kEmail, "Use MAPI service of another program to send mail"},
+      {OptionsForm::kEmail, "Use this program's built-in e-mail service"},
+      {OptionsForm::kEmail, "Information needed for program's built-in e-mail service"},
+      {OptionsForm::kEmail, "SMTP server name:"},
+      {OptionsForm::kEmail, "Port number (optional):"},
+      {OptionsForm::kEmail, "Signon (optional):"},
+      {OptionsForm::kEmail, "Password:"},
+      {OptionsForm::kEmail, "Archive file for successful messages (optional):"},
+      {OptionsForm::kEmail, "Archive file for failed e-mail messages (optional):"},
+      {OptionsForm::kPreview, "Font size for display:"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    const std::vector<std::string> texts = TextsOfTab(*tabs, row.tab);
+    EXPECT_TRUE(std::find(texts.begin(), texts.end(), row.text) != texts.end()) << ::testing::PrintToString(texts);
+  }
 }
 
 TEST(DesktopOptions, ARoundTripThroughTheCoreKeepsEverySetting) {
