@@ -51,6 +51,8 @@ class MainWindow : public QMainWindow {
 
  private:
   void Placed();
+  // The smallest size: every menu item in view.
+  void KeepMenusInView();
   std::function<void(application::Command)> post_;
   QLineEdit* status_ = nullptr;
   QTextEdit* heading_ = nullptr;

@@ -1,5 +1,7 @@
 #include "desktop/desktop_windows.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
@@ -66,8 +68,7 @@ MainWindow::MainWindow(std::function<void(application::Command)> post) : post_(s
   heading_->setReadOnly(true);
   layout->addWidget(heading_, 1);
   setCentralWidget(central);
-  // The smallest window the layout allows: 4470 x 2085 twips.
-  setMinimumSize(4470 / kTwipsPerPixel, 2085 / kTwipsPerPixel);
+  KeepMenusInView();
   resize(4155 / kTwipsPerPixel * 2, 2115 / kTwipsPerPixel * 2);
 }
 
@@ -96,12 +97,20 @@ void MainWindow::EnableMenus(const application::MenuState& menus) {
   start_->setEnabled(menus.start);
   later_->setEnabled(menus.later);
   later_->setText(Q(menus.later_caption));
+  KeepMenusInView();
   summarize_->setEnabled(menus.summarize);
   options_->setEnabled(menus.options);
   setEnabled(menus.window);
   // Exit is never taken away.
   exit_->setEnabled(true);
   menuBar()->setEnabled(true);
+}
+
+void MainWindow::KeepMenusInView() {
+  // The smallest window the layout allows is 4470 x 2085 twips; narrower
+  // than its menu bar, the bar would hide items behind its overflow mark.
+  const int width = std::max(4470 / kTwipsPerPixel, menuBar()->sizeHint().width());
+  setMinimumSize(width, 2085 / kTwipsPerPixel);
 }
 
 void MainWindow::PlaceWindow(const application::WindowPlace& place) {

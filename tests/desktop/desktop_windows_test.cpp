@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -231,6 +232,29 @@ TEST(DesktopStartLater, TheSpinnersWrapAndOkPostsTheSchedule) {
   EXPECT_EQ(posted[0].kind, CommandKind::kApplyStartLater);
   EXPECT_EQ(posted[0].schedule.start, (application::DateTime{2024, 12, 1, 9, 30, 0}));
   EXPECT_FALSE(posted[0].schedule.stop_set);
+}
+
+// A stored width below the smallest one opens at the smallest, where every
+// menu item stands on the bar, whatever the Later item's caption.
+TEST(DesktopMainWindow, ItsSmallestWidthShowsEveryMenuItem) {
+  testing::App();
+  MainWindow window([](application::Command) {});
+  window.PlaceWindow({0, 0, 2115, 1500});
+  window.show();
+  for (const std::string_view caption : {application::kCaptionLater, application::kCaptionPause,
+                                         application::kCaptionResume}) {
+    SCOPED_TRACE(std::string(caption));
+    application::MenuState menus;
+    menus.later_caption = std::string(caption);
+    window.EnableMenus(menus);
+    QCoreApplication::processEvents();
+    EXPECT_GE(window.width() * 15, 4470);
+    QMenuBar* bar = window.menuBar();
+    for (QAction* a : bar->actions()) {
+      const QRect place = bar->actionGeometry(a);
+      EXPECT_TRUE(!place.isEmpty() && bar->rect().contains(place)) << a->text().toStdString();
+    }
+  }
 }
 
 // The main window over a real core whose run is scripted: the status, its
