@@ -76,11 +76,12 @@ std::string RecordKindOf(std::string_view before) {
   return !type.empty() && type[0] == 'z' ? "A" : "B";
 }
 
-// `line` with the "20" of its first "\f0\fs20" and "\f1\fs20" made `size`.
+// `line` with the "20" of its first "\f0\fs20" and "\f1\fs20" made `size`
+// points: RTF counts half-points, the setting whole ones.
 std::string InFontSize(std::string line, int size) {
   for (const std::string_view font : {"\\f0\\fs20", "\\f1\\fs20"}) {
     const std::size_t at = line.find(font);
-    if (at != std::string::npos) line.replace(at + font.size() - 2, 2, std::to_string(size));
+    if (at != std::string::npos) line.replace(at + font.size() - 2, 2, std::to_string(2 * size));
   }
   return line;
 }

@@ -199,10 +199,11 @@ TEST_F(Review, AFileWhosePairsAreAllDecidedGoes) {
 TEST_F(Review, TheViewShowsTheSettingsFontSize) {
   const std::string path = File("font.bna", {{Bib("1", "", "A."), Bib("1", "", "B.")}});
   BeforeAndAfterReview review(*app_);
-  app_->Options().General.FontSize = 20;
+  // The setting is in points; RTF counts half-points.
+  app_->Options().General.FontSize = 10;
   review.LoadBeforeAndAfterFile(path);
   EXPECT_EQ(review.View().before_rtf, review.Pair(1).BeforeText);
-  app_->Options().General.FontSize = 24;
+  app_->Options().General.FontSize = 12;
   review.ShowPair();
   EXPECT_NE(review.View().before_rtf.find("\\f0\\fs24"), std::string::npos);
   EXPECT_NE(review.View().after_rtf.find("\\f1\\fs24"), std::string::npos);

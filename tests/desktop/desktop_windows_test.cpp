@@ -374,7 +374,7 @@ TEST(DesktopReview, PreviewShowsThePairsAndItsMenusJudgeThem) {
   EXPECT_TRUE(viewer.isVisible());
   EXPECT_EQ(viewer.BeforeView()->toPlainText().toStdString(), "Before one\n");
   EXPECT_EQ(viewer.AfterView()->toPlainText().toStdString(), "After one\n");
-  EXPECT_EQ(viewer.BeforeView()->currentFont().pointSize(), 12) << "the settings' font size";
+  EXPECT_EQ(viewer.BeforeView()->currentFont().pointSize(), 24) << "the settings' font size, in points";
   EXPECT_EQ(viewer.Results()->text().toStdString(), "No decision yet");
   for (Click c : {Click::kPrevious, Click::kNext, Click::kOk, Click::kNotOk}) EXPECT_TRUE(viewer.Action(c)->isEnabled());
 
