@@ -67,6 +67,13 @@ const char* const kHeadlessUsage =
     "Commands on standard input, one a line: start, later TIME [STOP], pause, resume,\n"
     "summarize, exit, help. The end of input is not an exit; SIGTERM and SIGINT are.\n";
 
+QuillmendOptions CoreOptions(const HeadlessOptions& options) {
+  QuillmendOptions core;
+  core.test_mode = options.test_mode;
+  core.unattended = options.exit_when_idle || options.start_at.has_value();
+  return core;
+}
+
 std::optional<DateTime> ParseMoment(std::string_view text, const DateTime& now) {
   std::string_view rest = common::Trim(text);
   DateTime t = now;

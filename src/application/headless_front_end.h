@@ -38,6 +38,10 @@ struct HeadlessOptions {
 std::optional<HeadlessOptions> ParseHeadlessOptions(const std::vector<std::string>& args, const DateTime& now,
                                                     std::string& error);
 
+// The core's options for a run with `options`: an unattended run is one
+// with --exit-when-idle or --start-at.
+QuillmendOptions CoreOptions(const HeadlessOptions& options);
+
 // A moment as the options and commands give it: "YYYY-MM-DD HH:MM[:SS]"
 // (or with "T" between), or "HH:MM[:SS]" of the day of `now`.
 std::optional<DateTime> ParseMoment(std::string_view text, const DateTime& now);

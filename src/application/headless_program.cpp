@@ -82,9 +82,7 @@ int RunHeadlessProgram(int argc, char** argv, RunServices& services) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
   HeadlessFrontEnd ui(std::cout, clock, *options);
-  QuillmendOptions core_options;
-  core_options.test_mode = options->test_mode;
-  Quillmend app(ui, clock, services, core_options);
+  Quillmend app(ui, clock, services, CoreOptions(*options));
   ui.Attach(app);
 
   int stop_pipe[2];

@@ -103,6 +103,9 @@ struct ProgramEnd {
 struct QuillmendOptions {
   std::string settings_folder;  // "" for the default settings folder
   bool test_mode = false;       // test mode for this run, whatever the settings say
+  // Nobody is there to answer: a start refused (no selected queue, or the
+  // run cannot start) ends the program with status 1 after its box.
+  bool unattended = false;
 };
 
 // Counters of the run. Totals run from start-up to the end; the others
@@ -156,7 +159,8 @@ class Quillmend {
   // time has passed, and waits here while the program is paused.
   void CheckStopTimeAndPause();
   // Ends the program as its state asks: the request in hand written back,
-  // the summary written, the window's place saved.
+  // the summary written, the window's place saved. The status is 1 when a
+  // queue folder could not be read since start-up, else 0.
   void ShutDown();
   // Ends the program now (ProgramEnd).
   [[noreturn]] void EndProgram(int status);
@@ -327,6 +331,9 @@ class Quillmend {
 
   // quillmend_intake.cpp
   void RestoreRequestsInProgress();
+  // The request files of queue `folder`; a folder that cannot be read, or
+  // is not named by an absolute path, gives none and is said once a start.
+  std::vector<std::string> ListQueue(const std::string& folder);
   bool AcceptRequest(const std::string& path, CorrectionRequest request);
   void PrepareNotice();
   void WriteChangeRequestEntry();
@@ -378,6 +385,7 @@ class Quillmend {
   std::string current_queue_path_;
   std::set<std::int16_t> idle_queues_;  // scanned empty since the last acceptance
   std::set<std::string> reported_;      // files reported once and passed over since
+  std::set<std::string> queue_faults_;  // queue folders found unreadable since start-up
   std::string begin_time_;
   std::string notice_subject_, notice_body_;
   std::ofstream change_requests_;

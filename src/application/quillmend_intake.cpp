@@ -106,7 +106,7 @@ std::int16_t Quillmend::FindNextCorrectionDefinition() {
       step = "B1";
       Yield();
       const std::string folder = production ? current_queue_path_ : TempFolder();
-      const std::vector<std::string> names = platform::ListFilesEndingIn(folder, ".cor");
+      const std::vector<std::string> names = production ? ListQueue(folder) : platform::ListFilesEndingIn(folder, ".cor");
       if (names.empty()) {
         step = "D1";
         if (production) idle_queues_.insert(queue_index_);
@@ -259,9 +259,23 @@ void Quillmend::WriteChangeRequestEntry() {
   out.flush();
 }
 
+std::vector<std::string> Quillmend::ListQueue(const std::string& folder) {
+  // A relative folder would be one below wherever the program was started.
+  if (folder.empty() || folder[0] != '/') {
+    if (queue_faults_.insert(folder).second) Note("The queue folder " + folder + " is not an absolute path");
+    return {};
+  }
+  platform::FileOpResult status;
+  std::vector<std::string> names = platform::ListFilesEndingIn(folder, ".cor", &status);
+  if (!status.ok && queue_faults_.insert(folder).second)
+    Note("The queue folder " + folder + " cannot be read: " + status.message);
+  return names;
+}
+
 void Quillmend::RestoreRequestsInProgress() {
   std::vector<std::string> folders;
-  for (const QueueEntry& q : settings_.QueueList) folders.push_back(q.Path);
+  for (const QueueEntry& q : settings_.QueueList)
+    if (!q.Path.empty() && q.Path[0] == '/') folders.push_back(q.Path);
   // The test-mode copies too; found without fixing the program's temporary
   // folder, which the settings writer watches.
   if (const platform::FolderResult temp = platform::TempFolder(); temp.ok) folders.push_back(temp.path + "/");

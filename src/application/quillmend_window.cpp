@@ -248,6 +248,8 @@ void Quillmend::ShowRequestHeading() {
 bool Quillmend::QueuesDefined() {
   if (settings_.AnyQueueSelected()) return true;
   front_end_.MessageBox(kTitle, "You must define and select at least one 'approved' queue on the Options panel");
+  // An unattended run would otherwise wait for ever for a queue.
+  if (options_.unattended) EndProgram(1);
   return false;
 }
 
@@ -260,6 +262,7 @@ bool Quillmend::RefusedToStart() {
   const std::string refusal = services_.StartRefusal(*this);
   if (refusal.empty()) return false;
   front_end_.MessageBox(kTitle, refusal);
+  if (options_.unattended) EndProgram(1);
   return true;
 }
 
@@ -358,6 +361,11 @@ void Quillmend::mnuPreview_Click() { services_.Preview(*this); }
 // --- The timer ---
 
 void Quillmend::Timer1_Timer() {
+  // The stop time holds while no request is worked too: a run that waits
+  // or polls past it would never end.
+  if ((run_state_ == State::kWaitingToStart || run_state_ == State::kActive) && stop_time_set_ &&
+      clock_.Now() > stop_time_)
+    ShutDown();
   if (run_state_ == State::kWaitingToStart) {
     if (clock_.Now() >= start_time_) {
       run_state_ = State::kActive;
@@ -474,7 +482,7 @@ void Quillmend::ShutDown() {
       Note("The summary could not be written: " + ErrorText(e));
     }
   }
-  EndProgram(0);
+  EndProgram(queue_faults_.empty() ? 0 : 1);
 }
 
 void Quillmend::EndProgram(int status) {
@@ -507,7 +515,7 @@ void Quillmend::CopyQueuesToTemp() {
   for (const QueueEntry& queue : settings_.QueueList) {
     if (!queue.Selected) continue;
     current_queue_path_ = queue.Path;
-    for (const std::string& name : platform::ListFilesEndingIn(queue.Path, ".cor"))
+    for (const std::string& name : ListQueue(queue.Path))
       platform::CopyFileReplacing(queue.Path + name, temp + name);
   }
 }

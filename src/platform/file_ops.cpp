@@ -29,10 +29,11 @@ bool EndsWithIgnoringCase(std::string_view name, std::string_view suffix) {
 
 }  // namespace
 
-std::vector<std::string> ListFilesEndingIn(const std::string& folder, std::string_view suffix, bool* ok) {
+std::vector<std::string> ListFilesEndingIn(const std::string& folder, std::string_view suffix,
+                                           FileOpResult* status) {
   std::vector<std::string> names;
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (ok) *ok = dir != nullptr;
+  if (status) *status = dir != nullptr ? FileOpResult{true, {}} : FileOpResult{false, std::strerror(errno)};
   if (dir == nullptr) return names;
   const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
   while (const dirent* entry = ::readdir(dir)) {

@@ -18,8 +18,9 @@ struct FileOpResult {
 // Names (not paths) of the regular files in `folder` whose names end in
 // `suffix`, compared ASCII case-insensitively as a wildcard listing of the
 // old file system did, in byte order. Nothing when the folder cannot be
-// listed (`ok` false then).
-std::vector<std::string> ListFilesEndingIn(const std::string& folder, std::string_view suffix, bool* ok = nullptr);
+// listed; `status` then says why (the system's text alone).
+std::vector<std::string> ListFilesEndingIn(const std::string& folder, std::string_view suffix,
+                                           FileOpResult* status = nullptr);
 
 // Renames `from` to `to` unless anything is at `to` already.
 FileOpResult RenameNoReplace(const std::string& from, const std::string& to);

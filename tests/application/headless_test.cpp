@@ -73,6 +73,35 @@ TEST(HeadlessOptions, AreReadAndCheckedTogether) {
   EXPECT_EQ(*o.stop_at, (DateTime{2024, 5, 8, 6, 30, 0}));
 }
 
+// Nobody answers an unattended run: a start that can never poll ends it
+// after its box, with status 1.
+TEST(HeadlessUnattended, AStartWithNoSelectedQueueEndsWithStatus1) {
+  const std::vector<std::string> cases[] = {
+      {"--start", "--exit-when-idle"},
+      {"--start-at", "09:30", "--exit-when-idle"},
+      {"--start-at", "09:30"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    testing::ProgramUnderTest p;
+    p.clock.wait_limit = 200;
+    p.scratch.WriteSettings("[General]\r\nCorrectionPath=" + p.scratch.Folder("q/approved") + "\r\nInterval=1\r\n");
+    std::string error;
+    const std::optional<HeadlessOptions> options = ParseHeadlessOptions(args, p.clock.Now(), error);
+    ASSERT_TRUE(options) << error;
+    std::ostringstream out;
+    HeadlessFrontEnd ui(out, p.clock, *options);
+    QuillmendOptions core = CoreOptions(*options);
+    core.settings_folder = p.scratch.SettingsFolder();
+    Quillmend app(ui, p.clock, p.run, core);
+    ui.Attach(app);
+    EXPECT_EQ(app.Run(), 1);
+    EXPECT_TRUE(Has(Lines(out.str()),
+                    "BOX [Quillmend] You must define and select at least one 'approved' queue on the Options panel"))
+        << out.str();
+  }
+}
+
 // A whole run in test mode, as an overnight run would go, with a run that
 // yields a few times and an "exit" typed while it works.
 class HeadlessRun : public ::testing::Test {

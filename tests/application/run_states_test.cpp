@@ -214,6 +214,62 @@ TEST_F(RunStates, AStopTimeEndsTheRunAtItsNextCheckAndTheRequestGoesBack) {
   EXPECT_EQ(p_.run.final_session_summaries, 1);
 }
 
+// With no request to work, a stop time still ends the program, the summary
+// written: after polling, and after waiting for a start at the stop time.
+TEST_F(RunStates, AStopTimeEndsTheProgramWhileItWaitsOrPolls) {
+  struct Case {
+    const char* state;
+    int start_in_s;
+  } const cases[] = {{"polling", 0}, {"waiting to start", 600}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    ProgramUnderTest p;
+    p.clock.wait_limit = 2000;
+    p.scratch.WriteSettings("[General]\r\nCorrectionPath=#" + p.scratch.Folder("q/approved") +
+                            "\r\nInterval=1\r\n[LogFiles]\r\nWriteChangedRecordsToVuzoder=TRUE\r\n");
+    const DateTime stop = AddSeconds(p.clock.Now(), 600);
+    p.ui.on_ready = [&] {
+      Command later{CommandKind::kLater};
+      later.schedule.start = AddSeconds(p.clock.Now(), c.start_in_s);
+      later.schedule.stop_set = true;
+      later.schedule.stop = stop;
+      p.app->Post(later);
+    };
+    p.Make();
+    EXPECT_EQ(p.RunProgram(), 0);
+    EXPECT_LE(p.clock.Now(), AddSeconds(stop, 2));
+    EXPECT_EQ(p.run.final_session_summaries, 1);
+  }
+}
+
+// A queue folder that cannot be read, or one not named by an absolute
+// path, is said once a start; the other queues are still worked, and the
+// end's status says something was wrong.
+TEST_F(RunStates, AQueueFolderThatCannotBeReadIsSaidOnceAndTheOthersArePolled) {
+  for (const bool production : {true, false}) {
+    SCOPED_TRACE(production ? "production" : "test mode");
+    ProgramUnderTest p;
+    const std::string good = p.scratch.Folder("queues/good/approved");
+    const std::string missing = p.scratch.Root() + "/queues/missing/approved/";
+    p.scratch.WriteSettings("[General]\r\nCorrectionPath=#queues/relative/approved\r\nCorrectionPath2=#" + missing +
+                            "\r\nCorrectionPath3=#" + good + "\r\nInterval=1\r\n[LogFiles]\r\nFolderForReports=" +
+                            p.scratch.Folder("reports") + "\r\nWriteChangedRecordsToVuzoder=" +
+                            (production ? "TRUE" : "FALSE") + "\r\n");
+    testing::WriteRequest(good + "r1.cor");
+    p.Make();
+    int idles = 0;
+    p.ui.on_ready = [&] { p.Post(CommandKind::kStart); };
+    p.ui.on_idle = [&] {
+      if (++idles == 3) p.Post(CommandKind::kExit);
+    };
+    EXPECT_EQ(p.RunProgram(), 1);
+    EXPECT_EQ(p.run.worked.size(), 1u);
+    EXPECT_EQ(p.ui.reports, (std::vector<std::string>{
+                                "The queue folder queues/relative/approved/ is not an absolute path",
+                                "The queue folder " + missing + " cannot be read: No such file or directory"}));
+  }
+}
+
 TEST_F(RunStates, AStopBeforeTheStartIsRefusedAndNothingChanges) {
   Settings();
   p_.Make();
