@@ -34,6 +34,24 @@ std::ofstream OpenForAppending(const std::string& path) {
   return std::ofstream(path, std::ios::binary | std::ios::app);
 }
 
+// Why the built-in service did not send a message, from its code.
+std::string SmtpFailureText(std::int16_t code) {
+  switch (code) {
+    case mail::kSmtpRefusedAddress:
+      return "the address is refused";
+    case mail::kSmtpRefusedServer:
+      return "the server's name or port is refused";
+    case mail::kSmtpAttachmentUnread:
+      return "the attachment could not be read";
+    case kBodyFileUnread:
+      return "the message text could not be read";
+    default:
+      break;
+  }
+  if (code >= 400 && code <= 599) return "the server refused it (reply " + std::to_string(code) + ")";
+  return "the connection to the server failed (code " + std::to_string(code) + ")";
+}
+
 }  // namespace
 
 std::int16_t SendBlatMail(Quillmend& app, mail::SmtpService& smtp, std::string_view recipient,
@@ -179,6 +197,7 @@ void NoticeMail::SendBuiltIn(Quillmend& app, const Notice& notice) {
                      smtp.SmtpPassword, app.Options().General.EmailAddress, "", notice.subject, "");
     const std::string stamp = FormatDateTime(app.Time().Now(), "yyyy-mm-dd hh:mm:ss");
     const bool sent = code == mail::kSmtpSent;
+    if (!sent) app.Note("The notice to " + mail::OneLine(recipient) + " was not mailed: " + SmtpFailureText(code));
     ArchiveMailMessage(app, stamp, recipient, notice.subject, false, notice.body,
                        sent ? smtp.SmtpEmailArchive : smtp.SmtpEmailArchive2, record, file, 0, 0, sent,
                        sent ? kNoMailerCode : code);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "charset/windows_1252.h"
 #include "common/ascii.h"
 #include "common/component_error.h"
 #include "application/quillmend_internal.h"
@@ -49,6 +50,20 @@ std::string ShortSubjectHeading(std::string heading) {
 }
 
 const char* TrueFalse(bool v) { return v ? "True" : "False"; }
+
+// Request text in the Windows form of the notice (flavour 1, which forms
+// only a letter and its combining mark, so a UTF-8 text is first
+// decomposed as a load decomposes it), still in Windows-1252.
+std::string WindowsText(marc::Utf8MarcRecordClass& record, std::string_view text) {
+  if (!record.Utf8Mode()) return record.Marc2MsoftAscii(text, 1);
+  bool changed = false;
+  return record.Marc2MsoftAscii(record.DecomposeUnicodeCharactersInString(text, changed), 1);
+}
+
+// The same in UTF-8, the set of the mail and of the change-request file.
+std::string NoticeText(marc::Utf8MarcRecordClass& record, std::string_view text) {
+  return charset::Windows1252ToUtf8(WindowsText(record, text));
+}
 
 }  // namespace
 
@@ -225,16 +240,17 @@ bool Quillmend::AcceptRequest(const std::string& path, CorrectionRequest request
 void Quillmend::PrepareNotice() {
   marc::Utf8MarcRecordClass& record = GeneralRecord();
   const CorrectionRequest& r = request_;
+  // Cut in Windows-1252, where an octet is a character.
   const std::string heading = ShortSubjectHeading(
-      std::string(common::Trim(record.Marc2MsoftAscii(record.RemoveDelimiters(r.OldField, ""), 1))));
-  notice_subject_ = "Correction complete for: " + heading;
+      std::string(common::Trim(WindowsText(record, record.RemoveDelimiters(r.OldField, "")))));
+  notice_subject_ = "Correction complete for: " + charset::Windows1252ToUtf8(heading);
   const std::string archive = ArchivePathFor(request_path_);
   notice_body_ = "Correction request file: " + request_path_ + "\r\n" +
                  (archive.empty() ? std::string("Request file not archived") : "Request file archived as: " + archive);
   if (!r.RecordsToCorrectFile.empty()) notice_body_ += "\r\nCorrecting only records listed in: " + r.RecordsToCorrectFile;
-  notice_body_ += "\r\n\r\nFrom: " + r.OldTag + ":" + r.OldIndicators + ":" + record.Marc2MsoftAscii(r.OldField, 1);
+  notice_body_ += "\r\n\r\nFrom: " + r.OldTag + ":" + r.OldIndicators + ":" + NoticeText(record, r.OldField);
   if (!r.OldGeographicSubdivision.empty()) notice_body_ += "\r\n   " + r.OldGeographicSubdivision;
-  notice_body_ += "\r\nTo: " + r.NewTag + ":" + r.NewIndicators + ":" + record.Marc2MsoftAscii(r.NewField, 1);
+  notice_body_ += "\r\nTo: " + r.NewTag + ":" + r.NewIndicators + ":" + NoticeText(record, r.NewField);
   if (!r.NewGeographicSubdivision.empty()) notice_body_ += "   \r\n" + r.NewGeographicSubdivision;
   notice_body_ += "\r\n\r\nWork began at " + begin_time_;
 }
@@ -251,9 +267,9 @@ void Quillmend::WriteChangeRequestEntry() {
       << " AFTER " << r.GeographicSubdivisionsComeAfter << " WHOLE " << TrueFalse(r.ChangeOnlyWholeGeographicSubdivision)
       << " FOLLOW " << TrueFalse(r.GeographicSubdivisionCanFollow) << " ROMAN " << TrueFalse(r.RomanizationChange)
       << " SUBJ ONLY " << TrueFalse(r.SubjectsOnly) << " NON SUBJ ONLY " << TrueFalse(r.NonSubjectsOnly) << "\r\n";
-  out << "   From: " << r.OldTag << ":" << r.OldIndicators << ":" << record.Marc2MsoftAscii(r.OldField, 1) << "\r\n";
+  out << "   From: " << r.OldTag << ":" << r.OldIndicators << ":" << NoticeText(record, r.OldField) << "\r\n";
   if (!r.OldGeographicSubdivision.empty()) out << "   " << r.OldGeographicSubdivision << "\r\n";
-  out << "     To: " << r.NewTag << ":" << r.NewIndicators << ":" << record.Marc2MsoftAscii(r.NewField, 1) << "\r\n";
+  out << "     To: " << r.NewTag << ":" << r.NewIndicators << ":" << NoticeText(record, r.NewField) << "\r\n";
   if (!r.NewGeographicSubdivision.empty()) out << "   " << r.NewGeographicSubdivision << "\r\n";
   out << "\r\n";
   out.flush();

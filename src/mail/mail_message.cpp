@@ -5,6 +5,9 @@
 #include <ctime>
 #include <vector>
 
+#include <sys/random.h>
+#include <unistd.h>
+
 namespace quillmend::mail {
 namespace {
 
@@ -98,7 +101,45 @@ std::string QuotedPrintableLine(std::string_view line) {
   return out;
 }
 
+// A domain a message id can carry: dot-separated runs of letters, digits
+// and "-".
+bool PlainDomain(std::string_view domain) {
+  if (domain.empty() || domain.front() == '.' || domain.back() == '.') return false;
+  char previous = 0;
+  for (const char ch : domain) {
+    const auto c = static_cast<unsigned char>(ch);
+    const bool letter_or_digit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!letter_or_digit && c != '-' && c != '.') return false;
+    if (c == '.' && previous == '.') return false;
+    previous = ch;
+  }
+  return true;
+}
+
 }  // namespace
+
+std::string NewMessageId(std::string_view from) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  unsigned char octets[16] = {};
+  if (::getrandom(octets, sizeof octets, 0) != static_cast<ssize_t>(sizeof octets)) {
+    // No randomness to be had: the moment and the process keep ids apart.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const auto pid = static_cast<unsigned long long>(::getpid());
+    const unsigned long long parts[2] = {static_cast<unsigned long long>(now.tv_sec) ^ (pid << 32),
+                                         static_cast<unsigned long long>(now.tv_nsec)};
+    for (int i = 0; i < 16; ++i) octets[i] = static_cast<unsigned char>(parts[i / 8] >> (8 * (i % 8)));
+  }
+  std::string id = "<";
+  for (const unsigned char c : octets) {
+    id += kHex[c >> 4];
+    id += kHex[c & 15];
+  }
+  const std::size_t at = from.rfind('@');
+  const std::string_view domain = at == std::string_view::npos ? std::string_view() : from.substr(at + 1);
+  id += "@" + std::string(PlainDomain(domain) ? domain : "localhost") + ">";
+  return id;
+}
 
 bool AcceptableAddress(std::string_view address) {
   if (address.empty() || address[0] == '-') return false;
@@ -153,6 +194,7 @@ std::string ComposeMessage(const MessageParts& parts) {
   m += "Date: " + (parts.date.empty() ? MailDate() : parts.date) + "\r\n";
   if (!parts.from.empty()) m += "From: " + Mailbox(parts.from, parts.from_name) + "\r\n";
   m += "To: " + Mailbox(parts.to, parts.to_name) + "\r\n";
+  m += "Message-ID: " + NewMessageId(parts.from) + "\r\n";
   if (!parts.subject.empty()) m += "Subject: " + HeaderText(parts.subject) + "\r\n";
   m += "MIME-Version: 1.0\r\n";
   m += "Content-Type: text/plain; charset=UTF-8\r\n";

@@ -32,7 +32,11 @@ struct MessageParts {
   std::string date;          // RFC 5322 date; "" for the present moment
 };
 
-// The whole message, lines ending in CR LF. The body goes as 8-bit UTF-8,
+// A new Message-ID: random octets in hex, "@" and the domain of `from`
+// ("localhost" when it names none that a message id can carry), in "<>".
+std::string NewMessageId(std::string_view from);
+
+// The whole message, lines ending in CR LF, with a Message-ID of its own. The body goes as 8-bit UTF-8,
 // or quoted-printable when a line would exceed 998 octets.
 std::string ComposeMessage(const MessageParts& parts);
 

@@ -169,35 +169,49 @@ TEST_F(Intake, ArchiveCopiesGoToTheArchiveFolderOrBesideTheRequest) {
   }
 }
 
+// Headings come decomposed, as records hold them, or precomposed, as a
+// person may type them; the notice and the change-request file give both
+// as the same UTF-8 text.
 TEST_F(Intake, TheNoticeAndTheChangeRequestEntryDescribeTheRequest) {
   Settings("WriteEachChangeRequest=TRUE\r\n");
-  // Headings come decomposed, as records hold them.
-  CorrectionRequest r = testing::SampleRequest("Cafe\xCC\x81s -- History -- Twentieth century -- Sources",
-                                               "Coffeehouses");
-  r.EmailNotification = true;
-  r.OldGeographicSubdivision = "\x1Fz" "France";
-  r.RecordsToCorrectFile = "/q/list.txt";
-  WriteRequest(plain_ + "a.cor", r);
-  std::string subject, body;
+  const std::string spelled[] = {"Cafe\xCC\x81s", "Caf\xC3\xA9s"};
+  for (int i = 0; i < 2; ++i) {
+    CorrectionRequest r =
+        testing::SampleRequest(spelled[i] + " -- History -- Twentieth century -- Sources", "Coffeehouses");
+    r.EmailNotification = true;
+    r.OldGeographicSubdivision = "\x1Fz" "France";
+    r.RecordsToCorrectFile = "/q/list.txt";
+    WriteRequest(plain_ + (i == 0 ? "a.cor" : "b.cor"), r);
+  }
+  std::vector<std::string> subjects, bodies;
   p_.run.steps = 1;
   p_.run.at_step = [&](Quillmend& app, int, int) {
-    subject = app.NoticeSubject();
-    body = app.NoticeBody();
+    subjects.push_back(app.NoticeSubject());
+    bodies.push_back(app.NoticeBody());
   };
   EXPECT_EQ(RunUntilIdle(), 0);
-  // 40 characters at most, cut at a blank from 40 down to 26.
-  EXPECT_EQ(subject, "Correction complete for: Caf\xE9s -- History -- Twentieth century");
-  EXPECT_TRUE(body.starts_with("Correction request file: " + plain_ + "a.cor\r\nRequest file not archived\r\n"
-                               "Correcting only records listed in: /q/list.txt\r\n\r\nFrom: 650: 0:"))
-      << body;
-  EXPECT_NE(body.find("\r\n   \x1Fz" "France\r\nTo: 650: 0:"), std::string::npos) << body;
-  EXPECT_NE(body.find("\r\n\r\nWork began at 2024"), std::string::npos);
+  ASSERT_EQ(subjects.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(spelled[i]);
+    // 40 characters at most, cut at a blank from 40 down to 26.
+    EXPECT_EQ(subjects[i], "Correction complete for: Caf\xC3\xA9s -- History -- Twentieth century");
+    const std::string& body = bodies[i];
+    EXPECT_TRUE(body.starts_with("Correction request file: " + plain_ + (i == 0 ? "a" : "b") +
+                                 ".cor\r\nRequest file not archived\r\n"
+                                 "Correcting only records listed in: /q/list.txt\r\n\r\n"
+                                 "From: 650: 0:|a Caf\xC3\xA9s -- History -- Twentieth century -- Sources\r\n"))
+        << body;
+    EXPECT_NE(body.find("\r\n   \x1Fz" "France\r\nTo: 650: 0:"), std::string::npos) << body;
+    EXPECT_NE(body.find("\r\n\r\nWork began at 2024"), std::string::npos);
+  }
   const std::string entries = ReadFile(reports_ + "ChangeRequests.txt");
   EXPECT_TRUE(entries.starts_with("Request begins 2024")) << entries;
-  EXPECT_NE(entries.find(" RULES c SER n OLD S/SYS a NEW S/SYS  AFTER  WHOLE False FOLLOW False ROMAN False "
-                         "SUBJ ONLY False NON SUBJ ONLY False\r\n   From: 650: 0:"),
-            std::string::npos)
-      << entries;
+  const std::string entry =
+      " RULES c SER n OLD S/SYS a NEW S/SYS  AFTER  WHOLE False FOLLOW False ROMAN False SUBJ ONLY False NON SUBJ "
+      "ONLY False\r\n   From: 650: 0:|a Caf\xC3\xA9s -- History -- Twentieth century -- Sources\r\n";
+  const std::size_t first = entries.find(entry);
+  EXPECT_NE(first, std::string::npos) << entries;
+  EXPECT_NE(entries.find(entry, first + 1), std::string::npos) << entries;
   EXPECT_TRUE(entries.ends_with("     To: 650: 0:|a Coffeehouses\r\n\r\n")) << entries;
 }
 

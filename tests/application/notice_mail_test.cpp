@@ -157,6 +157,11 @@ TEST(NoticeMail, RefusedRecipientsGoToTheFailedArchiveAndTheRestAreSent) {
   EXPECT_EQ(Count(failed, "TO:      -oQ/tmp/x\r\n"), 1);
   EXPECT_EQ(Count(m.Sent(), "SENT:    "), 2);
   EXPECT_EQ(Count(server.Record(), "\"data\""), 2);
+  // Each failure is said, as the mail client's are.
+  EXPECT_EQ(m.p.ui.reports, (std::vector<std::string>{
+                                "The notice to nobody@example.org was not mailed: the server refused it (reply 550)",
+                                "The notice to  was not mailed: the address is refused",
+                                "The notice to -oQ/tmp/x was not mailed: the address is refused"}));
 }
 
 TEST(NoticeMail, ASignOnIsCheckedByTheServer) {
@@ -196,6 +201,8 @@ TEST(NoticeMail, AClosedPortFailsIntoTheArchive) {
   MailProgram m(ClosedPort());
   m.Send();
   EXPECT_EQ(Count(m.Failed(), "Sending of message FAILED with code 7\r\n"), 1) << m.Failed();
+  EXPECT_EQ(m.p.ui.reports, std::vector<std::string>{"The notice to first@example.org was not mailed: the "
+                                                     "connection to the server failed (code 7)"});
 }
 
 TEST(NoticeMail, NothingIsSentWithoutTheRequestsAddress) {
@@ -363,6 +370,27 @@ TEST(NoticeMail, AMissingOrFailingSendmailIsNoted) {
   ASSERT_EQ(p.ui.reports.size(), 2u);
   EXPECT_NE(p.ui.reports[1].find("ended with status 75"), std::string::npos) << p.ui.reports[1];
   EXPECT_FALSE(testing::Exists(folder + "call2.message")) << "the first failure ends the notice";
+}
+
+TEST(MailMessage, EachMessageHasAMessageIdOfItsOwn) {
+  mail::MessageParts parts;
+  parts.from = "quillmend@library.example.org";
+  parts.to = "reader@example.org";
+  parts.body = "Done.";
+  std::vector<std::string> ids;
+  for (int i = 0; i < 2; ++i) {
+    const std::string m = mail::ComposeMessage(parts);
+    const std::size_t at = m.find("\r\nMessage-ID: <");
+    ASSERT_NE(at, std::string::npos) << m;
+    const std::size_t end = m.find("\r\n", at + 2);
+    ids.push_back(m.substr(at + 2, end - at - 2));
+    EXPECT_TRUE(ids.back().ends_with("@library.example.org>")) << ids.back();
+    EXPECT_LT(at, m.find("\r\n\r\n")) << "a header";
+  }
+  EXPECT_NE(ids[0], ids[1]);
+  // Without a sender the right-hand side is still a domain.
+  parts.from.clear();
+  EXPECT_NE(mail::ComposeMessage(parts).find("@localhost>\r\n"), std::string::npos);
 }
 
 TEST(MailMessage, HeaderTextAndAddresses) {
