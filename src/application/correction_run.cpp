@@ -3,6 +3,10 @@
 // notice, the summary block, and the fatal ends of the run.
 #include "application/correction_run.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+
 #include "application/quillmend.h"
 #include "batchcat/batchcat.h"
 #include "application/batchcat_messages.h"
@@ -30,6 +34,24 @@ std::string CorrectionRun::ReportPath(const Quillmend& app, std::string_view suf
 marc::Utf8MarcRecordClass& CorrectionRun::RetrievedRecord(Quillmend& app) {
   if (!retrieved_record_) retrieved_record_ = std::make_unique<marc::Utf8MarcRecordClass>(app.Ctx());
   return *retrieved_record_;
+}
+
+batchcat::BatchCat& CorrectionRun::TheBatchCat(Quillmend& app) {
+  if (batchcat_) return *batchcat_;
+  batchcat_ = std::make_unique<batchcat::BatchCat>(app.Ctx());
+  // An update that meets a lock waits on the program's clock, yielding, so
+  // that Exit and the stop time still act.
+  batchcat_->RetryWait([&app](int ms) {
+    std::mutex mutex;
+    std::condition_variable cv;
+    const std::int64_t until = app.Time().TickCount() + ms;
+    for (std::int64_t now = app.Time().TickCount(); now < until; now = app.Time().TickCount()) {
+      app.Yield();
+      std::unique_lock<std::mutex> lock(mutex);
+      app.Time().WaitFor(cv, lock, std::min<std::int64_t>(until - now, 100));
+    }
+  });
+  return *batchcat_;
 }
 
 marc::Utf8MarcFileClass& CorrectionRun::FileReader(Quillmend& app) {
@@ -83,8 +105,7 @@ void CorrectionRun::PerformCorrection(Quillmend& app) {
 void CorrectionRun::ConnectToBatchCat(Quillmend& app) {
   const Settings& s = app.Options();
   app.SetStatus("CONNECTING");
-  if (!batchcat_) batchcat_ = std::make_unique<batchcat::BatchCat>(app.Ctx());
-  const std::int16_t code = batchcat_->Connect(s.Vuzoder.IniPath, s.Vuzoder.UID, s.Vuzoder.PWD);
+  const std::int16_t code = TheBatchCat(app).Connect(s.Vuzoder.IniPath, s.Vuzoder.UID, s.Vuzoder.PWD);
   if (code != 0) {
     std::int16_t status = 0;
     app.FatalBox("Quillmend", "Error while attempting to connect to Vuzoder:\n\n" +

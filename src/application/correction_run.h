@@ -157,7 +157,11 @@ class CorrectionRun : public RunServices {
   void WorkCandidates(Quillmend& app, RequestWork& work);
   void WorkRecord(Quillmend& app, RequestWork& work, const std::string& number);
   void WriteChangedRecordFiles(Quillmend& app, const std::string& record, std::int32_t answer);
-  [[noreturn]] void Disconnected(Quillmend& app);
+  // The write-back of record `number` raised `error`: the summary, the
+  // request written back, the box, the end.
+  [[noreturn]] void Disconnected(Quillmend& app, std::int32_t number, const std::exception& error);
+  // A line for the operator on a record BatchCat did not write.
+  void NoteNotWritten(Quillmend& app, const std::string& number, std::int32_t answer);
 
   // correction_run_validation.cpp
   validation::OrvikClassUtf8& Validator(Quillmend& app);
@@ -174,6 +178,7 @@ class CorrectionRun : public RunServices {
   void WriteErrorStatus(Quillmend& app, const std::string& message);
   void SendChange880Notice(Quillmend& app);
 
+  batchcat::BatchCat& TheBatchCat(Quillmend& app);
   marc::Utf8MarcRecordClass& RetrievedRecord(Quillmend& app);
   marc::Utf8MarcFileClass& FileReader(Quillmend& app);
 

@@ -4,10 +4,12 @@
 // files both modes write.
 #include <cstdlib>
 
+#include "application/batchcat_messages.h"
 #include "application/before_and_after.h"
 #include "application/correction_run.h"
 #include "application/quillmend.h"
 #include "batchcat/batchcat.h"
+#include "common/component_error.h"
 #include "correction/marc_corr_class_utf8.h"
 #include "ilsreader/quorle_class7.h"
 #include "marc/utf8_marc_record.h"
@@ -161,6 +163,7 @@ void CorrectionRun::WorkRecord(Quillmend& app, RequestWork& work, const std::str
             ++c.TotalRecordsChanged;
             ++c.RecordsChanged;
           } else {
+            NoteNotWritten(app, number, written);
             LogUpdateError(app, number, record, written, date);
           }
           app.CheckStopTimeAndPause();
@@ -184,6 +187,7 @@ void CorrectionRun::WorkRecord(Quillmend& app, RequestWork& work, const std::str
             ++c.RecordsChanged;
             ++c.ValidationOnlyChanges;
           } else {
+            NoteNotWritten(app, number, written);
             LogUpdateError(app, number, record, written, date);
           }
         });
@@ -224,15 +228,14 @@ std::int32_t CorrectionRun::WriteRecordToVuzoder(Quillmend& app, std::string_vie
       answer = -6;
     } else {
       try {
-        if (!batchcat_) batchcat_ = std::make_unique<batchcat::BatchCat>(app.Ctx());
         const bool guarantee = s.Validation.GuaranteeBibliographicUpdate;
         const std::string text = std::to_string(number);
         const std::string before = guarantee ? GetLastBibActionDate(app, text) : std::string();
-        answer = batchcat_->UpdateBibRecord(number, record, date, owning_library, s.Vuzoder.CatalogingLocation,
+        answer = TheBatchCat(app).UpdateBibRecord(number, record, date, owning_library, s.Vuzoder.CatalogingLocation,
                                             suppressed, "", "");
         if (answer == 0 && guarantee && GetLastBibActionDate(app, text) == before) answer = -5;
-      } catch (const std::exception&) {
-        Disconnected(app);
+      } catch (const std::exception& e) {
+        Disconnected(app, number, e);
       }
     }
   }
@@ -255,10 +258,24 @@ void CorrectionRun::WriteChangedRecordFiles(Quillmend& app, const std::string& r
   WriteBeforeAndAfter(RetrievedRecord(app), general, reports_, ReportPath(app, "Changed.bna"));
 }
 
-void CorrectionRun::Disconnected(Quillmend& app) {
+void CorrectionRun::Disconnected(Quillmend& app, std::int32_t number, const std::exception& error) {
+  // When the catalogue itself refused, the box says why in words.
+  std::string reason;
+  if (const auto* e = dynamic_cast<const ComponentError*>(&error);
+      e != nullptr && e->Source() == batchcat::kBatchCatSource &&
+      (e->Number() == batchcat::kErrorReadOnly || e->Number() == batchcat::kErrorLocked ||
+       e->Number() == batchcat::kErrorStorage || e->Number() == batchcat::kErrorFileReplaced))
+    reason = e->Text();
+  app.Note("Record " + std::to_string(number) + " was not written: " + ErrorText(error));
   WriteSessionSummary(app, true);
   app.WriteBackRequestInHand();
-  app.FatalBox("Quillmend", "We've been disconnected.  Will cancel");
+  app.FatalBox("Quillmend", "We've been disconnected.  Will cancel" + (reason.empty() ? "" : "\n" + reason));
+}
+
+void CorrectionRun::NoteNotWritten(Quillmend& app, const std::string& number, std::int32_t answer) {
+  std::int16_t status = 0;
+  app.Note("Record " + number + " was not written: " + BatchCatMessage(answer, status, "U", "B") +
+           " (return code: " + std::to_string(answer) + ")");
 }
 
 std::string CorrectionRun::GetLastBibActionDate(Quillmend& app, const std::string& number) {

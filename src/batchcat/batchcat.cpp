@@ -1,7 +1,11 @@
 #include "batchcat/batchcat.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <ctime>
+#include <iterator>
+#include <thread>
 
 #include "batchcat/batchcat_database.h"
 #include "common/ascii.h"
@@ -61,7 +65,7 @@ std::int16_t BatchCat::Connect(std::string_view ini_folder, std::string_view use
 
   auto db = std::make_unique<Database>();
   std::vector<ilsreader::Diagnostic> why;
-  if (!db->Connect(dsn, user, password, why)) return Refused(why) ? kConnectRefused : kConnectNoDatabase;
+  if (!db->Connect(dsn, user, password, lock_wait_ms_, why)) return Refused(why) ? kConnectRefused : kConnectNoDatabase;
   try {
     const std::vector<Row> rows =
         db->Run("SELECT OPERATOR_ID FROM " + prefix + "CAT_OPERATOR WHERE OPERATOR_ID = ?", {user});
@@ -106,71 +110,120 @@ std::int32_t BatchCat::CheckRecord(std::int32_t bib_id, std::string_view record)
   return 0;
 }
 
+struct BatchCat::Update {
+  std::int64_t id;
+  std::string_view record;
+  double date_last_modified;
+  std::int32_t owning_library;
+  std::int32_t cataloging_location;
+  bool suppressed;
+};
+
 std::int32_t BatchCat::UpdateBibRecord(std::int32_t bib_id, std::string_view record, double date_last_modified,
                                        std::int32_t owning_library, std::int32_t cataloging_location,
                                        bool suppressed, std::string_view, std::string_view) {
   if (!db_) throw ComponentError(kErrorNotConnected, kBatchCatSource, "Not connected to the catalogue");
   if (const std::int32_t refused = CheckRecord(bib_id, record); refused != 0) return refused;
-  const std::string& p = prefix_;
-  const std::int64_t id = bib_id;
-  try {
-    if (db_->Run("SELECT BIB_ID FROM " + p + "BIB_MASTER WHERE BIB_ID = ?", {id}).empty()) {
+  const Update u{bib_id, record, date_last_modified, owning_library, cataloging_location, suppressed};
+  for (std::size_t attempt = 0;; ++attempt) {
+    try {
+      return TryUpdate(u);
+    } catch (const DatabaseRefusal& refusal) {
       db_->Rollback();
-      return kBadRecordId;
-    }
-    if (db_->Run("SELECT LIBRARY_ID FROM " + p + "LIBRARY WHERE LIBRARY_ID = ?", {std::int64_t{owning_library}})
-            .empty()) {
-      db_->Rollback();
-      return kBadLibrary;
-    }
-    if (db_->Run("SELECT T2.LOCATION_ID FROM " + p + "CAT_OPERATOR T1, " + p + "CAT_SECURITY_LOCS T2, " + p +
-                     "CAT_POLICY_LOCS T3 WHERE T1.OPERATOR_ID = ? AND T2.CAT_PROFILE_ID = T1.CAT_PROFILE_ID"
-                     " AND T3.LOCATION_ID = T2.LOCATION_ID AND T3.CATALOGING_LOCATION = 'Y' AND T2.LOCATION_ID = ?",
-                     {std::string_view(user_), std::int64_t{cataloging_location}})
-            .empty()) {
-      db_->Rollback();
-      return kBadCatalogingLocation;
-    }
-    const std::vector<Row> newest =
-        db_->Run("SELECT MAX(ACTION_DATE) FROM " + p + "BIB_HISTORY WHERE BIB_ID = ?", {id});
-    double date = NowValue();
-    if (!newest.empty() && newest[0][0] && !newest[0][0]->empty()) {
-      const std::string newest_text = newest[0][0]->substr(0, 19);
-      // Dates are compared to the second, as the catalogue keeps them.
-      if (common::DateTimeValueText(date_last_modified) < newest_text) {
-        db_->Rollback();
-        return kMoreRecentlyUpdated;
+      switch (refusal.cause) {
+        case Cause::kRefused:
+          return kEditError;
+        case Cause::kBusy:
+          if (attempt < std::size(kRetryWaits)) {
+            Wait(kRetryWaits[attempt]);
+            continue;
+          }
+          throw ComponentError(kErrorLocked, kBatchCatSource, "the catalogue is locked by another program");
+        case Cause::kConnectionLost:
+          db_.reset();
+          throw ComponentError(kErrorConnectionLost, kBatchCatSource,
+                               "The connection to the catalogue was lost: " + refusal.message);
+        case Cause::kReadOnly:
+          throw ComponentError(kErrorReadOnly, kBatchCatSource, "the catalogue cannot be written: it is read-only");
+        case Cause::kStorage:
+          throw ComponentError(kErrorStorage, kBatchCatSource,
+                               "the catalogue cannot be written: the database reports a storage fault (" +
+                                   refusal.message + ")");
+        case Cause::kReplaced:
+          throw ComponentError(kErrorFileReplaced, kBatchCatSource,
+                               "the catalogue file was removed or replaced while the run worked");
       }
-      const double newest_value = ilsreader::QuorleClass7::ConvertDateText(newest_text);
-      if (common::DateTimeValueText(date) <= newest_text) date = newest_value + kOneSecond;
+      return kEditError;
     }
-    const std::string stamp = common::DateTimeValueText(date);
-
-    db_->Run("DELETE FROM " + p + "BIB_DATA WHERE BIB_ID = ?", {id});
-    std::int64_t seqnum = 1;
-    for (std::size_t at = 0; at < record.size(); at += kSegmentLength) {
-      db_->Run("INSERT INTO " + p + "BIB_DATA (BIB_ID, SEQNUM, RECORD_SEGMENT) VALUES (?, ?, ?)",
-               {id, seqnum++, Binary{record.substr(at, kSegmentLength)}});
-    }
-    db_->Run("UPDATE " + p + "BIB_MASTER SET LIBRARY_ID = ?, SUPPRESS_IN_OPAC = ?, UPDATE_DATE = ? WHERE BIB_ID = ?",
-             {std::int64_t{owning_library}, std::string_view(suppressed ? "Y" : "N"), std::string_view(stamp), id});
-    db_->Run("INSERT INTO " + p + "BIB_HISTORY (BIB_ID, ACTION_DATE, OPERATOR_ID, ACTION_TYPE_ID) VALUES (?, ?, ?, 2)",
-             {id, std::string_view(stamp), std::string_view(user_)});
-    db_->Commit();
-    return 0;
-  } catch (const DatabaseRefusal& refusal) {
-    db_->Rollback();
-    if (refusal.ConnectionLost()) {
-      db_.reset();
-      throw ComponentError(kErrorConnectionLost, kBatchCatSource,
-                           "The connection to the catalogue was lost: " + refusal.message);
-    }
-    return kEditError;
-  } catch (const ComponentError&) {
-    // A history date that is no date.
-    db_->Rollback();
-    return kEditError;
   }
+}
+
+std::int32_t BatchCat::TryUpdate(const Update& u) {
+  const std::string& p = prefix_;
+  const std::int64_t id = u.id;
+  if (db_->Run("SELECT BIB_ID FROM " + p + "BIB_MASTER WHERE BIB_ID = ?", {id}).empty()) {
+    db_->Rollback();
+    return kBadRecordId;
+  }
+  if (db_->Run("SELECT LIBRARY_ID FROM " + p + "LIBRARY WHERE LIBRARY_ID = ?", {std::int64_t{u.owning_library}})
+          .empty()) {
+    db_->Rollback();
+    return kBadLibrary;
+  }
+  if (db_->Run("SELECT T2.LOCATION_ID FROM " + p + "CAT_OPERATOR T1, " + p + "CAT_SECURITY_LOCS T2, " + p +
+                   "CAT_POLICY_LOCS T3 WHERE T1.OPERATOR_ID = ? AND T2.CAT_PROFILE_ID = T1.CAT_PROFILE_ID"
+                   " AND T3.LOCATION_ID = T2.LOCATION_ID AND T3.CATALOGING_LOCATION = 'Y' AND T2.LOCATION_ID = ?",
+                   {std::string_view(user_), std::int64_t{u.cataloging_location}})
+          .empty()) {
+    db_->Rollback();
+    return kBadCatalogingLocation;
+  }
+  const std::vector<Row> newest = db_->Run("SELECT MAX(ACTION_DATE) FROM " + p + "BIB_HISTORY WHERE BIB_ID = ?", {id});
+  double date = NowValue();
+  if (!newest.empty() && newest[0][0] && !newest[0][0]->empty()) {
+    const std::string newest_text = newest[0][0]->substr(0, 19);
+    // Dates are compared to the second, as the catalogue keeps them.
+    if (common::DateTimeValueText(u.date_last_modified) < newest_text) {
+      db_->Rollback();
+      return kMoreRecentlyUpdated;
+    }
+    double newest_value = 0;
+    try {
+      newest_value = ilsreader::QuorleClass7::ConvertDateText(newest_text);
+    } catch (const ComponentError&) {
+      // A history date that is no date.
+      db_->Rollback();
+      return kEditError;
+    }
+    if (common::DateTimeValueText(date) <= newest_text) date = newest_value + kOneSecond;
+  }
+  const std::string stamp = common::DateTimeValueText(date);
+
+  db_->Run("DELETE FROM " + p + "BIB_DATA WHERE BIB_ID = ?", {id});
+  std::int64_t seqnum = 1;
+  for (std::size_t at = 0; at < u.record.size(); at += kSegmentLength) {
+    db_->Run("INSERT INTO " + p + "BIB_DATA (BIB_ID, SEQNUM, RECORD_SEGMENT) VALUES (?, ?, ?)",
+             {id, seqnum++, Binary{u.record.substr(at, kSegmentLength)}});
+  }
+  db_->Run("UPDATE " + p + "BIB_MASTER SET LIBRARY_ID = ?, SUPPRESS_IN_OPAC = ?, UPDATE_DATE = ? WHERE BIB_ID = ?",
+           {std::int64_t{u.owning_library}, std::string_view(u.suppressed ? "Y" : "N"), std::string_view(stamp), id});
+  db_->Run("INSERT INTO " + p + "BIB_HISTORY (BIB_ID, ACTION_DATE, OPERATOR_ID, ACTION_TYPE_ID) VALUES (?, ?, ?, 2)",
+           {id, std::string_view(stamp), std::string_view(user_)});
+  db_->Commit();
+  return 0;
+}
+
+void BatchCat::Wait(int ms) {
+  if (retry_wait_) {
+    retry_wait_(ms);
+    return;
+  }
+  constexpr int kSlice = 50;
+  for (int waited = 0; waited < ms; waited += kSlice) {
+    context_.Yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(kSlice, ms - waited)));
+  }
+  context_.Yield();
 }
 
 }  // namespace quillmend::batchcat

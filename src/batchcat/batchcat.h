@@ -18,9 +18,17 @@
 // 22 no such library, 24 not one of the operator's cataloguing locations,
 // 36 a record the record object would have to repair, 41 the record was
 // changed in the catalogue after the copy given was read.
+//
+// When the database itself, not the record, refuses the change, the update
+// raises instead of answering a code (ComponentError, source "BatchCat"):
+// the catalogue cannot be written (read-only, or a storage fault), a lock
+// another connection holds outlasts the update's retries, or the SQLite
+// catalogue file was removed or replaced after the connect. Nothing of the
+// record is changed then.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,6 +63,19 @@ inline constexpr std::int32_t kMoreRecentlyUpdated = 41;
 // connected or when the connection is lost: the caller's "disconnected".
 inline constexpr int kErrorNotConnected = 1101;
 inline constexpr int kErrorConnectionLost = 1102;
+// Raised by an update that the database refused as a whole; the error's
+// text says why in words for people.
+inline constexpr int kErrorReadOnly = 1103;
+inline constexpr int kErrorLocked = 1104;
+inline constexpr int kErrorStorage = 1105;
+inline constexpr int kErrorFileReplaced = 1106;
+
+// An update that meets a lock is tried again after each of these waits, in
+// milliseconds; still locked after the last, it raises kErrorLocked.
+inline constexpr int kRetryWaits[] = {1000, 2000, 4000};
+// How long one statement waits on PostgreSQL for a lock before it counts
+// as busy; on SQLite the data source's Timeout rules.
+inline constexpr int kDefaultLockWait = 250;
 
 class BatchCat {
  public:
@@ -70,6 +91,16 @@ class BatchCat {
   std::int16_t Connect(std::string_view ini_folder, std::string_view user, std::string_view password);
   bool Connected() const;
 
+  // Milliseconds a statement waits on PostgreSQL for a lock another
+  // connection holds (from the next Connect on); on SQLite the data
+  // source's Timeout says.
+  int LockWait() const { return lock_wait_ms_; }
+  void LockWait(int ms) { lock_wait_ms_ = ms; }
+  // How the update waits between its attempts; by default it sleeps,
+  // yielding through the context every 50 ms. The wait may end the
+  // program (it may throw): nothing is held open while it runs.
+  void RetryWait(std::function<void(int ms)> wait) { retry_wait_ = std::move(wait); }
+
   // Replaces bibliographic record `bib_id` by `record` (exchange format, in
   // the catalogue's own coding), given the date of its last change as read
   // with it (days since 1899-12-30), its owning library, the cataloguing
@@ -82,9 +113,15 @@ class BatchCat {
 
  private:
   class Database;
+  struct Update;
   std::int32_t CheckRecord(std::int32_t bib_id, std::string_view record);
+  // One attempt of an update, in one transaction; throws DatabaseRefusal.
+  std::int32_t TryUpdate(const Update& u);
+  void Wait(int ms);
 
   Context& context_;
+  int lock_wait_ms_ = kDefaultLockWait;
+  std::function<void(int ms)> retry_wait_;
   std::unique_ptr<Database> db_;
   std::string user_;
   std::string prefix_;

@@ -1,8 +1,8 @@
 #include "batchcat/batchcat_database.h"
 
 #include <sqlext.h>
+#include <sys/stat.h>
 
-#include <cstring>
 
 namespace quillmend::batchcat {
 namespace {
@@ -11,10 +11,38 @@ SQLCHAR* Chars(std::string_view text) { return const_cast<SQLCHAR*>(reinterpret_
 
 }  // namespace
 
+Cause CauseOf(Engine engine, std::string_view state, std::int32_t native) {
+  if (state.substr(0, 2) == "08") return Cause::kConnectionLost;
+  if (engine == Engine::kSqlite) {
+    // The driver reports SQLite's result code as the native code; an
+    // extended code keeps the primary one in its low octet.
+    switch (native & 0xFF) {
+      case 5:   // SQLITE_BUSY
+      case 6:   // SQLITE_LOCKED
+        return Cause::kBusy;
+      case 8:   // SQLITE_READONLY
+        return Cause::kReadOnly;
+      case 10:  // SQLITE_IOERR
+      case 11:  // SQLITE_CORRUPT
+      case 13:  // SQLITE_FULL
+        return Cause::kStorage;
+      default:
+        return Cause::kRefused;
+    }
+  }
+  if (engine == Engine::kPostgres) {
+    // lock_not_available, serialization_failure, deadlock_detected
+    if (state == "55P03" || state == "40001" || state == "40P01") return Cause::kBusy;
+    if (state == "25006") return Cause::kReadOnly;  // read_only_sql_transaction
+  }
+  return Cause::kRefused;
+}
+
 bool BatchCat::Database::Connect(std::string_view dsn, std::string_view user, std::string_view password,
-                                 std::vector<ilsreader::Diagnostic>& why) {
+                                 int lock_wait_ms, std::vector<ilsreader::Diagnostic>& why) {
   dbc_.Reset();
   env_.Reset();
+  file_.clear();
   if (!SQL_SUCCEEDED(env_.Allocate(SQL_NULL_HANDLE))) return false;
   SQLSetEnvAttr(env_.Get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
   if (!SQL_SUCCEEDED(dbc_.Allocate(env_.Get()))) {
@@ -33,7 +61,14 @@ bool BatchCat::Database::Connect(std::string_view dsn, std::string_view user, st
   SQLCHAR name[64] = {};
   SQLSMALLINT length = 0;
   SQLGetInfo(dbc_.Get(), SQL_DBMS_NAME, name, sizeof name, &length);
-  if (std::strncmp(reinterpret_cast<const char*>(name), "SQLite", 6) == 0) {
+  const std::string_view dbms(reinterpret_cast<const char*>(name));
+  engine_ = dbms.starts_with("SQLite") ? Engine::kSqlite : dbms.starts_with("PostgreSQL") ? Engine::kPostgres
+                                                                                           : Engine::kOther;
+  // A data source the driver keeps read-only refuses every change itself.
+  SQLCHAR read_only[4] = {};
+  SQLGetInfo(dbc_.Get(), SQL_DATA_SOURCE_READ_ONLY, read_only, sizeof read_only, &length);
+  read_only_ = read_only[0] == 'Y';
+  if (engine_ == Engine::kSqlite) {
     // A write-ahead log lets the read-only reader and this connection work
     // side by side, and a write cut short leaves nothing that a read-only
     // connection would have to roll back. The mode stays with the file.
@@ -43,23 +78,60 @@ bool BatchCat::Database::Connect(std::string_view dsn, std::string_view user, st
       // Another connection is busy: the file keeps its mode, which works too.
     }
   }
+  try {
+    if (engine_ == Engine::kSqlite) NoteCatalogueFile();
+    // A lock another connection holds is waited for between the update's
+    // attempts, where the program yields, rather than in the driver, where
+    // it cannot. The SQLite driver waits as its data source's Timeout says.
+    if (engine_ == Engine::kPostgres && !read_only_) Run("SET lock_timeout = " + std::to_string(lock_wait_ms));
+  } catch (const DatabaseRefusal& refusal) {
+    why.push_back({refusal.state, refusal.native, refusal.message});
+    dbc_.Reset();
+    env_.Reset();
+    return false;
+  }
   SQLSetConnectAttr(dbc_.Get(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
   return true;
+}
+
+void BatchCat::Database::NoteCatalogueFile() {
+  for (const Row& row : Run("PRAGMA database_list")) {
+    // seq, name, file; the file is empty for a database in memory.
+    if (row.size() < 3 || row[1] != std::optional<std::string>("main") || !row[2] || row[2]->empty()) continue;
+    struct stat st{};
+    if (::stat(row[2]->c_str(), &st) != 0) continue;
+    file_ = *row[2];
+    file_device_ = st.st_dev;
+    file_inode_ = st.st_ino;
+  }
+}
+
+bool BatchCat::Database::CatalogueFileReplaced() const {
+  if (file_.empty()) return false;
+  // A file removed or replaced under an open connection takes its writes
+  // with it, unseen by every connection made afterwards.
+  struct stat st{};
+  return ::stat(file_.c_str(), &st) != 0 || st.st_dev != file_device_ || st.st_ino != file_inode_;
 }
 
 void BatchCat::Database::Refuse(SQLSMALLINT type, SQLHANDLE handle) {
   DatabaseRefusal refusal;
   for (const ilsreader::Diagnostic& d : ilsreader::ReadDiagnostics(type, handle)) {
-    if (refusal.state.empty()) refusal.state = d.state;
+    if (refusal.state.empty()) {
+      refusal.state = d.state;
+      refusal.native = d.native;
+    }
     if (!refusal.message.empty()) refusal.message += "\n";
     refusal.message += d.message;
   }
   if (refusal.state.empty()) refusal.state = "HY000";
+  refusal.cause = CauseOf(engine_, refusal.state, refusal.native);
+  if (read_only_ && refusal.cause == Cause::kRefused) refusal.cause = Cause::kReadOnly;
   throw refusal;
 }
 
 std::vector<Row> BatchCat::Database::Run(std::string_view sql, const std::vector<Value>& values) {
-  if (!dbc_) throw DatabaseRefusal{"08003", "not connected"};
+  if (!dbc_) throw DatabaseRefusal{"08003", 0, "not connected", Cause::kConnectionLost};
   ilsreader::StatementHandle stmt;
   if (!SQL_SUCCEEDED(stmt.Allocate(dbc_.Get()))) Refuse(SQL_HANDLE_DBC, dbc_.Get());
   if (!SQL_SUCCEEDED(SQLPrepare(stmt.Get(), Chars(sql), static_cast<SQLINTEGER>(sql.size()))))
@@ -124,6 +196,8 @@ std::vector<Row> BatchCat::Database::Run(std::string_view sql, const std::vector
 }
 
 void BatchCat::Database::Commit() {
+  if (CatalogueFileReplaced())
+    throw DatabaseRefusal{"HY000", 0, "the catalogue file " + file_ + " was removed or replaced", Cause::kReplaced};
   if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, dbc_.Get(), SQL_COMMIT))) Refuse(SQL_HANDLE_DBC, dbc_.Get());
 }
 

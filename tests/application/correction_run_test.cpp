@@ -163,6 +163,9 @@ TEST_P(CorrectionRunTest, AnUpdateCheckedInTheHistoryIsSeenThere) {
   ASSERT_GE(errors.size(), 2u);
   EXPECT_TRUE(errors[1].ends_with("(return code: 22)")) << errors[1];
   EXPECT_EQ(std::count(errors.begin(), errors.end(), std::string(36, '*')), 2);
+  // The operator sees each record that was not written.
+  EXPECT_EQ(p_->ui.reports, std::vector<std::string>{"Record 1007 was not written: Cannot update bibliographic "
+                                                     "record: owning library ID invalid (return code: 22)"});
 }
 
 TEST_P(CorrectionRunTest, ALostConnectionToBatchCatWritesTheRequestBack) {
@@ -187,6 +190,19 @@ TEST_P(CorrectionRunTest, ALostConnectionToBatchCatWritesTheRequestBack) {
   EXPECT_EQ(p_->ui.boxes, std::vector<std::string>{"We've been disconnected.  Will cancel"});
   EXPECT_EQ(testing::FilesIn(p_->queue), std::vector<std::string>{"request.cor"});
   EXPECT_NE(p_->Report("Summary.txt"), "");
+}
+
+TEST_P(CorrectionRunTest, ACatalogueThatCannotBeWrittenEndsTheRunWithTheRequestBack) {
+  p_->ReadOnlyBatchCat();
+  p_->WriteSettings(true);
+  p_->Queue(CatsRequest());
+  EXPECT_EQ(p_->Run(), 1);
+  EXPECT_EQ(p_->ui.boxes, std::vector<std::string>{"We've been disconnected.  Will cancel\n"
+                                                   "the catalogue cannot be written: it is read-only"});
+  EXPECT_EQ(p_->ui.reports,
+            std::vector<std::string>{"Record 1001 was not written: the catalogue cannot be written: it is read-only"});
+  EXPECT_EQ(testing::FilesIn(p_->queue), std::vector<std::string>{"request.cor"});
+  EXPECT_EQ(Snapshot(), before_);
 }
 
 TEST_P(CorrectionRunTest, ARerunChangesNothing) {

@@ -108,6 +108,16 @@ void CatalogueProgram::Index() {
   to_index_.clear();
 }
 
+void CatalogueProgram::ReadOnlyBatchCat() {
+  ilsreader::testing::EngineSetup s = catalogue_->Setup();
+  s.batchcat_dsn = s.reader_dsn;
+  batchcat::testing::WriteIlsSettings(ils, s);
+  if (s.reader_uid != rows_.operator_id)
+    catalogue_->Loader().Execute("INSERT INTO " + s.prefix + "CAT_OPERATOR VALUES (?, 1)", {s.reader_uid});
+  rows_.operator_id = s.reader_uid;
+  rows_.password = s.reader_pwd;
+}
+
 void CatalogueProgram::WriteSettings(bool production, const std::string& extra, int validation_scheme) {
   const ilsreader::testing::EngineSetup& s = catalogue_->Setup();
   settings_text_ = "[General]\r\nInterval=0\r\nCorrectionPath=#" + queue +

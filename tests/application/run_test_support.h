@@ -54,6 +54,10 @@ class CatalogueProgram {
   void Store(std::int64_t id, const std::string& record, const std::string& library = "5");
   void Index();
 
+  // BatchCat writes through the catalogue's read-only data source from now
+  // on, as an operator who may log in there; call before WriteSettings.
+  void ReadOnlyBatchCat();
+
   // The settings of a run: production or test mode, reports on, the one
   // queue, the validation scheme; `extra` is added as it stands (sections
   // and keys, after the scheme in [Validation]).

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "common/component_error.h"
 
@@ -59,9 +64,18 @@ class BatchCatTest : public ::testing::TestWithParam<Engine> {
 
   std::unique_ptr<BatchCat> Connected() {
     auto cat = std::make_unique<BatchCat>(context_);
+    // Short lock waits, and waits between attempts that only count.
+    cat->LockWait(20);
+    cat->RetryWait([this](int ms) {
+      waits_.push_back(ms);
+      if (on_wait_) on_wait_();
+    });
     EXPECT_EQ(cat->Connect(folder_, rows_.operator_id, rows_.password), 0);
     return cat;
   }
+
+  std::vector<int> waits_;
+  std::function<void()> on_wait_;
 
   TestCatalogue* catalogue_ = nullptr;
   testing::CataloguingRows rows_;
@@ -197,6 +211,117 @@ TEST_P(BatchCatTest, ADatabaseRefusalRollsTheWholeChangeBack) {
   // The connection goes on working.
   Store(505);
   EXPECT_EQ(cat.UpdateBibRecord(505, BibRecord("505", {{"245", "00$aNew"}}), kLoaded, 5, 7, false, "", ""), 0);
+}
+
+// The loader's connection holds the write lock of record `id`'s master
+// row (and on SQLite the database's) until Release.
+class LockHolder {
+ public:
+  LockHolder(TestCatalogue& catalogue, std::int64_t id) : loader_(catalogue.Loader()) {
+    loader_.BeginTransaction();
+    loader_.Execute("UPDATE " + catalogue.Setup().prefix + "BIB_MASTER SET SUPPRESS_IN_OPAC = 'N' WHERE BIB_ID = ?",
+                    {id});
+  }
+  ~LockHolder() { Release(); }
+  void Release() {
+    if (held_) loader_.Rollback();
+    held_ = false;
+  }
+
+ private:
+  tools::CatalogueLoader& loader_;
+  bool held_ = true;
+};
+
+// While it lives, the SQLite catalogue file is gone from its path (or
+// another file of the same content stands there); the file itself is
+// kept under another name and put back at the end.
+class CatalogueFileAway {
+ public:
+  explicit CatalogueFileAway(bool replace) : path_(TestCatalogue::Folder() + "/catalogue.db") {
+    if (::link(path_.c_str(), (path_ + ".kept").c_str()) != 0) throw std::runtime_error("cannot link " + path_);
+    if (replace) {
+      std::filesystem::copy_file(path_, path_ + ".copy");
+      std::filesystem::rename(path_ + ".copy", path_);
+    } else {
+      std::filesystem::remove(path_);
+    }
+  }
+  ~CatalogueFileAway() { std::filesystem::rename(path_ + ".kept", path_); }
+
+ private:
+  std::string path_;
+};
+
+TEST_P(BatchCatTest, AChangeTheDatabaseRefusesAsAWholeRaisesItsCause) {
+  struct Case {
+    const char* what;
+    int error;
+    std::string text;
+    std::vector<int> waits;
+    bool sqlite_only = false;
+  };
+  const std::vector<Case> cases = {
+      {"a read-only data source", kErrorReadOnly, "the catalogue cannot be written: it is read-only", {}},
+      {"a lock that outlasts every attempt", kErrorLocked, "the catalogue is locked by another program",
+       {1000, 2000, 4000}},
+      {"the catalogue file removed", kErrorFileReplaced,
+       "the catalogue file was removed or replaced while the run worked", {}, true},
+      {"the catalogue file replaced", kErrorFileReplaced,
+       "the catalogue file was removed or replaced while the run worked", {}, true},
+  };
+  const std::string stored = Store(506);
+  const ilsreader::testing::EngineSetup& s = catalogue_->Setup();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.sqlite_only && GetParam() != Engine::kSqlite) continue;
+    waits_.clear();
+    std::unique_ptr<BatchCat> cat;
+    std::unique_ptr<LockHolder> lock;
+    std::unique_ptr<CatalogueFileAway> away;
+    if (c.error == kErrorReadOnly) {
+      // The reader's data source, whose user is made a cataloguing operator.
+      test_support::ScratchFolder ini("read-only");
+      std::ofstream(ini.path() + "/Vuzoder.INI", std::ios::binary)
+          << "[Database]\r\nDSN=" << s.reader_dsn << "\r\nTNP=" << s.prefix << "\r\n";
+      if (s.reader_uid != s.writer_uid)
+        catalogue_->Loader().Execute("INSERT INTO " + s.prefix + "CAT_OPERATOR VALUES (?, 1)", {s.reader_uid});
+      cat = std::make_unique<BatchCat>(context_);
+      ASSERT_EQ(cat->Connect(ini.path(), s.reader_uid, s.reader_pwd), 0);
+    } else {
+      cat = Connected();
+      if (c.error == kErrorLocked) lock = std::make_unique<LockHolder>(*catalogue_, 506);
+      if (c.error == kErrorFileReplaced) away = std::make_unique<CatalogueFileAway>(std::string(c.what).ends_with("replaced"));
+    }
+    try {
+      cat->UpdateBibRecord(506, BibRecord("506", {{"245", "00$aNew"}}), kLoaded, 5, 7, false, "", "");
+      ADD_FAILURE() << "no error";
+    } catch (const ComponentError& e) {
+      EXPECT_EQ(e.Number(), c.error);
+      EXPECT_EQ(e.Source(), kBatchCatSource);
+      EXPECT_EQ(e.Text(), c.text);
+    }
+    EXPECT_EQ(waits_, c.waits);
+    away.reset();
+    lock.reset();
+    double date = 0;
+    EXPECT_EQ(ReadBack(506, &date), stored);
+    EXPECT_DOUBLE_EQ(date, kLoaded);
+  }
+}
+
+TEST_P(BatchCatTest, AnUpdateThatMeetsALockIsTriedAgainAfterEachWait) {
+  Store(507);
+  const auto connected = Connected();
+  LockHolder lock(*catalogue_, 507);
+  // The other program lets go during the second wait.
+  on_wait_ = [&] {
+    if (waits_.size() == 2) lock.Release();
+  };
+  const std::string changed = BibRecord("507", {{"245", "00$aNew"}});
+  EXPECT_EQ(connected->UpdateBibRecord(507, changed, kLoaded, 5, 7, false, "", ""), 0);
+  EXPECT_EQ(waits_, (std::vector<int>{1000, 2000}));
+  EXPECT_EQ(ReadBack(507), changed);
 }
 
 TEST_P(BatchCatTest, AnUpdateWithoutAConnectionRaises) {

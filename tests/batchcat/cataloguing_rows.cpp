@@ -47,7 +47,7 @@ void RemoveCataloguingRows(ilsreader::testing::TestCatalogue& catalogue) {
 
 void WriteIlsSettings(const std::string& folder, const ilsreader::testing::EngineSetup& setup) {
   std::ofstream out(folder + "Vuzoder.INI", std::ios::binary | std::ios::trunc);
-  out << "[Database]\r\nDSN=" << setup.writer_dsn << "\r\nTNP=" << setup.prefix << "\r\n";
+  out << "[Database]\r\nDSN=" << setup.batchcat_dsn << "\r\nTNP=" << setup.prefix << "\r\n";
   if (!out) throw std::runtime_error("cannot write " + folder + "Vuzoder.INI");
 }
 

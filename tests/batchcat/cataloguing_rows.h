@@ -26,7 +26,7 @@ CataloguingRows AddCataloguingRows(ilsreader::testing::TestCatalogue& catalogue,
 void RemoveCataloguingRows(ilsreader::testing::TestCatalogue& catalogue);
 
 // Writes Vuzoder.INI into `folder` (ending in "/"), naming the engine's
-// writable data source and its table prefix.
+// writable data source for BatchCat and its table prefix.
 void WriteIlsSettings(const std::string& folder, const ilsreader::testing::EngineSetup& setup);
 
 // A bibliographic record in exchange format, in UTF-8: leader, 001 `id`

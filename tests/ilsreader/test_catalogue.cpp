@@ -70,6 +70,10 @@ const std::string& MakeFolder() {
         "\nTimeout=5000\n\n"
         "[QmCatalogueWriter]\nDriver=QM SQLite\nDatabase=" + db + "\nLoadExt=" QM_SQLITE_EXT
         "\nTimeout=5000\n\n"
+        // BatchCat waits for a lock between its attempts; its statements
+        // give up soon.
+        "[QmCatalogueBatchCat]\nDriver=QM SQLite\nDatabase=" + db + "\nLoadExt=" QM_SQLITE_EXT
+        "\nTimeout=20\n\n"
         "[QmCatalogueNoExt]\nDriver=QM SQLite\nDatabase=file:" + db + "?mode=ro\n\n";
     if (HavePostgres()) {
       const std::string common = "Driver=QM PostgreSQL ANSI\nServername=" + Env("QM_PG_HOST") +
@@ -117,6 +121,7 @@ TestCatalogue* TestCatalogue::Get(Engine engine) {
   if (engine == Engine::kSqlite) {
     s.reader_dsn = "QmCatalogue";
     s.writer_dsn = "QmCatalogueWriter";
+    s.batchcat_dsn = "QmCatalogueBatchCat";
     // The SQLite driver ignores users and passwords; the reader still
     // insists on having them.
     s.reader_uid = s.writer_uid = "reader";
@@ -125,7 +130,7 @@ TestCatalogue* TestCatalogue::Get(Engine engine) {
   } else {
     if (!HavePostgres()) return nullptr;
     s.reader_dsn = "QmPgCatalogue";
-    s.writer_dsn = "QmPgCatalogueWriter";
+    s.writer_dsn = s.batchcat_dsn = "QmPgCatalogueWriter";
     s.reader_uid = Env("QM_PG_READER");
     s.reader_pwd = Env("QM_PG_READER_PWD");
     s.writer_uid = Env("QM_PG_WRITER");

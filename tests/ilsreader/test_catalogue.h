@@ -23,6 +23,7 @@ struct EngineSetup {
   std::string name;  // "SQLite" or "PostgreSQL", for test names and traces
   std::string reader_dsn, reader_uid, reader_pwd;
   std::string writer_dsn, writer_uid, writer_pwd;
+  std::string batchcat_dsn;  // the writer's, with short lock waits on SQLite
   std::string prefix;  // "main." or the process's PostgreSQL schema + "."
 };
 
