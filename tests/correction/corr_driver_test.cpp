@@ -140,6 +140,22 @@ TEST_F(Driver, PassesFollowTheDefinition) {
         "geographic",
         "subdivision 110 111 410 411 610 611 710 711 810 811 | X10 [X0] | X1X [X0] | $zPARIS -> $zParis (France) "
         "geographic"}},
+      // Rows whose working values no other row tells apart.
+      {"uniform title as subject: a new 630 takes first indicator 0",
+       [](Driver& t) {
+         t.Define("130", "  ", "Bible", "130", "  ", "Holy Bible");
+         t.engine().SubjectsOnly(true);
+       },
+       {"heading 630 | 630 [X0] | 630 [00]"}},
+      {"a title matches no indicator, whatever the definition gives",
+       [](Driver& t) { t.Define("130", "0 ", "Bible", "130", "0 ", "Holy Bible"); },
+       {"heading 130 440 630 730 | X30 [XX] | X30 [00]"}},
+      {"a meeting name matches its first indicator only",
+       [](Driver& t) { t.Define("111", "2 ", "Congress", "111", "2 ", "Congress (1st)"); },
+       {"heading 111 411 611 711 811 | X11 [2X] | X11 [2X]"}},
+      {"a form subdivision is looked for in every subject field",
+       [](Driver& t) { t.Define("185", "  ", D("$vPeriodicals"), "185", "  ", D("$vJournals")); },
+       {"subdivision 600 610 611 630 650 651 | 685 [X0] | 685 [X0] | $vPERIODICALS -> $vJournals"}},
       {"geographic-after mode",
        [](Driver& t) {
          t.Define("150", "  ", D("$aArt$xHistory"), "150", "  ", D("$aFine arts$xHistory"));
