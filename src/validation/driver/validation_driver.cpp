@@ -125,17 +125,22 @@ void OrvikClassUtf8::MyValidateMarcRecord() {
   MyValidateMarcRecordBuildLinkingFields();
   WriteTraceBlock("Through linking fields");
 
+  // Each test runs before its messages are read: the report takes a view
+  // of the text the test has just filled.
   std::string messages;
   if (TestForBlankSubfieldCodes()) {
-    ReportRecordObjectTest(record.TestRecordForBlankSubfieldCodes(messages), messages, 55);
+    const bool found = record.TestRecordForBlankSubfieldCodes(messages);
+    ReportRecordObjectTest(found, messages, 55);
     WriteTraceBlock("Through blank subfield codes");
   }
   if (TestForSubfieldsThatNormalizeToNothing()) {
-    ReportRecordObjectTest(record.TestRecordForEmptySubfields(messages), messages, 37);
+    const bool found = record.TestRecordForEmptySubfields(messages);
+    ReportRecordObjectTest(found, messages, 37);
     WriteTraceBlock("Through normalize to nothing");
   }
   if (TestLeadingSubfieldCode()) {
-    ReportRecordObjectTest(record.TestRecordForLeadingSubfield(messages), messages, 56);
+    const bool found = record.TestRecordForLeadingSubfield(messages);
+    ReportRecordObjectTest(found, messages, 56);
     WriteTraceBlock("Through leading subfield code");
   }
   if (CheckAuthorityForDuplication()) {

@@ -193,6 +193,22 @@ TEST(ValidationDriver, CharactersNotWantedByScope) {
   }
 }
 
+TEST(ValidationDriver, TheRecordObjectsSubfieldTestsReportEachOfTheirMessages) {
+  // Each of the three tests fills its own messages: a report that read
+  // them before the test had run would show an earlier text or none.
+  Validator v;
+  v.LoadRules("");
+  v->TestForBlankSubfieldCodes(true);
+  v->TestForSubfieldsThatNormalizeToNothing(true);
+  v->TestLeadingSubfieldCode(true);
+  v->MarcRecordIn(Book({"245 10 $bGr\xc3\xbc\xc3\x9f" "e aus K\xc3\xb6ln /$cvon J\xc3\xbcrgen M\xc3\xbcller.",
+                        "500    $ Enth\xc3\xa4lt Register.", "650  0 $aFishes$x.$vMaps."}));
+  v->ValidateMarcRecord();
+  EXPECT_THAT(Errors(*v), ElementsAre("-56 245 0/0 0:0 245 began with unexpected subfield $b",
+                                      "-55 500 0/0 0:0 500 has 'blank' subfield",
+                                      "-37 650 0/0 9:9 650 $x normalizes to nothing"));
+}
+
 TEST(ValidationDriver, TheTraceNamesEveryStepItPasses) {
   Validator v;
   const std::string trace_folder = v.scratch.path() + "/trace/";

@@ -105,6 +105,9 @@ TEST(SpecialForceRules, EachForceCorrectsTheRecordWrittenBack) {
     run_testing::AddFixedDefinition(bib, "008", "BDFMPSU", 40, 40, "",
                                     {{16, 3, 1, "*xxu*", "Place"}, {36, 3, 1, "*eng*fre*", "Language"}});
     v.LoadRules("[ForceRules]\n1=BDFMPSU " + c.rule + "\n");
+    // A subfield a force empties ("[]") normalises to nothing before the
+    // forces run; that test's own report is not what these cases check.
+    v->TestForSubfieldsThatNormalizeToNothing(false);
     v->MarcRecordIn(Book(c.record, c.position, c.text008));
     EXPECT_TRUE(v->ValidateMarcRecord());
     EXPECT_TRUE(v->MarcRecordModified());
