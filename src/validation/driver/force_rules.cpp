@@ -105,6 +105,11 @@ bool OrvikClassUtf8::ProcessForceRuleTest(RuleTest& test, const FieldInvolved& s
   std::size_t resume_action = 0;
   int restarts = 0;
   ResetFieldsInvolved(saved);
+  // Every way a line ends: what its items matched is no later line's.
+  const auto end_line = [&] {
+    ResetFieldsInvolved(saved);
+    if (pass == RulePass::kField) record.FldPointer(saved.FldPointer);
+  };
 
   for (;;) {  // one round per start and restart
     std::int16_t zero = 0;
@@ -114,13 +119,21 @@ bool OrvikClassUtf8::ProcessForceRuleTest(RuleTest& test, const FieldInvolved& s
     bool restart = false;
     for (std::size_t li = 0; li < test.Individuals.size() && !restart; ++li) {
       RuleLine& line = test.Individuals[li];
-      if (!HasFormat(line.Formats, format)) continue;
+      if (!HasFormat(line.Formats, format)) {
+        resume_action = 0;
+        continue;
+      }
       if (pass == RulePass::kLeader) {
         change_rule_number_ = line.Rule;
         change_severity1_ = line.FCode1;
         change_severity2_ = line.FCode2;
       }
-      if (!RefinementsHold(line, -1)) continue;
+      // A line skipped by its refinements leaves the resume position to a
+      // later line.
+      if (!RefinementsHold(line, -1)) {
+        end_line();
+        continue;
+      }
       std::size_t start = 1;
       if (resume_action > 0 && resume_line == li) {
         start = resume_action + 1;
@@ -178,8 +191,7 @@ bool OrvikClassUtf8::ProcessForceRuleTest(RuleTest& test, const FieldInvolved& s
         }
       }
       if (restart) break;
-      ResetFieldsInvolved(saved);
-      if (pass == RulePass::kField) record.FldPointer(saved.FldPointer);
+      end_line();
     }
     if (!restart) return true;
     // Start over on the changed primary; the list keeps its entries until

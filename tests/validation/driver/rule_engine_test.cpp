@@ -194,6 +194,40 @@ TEST(ForceRules, EveryLineOfARuleTestReachesTheField) {
   EXPECT_EQ(out.FldInd(), "04");
 }
 
+TEST(ForceRules, ALineActsOnlyOnWhatItsOwnItemsMatched) {
+  // The first line matches the 651 but not the 999, so it does not apply:
+  // the second line, whose items name no 651, must not reach that field.
+  Validator v;
+  v.LoadRules(
+      "[ForceRules]\n"
+      "1=BDFMPSU 245 AND 651 AND 999 F 651:2=7\n"
+      "2=BDFMPSU 245 F 651:2=4\n");
+  v->MarcRecordIn(Book({"245 10 $aThe title", "651  0 $aOhio$vMaps."}));
+  EXPECT_FALSE(v->ValidateMarcRecord());
+  EXPECT_THAT(Changes(*v), IsEmpty());
+  ASSERT_TRUE(A::Record(*v).FldFindFirst("651"));
+  EXPECT_EQ(A::Record(*v).FldInd(), " 0");
+}
+
+TEST(ForceRules, ALineOfAnotherFormatEndsTheResumeAfterARestart) {
+  // Line 2 adds a 590, then changes its primary and so restarts the rule
+  // test. Line 1, of another format, is passed over and clears the place
+  // line 2 would have resumed at: line 2 runs from its first action again.
+  Validator v;
+  v.LoadRules(
+      "[ForceRules]\n"
+      "1=M 245 F 245:2=9\n"
+      "2=BDFMPSU 245 F <37:590,__,|aNote> AND 245:1=0\n");
+  v->MarcRecordIn(Book({"245 10 $aThe title"}));
+  EXPECT_TRUE(v->ValidateMarcRecord());
+  marc::Utf8MarcRecordClass& r = A::Record(*v);
+  ASSERT_TRUE(r.FldFindFirst("245"));
+  EXPECT_EQ(r.FldInd(), "00");
+  int notes = 0;
+  for (bool ok = r.FldFindFirst("590"); ok; ok = r.FldFindNext("590")) ++notes;
+  EXPECT_EQ(notes, 2);
+}
+
 TEST(ForceRules, AnAbsentTagRuleChangesOnlyWhatItsItemsFound) {
   Validator v;
   v.LoadRules(
