@@ -14,7 +14,9 @@ Sources:
   iso-codes (Debian): ISO 639-2 language names for lang.cfg;
   tools/data/marc21_fixed_fields.txt: leader, 007 and 008 elements and codes;
   tools/data/marc21_authority_tags.txt, marc21_holdings_tags.txt: the
-    authority and holdings tags;
+    authority and holdings tags; the bibliographic table takes from the
+    holdings file the holdings fields MARC::Lint lists bare;
+  tools/data/marc21_880.txt: the 880 of all three tables;
   tools/data/marc21_obsolete.txt: obsolete elements with their years;
   tools/data/marc21_requirements.txt: mandatory fields and subfields;
   tools/data/subfield_order.tsv: subfield orders.
@@ -41,6 +43,7 @@ DATA = os.path.join(ROOT, "tools", "data")
 FIXED_FIELDS = "marc21_fixed_fields.txt"
 AUTHORITY_TAGS = "marc21_authority_tags.txt"
 HOLDINGS_TAGS = "marc21_holdings_tags.txt"
+ALTERNATE_GRAPHIC = "marc21_880.txt"
 OBSOLETE = "marc21_obsolete.txt"
 REQUIREMENTS = "marc21_requirements.txt"
 SUBFIELD_ORDER = "subfield_order.tsv"
@@ -110,6 +113,10 @@ def parse_blocks(text, source, shared=None):
         if head[0] == "shared":
             if shared is None or head[1] not in shared:
                 fail("%s: block %d shares %s, which the bibliographic table lacks" % (source, number, head[1]))
+            # A bare entry would make every use of the field an error.
+            if head[1] >= "010" and not shared[head[1]]["subfields"]:
+                fail("%s: block %d shares %s, which the bibliographic table lists without subfields; "
+                     "write it out" % (source, number, head[1]))
             fields[head[1]] = shared[head[1]]
             continue
         if len(head) < 2 or not re.fullmatch(r"\d{3}", head[0]) or head[1] not in ("R", "NR"):
@@ -415,21 +422,34 @@ def build():
     mandatory, required = read_requirements()
     orders = read_subfield_orders()
 
-    bib = dict(lint)
-    bib.update(obsolete_definitions)
-    bib = dict(sorted(bib.items()))
+    with open(os.path.join(DATA, ALTERNATE_GRAPHIC), encoding="utf-8") as f:
+        alternate = parse_blocks(f.read(), ALTERNATE_GRAPHIC)
+    if list(alternate) != ["880"]:
+        fail("%s: holds %s, not the 880 alone" % (ALTERNATE_GRAPHIC, " ".join(alternate)))
+    shared = dict(lint)
+    shared.update(alternate)
     with open(os.path.join(DATA, AUTHORITY_TAGS), encoding="utf-8") as f:
-        authority = parse_blocks(f.read(), AUTHORITY_TAGS, shared=lint)
+        authority = parse_blocks(f.read(), AUTHORITY_TAGS, shared=shared)
     with open(os.path.join(DATA, HOLDINGS_TAGS), encoding="utf-8") as f:
-        holdings = parse_blocks(f.read(), HOLDINGS_TAGS, shared=lint)
+        holdings = parse_blocks(f.read(), HOLDINGS_TAGS, shared=shared)
+    bib = dict(shared)
+    bib.update(obsolete_definitions)
+    # The holdings fields MARC::Lint names without indicators or subfields
+    # (841-845, 853-855, 863-868, 876-878) are the holdings format's.
+    for tag, field in bib.items():
+        if tag >= "010" and not field["subfields"] and tag in holdings:
+            bib[tag] = holdings[tag]
+    bib = dict(sorted(bib.items()))
     fields_by_kind = {"B": bib, "A": authority, "H": holdings}
 
     lint_name = "MARC::Lint"
     out = {}
-    out["master.cfg"] = master_file(fields_by_kind, mandatory,
-                                    [lint_name, AUTHORITY_TAGS, HOLDINGS_TAGS, OBSOLETE, REQUIREMENTS])
+    out["master.cfg"] = master_file(fields_by_kind, mandatory, [lint_name, AUTHORITY_TAGS, HOLDINGS_TAGS,
+                                                                ALTERNATE_GRAPHIC, OBSOLETE, REQUIREMENTS])
     for kind in KINDS:
-        source = {"B": [lint_name, OBSOLETE], "A": [AUTHORITY_TAGS, lint_name], "H": [HOLDINGS_TAGS, lint_name]}
+        source = {"B": [lint_name, OBSOLETE, HOLDINGS_TAGS, ALTERNATE_GRAPHIC],
+                  "A": [AUTHORITY_TAGS, lint_name, ALTERNATE_GRAPHIC],
+                  "H": [HOLDINGS_TAGS, lint_name, ALTERNATE_GRAPHIC]}
         out.update(hundred_files(kind, fields_by_kind[kind], required, source[kind] + [REQUIREMENTS]))
         out[FIXED_FILE[kind]] = fixed_field_file(kind, definitions, stanzas, [FIXED_FIELDS])
         out[SUPPLEMENT[kind]] = supplement_file(kind, lengths, supplements, orders, [FIXED_FIELDS, SUBFIELD_ORDER])

@@ -93,6 +93,36 @@ class FieldChecksScenario : public ::testing::Test {
   OrvikClassUtf8 o_;
 };
 
+TEST_F(FieldChecksScenario, HoldingsFieldsAndAn880PartnerMeetTheirDefinitions) {
+  o_.TestVariableFields(true);
+  o_.TestIndicators(true);
+  o_.TestSubfields(true);
+  const auto errors = [this](const std::string& record) {
+    o_.ValidateMarcRecord(record);
+    std::vector<std::string> out;
+    for (std::int16_t i = 0; i < o_.ErrorMessageCount(); ++i) {
+      o_.ErrorMessage(i);
+      out.push_back(o_.ErrorMessageTag() + " " + Shown(o_.ErrorMessageText()));
+    }
+    return out;
+  };
+  // A serial's holdings as the holdings format defines them: captions and
+  // pattern, enumeration and chronology, the three textual holdings, an item.
+  const std::string holdings = BuildRecord(
+      {"001 ocm12345678-h1", "004 1001", "008 9701034p    8   4001uueng0970103",
+       "852 01 $aDLC$bGEN$hQH1$i.A5$tc.1", "853 20 $81$av.$bno.$u12$vr$i(year)$j(month)$wm",
+       "863 40 $81.1$a1-10$b1-12$i1990-1999$j01-12", "866 41 $80$av.1-10 (1990-1999)",
+       "867 41 $80$aSupplements 1-3", "868 40 $80$aIndex v.1-10", "876    $a39015012345678$tc.1$zBound with v.2."},
+      "00000ny  a22000004  4500");
+  EXPECT_THAT(errors(holdings), IsEmpty());
+  // A title in Cyrillic script beside its romanised form.
+  const std::string linked = BuildRecord(
+      {"001 1001", "008 " + k008, "040    $aDLC$beng$cDLC", "245 10 $6880-01$aVojna i mir /$cLev Tolstoj.",
+       "880 10 $6245-01/(N$a\xd0\x92\xd0\xbe\xd0\xb9\xd0\xbd\xd0\xb0 \xd0\xb8 \xd0\xbc\xd0\xb8\xd1\x80 /"
+       "$c\xd0\x9b\xd0\xb5\xd0\xb2 \xd0\xa2\xd0\xbe\xd0\xbb\xd1\x81\xd1\x82\xd0\xbe\xd0\xb9."});
+  EXPECT_THAT(errors(linked), IsEmpty());
+}
+
 TEST_F(FieldChecksScenario, CodedSubfieldsAgainstTheGeneratedCodeFile) {
   CodedFieldsOn();
   const Outcome out = Validate({"100 1  $aSmith, John,$4aut", "245 10 $aTitle.", "650  7 $aArt.$2lcsh",
