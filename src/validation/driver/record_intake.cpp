@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "charset/utf8_check.h"
 #include "common/ascii.h"
 #include "common/component_error.h"
 #include "marc/utf8_marc_record.h"
@@ -112,6 +113,11 @@ void OrvikClassUtf8::TestRecordStructure(std::string_view record) {
   if (!AllAsciiDigits(directory)) RefuseRecord(0x16, "directory contains characters other than numerals");
 
   const std::string_view data = record.substr(base);
+  // A record whose leader says UTF-8 and whose octets are not would be read
+  // as other letters and written back so: it is refused whole, after every
+  // structural test.
+  const bool utf8 = Mid(record, 9, 1) == "a";
+  std::string not_utf8;
   record_tags_ = "*000*";
   for (std::size_t at = 0; at < directory.size(); at += 12) {
     const std::string_view entry = directory.substr(at, 12);
@@ -128,7 +134,14 @@ void OrvikClassUtf8::TestRecordStructure(std::string_view record) {
         RefuseRecord(0x0B, "field " + tag + " does not contain first delimiter in correct location");
       }
     }
+    if (utf8 && not_utf8.empty()) {
+      const std::size_t bad = charset::FirstInvalidUtf8(field);
+      if (bad != std::string_view::npos) {
+        not_utf8 = "Field " + tag + " holds an octet not valid in UTF-8 at offset " + std::to_string(bad);
+      }
+    }
   }
+  if (!not_utf8.empty()) RefuseRecord(0x18, not_utf8);
 }
 
 std::string OrvikClassUtf8::InitialArticleFieldsFor(std::string_view format) const {

@@ -72,6 +72,10 @@ TEST(RecordIntake, EachStructuralFaultRaisesItsErrorAndKeepsNoRecord) {
        [](std::string) { return BuildRecord({"001 12345", "008 " + std::string(k008), "245 10 x$aTitle"}); }, 0x0B,
        "field 245 does not contain first delimiter in correct location"},
       {"record type", [](std::string r) { return r.replace(6, 1, "q"); }, 0x13, "unrecognized record type (q)"},
+      // MARC-8's acute before the "e" of "Title", in a record whose leader
+      // says UTF-8: octet 7 of the field's data.
+      {"octet not UTF-8", [](std::string r) { return r.replace(r.size() - 4, 1, "\xe2"); }, 0x18,
+       "Field 245 holds an octet not valid in UTF-8 at offset 7"},
   };
   for (const Damage& c : cases) {
     SCOPED_TRACE(c.name);
