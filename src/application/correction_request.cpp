@@ -227,8 +227,8 @@ bool ReadCorrectionRequest(Context& ctx, std::string_view path, const marc::Utf8
   return true;
 }
 
-std::string WriteCorrectionRequest(std::string_view path, const marc::Utf8MarcRecordClass& record,
-                                   PasswordScrambler& scrambler, CorrectionRequest& r, unsigned mode) {
+std::string CorrectionRequestText(const marc::Utf8MarcRecordClass& record, PasswordScrambler& scrambler,
+                                  CorrectionRequest& r, std::string& text) {
   if (r.NewField.empty() && r.ActionType == 0) return "Batch correction requested, but there is no 'new heading'";
   if (r.OldField.empty()) return "Batch correction requested, but there is no 'old heading'";
 
@@ -314,8 +314,15 @@ std::string WriteCorrectionRequest(std::string_view path, const marc::Utf8MarcRe
   // the side that makes requests does) sees a complete file once it is set.
   out.Set("Signature", "Closed", "True");
   if (!out.Failure().empty()) return "The request could not be written: " + out.Failure();
+  text = out.Text();
+  return {};
+}
 
-  const platform::ProfileResult written = platform::CreateProfileFile(std::string(path), out.Text(), mode);
+std::string WriteCorrectionRequest(std::string_view path, const marc::Utf8MarcRecordClass& record,
+                                   PasswordScrambler& scrambler, CorrectionRequest& r, unsigned mode) {
+  std::string text;
+  if (std::string refused = CorrectionRequestText(record, scrambler, r, text); !refused.empty()) return refused;
+  const platform::ProfileResult written = platform::CreateProfileFile(std::string(path), text, mode);
   if (!written.ok) return "The request could not be written: " + written.message;
   return {};
 }

@@ -70,6 +70,7 @@ struct CorrectionRequest {
   std::string SupplementaryValidationFile;
   std::string RecordsToCorrectFile, RecordsToCorrectHandling, RecordsToCorrectType;
   std::vector<MultipleEntry> MultipleEntries;  // action type 0 only
+  friend bool operator==(const CorrectionRequest&, const CorrectionRequest&) = default;
 };
 
 // Fills `request` from the file at `path`. False when the file names no
@@ -87,6 +88,11 @@ bool ReadCorrectionRequest(Context& ctx, std::string_view path, const marc::Utf8
 std::string WriteCorrectionRequest(std::string_view path, const marc::Utf8MarcRecordClass& record,
                                    PasswordScrambler& scrambler, CorrectionRequest& request,
                                    unsigned mode = 0644);
+
+// The text WriteCorrectionRequest writes, in `text`; "" when it is made,
+// else the writer's reason (and `text` is left as it was).
+std::string CorrectionRequestText(const marc::Utf8MarcRecordClass& record, PasswordScrambler& scrambler,
+                                  CorrectionRequest& request, std::string& text);
 
 // Each "#", blank or "_" of `indicators` replaced by `replacement`.
 std::string IndicatorsToStored(std::string_view indicators, std::string_view replacement = "B");
