@@ -2,10 +2,11 @@
 """The batch program's demonstration, on a catalogue of its own.
 
 Makes a catalogue of a few thousand generated records (with their authority
-records, series and 880 fields in Hebrew, Cyrillic and CJK) in SQLite,
-loaded and indexed by the catalogue loader; a cataloguing operator who may
-update bibliographic records; and one request in an approved queue that
-changes the subject heading Railroads into Railways. Then runs the program
+records, series and 880 fields in Hebrew, Cyrillic and CJK) in SQLite with
+scripts/new-catalogue, as a user makes one of their own records (loaded and
+indexed, a cataloguing operator who may update bibliographic records, the
+program's settings); and, with qm_write_request, one request in its
+approved queue that changes the subject heading Railroads into Railways. Then runs the program
 headless, first in test mode and then in production mode, and says for
 each what it inspected and changed, how many catalogue rows changed, and
 where its reports are.
@@ -41,15 +42,6 @@ def write(path, text, mode=0o600):
     with open(path, "w", newline="") as out:
         out.write(text)
     os.chmod(path, mode)
-
-
-def sqlite_driver():
-    for folder in ("/usr/lib/x86_64-linux-gnu/odbc", "/usr/lib/aarch64-linux-gnu/odbc", "/usr/lib/odbc",
-                   "/usr/lib64", "/usr/lib"):
-        path = os.path.join(folder, "libsqlite3odbc.so")
-        if os.path.exists(path):
-            return path
-    sys.exit("demo: the SQLite ODBC driver (libsqlite3odbc.so) is not installed; run scripts/install-deps")
 
 
 def run(args, env, log):
@@ -103,30 +95,17 @@ def main():
         sys.exit(__doc__)
     build, demo = (os.path.abspath(a) for a in sys.argv[1:])
     quillmend = os.path.join(build, "src/application/quillmend")
-    loader = os.path.join(build, "tools/catalogue_loader/qm_load_catalogue")
-    extension = os.path.join(build, "db/qmsqlora.so")
-    for path in (quillmend, loader, extension):
+    tool = os.path.join(build, "tools/write_request/qm_write_request")
+    for path in (quillmend, tool, os.path.join(build, "tools/catalogue_loader/qm_load_catalogue"),
+                 os.path.join(build, "db/qmsqlora.so")):
         if not os.path.exists(path):
             sys.exit(f"demo: {path} is missing; build first")
 
     shutil.rmtree(demo, ignore_errors=True)
     private_folder(demo)
-    config = private_folder(os.path.join(demo, "config"))
-    settings = private_folder(os.path.join(config, "quillmend"))
-    odbc = private_folder(os.path.join(demo, "odbc"))
-    ils = private_folder(os.path.join(demo, "ils"))
     records = private_folder(os.path.join(demo, "records"))
-    queue = private_folder(os.path.join(demo, "queues/subjects/approved"))
     logs = private_folder(os.path.join(demo, "logs"))
     db = os.path.join(demo, "catalogue.db")
-    env = dict(os.environ)
-    env.update({
-        "XDG_CONFIG_HOME": config,
-        "XDG_STATE_HOME": private_folder(os.path.join(demo, "state")),
-        "TMPDIR": private_folder(os.path.join(demo, "tmp")),
-        "ODBCSYSINI": odbc,
-        "ODBCINI": os.path.join(odbc, "odbc.ini"),
-    })
 
     print(f"Quillmend demo in {demo}")
     started = time.monotonic()
@@ -134,43 +113,39 @@ def main():
     auths = os.path.join(records, "authorities.mrc")
     subprocess.run([sys.executable, os.path.join(TOP, "tools/make_marc_sample.py"), "--records", str(RECORDS),
                     "--catalogue", "--authorities", auths, bibs], check=True, stderr=subprocess.DEVNULL)
-
-    write(os.path.join(odbc, "odbcinst.ini"), f"[ODBC]\nTrace=No\n\n[QM SQLite]\nDriver={sqlite_driver()}\n")
-    write(os.path.join(odbc, "odbc.ini"),
-          f"[QmDemoWriter]\nDriver=QM SQLite\nDatabase={db}\nLoadExt={extension}\nTimeout=5000\n\n"
-          f"[QmDemo]\nDriver=QM SQLite\nDatabase=file:{db}?mode=ro\nLoadExt={extension}\nTimeout=5000\n")
-    status = run([loader, "--dsn", "QmDemoWriter", "--schema", os.path.join(TOP, "db/schema/sqlite.sql"), "--index",
-                  "--bib", bibs, "--auth", auths], env, os.path.join(logs, "load.log"))
+    # The catalogue, its operator and the program's settings, as a user's
+    # own would be made.
+    status = run([os.path.join(TOP, "scripts/new-catalogue"), demo, bibs, "--auth", auths, "--type", "subjects",
+                  "--operator", OPERATOR, "--build", build], dict(os.environ), os.path.join(logs, "load.log"))
     if status not in (0, 1):
-        sys.exit(f"demo: the catalogue loader failed (see {logs}/load.log)")
+        sys.exit(f"demo: scripts/new-catalogue failed (see {logs}/load.log)")
     with sqlite3.connect(db) as c:
         stored = c.execute("SELECT COUNT(*) FROM BIB_MASTER").fetchone()[0]
         authorities = c.execute("SELECT COUNT(*) FROM AUTH_MASTER").fetchone()[0]
-        # The cataloguing operator, a library and a cataloguing location.
-        c.execute("INSERT INTO LIBRARY VALUES (1, 'Main', 'Main Library', 'XMAIN')")
-        c.execute("INSERT INTO LOCATION VALUES (1, 'CAT', 'Cataloguing', 'Cataloguing Office', 'CT', 'N')")
-        c.execute("INSERT INTO CAT_PROFILE VALUES (1, 'batch', 'N', 'Y', 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N', "
-                  "'N', 'N')")
-        c.execute("INSERT INTO CAT_OPERATOR VALUES (?, 1)", (OPERATOR,))
-        c.execute("INSERT INTO CAT_SECURITY_LOCS VALUES (1, 1)")
-        c.execute("INSERT INTO CAT_POLICY_LOCS VALUES (1, 'Y')")
     print(f"Catalogue: {stored} bibliographic and {authorities} authority records, indexed, in {db}")
 
-    write(os.path.join(ils, "Vuzoder.INI"), "[Database]\r\nDSN=QmDemoWriter\r\nTNP=main.\r\n")
-    shutil.copyfile(os.path.join(HERE, REQUEST), os.path.join(queue, REQUEST))
+    env = dict(os.environ)
+    with open(os.path.join(demo, "environment")) as f:
+        for pair in f.read().split()[1:]:
+            name, value = pair.split("=", 1)
+            env[name] = value
+    queue = os.path.join(demo, "queues/subjects/approved")
+    status = run([tool, "--initials", "qm", "--message", "Railroads is now Railways",
+                  "--Codes.NewAuthoritySubjectSystemCode", "a", "--old", "150 BB $aRailroads",
+                  "--new", "150 BB $aRailways", os.path.join(queue, REQUEST)], env, os.path.join(logs, "request.log"))
+    if status != 0:
+        sys.exit(f"demo: the request could not be written (see {logs}/request.log)")
     print(f"Request: 650 Railroads -> Railways, in {queue}")
 
+    settings = os.path.join(demo, "config/quillmend/Quillmend.INI")
+    with open(settings, newline="") as f:
+        made = f.read()
     ok = True
     for mode, option in (("test mode", ["--test-mode"]), ("production mode", [])):
+        # Each mode's reports in a folder of their own.
         reports = private_folder(os.path.join(demo, "reports", mode.split()[0]))
-        write(os.path.join(settings, "Quillmend.INI"),
-              "[General]\r\nInterval=0\r\nCorrectionPath=#" + queue + "/\r\n"
-              "[LogFiles]\r\nWriteChangedRecordsToVuzoder=TRUE\r\nWriteChangedRecordsToFile=TRUE\r\n"
-              "WriteDetailsOfChanges=TRUE\r\nWriteSummaryReport=TRUE\r\nWriteUpdateErrors=TRUE\r\n"
-              "WriteSubfield6=TRUE\r\nFolderForReports=" + reports + "/\r\n"
-              "[ODBC]\r\nDSN=QmDemo\r\nUID=reader\r\nPWD=unused\r\nTNP=main.\r\n"
-              "[Vuzoder]\r\nIniPath=" + ils + "/\r\nUID=" + OPERATOR + "\r\nPWD=unused\r\nCatalogingLocation=1\r\n"
-              "[Validation]\r\nValidationScheme=2\r\n")
+        write(settings, made.replace("FolderForReports=" + os.path.join(demo, "reports") + "/",
+                                     "FolderForReports=" + reports + "/"))
         before = catalogue_rows(db)
         status = run([quillmend, "--start", "--exit-when-idle"] + option, env,
                      os.path.join(reports, "quillmend.log"))

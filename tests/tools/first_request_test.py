@@ -1,0 +1,150 @@
+#!/usr/bin/env python3
+"""A first request on a catalogue of one's own, as the README gives it.
+
+Checks that the README quotes every line of scripts/demo/first-request.sh
+word for word, then runs the script in a new folder over records made by
+tools/make_marc_sample.py: the catalogue made by scripts/new-catalogue, a
+request written by qm_write_request into its queue, the program in test
+mode and then in production mode, and a changed record read back through
+the reader. Then scripts/new-catalogue again on the same folder with files
+that overlap: the stored numbers are listed and kept, the new records are
+added and indexed, no setting changes. On SQLite, and on PostgreSQL too
+when scripts/with-postgres has exported QM_PG_HOST.
+
+    first_request_test.py --top DIR --build DIR
+"""
+
+import argparse
+import os
+import shutil
+import sqlite3
+import subprocess
+import sys
+import tempfile
+
+FAILURES = []
+
+
+def fail(what):
+    FAILURES.append(what)
+    print("FAIL: " + what, file=sys.stderr)
+
+
+def records(path):
+    with open(path, "rb") as f:
+        return [r + b"\x1d" for r in f.read().split(b"\x1d") if r.strip()]
+
+
+def write(path, recs):
+    with open(path, "wb") as f:
+        f.write(b"".join(recs))
+
+
+def readme_quotes_the_script(top):
+    with open(os.path.join(top, "README.md")) as f:
+        readme = f.read()
+    with open(os.path.join(top, "scripts/demo/first-request.sh")) as f:
+        lines = [l.rstrip("\n") for l in f if l.strip() and not l.startswith("#")]
+    for line in lines:
+        if line + "\n" not in readme:
+            fail("the README does not quote the script's line: " + line)
+
+
+def engines():
+    yield "sqlite", []
+    if os.environ.get("QM_PG_HOST"):
+        yield "postgresql", ["--pg", os.environ["QM_PG_HOST"], os.environ["QM_PG_PORT"],
+                             os.environ["QM_PG_DATABASE"], "--pg-owner", os.environ["QM_PG_WRITER"],
+                             "--pg-reader", os.environ["QM_PG_READER"], "--pg-schema", "qm_first_%d" % os.getpid()]
+
+
+def count(engine, folder, options, sql):
+    if engine == "sqlite":
+        with sqlite3.connect(os.path.join(folder, "catalogue.db")) as c:
+            return c.execute(sql.replace("{p}", "")).fetchone()[0]
+    host, port, database = options[1:4]
+    schema = options[options.index("--pg-schema") + 1]
+    done = subprocess.run(["psql", "-X", "-A", "-t", "-h", host, "-p", port, "-U", os.environ["QM_PG_WRITER"],
+                           "-d", database, "-c", sql.replace("{p}", schema + ".")],
+                          env=dict(os.environ, PGPASSWORD=os.environ["QM_PG_WRITER_PWD"]),
+                          capture_output=True, text=True)
+    return int(done.stdout.strip() or -1)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--top", required=True)
+    parser.add_argument("--build", required=True)
+    args = parser.parse_args()
+    top, build = os.path.abspath(args.top), os.path.abspath(args.build)
+    readme_quotes_the_script(top)
+    work = tempfile.mkdtemp(prefix="qm-first-request-")
+    try:
+        # Under the leak checker, the PostgreSQL driver's few allocations
+        # kept for the life of a process are not the programs'.
+        suppressions = os.path.join(work, "lsan.supp")
+        with open(suppressions, "w") as f:
+            f.write("leak:psqlodbca.so\n")
+        lsan = os.environ.get("LSAN_OPTIONS", "")
+        os.environ["LSAN_OPTIONS"] = (lsan + ":" if lsan else "") + "suppressions=" + suppressions
+        sample = os.path.join(work, "sample.mrc")
+        subprocess.run([sys.executable, os.path.join(top, "tools/make_marc_sample.py"), "--records", "120",
+                        "--catalogue", sample], check=True, stderr=subprocess.DEVNULL)
+        recs = records(sample)
+        first, second = os.path.join(work, "first.mrc"), os.path.join(work, "second.mrc")
+        write(first, recs[:80])
+        write(second, recs[60:])
+        # A record the request changes: a 650 of Railroads among the first 80.
+        record = next(i + 1 for i, r in enumerate(recs[:80]) if b"\x1faRailroads" in r)
+        for engine, options in engines():
+            where = engine
+            folder = os.path.join(work, engine)
+            env = dict(os.environ, CATALOGUE=folder, RECORDS=first, RECORD=str(record), BUILD=build,
+                       NEW_CATALOGUE_OPTIONS=" ".join(options))
+            if options:
+                env.update(QM_OWNER_PASSWORD=os.environ["QM_PG_WRITER_PWD"],
+                           QM_READER_PASSWORD=os.environ["QM_PG_READER_PWD"],
+                           QM_OPERATOR_PASSWORD="Op3rator-Secret-%d" % os.getpid())
+            done = subprocess.run(["sh", os.path.join(top, "scripts/demo/first-request.sh")], cwd=top, env=env,
+                                  capture_output=True, text=True)
+            if done.returncode != 0:
+                fail("%s: the script ended with %d\n%s%s" % (where, done.returncode, done.stdout, done.stderr))
+                continue
+            if (os.stat(folder).st_mode & 0o777) != 0o700:
+                fail("%s: the catalogue's folder is not private" % where)
+            settings_path = os.path.join(folder, "config/quillmend/Quillmend.INI")
+            with open(settings_path) as f:
+                settings = f.read()
+            if "PWD=unused" in settings or "Op3rator-Secret" in settings or "PWD=" + os.environ.get(
+                    "QM_PG_WRITER_PWD", "unused") in settings:
+                fail("%s: a password is in the settings in the clear" % where)
+            shown = [l for l in done.stdout.splitlines() if l.startswith(" 650")]
+            if not any("|a Railways" in l for l in shown) or any("|a Railroads" in l for l in shown):
+                fail("%s: record %d was not corrected as read back:\n%s" % (where, record, "\n".join(shown)))
+            rows_before = count(engine, folder, options, "SELECT COUNT(*) FROM {p}BIB_INDEX WHERE BIB_ID <= 80")
+            # Again, with a file of which a third is stored already.
+            again = subprocess.run([os.path.join(top, "scripts/new-catalogue"), folder, second, "--build", build]
+                                   + options, env=env, capture_output=True, text=True)
+            listed = [l for l in again.stderr.splitlines() if "is already stored; not replaced" in l]
+            if again.returncode != 1 or len(listed) != 20:
+                fail("%s: a second load ended with %d and listed %d stored numbers, 1 and 20 expected\n%s"
+                     % (where, again.returncode, len(listed), again.stderr))
+            with open(settings_path) as f:
+                if f.read() != settings:
+                    fail("%s: a second load changed the settings" % where)
+            stored = count(engine, folder, options, "SELECT COUNT(*) FROM {p}BIB_MASTER")
+            new_rows = count(engine, folder, options, "SELECT COUNT(DISTINCT BIB_ID) FROM {p}BIB_INDEX "
+                             "WHERE BIB_ID > 80")
+            old_rows = count(engine, folder, options, "SELECT COUNT(*) FROM {p}BIB_INDEX WHERE BIB_ID <= 80")
+            if stored != 120 or new_rows != 40 or old_rows != rows_before:
+                fail("%s: after the second load %d records stored, %d added ones indexed and %d index rows of "
+                     "the first ones (%d before); 120, 40 and the same expected"
+                     % (where, stored, new_rows, old_rows, rows_before))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print("first request: %d failures" % len(FAILURES))
+    return 1 if FAILURES else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
