@@ -6,7 +6,8 @@ word for word, then runs the script in a new folder over records made by
 tools/make_marc_sample.py: the catalogue made by scripts/new-catalogue, a
 request written by qm_write_request into its queue, the program in test
 mode and then in production mode, and a changed record read back through
-the reader. Then scripts/new-catalogue again on the same folder with files
+the reader; then the README's genre deletion (a 655 with a $2 source).
+Then scripts/new-catalogue again on the same folder with files
 that overlap: the stored numbers are listed and kept, the new records are
 added and indexed, no setting changes. On SQLite, and on PostgreSQL too
 when scripts/with-postgres has exported QM_PG_HOST.
@@ -121,6 +122,27 @@ def main():
             shown = [l for l in done.stdout.splitlines() if l.startswith(" 650")]
             if not any("|a Railways" in l for l in shown) or any("|a Railroads" in l for l in shown):
                 fail("%s: record %d was not corrected as read back:\n%s" % (where, record, "\n".join(shown)))
+            # The README's genre deletion: the 655s of Maps with the source
+            # lcgft go, the rest of the record stays.
+            maps = next(i + 1 for i, r in enumerate(recs[:80]) if b"\x1faMaps.\x1f2lcgft" in r)
+            steps = [[os.path.join(build, "tools/write_request/qm_write_request"), "--action", "delete", "--old",
+                      "150 BB $aMaps", "--Codes.OldAuthoritySubjectSystemCode", "zlcgft", "--Booleans.SubjectsOnly",
+                      "TRUE", "--Booleans.TreatFormGenreAsTopical", "TRUE",
+                      os.path.join(folder, "queues/NONE/approved/maps.cor")],
+                     [os.path.join(build, "src/application/quillmend"), "--start", "--exit-when-idle"],
+                     [os.path.join(build, "tools/show_record/qm_show_record"), str(maps)]]
+            run_env = dict(env)
+            with open(os.path.join(folder, "environment")) as f:
+                run_env.update(pair.split("=", 1) for pair in f.read().split()[1:])
+            for step in steps:
+                done = subprocess.run(step, env=run_env, capture_output=True, text=True)
+                if done.returncode != 0:
+                    fail("%s: %s ended with %d\n%s" % (where, os.path.basename(step[0]), done.returncode,
+                                                       done.stderr))
+            lines = done.stdout.splitlines()
+            if any(l.startswith(" 655") and "|a Maps." in l for l in lines) or not any(
+                    l.startswith(" 245") for l in lines):
+                fail("%s: record %d after the genre deletion:\n%s" % (where, maps, done.stdout))
             rows_before = count(engine, folder, options, "SELECT COUNT(*) FROM {p}BIB_INDEX WHERE BIB_ID <= 80")
             # Again, with a file of which a third is stored already.
             again = subprocess.run([os.path.join(top, "scripts/new-catalogue"), folder, second, "--build", build]
