@@ -34,7 +34,7 @@
 #include "application/headless_front_end.h"
 #include "application/notice_sender.h"
 #include "application/password_scramble.h"
-#include "catalogue_loader/catalogue_index.h"
+#include "catalogue_index/catalogue_index.h"
 #include "catalogue_loader/catalogue_loader.h"
 #include "common/component_error.h"
 #include "ilsreader/quorle_class7.h"
@@ -98,7 +98,7 @@ void PrepareCatalogue() {
   tools::CatalogueLoader loader(layer);
   loader.RunScript(ReadText(std::string(QM_DB_SCHEMA_DIR) + "/sqlite.sql"));
   loader.BeginTransaction();
-  tools::CatalogueIndexer indexer(loader, layer);
+  tools::CatalogueIndexer indexer(loader.Runner());
   marc::Utf8MarcRecordClass record;
   for (int id = 1; id <= kRecords; ++id) {
     const std::string text = Record(record, id);

@@ -323,6 +323,18 @@ CREATE INDEX SUBDIVISION_NORMAL_IX ON SUBDIVISION (NORMAL_SUBDIV);
 
 CREATE INDEX BIB_SUBDIVISION_IX ON BIB_SUBDIVISION (SUBDIV_ID);
 
+CREATE INDEX HEADING_SUBDIVISION_IX ON HEADING_SUBDIVISION (HEADING_ID, SUBDIV_ID);
+
+-- A writer that replaces a record finds the record's own index rows by
+-- these.
+CREATE INDEX BIB_INDEX_BIB_IX ON BIB_INDEX (BIB_ID);
+
+CREATE INDEX BIB_HEADING_BIB_IX ON BIB_HEADING (BIB_ID);
+
+CREATE INDEX BIB_SUBDIVISION_BIB_IX ON BIB_SUBDIVISION (BIB_ID);
+
+CREATE INDEX ELINK_INDEX_RECORD_IX ON ELINK_INDEX (RECORD_ID, RECORD_TYPE);
+
 -- The catalogue's tables and columns as the structure dump reads them:
 -- owner MAIN, names in capitals, and each declared type as one of the five
 -- the dump knows (VARCHAR2 with its length, NUMBER, CHAR, DATE for the

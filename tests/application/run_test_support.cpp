@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "catalogue_loader/catalogue_index.h"
+#include "catalogue_index/catalogue_index.h"
 #include "common/component_error.h"
 #include "correction/marc_corr_class_utf8.h"
 #include "ilsreader/quorle_class7.h"
@@ -98,7 +98,7 @@ void CatalogueProgram::Store(std::int64_t id, const std::string& record, const s
 }
 
 void CatalogueProgram::Index() {
-  tools::CatalogueIndexer indexer(catalogue_->Loader(), *catalogue_->Writer());
+  tools::CatalogueIndexer indexer(catalogue_->Loader().Runner());
   for (const auto& [id, record] : to_index_) {
     std::string error;
     if (!indexer.IndexRecord(tools::RecordKind::kBibliographic, id, record, error))

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <tuple>
 
-#include "catalogue_loader/catalogue_index.h"
+#include "catalogue_index/catalogue_index.h"
 #include "reader_fixture.h"
 
 namespace quillmend::ilsreader::testing {
@@ -32,7 +32,7 @@ std::string LongTitle() {
 
 void LoadIndexedFixture(TestCatalogue& cat) {
   tools::CatalogueLoader& l = cat.Loader();
-  tools::CatalogueIndexer indexer(l, *cat.Writer());
+  tools::CatalogueIndexer indexer(l.Runner());
   auto store = [&](RecordKind kind, std::int64_t id, const std::string& record, const RecordRows& rows) {
     l.StoreRecord(kind, id, record, rows);
     std::string error;

@@ -9,7 +9,7 @@
 #include <optional>
 #include <sstream>
 
-#include "catalogue_loader/catalogue_index.h"
+#include "catalogue_index/catalogue_index.h"
 #include "common/component_error.h"
 #include "reader_fixture.h"
 #include "support/scratch_folder.h"
@@ -191,6 +191,19 @@ TEST_P(LoaderFiles, WhatTheDatabaseRefusesNamesTheFileAndRecord) {
   }
 }
 
+TEST_P(LoaderFiles, AStatementThatChangesNoRowIsNoError) {
+  // The layer keeps its rule (PostgreSQL's driver answers SQL_NO_DATA and
+  // the layer raises it); the loader's statements do not go through it,
+  // so that counting the headings of a load that gave none stores the load.
+  const std::string none = "UPDATE HEADING SET STAFFBIBS = 0 WHERE HEADING_ID = -1";
+  EXPECT_NO_THROW(cat_->Loader().Execute(none));
+  EXPECT_NO_THROW(cat_->Loader().Execute("UPDATE HEADING SET STAFFBIBS = ? WHERE HEADING_ID = -1", {0}));
+  if (GetParam() == ilsreader::testing::Engine::kPostgres) {
+    cat_->Writer()->SQLString(none);
+    EXPECT_THROW(cat_->Writer()->ExecuteSQL(0), ComponentError);
+  }
+}
+
 TEST_P(LoaderFiles, AnIndexedLoadFillsWhatTheSearchesRead) {
   const std::string bib = ilsreader::testing::MakeRecord(
       'a', {{"001", "550001"},
@@ -199,7 +212,7 @@ TEST_P(LoaderFiles, AnIndexedLoadFillsWhatTheSearchesRead) {
             {"650", " 0\x1f" "aLoaded things\x1fxChronicles."}});  // no heading the search tests know
   const std::string hold =
       ilsreader::testing::MakeRecord('x', {{"001", "560001"}, {"004", "550001"}, {"852", "0 \x1fhQA99\x1fiL6"}});
-  CatalogueIndexer indexer(cat_->Loader(), *cat_->Writer());
+  CatalogueIndexer indexer(cat_->Loader().Runner());
   EXPECT_TRUE(cat_->Loader().LoadFile(RecordKind::kBibliographic, File(bib), {}, &indexer).all_stored());
   EXPECT_TRUE(cat_->Loader().LoadFile(RecordKind::kHoldings, File(hold), {}, &indexer).all_stored());
   indexer.Finish();

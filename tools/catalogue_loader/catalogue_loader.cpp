@@ -6,7 +6,6 @@
 #include <limits>
 #include <map>
 
-#include "catalogue_loader/catalogue_index.h"
 #include "common/ascii.h"
 #include "common/component_error.h"
 #include "ilsreader/ilsreader_internal.h"
@@ -213,14 +212,26 @@ CatalogueLoader::FileLoad CatalogueLoader::LoadFile(RecordKind kind, const std::
   return load;
 }
 
-void CatalogueLoader::Execute(std::string_view sql, const std::vector<ilsreader::ParameterValue>& parameters) {
-  for (size_t i = 0; i < parameters.size(); ++i) {
-    const bool is_text = std::holds_alternative<std::string>(parameters[i]);
-    db_.BindParameter(static_cast<int>(i + 1), SQL_PARAM_INPUT, is_text ? SQL_VARCHAR : SQL_INTEGER, parameters[i]);
+catalogue_index::StatementRunner& CatalogueLoader::Runner() {
+  // A connection made anew is a new handle, whose statements are its own.
+  if (!runner_ || runner_connection_ != db_.DatabaseHandle()) {
+    runner_connection_ = db_.DatabaseHandle();
+    runner_ = std::make_unique<catalogue_index::OdbcRunner>(runner_connection_);
   }
-  db_.SQLString(sql);
-  db_.ExecuteSQL(set_);
-  set_ = db_.ResultSet();
+  return *runner_;
+}
+
+void CatalogueLoader::Execute(std::string_view sql, const std::vector<ilsreader::ParameterValue>& parameters) {
+  std::vector<catalogue_index::Value> values;
+  values.reserve(parameters.size());
+  for (const ilsreader::ParameterValue& p : parameters) {
+    if (const auto* number = std::get_if<std::int64_t>(&p)) {
+      values.emplace_back(*number);
+    } else {
+      values.emplace_back(std::string_view(std::get<std::string>(p)));
+    }
+  }
+  Runner().Run(sql, values);
 }
 
 void CatalogueLoader::RunScript(std::string_view script) {

@@ -6,18 +6,20 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "catalogue_index/catalogue_index.h"
+#include "catalogue_index/odbc_runner.h"
 #include "ilsreader/quorle_dll_class6.h"
 
 namespace quillmend::tools {
 
-enum class RecordKind { kBibliographic, kAuthority, kHoldings };
-
-class CatalogueIndexer;  // catalogue_index.h
+using catalogue_index::CatalogueIndexer;
+using catalogue_index::RecordKind;
 
 // Segment length of a kind: 990, or 300 for holdings.
 size_t SegmentLength(RecordKind kind);
@@ -50,8 +52,12 @@ class CatalogueLoader {
   // Runs the statements of a schema script (each ends with ";" at the end
   // of a line; lines starting with "--" are comments).
   void RunScript(std::string_view script);
-  // Runs one statement with text or number parameters bound in order.
+  // Runs one statement with text or number parameters bound in order; a
+  // statement that changes no row is no error.
   void Execute(std::string_view sql, const std::vector<ilsreader::ParameterValue>& parameters = {});
+  // The loader's statements, for an indexer that writes beside it. Each
+  // text with values is prepared once on the connection and reused.
+  catalogue_index::StatementRunner& Runner();
 
   // Groups the following statements into one transaction until Commit():
   // a large load then writes its pages once instead of per statement.
@@ -96,7 +102,8 @@ class CatalogueLoader {
 
  private:
   ilsreader::QuorleDllClass6& db_;
-  int set_ = 0;  // the loader's one result set, made at the first statement
+  std::unique_ptr<catalogue_index::OdbcRunner> runner_;  // of db_'s connection, made at the first statement
+  SQLHDBC runner_connection_ = SQL_NULL_HDBC;
   std::int64_t largest_id_ = 0;  // 0 until asked
 };
 

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue_loader/catalogue_index.h"
+#include "catalogue_index/catalogue_index.h"
 #include "catalogue_loader/catalogue_loader.h"
 #include "common/component_error.h"
 
@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
     loader.BeginTransaction();
     try {
       std::optional<quillmend::tools::CatalogueIndexer> indexer;
-      if (index) indexer.emplace(loader, db);
+      if (index) indexer.emplace(loader.Runner());
       for (const auto& [kind, path] : inputs) {
         all_stored = Load(loader, kind, path, indexer ? &*indexer : nullptr) && all_stored;
       }

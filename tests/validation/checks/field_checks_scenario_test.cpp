@@ -9,7 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "catalogue_loader/catalogue_index.h"
+#include "catalogue_index/catalogue_index.h"
 #include "common/component_error.h"
 #include "test_catalogue.h"
 #include "validation/validation_run_test_util.h"
@@ -272,7 +272,7 @@ class IlsScenario : public FieldChecksScenario, public ::testing::WithParamInter
   // 001 and 008 and a 245.
   void Store(std::int64_t id, const std::string& library, std::vector<std::string> fields) {
     tools::CatalogueLoader& loader = catalogue_->Loader();
-    tools::CatalogueIndexer indexer(loader, *catalogue_->Writer());
+    tools::CatalogueIndexer indexer(loader.Runner());
     fields.insert(fields.begin(), {"001 " + std::to_string(id), "008 " + k008});
     fields.push_back("245 10 $aTitle " + std::to_string(id) + ".");
     const std::string record = BuildRecord(fields);

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "catalogue_loader/catalogue_index.h"
+#include "catalogue_index/catalogue_index.h"
 #include "common/component_error.h"
 #include "test_catalogue.h"
 #include "validation/conversion_test_util.h"
@@ -114,7 +114,7 @@ class LinkingFieldCompletion : public ::testing::TestWithParam<Engine> {
         // An empty table: the driver answers "no data".
       }
     }
-    tools::CatalogueIndexer indexer(loader, *catalogue_->Writer());
+    tools::CatalogueIndexer indexer(loader.Runner());
     const auto store = [&](std::int64_t id, const std::string& library, std::vector<std::string> fields,
                            std::string_view leader) {
       fields.insert(fields.begin(), {"001 " + std::to_string(id), "008 " + k008});

@@ -1,16 +1,15 @@
-#include "catalogue_loader/catalogue_index.h"
-
-#include <sql.h>
+#include "catalogue_index/catalogue_index.h"
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <tuple>
 
 #include "common/ascii.h"
-#include "common/component_error.h"
 #include "ilsreader/ilsreader_internal.h"
 #include "ilsreader/quorle_class7.h"
 
-namespace quillmend::tools {
+namespace quillmend::catalogue_index {
 namespace {
 
 constexpr size_t kNormalLimit = 300;
@@ -79,33 +78,110 @@ std::string WithoutTrailingBlanks(std::string text) {
 
 std::string Key(char a, char b, const std::string& normal) { return std::string{a, b, kDelimiter} + normal; }
 
+std::string One(char c) { return std::string(1, c); }
+
+std::string Text(const std::optional<std::string>& column) { return column.value_or(""); }
+
+std::int64_t Number(const std::optional<std::string>& column) {
+  return ilsreader::RecordId(column.value_or("")).value_or(0);
+}
+
 }  // namespace
 
-CatalogueIndexer::CatalogueIndexer(CatalogueLoader& loader, ilsreader::QuorleDllClass6& db)
-    : loader_(loader),
-      db_(db),
+// Every statement's text, made once with the table prefix, so that a
+// runner that prepares each text once prepares each of these once.
+struct CatalogueIndexer::Statements {
+  explicit Statements(std::string_view prefix) : p(prefix) {}
+  std::string T(std::string_view table) const { return p + std::string(table); }
+  const std::string p;
+  const std::string read_headings =
+      "SELECT HEADING_ID, INDEX_TYPE, HEADING_TYPE, NORMAL_HEADING FROM " + T("HEADING");
+  const std::string read_subdivisions =
+      "SELECT SUBDIV_ID, SUBDIV_TYPE, HEADING_TYPE, NORMAL_SUBDIV, AUTHORIZED FROM " + T("SUBDIVISION");
+  const std::string read_heading_subdivisions = "SELECT HEADING_ID, SUBDIV_ID FROM " + T("HEADING_SUBDIVISION");
+  const std::string find_heading = "SELECT HEADING_ID FROM " + T("HEADING") +
+                                   " WHERE INDEX_TYPE = ? AND HEADING_TYPE = ? AND NORMAL_HEADING = ?";
+  const std::string next_heading = "SELECT COALESCE(MAX(HEADING_ID), 0) + 1 FROM " + T("HEADING");
+  const std::string find_subdivision = "SELECT SUBDIV_ID, AUTHORIZED FROM " + T("SUBDIVISION") +
+                                       " WHERE SUBDIV_TYPE = ? AND HEADING_TYPE = ? AND NORMAL_SUBDIV = ?";
+  const std::string next_subdivision = "SELECT COALESCE(MAX(SUBDIV_ID), 0) + 1 FROM " + T("SUBDIVISION");
+  const std::string find_heading_subdivision =
+      "SELECT HEADING_ID FROM " + T("HEADING_SUBDIVISION") + " WHERE HEADING_ID = ? AND SUBDIV_ID = ?";
+  const std::string add_heading = "INSERT INTO " + T("HEADING") +
+                                  " (HEADING_ID, INDEX_TYPE, HEADING_TYPE, NORMAL_HEADING, OPACBIBS, STAFFBIBS) "
+                                  "VALUES (?, ?, ?, ?, 0, 0)";
+  const std::string add_subdivision =
+      "INSERT INTO " + T("SUBDIVISION") +
+      " (SUBDIV_ID, SUBDIV_TYPE, NORMAL_SUBDIV, AUTHORIZED, HEADING_TYPE) VALUES (?, ?, ?, ?, ?)";
+  const std::string authorize_subdivision = "UPDATE " + T("SUBDIVISION") + " SET AUTHORIZED = 'Y' WHERE SUBDIV_ID = ?";
+  const std::string add_heading_subdivision =
+      "INSERT INTO " + T("HEADING_SUBDIVISION") + " (HEADING_ID, SUBDIV_ID) VALUES (?, ?)";
+  const std::string add_auth_subdivision =
+      "INSERT INTO " + T("AUTH_SUBDIVISION") +
+      " (AUTH_ID, SUBDIV_ID_POINTER, REFERENCE_TYPE, DISPLAY_SUBDIV) VALUES (?, ?, ?, ?)";
+  const std::string add_bib_subdivision =
+      "INSERT INTO " + T("BIB_SUBDIVISION") + " (BIB_ID, SUBDIV_ID, DISPLAY_SUBDIV) VALUES (?, ?, ?)";
+  const std::string add_bib_index = "INSERT INTO " + T("BIB_INDEX") +
+                                    " (BIB_ID, INDEX_CODE, NORMAL_HEADING, DISPLAY_HEADING) VALUES (?, ?, ?, ?)";
+  const std::string add_bib_heading =
+      "INSERT INTO " + T("BIB_HEADING") + " (BIB_ID, HEADING_ID, DISPLAY_HEADING) VALUES (?, ?, ?)";
+  const std::string add_auth_index = "INSERT INTO " + T("AUTH_INDEX") +
+                                     " (AUTH_ID, INDEX_CODE, NORMAL_HEADING, DISPLAY_HEADING) VALUES (?, ?, ?, ?)";
+  const std::string add_auth_main_heading =
+      "INSERT INTO " + T("AUTH_HEADING") +
+      " (AUTH_ID, HEADING_ID_POINTER, HEADING_ID_POINTEE, REFERENCE_TYPE, SCOPE_NOTE_PRESENT, DISPLAY_HEADING) "
+      "VALUES (?, ?, NULL, ?, ?, ?)";
+  const std::string add_auth_reference =
+      "INSERT INTO " + T("AUTH_HEADING") +
+      " (AUTH_ID, HEADING_ID_POINTER, HEADING_ID_POINTEE, REFERENCE_TYPE, SCOPE_NOTE_PRESENT, DISPLAY_HEADING) "
+      "VALUES (?, ?, ?, ?, ?, ?)";
+  const std::string set_call_number =
+      "UPDATE " + T("MFHD_MASTER") +
+      " SET CALL_NO_TYPE = ?, NORMALIZED_CALL_NO = ?, DISPLAY_CALL_NO = ? WHERE MFHD_ID = ?";
+  const std::string add_link =
+      "INSERT INTO " + T("ELINK_INDEX") + " (RECORD_ID, RECORD_TYPE, LINK) VALUES (?, ?, ?)";
+  const std::string count_all =
+      "UPDATE " + T("HEADING") +
+      " SET "
+      "STAFFBIBS = (SELECT COUNT(DISTINCT B.BIB_ID) FROM " + T("BIB_HEADING") +
+      " B WHERE B.HEADING_ID = " + T("HEADING") + ".HEADING_ID), "
+      "OPACBIBS = (SELECT COUNT(DISTINCT B.BIB_ID) FROM " + T("BIB_HEADING") + " B, " + T("BIB_MASTER") +
+      " M WHERE B.HEADING_ID = " + T("HEADING") + ".HEADING_ID AND M.BIB_ID = B.BIB_ID AND M.SUPPRESS_IN_OPAC = 'N'), "
+      "STAFFREFS = (SELECT NULLIF(COUNT(*), 0) FROM " + T("AUTH_HEADING") +
+      " A WHERE A.HEADING_ID_POINTER = " + T("HEADING") + ".HEADING_ID)";
+};
+
+CatalogueIndexer::CatalogueIndexer(StatementRunner& runner, LookUp look_up, std::string_view table_prefix)
+    : runner_(runner),
+      look_up_(look_up),
+      sql_(std::make_unique<Statements>(table_prefix)),
       reader_(std::make_unique<marc::Utf8MarcRecordClass>(context_)),
       forms_(std::make_unique<marc::Utf8MarcRecordClass>(context_)) {
   // The index holds the texts as stored.
   reader_->DisableUtf8Decomposition(true);
   forms_->NormalizationScheme("V");
+  if (look_up_ == LookUp::kCache) ReadCache();
+}
+
+void CatalogueIndexer::ReadCache() {
   // A catalogue indexed before keeps its rows; new ones continue them.
-  db_.SQLString("SELECT HEADING_ID, INDEX_TYPE, HEADING_TYPE, NORMAL_HEADING FROM HEADING");
-  db_.ExecuteSQL(0);
-  for (db_.GetNextRow(-1); !db_.CurrentRow(1).empty(); db_.GetNextRow(-1)) {
-    const std::int64_t heading = ilsreader::RecordId(db_.CurrentRow(1)).value_or(0);
-    const std::string type = db_.CurrentRow(2) + " ", system = db_.CurrentRow(3) + " ";
-    headings_[Key(type[0], system[0], db_.CurrentRow(4))] = heading;
+  for (const Row& row : runner_.Run(sql_->read_headings)) {
+    const std::int64_t heading = Number(row[0]);
+    const std::string type = Text(row[1]) + " ", system = Text(row[2]) + " ";
+    headings_[Key(type[0], system[0], Text(row[3]))] = heading;
     next_heading_ = std::max(next_heading_, heading + 1);
   }
-  db_.SQLString("SELECT SUBDIV_ID, SUBDIV_TYPE, HEADING_TYPE, NORMAL_SUBDIV, AUTHORIZED FROM SUBDIVISION");
-  db_.ExecuteSQL(-1);
-  for (db_.GetNextRow(-1); !db_.CurrentRow(1).empty(); db_.GetNextRow(-1)) {
-    const std::int64_t subdivision = ilsreader::RecordId(db_.CurrentRow(1)).value_or(0);
-    const std::string code = db_.CurrentRow(2) + " ", system = db_.CurrentRow(3) + " ";
-    subdivisions_[Key(code[0], system[0], db_.CurrentRow(4))] = {subdivision, db_.CurrentRow(5) == "Y"};
+  for (const Row& row : runner_.Run(sql_->read_subdivisions)) {
+    const std::int64_t subdivision = Number(row[0]);
+    const std::string code = Text(row[1]) + " ", system = Text(row[2]) + " ";
+    subdivisions_[Key(code[0], system[0], Text(row[3]))] = {subdivision, Text(row[4]) == "Y"};
     next_subdivision_ = std::max(next_subdivision_, subdivision + 1);
   }
+  for (const Row& row : runner_.Run(sql_->read_heading_subdivisions)) {
+    heading_subdivisions_.emplace(Number(row[0]), Number(row[1]));
+  }
+  gains_.next_heading = next_heading_;
+  gains_.next_subdivision = next_subdivision_;
 }
 
 CatalogueIndexer::~CatalogueIndexer() = default;
@@ -153,35 +229,92 @@ std::string CatalogueIndexer::SubdivisionForm(std::string_view text) const {
   return Cut(forms_->NormalizeWholeField("V", "A", "100", "10", text, raw), kNormalLimit);
 }
 
+std::int64_t CatalogueIndexer::NextId(const std::string& sql) {
+  const std::vector<Row> rows = runner_.Run(sql);
+  return rows.empty() || rows[0].empty() ? 1 : std::max<std::int64_t>(Number(rows[0][0]), 1);
+}
+
 std::int64_t CatalogueIndexer::HeadingId(char index_type, char heading_type, const std::string& normal) {
+  const std::string type = One(index_type), system = One(heading_type);
   const std::string key = Key(index_type, heading_type, normal);
-  if (const auto found = headings_.find(key); found != headings_.end()) return found->second;
-  const std::int64_t heading = next_heading_++;
-  loader_.Execute(
-      "INSERT INTO HEADING (HEADING_ID, INDEX_TYPE, HEADING_TYPE, NORMAL_HEADING, OPACBIBS, STAFFBIBS) "
-      "VALUES (?, ?, ?, ?, 0, 0)",
-      {heading, std::string(1, index_type), std::string(1, heading_type), normal});
-  headings_.emplace(key, heading);
+  std::int64_t heading = 0;
+  if (look_up_ == LookUp::kCache) {
+    if (const auto found = headings_.find(key); found != headings_.end()) return found->second;
+    heading = next_heading_++;
+  } else {
+    const std::vector<Row> rows = runner_.Run(sql_->find_heading, {type, system, normal});
+    if (!rows.empty()) return Number(rows[0][0]);
+    heading = NextId(sql_->next_heading);
+  }
+  runner_.Run(sql_->add_heading, {heading, type, system, normal});
+  if (look_up_ == LookUp::kCache) {
+    headings_.emplace(key, heading);
+    gains_.headings.push_back(key);
+  }
   return heading;
 }
 
 std::int64_t CatalogueIndexer::SubdivisionId(char code, char heading_type, const std::string& normal,
                                              bool authorized) {
+  const std::string type = One(code), system = One(heading_type);
   const std::string key = Key(code, heading_type, normal);
-  if (const auto found = subdivisions_.find(key); found != subdivisions_.end()) {
-    auto& [subdivision, known_authorized] = found->second;
-    if (authorized && !known_authorized) {
-      loader_.Execute("UPDATE SUBDIVISION SET AUTHORIZED = 'Y' WHERE SUBDIV_ID = ?", {subdivision});
-      known_authorized = true;
+  std::int64_t subdivision = 0;
+  bool known_authorized = false;
+  bool known = false;
+  if (look_up_ == LookUp::kCache) {
+    if (const auto found = subdivisions_.find(key); found != subdivisions_.end()) {
+      known = true;
+      std::tie(subdivision, known_authorized) = found->second;
+      if (authorized && !known_authorized) {
+        found->second.second = true;
+        gains_.authorized.push_back(key);
+      }
     }
+  } else if (const std::vector<Row> rows = runner_.Run(sql_->find_subdivision, {type, system, normal});
+             !rows.empty()) {
+    known = true;
+    subdivision = Number(rows[0][0]);
+    known_authorized = Text(rows[0][1]) == "Y";
+  }
+  if (known) {
+    if (authorized && !known_authorized) runner_.Run(sql_->authorize_subdivision, {subdivision});
     return subdivision;
   }
-  const std::int64_t subdivision = next_subdivision_++;
-  loader_.Execute(
-      "INSERT INTO SUBDIVISION (SUBDIV_ID, SUBDIV_TYPE, NORMAL_SUBDIV, AUTHORIZED, HEADING_TYPE) VALUES (?, ?, ?, ?, ?)",
-      {subdivision, std::string(1, code), normal, std::string(authorized ? "Y" : "N"), std::string(1, heading_type)});
-  subdivisions_.emplace(key, std::make_pair(subdivision, authorized));
+  subdivision = look_up_ == LookUp::kCache ? next_subdivision_++ : NextId(sql_->next_subdivision);
+  runner_.Run(sql_->add_subdivision, {subdivision, type, normal, std::string_view(authorized ? "Y" : "N"), system});
+  if (look_up_ == LookUp::kCache) {
+    subdivisions_.emplace(key, std::make_pair(subdivision, authorized));
+    gains_.subdivisions.push_back(key);
+  }
   return subdivision;
+}
+
+void CatalogueIndexer::LinkHeadingSubdivision(std::int64_t heading, std::int64_t subdivision) {
+  if (look_up_ == LookUp::kCache) {
+    if (!heading_subdivisions_.emplace(heading, subdivision).second) return;
+    gains_.heading_subdivisions.emplace_back(heading, subdivision);
+  } else if (!runner_.Run(sql_->find_heading_subdivision, {heading, subdivision}).empty()) {
+    return;
+  }
+  runner_.Run(sql_->add_heading_subdivision, {heading, subdivision});
+}
+
+void CatalogueIndexer::KeepRecords() {
+  gains_ = CacheGains{};
+  gains_.next_heading = next_heading_;
+  gains_.next_subdivision = next_subdivision_;
+}
+
+void CatalogueIndexer::ForgetRecords() {
+  for (const std::string& key : gains_.headings) headings_.erase(key);
+  for (const std::string& key : gains_.subdivisions) subdivisions_.erase(key);
+  for (const std::string& key : gains_.authorized) {
+    if (const auto found = subdivisions_.find(key); found != subdivisions_.end()) found->second.second = false;
+  }
+  for (const auto& pair : gains_.heading_subdivisions) heading_subdivisions_.erase(pair);
+  next_heading_ = gains_.next_heading;
+  next_subdivision_ = gains_.next_subdivision;
+  KeepRecords();
 }
 
 void CatalogueIndexer::IndexSubdivisions(const Field& f, char heading_type, std::int64_t heading_id,
@@ -194,21 +327,16 @@ void CatalogueIndexer::IndexSubdivisions(const Field& f, char heading_type, std:
     const std::int64_t subdivision = SubdivisionId(code, heading_type, normal, authorized);
     const std::string display = Cut(common::Trim(text), kDisplayLimit);
     if (authority) {
-      loader_.Execute(
-          "INSERT INTO AUTH_SUBDIVISION (AUTH_ID, SUBDIV_ID_POINTER, REFERENCE_TYPE, DISPLAY_SUBDIV) VALUES (?, ?, ?, ?)",
-          {record_id, subdivision, std::string(reference_type), display});
+      runner_.Run(sql_->add_auth_subdivision, {record_id, subdivision, std::string_view(reference_type), display});
     } else {
-      loader_.Execute("INSERT INTO BIB_SUBDIVISION (BIB_ID, SUBDIV_ID, DISPLAY_SUBDIV) VALUES (?, ?, ?)",
-                      {record_id, subdivision, display});
+      runner_.Run(sql_->add_bib_subdivision, {record_id, subdivision, display});
     }
-    if (heading_id > 0 && heading_subdivisions_.emplace(heading_id, subdivision).second) {
-      loader_.Execute("INSERT INTO HEADING_SUBDIVISION (HEADING_ID, SUBDIV_ID) VALUES (?, ?)", {heading_id, subdivision});
-    }
+    if (heading_id > 0) LinkHeadingSubdivision(heading_id, subdivision);
   }
 }
 
 void CatalogueIndexer::IndexBibliographic(std::int64_t id) {
-  const std::string insert = "INSERT INTO BIB_INDEX (BIB_ID, INDEX_CODE, NORMAL_HEADING, DISPLAY_HEADING) VALUES (?, ?, ?, ?)";
+  const std::string& insert = sql_->add_bib_index;
   for (const Field& f : fields_) {
     for (const NumberCodes& n : kBibNumbers) {
       if (f.tag != n.tag) continue;
@@ -216,8 +344,8 @@ void CatalogueIndexer::IndexBibliographic(std::int64_t id) {
         if (n.codes.find(code) == std::string_view::npos) continue;
         const std::string normal = Cut(forms_->NormalizeStandardNumber(f.tag, text), kNormalLimit);
         if (normal.empty()) continue;
-        loader_.Execute(insert, {id, f.tag + common::AsciiUpper(std::string_view(&code, 1)), normal,
-                                 Cut(text, kDisplayLimit)});
+        runner_.Run(insert, {id, f.tag + common::AsciiUpper(std::string_view(&code, 1)), normal,
+                             Cut(text, kDisplayLimit)});
       }
     }
     for (const CallNumberCode& c : kCallNumbers) {
@@ -229,7 +357,7 @@ void CatalogueIndexer::IndexBibliographic(std::int64_t id) {
       }
       const std::string display = b.empty() ? a : a + " " + b;
       const std::string normal = WithoutTrailingBlanks(Cut(forms_->NormalizeCallNumber(display, c.type), kNormalLimit));
-      if (!normal.empty()) loader_.Execute(insert, {id, std::string(c.index_code), normal, Cut(display, kDisplayLimit)});
+      if (!normal.empty()) runner_.Run(insert, {id, c.index_code, normal, Cut(display, kDisplayLimit)});
     }
     const bool heading_code = TagIn(kHeadingCodeTags, f.tag);
     const bool title_code = TagIn(kTitleCodeTags, f.tag);
@@ -244,13 +372,12 @@ void CatalogueIndexer::IndexBibliographic(std::int64_t id) {
     const std::string display = DisplayForm(contributing);
     if (heading_code || title_code || subject_650) {
       const std::string code = f.tag + (heading_code ? "H" : title_code ? "0" : std::string(1, f.indicators[1]));
-      loader_.Execute(insert, {id, code, normal, display});
+      runner_.Run(insert, {id, code, normal, display});
     }
     if (!name_heading && !subject_heading) continue;
     const char heading_type = subject_heading ? SubjectSystem(f.indicators[1]) : 'n';
     const std::int64_t heading = HeadingId(subject_heading ? 'S' : 'N', heading_type, normal);
-    loader_.Execute("INSERT INTO BIB_HEADING (BIB_ID, HEADING_ID, DISPLAY_HEADING) VALUES (?, ?, ?)",
-                    {id, heading, display});
+    runner_.Run(sql_->add_bib_heading, {id, heading, display});
     if (subject_heading) IndexSubdivisions(f, heading_type, heading, id, false, "", false);
   }
   IndexLinks(id, "B");
@@ -265,7 +392,7 @@ void CatalogueIndexer::IndexAuthority(std::int64_t id) {
     }
     if (f.tag == "680") scope_note = true;
   }
-  const std::string insert = "INSERT INTO AUTH_INDEX (AUTH_ID, INDEX_CODE, NORMAL_HEADING, DISPLAY_HEADING) VALUES (?, ?, ?, ?)";
+  const std::string& insert = sql_->add_auth_index;
   std::int64_t main_heading = 0;
   for (const Field& f : fields_) {
     if (f.tag == "010" || f.tag == "035") {
@@ -273,8 +400,8 @@ void CatalogueIndexer::IndexAuthority(std::int64_t id) {
         if (!(code == 'a' || (code == 'z' && f.tag == "010"))) continue;
         const std::string normal = Cut(forms_->NormalizeStandardNumber(f.tag, text), kNormalLimit);
         if (normal.empty()) continue;
-        loader_.Execute(insert, {id, "A" + f.tag.substr(1) + common::AsciiUpper(std::string_view(&code, 1)), normal,
-                                 Cut(text, kDisplayLimit)});
+        runner_.Run(insert, {id, "A" + f.tag.substr(1) + common::AsciiUpper(std::string_view(&code, 1)), normal,
+                             Cut(text, kDisplayLimit)});
       }
       continue;
     }
@@ -298,15 +425,10 @@ void CatalogueIndexer::IndexAuthority(std::int64_t id) {
       const std::string note = scope_note ? "Y" : "N";
       if (group == '1') {
         main_heading = heading;
-        loader_.Execute(
-            "INSERT INTO AUTH_HEADING (AUTH_ID, HEADING_ID_POINTER, HEADING_ID_POINTEE, REFERENCE_TYPE, "
-            "SCOPE_NOTE_PRESENT, DISPLAY_HEADING) VALUES (?, ?, NULL, ?, ?, ?)",
-            {id, heading, std::string(reference), note, display});
+        runner_.Run(sql_->add_auth_main_heading, {id, heading, std::string_view(reference), note, display});
       } else {
-        loader_.Execute(
-            "INSERT INTO AUTH_HEADING (AUTH_ID, HEADING_ID_POINTER, HEADING_ID_POINTEE, REFERENCE_TYPE, "
-            "SCOPE_NOTE_PRESENT, DISPLAY_HEADING) VALUES (?, ?, ?, ?, ?, ?)",
-            {id, heading, main_heading, std::string(reference), note, display});
+        runner_.Run(sql_->add_auth_reference,
+                    {id, heading, main_heading, std::string_view(reference), note, display});
       }
     }
     if (!name && group != '5') IndexSubdivisions(f, heading_type, heading, id, true, reference, group == '1');
@@ -326,9 +448,7 @@ void CatalogueIndexer::IndexHoldings(std::int64_t id) {
     const std::string type(1, f.indicators[0]);
     const std::string normal =
         WithoutTrailingBlanks(Cut(forms_->NormalizeCallNumber(display, type), kNormalLimit));
-    loader_.Execute(
-        "UPDATE MFHD_MASTER SET CALL_NO_TYPE = ?, NORMALIZED_CALL_NO = ?, DISPLAY_CALL_NO = ? WHERE MFHD_ID = ?",
-        {type, normal, Cut(display, kNormalLimit), id});
+    runner_.Run(sql_->set_call_number, {type, normal, Cut(display, kNormalLimit), id});
     break;
   }
   IndexLinks(id, "M");
@@ -339,19 +459,11 @@ void CatalogueIndexer::IndexLinks(std::int64_t id, const char* record_type) {
     if (f.tag != "856") continue;
     for (const auto& [code, text] : SubfieldsOf(f.text)) {
       if (code != 'u' || common::Trim(text).empty()) continue;
-      loader_.Execute("INSERT INTO ELINK_INDEX (RECORD_ID, RECORD_TYPE, LINK) VALUES (?, ?, ?)",
-                      {id, std::string(record_type), Cut(common::Trim(text), kDisplayLimit)});
+      runner_.Run(sql_->add_link, {id, std::string_view(record_type), Cut(common::Trim(text), kDisplayLimit)});
     }
   }
 }
 
-void CatalogueIndexer::Finish() {
-  loader_.Execute(
-      "UPDATE HEADING SET "
-      "STAFFBIBS = (SELECT COUNT(DISTINCT B.BIB_ID) FROM BIB_HEADING B WHERE B.HEADING_ID = HEADING.HEADING_ID), "
-      "OPACBIBS = (SELECT COUNT(DISTINCT B.BIB_ID) FROM BIB_HEADING B, BIB_MASTER M "
-      "WHERE B.HEADING_ID = HEADING.HEADING_ID AND M.BIB_ID = B.BIB_ID AND M.SUPPRESS_IN_OPAC = 'N'), "
-      "STAFFREFS = (SELECT NULLIF(COUNT(*), 0) FROM AUTH_HEADING A WHERE A.HEADING_ID_POINTER = HEADING.HEADING_ID)");
-}
+void CatalogueIndexer::Finish() { runner_.Run(sql_->count_all); }
 
-}  // namespace quillmend::tools
+}  // namespace quillmend::catalogue_index

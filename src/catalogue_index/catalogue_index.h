@@ -1,7 +1,7 @@
-// Fills the catalogue's index tables from the records the loader stores,
-// the way the reader's searches read them. Every normal form is made by
-// the record object's own rules (scheme "V"), so that it equals what a
-// search computes from the same text.
+// Fills the catalogue's index tables from the records its writers store
+// (the loader, BatchCat), the way the reader's searches read them. Every
+// normal form is made by the record object's own rules (scheme "V"), so
+// that it equals what a search computes from the same text.
 //
 // The mapping, by record kind (tags not listed are not indexed):
 //
@@ -67,17 +67,32 @@
 #include <utility>
 #include <vector>
 
-#include "catalogue_loader/catalogue_loader.h"
+#include "catalogue_index/statement_runner.h"
 #include "common/context.h"
 #include "marc/utf8_marc_record.h"
 
-namespace quillmend::tools {
+namespace quillmend::catalogue_index {
+
+enum class RecordKind { kBibliographic, kAuthority, kHoldings };
+
+// How the indexer finds the HEADING and SUBDIVISION row of a normal form.
+enum class LookUp {
+  // From the rows read once when it is made and those it added since: for
+  // a writer that has the catalogue to itself, as a load does.
+  kCache,
+  // By a statement each time, new numbers taken from the database: for a
+  // writer working beside others, inside its own transaction.
+  kStatement,
+};
 
 class CatalogueIndexer {
  public:
-  // Continues the heading and subdivision numbers already in the
-  // catalogue. `loader` and `db` must stay connected while it is used.
-  CatalogueIndexer(CatalogueLoader& loader, ilsreader::QuorleDllClass6& db);
+  // Writes through `runner`, which must outlive the indexer, into the
+  // tables whose names `table_prefix` (empty, or a schema and ".") begins.
+  // With LookUp::kCache it reads the catalogue's headings and
+  // subdivisions now and continues their numbers.
+  explicit CatalogueIndexer(StatementRunner& runner, LookUp look_up = LookUp::kCache,
+                            std::string_view table_prefix = "");
   ~CatalogueIndexer();
   CatalogueIndexer(const CatalogueIndexer&) = delete;
   CatalogueIndexer& operator=(const CatalogueIndexer&) = delete;
@@ -85,6 +100,12 @@ class CatalogueIndexer {
   // Indexes a record stored under `id`; false with `error` set when the
   // record cannot be read (nothing is indexed then).
   bool IndexRecord(RecordKind kind, std::int64_t id, std::string_view record, std::string& error);
+  // The rows of the records indexed since the last call were kept
+  // (KeepRecords) or rolled back (ForgetRecords): the cache keeps or drops
+  // the headings and subdivisions they added. Until either is called, the
+  // cache holds them.
+  void KeepRecords();
+  void ForgetRecords();
   // Writes the headings' counts; once, after the last record.
   void Finish();
 
@@ -92,30 +113,44 @@ class CatalogueIndexer {
   struct Field {
     std::string tag, indicators, text;
   };
+  struct Statements;
+  // What the cache gained since KeepRecords, to be undone by ForgetRecords.
+  struct CacheGains {
+    std::vector<std::string> headings, subdivisions;
+    std::vector<std::string> authorized;  // subdivisions marked authorised
+    std::vector<std::pair<std::int64_t, std::int64_t>> heading_subdivisions;
+    std::int64_t next_heading = 0, next_subdivision = 0;
+  };
+  void ReadCache();
   void IndexBibliographic(std::int64_t id);
   void IndexAuthority(std::int64_t id);
   void IndexHoldings(std::int64_t id);
   void IndexLinks(std::int64_t id, const char* record_type);
   std::int64_t HeadingId(char index_type, char heading_type, const std::string& normal);
   std::int64_t SubdivisionId(char code, char heading_type, const std::string& normal, bool authorized);
+  void LinkHeadingSubdivision(std::int64_t heading, std::int64_t subdivision);
+  std::int64_t NextId(const std::string& sql);
   void IndexSubdivisions(const Field& f, char heading_type, std::int64_t heading_id, std::int64_t record_id,
                          bool authority, const char* reference_type, bool authorized);
   std::string DisplayForm(const std::string& contributing) const;
   std::string SubdivisionForm(std::string_view text) const;
 
-  CatalogueLoader& loader_;
-  ilsreader::QuorleDllClass6& db_;
+  StatementRunner& runner_;
+  const LookUp look_up_;
+  std::unique_ptr<Statements> sql_;
   Context context_;
   // One object reads the records, the other makes the normal forms, so
   // that no record it holds can change how they are made.
   std::unique_ptr<marc::Utf8MarcRecordClass> reader_;
   std::unique_ptr<marc::Utf8MarcRecordClass> forms_;
   std::vector<Field> fields_;
+  // The cache (LookUp::kCache only).
   std::map<std::string, std::int64_t> headings_;
   std::map<std::string, std::pair<std::int64_t, bool>> subdivisions_;  // id, authorised
   std::set<std::pair<std::int64_t, std::int64_t>> heading_subdivisions_;
   std::int64_t next_heading_ = 1;
   std::int64_t next_subdivision_ = 1;
+  CacheGains gains_;
 };
 
-}  // namespace quillmend::tools
+}  // namespace quillmend::catalogue_index

@@ -1,0 +1,114 @@
+#include "catalogue_index/odbc_runner.h"
+
+#include <sqlext.h>
+
+#include <algorithm>
+
+#include "common/component_error.h"
+
+namespace quillmend::catalogue_index {
+namespace {
+
+constexpr const char* kSource = "CatalogueIndex";
+
+SQLCHAR* Chars(std::string_view text) {
+  static char empty[1] = {};
+  return reinterpret_cast<SQLCHAR*>(text.empty() ? empty : const_cast<char*>(text.data()));
+}
+
+}  // namespace
+
+OdbcRunner::OdbcRunner(SQLHDBC connection) : connection_(connection) {}
+
+OdbcRunner::~OdbcRunner() = default;
+
+void OdbcRunner::Refuse(std::string_view sql, SQLHSTMT stmt) const {
+  std::string text(sql);
+  for (const ilsreader::Diagnostic& d : ilsreader::ReadDiagnostics(SQL_HANDLE_STMT, stmt)) {
+    text += "\n" + d.state + " " + d.message;
+  }
+  if (stmt != SQL_NULL_HSTMT) SQLFreeStmt(stmt, SQL_CLOSE);
+  throw ComponentError(kStatementRefused, kSource, text);
+}
+
+std::vector<Row> OdbcRunner::Run(std::string_view sql, const std::vector<Value>& values) {
+  if (values.empty()) {
+    ilsreader::StatementHandle once;
+    if (!SQL_SUCCEEDED(once.Allocate(connection_))) Refuse(sql, SQL_NULL_HSTMT);
+    const SQLRETURN rc = SQLExecDirect(once.Get(), Chars(sql), static_cast<SQLINTEGER>(sql.size()));
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) Refuse(sql, once.Get());
+    return Rows(once.Get(), sql);
+  }
+  auto found = prepared_.find(std::string(sql));
+  if (found == prepared_.end()) {
+    auto made = std::make_unique<ilsreader::StatementHandle>();
+    if (!SQL_SUCCEEDED(made->Allocate(connection_))) Refuse(sql, SQL_NULL_HSTMT);
+    if (!SQL_SUCCEEDED(SQLPrepare(made->Get(), Chars(sql), static_cast<SQLINTEGER>(sql.size())))) {
+      Refuse(sql, made->Get());
+    }
+    found = prepared_.emplace(std::string(sql), std::move(made)).first;
+  }
+  const SQLHSTMT stmt = found->second->Get();
+  // The bound buffers stay put until the statement has run.
+  std::vector<std::int64_t> numbers(values.size());
+  std::vector<SQLLEN> lengths(values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const auto n = static_cast<SQLUSMALLINT>(i + 1);
+    SQLRETURN rc = SQL_ERROR;
+    if (const auto* number = std::get_if<std::int64_t>(&values[i])) {
+      numbers[i] = *number;
+      rc = SQLBindParameter(stmt, n, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &numbers[i], 0, &lengths[i]);
+    } else {
+      const std::string_view text = std::get<std::string_view>(values[i]);
+      lengths[i] = static_cast<SQLLEN>(text.size());
+      rc = SQLBindParameter(stmt, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, std::max<SQLULEN>(text.size(), 1), 0,
+                            Chars(text), lengths[i], &lengths[i]);
+    }
+    if (!SQL_SUCCEEDED(rc)) Refuse(sql, stmt);
+  }
+  const SQLRETURN executed = SQLExecute(stmt);
+  if (!SQL_SUCCEEDED(executed) && executed != SQL_NO_DATA) Refuse(sql, stmt);
+  return Rows(stmt, sql);
+}
+
+std::vector<Row> OdbcRunner::Rows(SQLHSTMT stmt, std::string_view sql) const {
+  std::vector<Row> rows;
+  SQLSMALLINT columns = 0;
+  if (!SQL_SUCCEEDED(SQLNumResultCols(stmt, &columns)) || columns <= 0) {
+    SQLFreeStmt(stmt, SQL_CLOSE);
+    return rows;
+  }
+  for (;;) {
+    const SQLRETURN fetched = SQLFetch(stmt);
+    if (fetched == SQL_NO_DATA) break;
+    if (!SQL_SUCCEEDED(fetched)) Refuse(sql, stmt);
+    Row row;
+    for (SQLUSMALLINT c = 1; c <= static_cast<SQLUSMALLINT>(columns); ++c) {
+      std::string value;
+      bool null = false;
+      char buffer[512];
+      for (;;) {
+        SQLLEN indicator = 0;
+        const SQLRETURN got = SQLGetData(stmt, c, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
+        if (got == SQL_NO_DATA) break;
+        if (!SQL_SUCCEEDED(got)) Refuse(sql, stmt);
+        if (indicator == SQL_NULL_DATA) {
+          null = true;
+          break;
+        }
+        // Each part but the last fills the buffer, less its closing zero.
+        const std::size_t part = (indicator == SQL_NO_TOTAL || indicator >= static_cast<SQLLEN>(sizeof buffer))
+                                     ? sizeof buffer - 1
+                                     : static_cast<std::size_t>(indicator);
+        value.append(buffer, part);
+        if (got == SQL_SUCCESS) break;
+      }
+      row.push_back(null ? std::nullopt : std::optional<std::string>(std::move(value)));
+    }
+    rows.push_back(std::move(row));
+  }
+  SQLFreeStmt(stmt, SQL_CLOSE);
+  return rows;
+}
+
+}  // namespace quillmend::catalogue_index
