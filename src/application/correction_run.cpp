@@ -68,6 +68,7 @@ void CorrectionRun::PerformCorrection(Quillmend& app) {
   c.CandidatesExamined = 0;
   request_880_.clear();
   records_file_.clear();
+  last_written_.clear();
   app.DebugLine("Entering PerformCorrection at " + FormatDateTime(app.Time().Now(), "yyyymmdd.hhnnss"));
   app.DebugLine(std::string("Connected? ") + TrueFalse(connected_));
 

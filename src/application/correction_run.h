@@ -199,6 +199,8 @@ class CorrectionRun : public RunServices {
   std::string earlier_failure_;
   std::string step_label_;
   std::string current_bib_id_;
+  // The last record of the request in hand written back ("" for none).
+  std::string last_written_;
   // The records of the request in hand whose change left an 880 partner
   // missing, for its notice.
   std::vector<std::string> request_880_;

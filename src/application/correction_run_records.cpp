@@ -162,6 +162,7 @@ void CorrectionRun::WorkRecord(Quillmend& app, RequestWork& work, const std::str
           if (written == 0) {
             ++c.TotalRecordsChanged;
             ++c.RecordsChanged;
+            last_written_ = number;
           } else {
             NoteNotWritten(app, number, written);
             LogUpdateError(app, number, record, written, date);
@@ -186,6 +187,7 @@ void CorrectionRun::WorkRecord(Quillmend& app, RequestWork& work, const std::str
             ++c.TotalRecordsChanged;
             ++c.RecordsChanged;
             ++c.ValidationOnlyChanges;
+            last_written_ = number;
           } else {
             NoteNotWritten(app, number, written);
             LogUpdateError(app, number, record, written, date);
@@ -266,7 +268,13 @@ void CorrectionRun::Disconnected(Quillmend& app, std::int32_t number, const std:
       (e->Number() == batchcat::kErrorReadOnly || e->Number() == batchcat::kErrorLocked ||
        e->Number() == batchcat::kErrorStorage || e->Number() == batchcat::kErrorFileReplaced))
     reason = e->Text();
-  app.Note("Record " + std::to_string(number) + " was not written: " + ErrorText(error));
+  const std::string record = std::to_string(number);
+  app.Note("Record " + record + " was not written: " + ErrorText(error));
+  app.RecordNotWritten(record, ErrorText(error));
+  const std::int32_t written = app.Counters().RecordsChanged;
+  app.NotWorkedLine(app.RequestPath(), "-",
+                    "stopped after " + std::to_string(written) + " records of this request were written" +
+                        (last_written_.empty() ? std::string() : "; last " + last_written_));
   WriteSessionSummary(app, true);
   app.WriteBackRequestInHand();
   app.FatalBox("Quillmend", "We've been disconnected.  Will cancel" + (reason.empty() ? "" : "\n" + reason));

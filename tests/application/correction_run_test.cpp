@@ -203,6 +203,41 @@ TEST_P(CorrectionRunTest, ACatalogueThatCannotBeWrittenEndsTheRunWithTheRequestB
             std::vector<std::string>{"Record 1001 was not written: the catalogue cannot be written: it is read-only"});
   EXPECT_EQ(testing::FilesIn(p_->queue), std::vector<std::string>{"request.cor"});
   EXPECT_EQ(Snapshot(), before_);
+  const std::vector<std::string> not_worked = p_->ReportLines("NotWorked.txt");
+  ASSERT_EQ(not_worked.size(), 2u);
+  EXPECT_TRUE(not_worked[0].ends_with("\t1001\tthe catalogue cannot be written: it is read-only")) << not_worked[0];
+  EXPECT_TRUE(not_worked[1].ends_with("\t-\tstopped after 0 records of this request were written")) << not_worked[1];
+}
+
+TEST_P(CorrectionRunTest, ACatalogueFileReplacedWhileTheRunWorksStopsItAtTheNextWrite) {
+  if (GetParam() != Engine::kSqlite) GTEST_SKIP() << "a catalogue file";
+  p_->WriteSettings(true);
+  p_->Queue(CatsRequest());
+  // Once 1001 is written, another file of the same rows takes the
+  // catalogue's place.
+  std::unique_ptr<batchcat::testing::CatalogueFileAway> away;
+  p_->ui.on_yield = [&](int) {
+    if (!away && !p_->ui.statuses.empty() && p_->ui.statuses.back().starts_with("WORKING 2/"))
+      away = std::make_unique<batchcat::testing::CatalogueFileAway>(true);
+  };
+  const int status = p_->Run();
+  p_->ui.on_yield = nullptr;
+  away.reset();
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(p_->ui.boxes, std::vector<std::string>{"We've been disconnected.  Will cancel\n"
+                                                   "the catalogue file was removed or replaced while the run worked"});
+  EXPECT_EQ(testing::FilesIn(p_->queue), std::vector<std::string>{"request.cor"});
+  // 1007 (the second) is refused for its library before anything is
+  // written; 1002 is the write that finds the file replaced.
+  const std::map<std::int64_t, StoredRecord> after = Snapshot();
+  EXPECT_NE(after.at(1001).record, before_.at(1001).record);
+  EXPECT_EQ(after.at(1002), before_.at(1002));
+  const std::vector<std::string> not_worked = p_->ReportLines("NotWorked.txt");
+  ASSERT_EQ(not_worked.size(), 2u);
+  EXPECT_TRUE(not_worked[0].ends_with("\t1002\tthe catalogue file was removed or replaced while the run worked"))
+      << not_worked[0];
+  EXPECT_TRUE(not_worked[1].ends_with("\t-\tstopped after 1 records of this request were written; last 1001"))
+      << not_worked[1];
 }
 
 TEST_P(CorrectionRunTest, ARerunChangesNothing) {

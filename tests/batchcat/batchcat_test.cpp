@@ -2,11 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -24,6 +20,8 @@ using ilsreader::testing::Engine;
 using ilsreader::testing::EngineName;
 using ilsreader::testing::TestCatalogue;
 using testing::BibRecord;
+using testing::CatalogueFileAway;
+using testing::LockHolder;
 
 const std::string kOld = "00$aOld title";
 
@@ -212,46 +210,6 @@ TEST_P(BatchCatTest, ADatabaseRefusalRollsTheWholeChangeBack) {
   Store(505);
   EXPECT_EQ(cat.UpdateBibRecord(505, BibRecord("505", {{"245", "00$aNew"}}), kLoaded, 5, 7, false, "", ""), 0);
 }
-
-// The loader's connection holds the write lock of record `id`'s master
-// row (and on SQLite the database's) until Release.
-class LockHolder {
- public:
-  LockHolder(TestCatalogue& catalogue, std::int64_t id) : loader_(catalogue.Loader()) {
-    loader_.BeginTransaction();
-    loader_.Execute("UPDATE " + catalogue.Setup().prefix + "BIB_MASTER SET SUPPRESS_IN_OPAC = 'N' WHERE BIB_ID = ?",
-                    {id});
-  }
-  ~LockHolder() { Release(); }
-  void Release() {
-    if (held_) loader_.Rollback();
-    held_ = false;
-  }
-
- private:
-  tools::CatalogueLoader& loader_;
-  bool held_ = true;
-};
-
-// While it lives, the SQLite catalogue file is gone from its path (or
-// another file of the same content stands there); the file itself is
-// kept under another name and put back at the end.
-class CatalogueFileAway {
- public:
-  explicit CatalogueFileAway(bool replace) : path_(TestCatalogue::Folder() + "/catalogue.db") {
-    if (::link(path_.c_str(), (path_ + ".kept").c_str()) != 0) throw std::runtime_error("cannot link " + path_);
-    if (replace) {
-      std::filesystem::copy_file(path_, path_ + ".copy");
-      std::filesystem::rename(path_ + ".copy", path_);
-    } else {
-      std::filesystem::remove(path_);
-    }
-  }
-  ~CatalogueFileAway() { std::filesystem::rename(path_ + ".kept", path_); }
-
- private:
-  std::string path_;
-};
 
 TEST_P(BatchCatTest, AChangeTheDatabaseRefusesAsAWholeRaisesItsCause) {
   struct Case {

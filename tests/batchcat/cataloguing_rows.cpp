@@ -1,6 +1,9 @@
 #include "cataloguing_rows.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -50,6 +53,30 @@ void WriteIlsSettings(const std::string& folder, const ilsreader::testing::Engin
   out << "[Database]\r\nDSN=" << setup.batchcat_dsn << "\r\nTNP=" << setup.prefix << "\r\n";
   if (!out) throw std::runtime_error("cannot write " + folder + "Vuzoder.INI");
 }
+
+LockHolder::LockHolder(ilsreader::testing::TestCatalogue& catalogue, std::int64_t id) : loader_(catalogue.Loader()) {
+  loader_.BeginTransaction();
+  loader_.Execute("UPDATE " + catalogue.Setup().prefix + "BIB_MASTER SET SUPPRESS_IN_OPAC = 'N' WHERE BIB_ID = ?",
+                  {id});
+}
+
+void LockHolder::Release() {
+  if (held_) loader_.Rollback();
+  held_ = false;
+}
+
+CatalogueFileAway::CatalogueFileAway(bool replace)
+    : path_(ilsreader::testing::TestCatalogue::Folder() + "/catalogue.db") {
+  if (::link(path_.c_str(), (path_ + ".kept").c_str()) != 0) throw std::runtime_error("cannot link " + path_);
+  if (replace) {
+    std::filesystem::copy_file(path_, path_ + ".copy");
+    std::filesystem::rename(path_ + ".copy", path_);
+  } else {
+    std::filesystem::remove(path_);
+  }
+}
+
+CatalogueFileAway::~CatalogueFileAway() { std::filesystem::rename(path_ + ".kept", path_); }
 
 std::string BibRecord(const std::string& id, const std::vector<std::pair<std::string, std::string>>& fields) {
   marc::Utf8MarcRecordClass record;

@@ -29,6 +29,36 @@ void RemoveCataloguingRows(ilsreader::testing::TestCatalogue& catalogue);
 // writable data source for BatchCat and its table prefix.
 void WriteIlsSettings(const std::string& folder, const ilsreader::testing::EngineSetup& setup);
 
+// The loader's connection holds the write lock of record `id`'s master
+// row (and on SQLite the database's) until Release.
+class LockHolder {
+ public:
+  LockHolder(ilsreader::testing::TestCatalogue& catalogue, std::int64_t id);
+  ~LockHolder() { Release(); }
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+  void Release();
+
+ private:
+  tools::CatalogueLoader& loader_;
+  bool held_ = true;
+};
+
+// While it lives, the process's SQLite catalogue file is gone from its
+// path (`replace`: another file of the same content stands there); the
+// file itself is kept under another name and put back at the end, so that
+// the connections open on it go on.
+class CatalogueFileAway {
+ public:
+  explicit CatalogueFileAway(bool replace);
+  ~CatalogueFileAway();
+  CatalogueFileAway(const CatalogueFileAway&) = delete;
+  CatalogueFileAway& operator=(const CatalogueFileAway&) = delete;
+
+ private:
+  std::string path_;
+};
+
 // A bibliographic record in exchange format, in UTF-8: leader, 001 `id`
 // (none for ""), 005, 008, and the data fields given as (tag, indicators + "$a..." with "$"
 // for the delimiter).
