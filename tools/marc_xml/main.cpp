@@ -1,10 +1,11 @@
 // marc_xml: a developer tool for benchmarks and cross-checks with other
 // MARC and XML software. It reads exchange-format (or segmented) records
-// from a file through the MARC file reader, loads each into a record
-// object and writes its XML form (XMLRecordOut) on stdout, one document
-// after another. Records the record object rejects, or that give no
-// document in the form asked for, are reported on stderr with their number
-// and byte offset.
+// from a file through the MARC file reader, loads each into a record object
+// and writes its XML form (XMLRecordOut) on stdout, one document after
+// another. What the reader skipped or mended, what the load repaired, the
+// octets written as U+FFFD, and records the record object rejects or that
+// give no document in the form asked for, are reported on stderr with the
+// file, the record's number and its byte offset.
 //
 //   marc_xml [--form N] [--own-set] [-o OUT] FILE
 //
@@ -12,6 +13,10 @@
 //               2 Dublin Core in RDF, 4 OAI Dublin Core, 5 MODS with "naf"
 //   --own-set   hold each record in its own set (MARC-8 stays MARC-8 and is
 //               converted as the form is written), rather than in UTF-8
+//
+// Exit status: 0 every record written as read, 3 every record written but
+// some repaired or with octets replaced, 1 some record not written (or the
+// output failed), 2 a usage error.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -24,12 +29,37 @@
 #include "common/component_error.h"
 #include "marc/utf8_marc_file.h"
 #include "marc/utf8_marc_record.h"
+#include "record_tool/record_run.h"
 
 namespace {
 
+constexpr std::string_view kUsage =
+    "usage: marc_xml [--form N] [--own-set] [-o OUT] FILE\n"
+    "Writes an XML document of each exchange-format record of FILE, to OUT or\n"
+    "standard output; says on standard error what was repaired, replaced or\n"
+    "not written.\n"
+    "  --form N   0 MARCXML (the default), 1 MODS or MADS, 2 Dublin Core in RDF,\n"
+    "             4 OAI Dublin Core, 5 MODS with names of the authority \"naf\"\n"
+    "  --own-set  hold each record in its own set rather than in UTF-8\n"
+    "  --help     print this and exit\n"
+    "Exit status: 0 all written as read, 3 all written but some repaired or\n"
+    "with octets written as U+FFFD, 1 some not written, 2 usage error.\n";
+
 int Usage() {
-  std::cerr << "usage: marc_xml [--form N] [--own-set] [-o OUT] FILE\n";
-  return 2;
+  std::cerr << kUsage;
+  return quillmend::tools::kUsageError;
+}
+
+// What the load repaired and, when the document holds U+FFFD in place of
+// octets of the record, how many: a line each.
+std::string Repairs(const quillmend::marc::Utf8MarcRecordClass& record) {
+  std::string repairs = record.MarcRecordInRepairText();
+  if (const int replaced = record.XMLRecordOutReplacements(); replaced > 0) {
+    if (!repairs.empty() && repairs.back() != '\n') repairs += '\n';
+    repairs += std::to_string(replaced) + (replaced == 1 ? " octet" : " octets") +
+               " written as U+FFFD: not well-formed UTF-8, or a control XML does not allow";
+  }
+  return repairs;
 }
 
 // The documents, handed to the file a buffer at a time.
@@ -75,13 +105,17 @@ class Output {
 }  // namespace
 
 int main(int argc, char** argv) {
+  namespace tools = quillmend::tools;
   int form = 0;
   bool own_set = false;
   std::string input_path;
   std::string output_path;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--form" && i + 1 < argc) {
+    if (arg == "--help") {
+      std::cout << kUsage;
+      return tools::kAllWritten;
+    } else if (arg == "--form" && i + 1 < argc) {
       const std::string_view value = argv[++i];
       const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), form);
       if (error != std::errc() || end != value.data() + value.size()) return Usage();
@@ -102,68 +136,48 @@ int main(int argc, char** argv) {
   if (file.EndOfFile()) {
     std::cerr << "marc_xml: cannot open " << input_path
               << " (missing, not a regular file, or shorter than one record)\n";
-    return 1;
+    return tools::kNotAllWritten;
   }
   if (file.FileIsMarcXml()) {
     std::cerr << "marc_xml: " << input_path << " is a MARCXML file; give exchange-format records\n";
-    return 1;
+    return tools::kNotAllWritten;
   }
   int out_fd = STDOUT_FILENO;
   if (!output_path.empty()) {
     out_fd = ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (out_fd < 0) {
       std::cerr << "marc_xml: cannot write " << output_path << "\n";
-      return 1;
+      return tools::kNotAllWritten;
     }
   }
   Output out(out_fd);
 
   quillmend::marc::Utf8MarcRecordClass record;
-  size_t rejected = 0;
+  tools::RecordRun run(input_path);
   std::string_view raw;
-  const auto report = [&](std::string_view what) {
-    std::cerr << "record " << file.RecordIndex() << " at byte " << file.RecordOffset() << ": " << what << "\n";
-    ++rejected;
-  };
-  const auto reader_trouble = [&] {
-    if (!file.ReadErrorText().empty()) std::cerr << file.ReadErrorText() << "\n";
-  };
   std::string held_set = "U";
   while (file.ReadNextRecordView(raw)) {
-    reader_trouble();
+    run.AfterRead(file);
     try {
       if (own_set) {
-        const std::string census = record.CharacterizeCharacterSet(raw);
-        const std::string_view own = quillmend::marc::CharacterSetOfCensus(census);
-        if (own != held_set) {
-          record.MarcRecordIn("");  // nothing held, so the set change translates nothing
-          record.CharacterSetIn(own);
-          record.CharacterSetOut(own);
-          held_set = own;
-        }
+        tools::LoadInItsOwnSet(record, raw, held_set);
+      } else {
+        record.MarcRecordIn(raw);
       }
-      record.MarcRecordIn(raw);
       if (record.FldCount() == 0) {
-        report(record.IsMarcErrorText().empty() ? "no fields" : record.IsMarcErrorText());
+        run.NotWritten(file, record.IsMarcErrorText().empty() ? "no fields" : record.IsMarcErrorText());
         continue;
       }
       const std::string document = record.XMLRecordOut(form);
       if (document.empty()) {
-        report("no document in this form");
+        run.NotWritten(file, "no document in this form");
         continue;
       }
       out.Write(document);
+      run.Written(file, Repairs(record));
     } catch (const quillmend::ComponentError& e) {
-      held_set.clear();
-      report(e.what());
+      run.NotWritten(file, e.what());
     }
   }
-  reader_trouble();
-  const bool written_whole = out.Finish();
-  std::cerr << file.RecordIndex() << " records read, " << rejected << " rejected\n";
-  if (!written_whole) {
-    std::cerr << "marc_xml: writing the documents failed\n";
-    return 1;
-  }
-  return 0;
+  return run.Finish(file, out.Finish());
 }

@@ -398,6 +398,8 @@ struct RecordStorage {
 
   // ----- XML forms (xml/…) -----
   std::string mods_handle_url_prefix_;
+  // The octets the last XMLRecordOut wrote as U+FFFD.
+  int xml_record_out_replacements_ = 0;
 
   // ----- the load's own path -----
   // Set by the tests that compare the load's own path with the general

@@ -61,7 +61,7 @@ std::string XmlElementFromSubfields(Utf8MarcRecordClass& r, std::string_view sPa
       if (tab != std::string::npos) {
         if (!bNoDisplayLabel) {
           label = " displayLabel=\"";
-          AppendEscaped(label, std::string_view(piece).substr(tab + 1), !r.Utf8Mode());
+          AppendRecordText(r, label, std::string_view(piece).substr(tab + 1));
           label += '"';
         }
         piece.resize(tab);
@@ -102,19 +102,19 @@ std::string XmlElementFromSubfields(Utf8MarcRecordClass& r, std::string_view sPa
   }
   std::string out;
   if (path.empty()) {
-    AppendEscaped(out, body, !r.Utf8Mode());
+    AppendRecordText(r, out, body);
     return out;
   }
   if (!nonsort.empty()) {
     out += "<nonSort>";
-    AppendEscaped(out, nonsort, !r.Utf8Mode());
+    AppendRecordText(r, out, nonsort);
     out += "</nonSort>";
   }
   out += '<';
   out += path;
   out += label;
   out += '>';
-  AppendEscaped(out, body, !r.Utf8Mode());
+  AppendRecordText(r, out, body);
   // "part><text" closes its inner element first.
   std::string closing;
   for (std::string_view rest = path; !rest.empty();) {

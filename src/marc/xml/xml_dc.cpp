@@ -80,7 +80,7 @@ class DublinCore {
     out_ += '<';
     out_ += name;
     out_ += '>';
-    AppendEscaped(out_, text, !r_.Utf8Mode());
+    AppendRecordText(r_, out_, text);
     out_ += "</";
     out_ += name;
     out_ += '>';
@@ -233,14 +233,11 @@ class DublinCore {
       // Each subfield holds codes of three letters run together; a piece
       // too short to be one is left out, but the first is always written.
       while (r_.SfdMoveNext(true)) {
-        const std::string codes = Esc(r_, r_.SfdText());
-        size_t at = 0;
-        do {
+        ForEachPieceOfThree(r_, r_.SfdText(), [&](std::string_view code) {
           out_ += "\r\n<dc:language>";
-          out_ += std::string_view(codes).substr(at, 3);
+          out_ += code;
           out_ += "</dc:language>";
-          at += 3;
-        } while (codes.size() >= at + 3);
+        });
       }
     }
     Escaped("dc:language", r_.Get008Value(35, 3));

@@ -41,24 +41,54 @@ inline constexpr std::string_view kDcmesSystemId =
 
 // ----- text -----
 
-// Appends `text` as XML text up to the first octet `stop` (a control octet,
-// which XML text would drop; -1 for none) and gives where that octet is,
-// text.size() when there is none: the five reserved characters as
-// references, and the C0 controls XML 1.0 forbids (all but TAB, LF and CR)
-// dropped. `keep_escape` keeps the escape octet, which MARC-8 text needs
-// until it is converted to UTF-8.
-std::size_t AppendEscapedUntil(std::string& out, std::string_view text, bool keep_escape, int stop);
-// The same for the whole text.
-inline void AppendEscaped(std::string& out, std::string_view text, bool keep_escape) {
-  AppendEscapedUntil(out, text, keep_escape, -1);
+// What the escaping writes in place of an octet outside well-formed UTF-8,
+// or a C0 control XML 1.0 does not allow: a control no escaped text holds,
+// which XMLRecordOut's exit turns into U+FFFD and counts.
+inline constexpr char kReplacementMark = '\x01';
+inline constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
+
+// Appends UTF-8 `text` as XML text: the five reserved characters as
+// references, and each octet outside well-formed UTF-8 and each C0 control
+// but TAB, LF and CR as kReplacementMark.
+void AppendEscaped(std::string& out, std::string_view text);
+// XmlConditionText outside UTF-8: the five as references, the C0 controls
+// XML 1.0 does not allow dropped but the escape, which MARC-8 text needs.
+void AppendEscapedHeld(std::string& out, std::string_view text);
+// A text of the record in UTF-8: held outside UTF-8, converted from the
+// record's set as the record's translation into UTF-8 converts a field's
+// text, from the default sets on, so that no set it designates reaches
+// past it; in UTF-8, as it is.
+std::string InUtf8(Utf8MarcRecordClass& r, std::string_view text);
+// A text of the record escaped: InUtf8, then AppendEscaped.
+void AppendRecordText(Utf8MarcRecordClass& r, std::string& out, std::string_view text);
+inline std::string Esc(Utf8MarcRecordClass& r, std::string_view text) {
+  std::string out;
+  AppendRecordText(r, out, text);
+  return out;
 }
-// `text` escaped as the record's mode asks: the escape is kept outside UTF-8.
-std::string Esc(const Utf8MarcRecordClass& r, std::string_view text);
 // The octets of the first `count` characters of `text`: UTF-8 characters in
 // UTF-8 mode, octets otherwise; all of it when shorter.
 std::size_t PrefixOctets(std::string_view text, int count, bool utf8);
 // The text before its first TAB; all of it without one.
 inline std::string_view BeforeTab(std::string_view text) { return text.substr(0, text.find('\t')); }
+// Calls `piece` with each piece of three characters of the record's
+// `text` (codes run together), escaped: the first piece always, even an
+// empty one, later ones only while three characters remain. The text is cut
+// before it is escaped, and between characters, so no piece breaks a
+// reference or a character.
+template <typename Piece>
+void ForEachPieceOfThree(Utf8MarcRecordClass& r, std::string_view text, Piece piece) {
+  const std::string codes = InUtf8(r, text);
+  std::string_view rest = codes;
+  std::string escaped;
+  do {
+    const std::size_t n = PrefixOctets(rest, 3, true);
+    escaped.clear();
+    AppendEscaped(escaped, rest.substr(0, n));
+    piece(std::string_view(escaped));
+    rest.remove_prefix(n);
+  } while (PrefixOctets(rest, 2, true) < rest.size());  // a third character is left
+}
 // " name=" and the value in double quotes (the value as given).
 inline void AppendAttribute(std::string& out, std::string_view name, std::string_view value) {
   out += ' ';
@@ -163,9 +193,9 @@ void AppendEach(Utf8MarcRecordClass& r, std::string& out, std::string_view code,
 // Each $n and $p of the current field with the subfields of `with` after it
 // up to the next $n or $p, as partNumber and partName.
 void AppendParts(Utf8MarcRecordClass& r, std::string& out, std::string_view with, bool trim_title = false);
-// "<" tag ">", `text` escaped as the record's mode asks, "</" name ">" (the
-// name is the tag up to its first blank).
-void AppendEscapedElement(const Utf8MarcRecordClass& r, std::string& out, std::string_view tag, std::string_view text);
+// "<" tag ">", the record's `text` escaped (AppendRecordText), "</" name ">"
+// (the name is the tag up to its first blank).
+void AppendEscapedElement(Utf8MarcRecordClass& r, std::string& out, std::string_view tag, std::string_view text);
 // The items of a recordInfo element, each an element of its own: the
 // content source (040 $a), creation date (008/00-05, always), change date
 // (005), identifier (001, its source the 003) and language of cataloguing

@@ -16,44 +16,46 @@ namespace {
 // A one-octet attribute value (an indicator, a code): nearly always an
 // octet that needs no reference, written without a call.
 void AppendEscapedOctet(std::string& out, std::string_view octet) {
-  if (octet.size() == 1 && static_cast<unsigned char>(octet[0]) >= 0x20 && octet[0] != '<' && octet[0] != '>' &&
-      octet[0] != '&' && octet[0] != '"' && octet[0] != '\'') {
+  if (octet.size() == 1 && static_cast<unsigned char>(octet[0]) >= 0x20 &&
+      static_cast<unsigned char>(octet[0]) < 0x80 && octet[0] != '<' && octet[0] != '>' && octet[0] != '&' &&
+      octet[0] != '"' && octet[0] != '\'') {
     out += octet[0];
   } else {
-    AppendEscaped(out, octet, false);
+    AppendEscaped(out, octet);
   }
 }
 
 void AppendControlField(std::string& out, std::string_view tag, std::string_view text) {
   out += "\r\n\t\t<marc:controlfield tag=\"";
-  AppendEscaped(out, tag, false);
+  AppendEscaped(out, tag);
   out += "\">";
-  AppendEscaped(out, text, false);
+  AppendEscaped(out, text);
   out += "</marc:controlfield>";
 }
 
 // The data field of `text` (each undeleted subfield's delimiter, code and
-// text, as FldText gives it); nothing when it holds no subfield.
+// text, as FldText gives it); nothing when it holds no subfield. Each code
+// and each text is a value of its own: an octet of one never makes a UTF-8
+// character with an octet of the next.
 void AppendDataField(std::string& out, std::string_view tag, std::string_view ind, std::string_view text) {
-  const size_t first = text.find('\x1f');
-  if (first == std::string_view::npos) return;
+  size_t at = text.find('\x1f');
+  if (at == std::string_view::npos) return;
   out += "\r\n\t\t<marc:datafield tag=\"";
-  AppendEscaped(out, tag, false);
+  AppendEscaped(out, tag);
   out += "\" ind1=\"";
   AppendEscapedOctet(out, ind.substr(0, 1));
   out += "\" ind2=\"";
   AppendEscapedOctet(out, ind.size() > 1 ? ind.substr(1, 1) : std::string_view());
   out += "\">";
-  // Each subfield's text is escaped up to the next delimiter, in one pass.
-  std::string_view rest = text.substr(first + 1);
-  for (;;) {
+  while (at != std::string_view::npos) {
+    const size_t next = text.find('\x1f', at + 1);
+    const std::string_view subfield = text.substr(at + 1, next == std::string_view::npos ? next : next - at - 1);
     out += "\r\n\t\t\t<marc:subfield code=\"";
-    AppendEscapedOctet(out, rest.substr(0, 1));
+    AppendEscapedOctet(out, subfield.substr(0, 1));
     out += "\">";
-    const size_t end = rest.empty() ? 0 : 1 + AppendEscapedUntil(out, rest.substr(1), false, '\x1f');
+    if (!subfield.empty()) AppendEscaped(out, subfield.substr(1));
     out += "</marc:subfield>";
-    if (end >= rest.size()) break;
-    rest.remove_prefix(end + 1);
+    at = next;
   }
   out += "</marc:datafield>";
 }
@@ -79,7 +81,7 @@ void WriteMarcXml(Utf8MarcRecordClass& r, std::string& out) {
   if (!utf8 && leader.size() > 9) leader[9] = 'a';
   out += kElementLine;
   out += "<marc:leader>";
-  AppendEscaped(out, leader, false);
+  AppendEscaped(out, leader);
   out += "4500</marc:leader>";
 
   // About what the document takes, so that it is seldom copied as it grows.

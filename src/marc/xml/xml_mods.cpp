@@ -148,7 +148,7 @@ void Utf8MarcRecordClass::XmlModsAssembleNameCorporate(std::string& sOut, std::s
 void Utf8MarcRecordClass::XmlModsAssembleNameGeneric(std::string& sOut, std::string_view sField,
                                                      std::string_view sType, std::string_view sRole,
                                                      std::string_view sCrlfTabTab,
-                                                     std::string_view sAuthority) const {
+                                                     std::string_view sAuthority) {
   if (sField.empty()) return;
   std::string attributes;
   if (!sType.empty()) xml::AppendAttribute(attributes, "type", sType);
@@ -171,7 +171,7 @@ void Utf8MarcRecordClass::XmlModsAssembleNameGeneric(std::string& sOut, std::str
   sOut += '>';
   if (!sRole.empty()) {
     sOut += "<role><roleTerm type=\"text\">";
-    xml::AppendEscaped(sOut, sRole, !Utf8Mode());
+    xml::AppendRecordText(*this, sOut, sRole);
     sOut += "</roleTerm></role>";
   }
   sOut += sField;

@@ -42,12 +42,7 @@ void AppendLanguages(Utf8MarcRecordClass& r, std::string& out) {
       if (code != "a" && code != "d" && code != "e") continue;
       // Codes of three letters run together; a piece too short to be one is
       // left out, but the first is always written.
-      const std::string codes = Esc(r, r.SfdText());
-      size_t at = 0;
-      do {
-        AppendLanguage(out, authority, std::string_view(codes).substr(at, 3));
-        at += 3;
-      } while (codes.size() >= at + 3);
+      ForEachPieceOfThree(r, r.SfdText(), [&](std::string_view code) { AppendLanguage(out, authority, code); });
     }
   });
 }

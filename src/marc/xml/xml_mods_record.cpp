@@ -19,7 +19,7 @@ void AppendIdentifier(Utf8MarcRecordClass& r, std::string& out, std::string_view
   out += attributes;
   out += '>';
   if (escape) {
-    AppendEscaped(out, text, !r.Utf8Mode());
+    AppendRecordText(r, out, text);
   } else {
     out += text;
   }

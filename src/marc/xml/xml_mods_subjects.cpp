@@ -105,7 +105,7 @@ void AppendTemporal(Utf8MarcRecordClass& r, std::string& out, std::string_view p
   std::string element = "<temporal encoding=\"iso8601\"";
   if (!point.empty()) AppendAttribute(element, "point", point);
   element += '>';
-  AppendEscaped(element, date, !r.Utf8Mode());
+  AppendRecordText(r, element, date);
   element += "</temporal>";
   AppendSubject(out, element);
 }
@@ -130,7 +130,7 @@ void AppendCodedSubjects(Utf8MarcRecordClass& r, std::string& out) {
       if (code != "a" && code != "c") continue;
       std::string element = code == "a" ? "<geographicCode authority=\"marcgac\">"
                                         : "<geographicCode authority=\"iso3166\">";
-      AppendEscaped(element, r.SfdText(), !r.Utf8Mode());
+      AppendRecordText(r, element, r.SfdText());
       AppendSubject(out, element + "</geographicCode>");
     }
   }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "charset/utf8_check.h"
 #include "marc/generated/xml_coded_terms_data.h"
 #include "marc/record/record_internal.h"
 #include "marc/utf8_marc_record.h"
@@ -43,43 +44,30 @@ void SuperscriptZeroAsDegree(std::string& text) {
   text = std::move(out);
 }
 
-// Drops what XML 1.0 does not allow of the C0 controls, which the
-// conversion of MARC-8 text may have left (an escape it did not take).
-void DropForbiddenControls(std::string& text) {
-  size_t kept = 0;
-  for (const char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 && b != '\t' && b != '\n' && b != '\r') continue;
-    text[kept++] = c;
-  }
-  text.resize(kept);
-}
-
-// A document built from text held outside UTF-8, in UTF-8: each run
-// between its line breaks and tabs (which the conversion would mark as
-// controls) converted as the text of a field.
-void IntoUtf8(Utf8MarcRecordClass& r, std::string& text) {
-  const xml::Utf8Conversion conversion(r);
+// Each replacement mark of the finished document as U+FFFD; gives how
+// many there were.
+int ReplacementMarksAsCharacters(std::string& text) {
+  size_t at = text.find(xml::kReplacementMark);
+  if (at == std::string::npos) return 0;
+  int count = 0;
   std::string out;
-  out.reserve(text.size() + text.size() / 4);
-  std::string run;
-  std::string ind;
-  for (size_t at = 0; at < text.size();) {
-    const size_t end = std::min(text.find_first_of("\t\r\n", at), text.size());
-    run.assign(text, at, end - at);
-    ind = "  ";
-    conversion.Convert("500", ind, run);
-    out += run;
-    if (end < text.size()) out += text[end];
-    at = end + 1;
+  out.reserve(text.size() + 16);
+  size_t from = 0;
+  for (; at != std::string::npos; at = text.find(xml::kReplacementMark, from)) {
+    out.append(text, from, at - from);
+    out += xml::kReplacementCharacter;
+    ++count;
+    from = at + 1;
   }
-  DropForbiddenControls(out);
+  out.append(text, from);
   text = std::move(out);
+  return count;
 }
 
 }  // namespace
 
 std::string Utf8MarcRecordClass::XMLRecordOut(std::int32_t sForm) {
+  xml_record_out_replacements_ = 0;
   enum class Writer { kMarcXml, kMods, kMads, kDublinCore, kOaiDublinCore };
   Writer writer;
   const std::string& format = MarcRecordFormat();
@@ -120,9 +108,8 @@ std::string Utf8MarcRecordClass::XMLRecordOut(std::int32_t sForm) {
       case Writer::kOaiDublinCore: xml::WriteDublinCore(*this, out, true); break;
     }
   }
-  // MARCXML converts each text as it goes; the other forms are built in
-  // the record's own set and converted at the end.
-  if (writer != Writer::kMarcXml && !Utf8Mode() && !out.empty()) IntoUtf8(*this, out);
+  // Every text of the record came into the document in UTF-8 (InUtf8).
+  xml_record_out_replacements_ = ReplacementMarksAsCharacters(out);
   SuperscriptZeroAsDegree(out);
   return out;
 }
@@ -144,7 +131,12 @@ std::string Utf8MarcRecordClass::XmlTags(std::string_view sTag, std::string_view
 
 std::string Utf8MarcRecordClass::XmlConditionText(std::string_view sText) const {
   std::string out;
-  xml::AppendEscaped(out, sText, !Utf8Mode());
+  if (Utf8Mode()) {
+    xml::AppendEscaped(out, sText);
+    ReplacementMarksAsCharacters(out);
+  } else {
+    xml::AppendEscapedHeld(out, sText);
+  }
   return out;
 }
 
@@ -152,14 +144,15 @@ namespace xml {
 
 namespace {
 
-// What XML text does with each octet: 0 keeps it, 1 writes a reference, 2
-// drops it, 3 drops it unless the escape is kept.
+// What XML text does with each octet: kKeep copies it, kReference writes
+// a reference, kControl a replacement, kHigh has it checked as UTF-8.
+enum OctetKind : std::uint8_t { kKeep, kReference, kControl, kHigh };
 constexpr std::array<std::uint8_t, 256> MakeOctetKinds() {
   std::array<std::uint8_t, 256> kinds{};
-  for (int b = 0; b < 0x20; ++b) kinds[static_cast<std::size_t>(b)] = 2;
-  kinds['\t'] = kinds['\n'] = kinds['\r'] = 0;
-  kinds[0x1B] = 3;
-  for (const char c : std::string_view("<>&\"'")) kinds[static_cast<unsigned char>(c)] = 1;
+  for (int b = 0; b < 0x20; ++b) kinds[static_cast<std::size_t>(b)] = kControl;
+  kinds['\t'] = kinds['\n'] = kinds['\r'] = kKeep;
+  for (const char c : std::string_view("<>&\"'")) kinds[static_cast<unsigned char>(c)] = kReference;
+  for (int b = 0x80; b < 0x100; ++b) kinds[static_cast<std::size_t>(b)] = kHigh;
   return kinds;
 }
 constexpr std::array<std::uint8_t, 256> kOctetKinds = MakeOctetKinds();
@@ -174,27 +167,80 @@ std::string_view ReferenceOf(char c) {
   }
 }
 
+// Each run between its line breaks and tabs (which the conversion would
+// mark as controls) converted as the text of a field.
+std::string HeldTextInUtf8(Utf8MarcRecordClass& r, std::string_view text) {
+  const Utf8Conversion conversion(r);
+  std::string out;
+  out.reserve(text.size() + text.size() / 4);
+  std::string run;
+  std::string ind;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find_first_of("\t\r\n", at), text.size());
+    run.assign(text, at, end - at);
+    ind = "  ";
+    conversion.Convert("500", ind, run);
+    out += run;
+    if (end < text.size()) out += text[end];
+    at = end + 1;
+  }
+  return out;
+}
+
 }  // namespace
 
-size_t AppendEscapedUntil(std::string& out, std::string_view text, bool keep_escape, int stop) {
-  size_t run = 0;  // start of the octets not yet copied
+void AppendEscaped(std::string& out, std::string_view text) {
+  size_t run = 0;      // start of the octets not yet copied
+  size_t checked = 0;  // octets before it were checked as UTF-8, up to `bad`
+  size_t bad = 0;      // the first octet there outside well-formed UTF-8
+  for (size_t i = 0; i < text.size(); ++i) {
+    const std::uint8_t kind = kOctetKinds[static_cast<unsigned char>(text[i])];
+    if (kind == kKeep) continue;
+    if (kind == kHigh) {
+      // Most texts are ASCII: the rest of a text is checked from its first
+      // octet past ASCII on, and again only after an octet found bad.
+      if (i >= checked) {
+        const size_t first = charset::FirstInvalidUtf8(text.substr(i));
+        bad = first == std::string_view::npos ? text.size() : i + first;
+        checked = bad + 1;
+      }
+      if (i != bad) continue;
+    }
+    out.append(text.data() + run, i - run);
+    run = i + 1;
+    if (kind == kReference) {
+      out += ReferenceOf(text[i]);
+    } else {
+      out += kReplacementMark;
+    }
+  }
+  out.append(text.data() + run, text.size() - run);
+}
+
+void AppendEscapedHeld(std::string& out, std::string_view text) {
+  size_t run = 0;
   size_t i = 0;
   for (; i < text.size(); ++i) {
     const std::uint8_t kind = kOctetKinds[static_cast<unsigned char>(text[i])];
-    if (kind == 0 || (kind == 3 && keep_escape)) continue;
-    if (static_cast<unsigned char>(text[i]) == stop) break;
+    if (kind == kKeep || kind == kHigh || text[i] == '\x1b') continue;
     out.append(text.data() + run, i - run);
     run = i + 1;
-    if (kind == 1) out += ReferenceOf(text[i]);
+    if (kind == kReference) out += ReferenceOf(text[i]);
   }
   out.append(text.data() + run, i - run);
-  return i;
 }
 
-std::string Esc(const Utf8MarcRecordClass& r, std::string_view text) {
-  std::string out;
-  AppendEscaped(out, text, !r.Utf8Mode());
-  return out;
+std::string InUtf8(Utf8MarcRecordClass& r, std::string_view text) {
+  if (r.Utf8Mode()) return std::string(text);
+  return HeldTextInUtf8(r, text);
+}
+
+void AppendRecordText(Utf8MarcRecordClass& r, std::string& out, std::string_view text) {
+  if (r.Utf8Mode()) {
+    AppendEscaped(out, text);
+  } else {
+    AppendEscaped(out, HeldTextInUtf8(r, text));
+  }
 }
 
 size_t PrefixOctets(std::string_view text, int count, bool utf8) {
@@ -256,12 +302,12 @@ void Utf8Conversion::Convert(std::string_view tag, std::string& ind, std::string
   r_.TranslateMarc2Utf8OneField(r_.MarcRecordFormat(), tag, ind, text, changed, error);
 }
 
-void AppendEscapedElement(const Utf8MarcRecordClass& r, std::string& out, std::string_view tag,
+void AppendEscapedElement(Utf8MarcRecordClass& r, std::string& out, std::string_view tag,
                           std::string_view text) {
   out += '<';
   out += tag;
   out += '>';
-  AppendEscaped(out, text, !r.Utf8Mode());
+  AppendRecordText(r, out, text);
   out += "</";
   out += tag.substr(0, tag.find(' '));
   out += '>';

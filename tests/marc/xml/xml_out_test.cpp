@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "charset/utf8_check.h"
 #include "common/context.h"
 #include "marc/utf8_marc_record.h"
 #include "marc/xml/xml_internal.h"
@@ -30,12 +31,30 @@ TEST(XmlEscaping, ReservedCharactersBecomeReferencesOnce) {
   EXPECT_EQ(r.XmlConditionText(""), "");
 }
 
-TEST(XmlEscaping, ForbiddenControlsAreDroppedAndTheRestKept) {
+TEST(XmlEscaping, OctetsXmlCannotHoldBecomeReplacementCharacters) {
   Utf8MarcRecordClass r;
-  EXPECT_TRUE(SameBytes(r.XmlConditionText("a\x1f" "b\x01\x1b" "c\t\r\n\x7f\xC3\xA9"), "abc\t\r\n\x7f\xC3\xA9"));
+#define R "\xEF\xBF\xBD"
+  struct Case {
+    std::string_view text;
+    std::string_view escaped;
+  };
+  const Case cases[] = {
+      {"a\x1f" "b\x01\x1b" "c\t\r\n\x7f", "a" R "b" R R "c\t\r\n\x7f"},
+      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 " R, "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 " R},
+      {"\xB9", R},
+      {"\xC3(", R "("},
+      {"\xC3\xA9\xA9<", "\xC3\xA9" R "&lt;"},   // a stray continuation octet after a character
+      {"x\xE2\x82", "x" R R},                     // cut off at the end
+      {"\xC0\xAF", R R},                          // overlong
+      {"\xED\xA0\x80", R R R},                    // a surrogate
+      {"\xF4\x90\x80\x80", R R R R},              // past U+10FFFF
+      {"\xFF\xE2\x82\xAC", R "\xE2\x82\xAC"},
+  };
+#undef R
+  for (const Case& c : cases) EXPECT_TRUE(SameBytes(r.XmlConditionText(c.text), c.escaped)) << c.text;
   // MARC-8 text keeps its escapes for the conversion into UTF-8.
   r.CharacterSetOut("M");
-  EXPECT_TRUE(SameBytes(r.XmlConditionText("a\x1f\x1bgb"), "a\x1bgb"));
+  EXPECT_TRUE(SameBytes(r.XmlConditionText("a\x1f\x1bgb\xE2"), "a\x1bgb\xE2"));
 }
 
 TEST(XmlEscaping, QuotesAndTagsAreWrittenAsGiven) {
@@ -154,6 +173,26 @@ TEST(XmlRecordOut, FormsAreServedByFormat) {
   }
 }
 
+TEST(MarcXmlOut, ADataFieldWithNoUndeletedSubfieldIsLeftOut) {
+  Utf8MarcRecordClass r;
+  r.MarcRecordIn(BuildRecord({"001 x", "245 10 $aKept$cDeleted", "500    $aOne$bTwo", "650  0 $aGone"}));
+  ASSERT_TRUE(r.FldFindFirst("500"));
+  ASSERT_TRUE(r.SfdFindFirst("a"));
+  r.SfdDelete(false);
+  ASSERT_TRUE(r.SfdFindFirst("b"));
+  r.SfdDelete(false);
+  ASSERT_TRUE(r.FldFindFirst("245"));
+  ASSERT_TRUE(r.SfdFindFirst("c"));
+  r.SfdDelete(false);
+  ASSERT_TRUE(r.FldFindFirst("650"));
+  r.FldDelete();
+  const std::string out = r.XMLRecordOut(0);
+  EXPECT_THAT(out, HasSubstr("<marc:datafield tag=\"245\" ind1=\"1\" ind2=\"0\">\r\n\t\t\t"
+                             "<marc:subfield code=\"a\">Kept</marc:subfield></marc:datafield>"));
+  EXPECT_THAT(out, Not(HasSubstr("tag=\"500\"")));
+  EXPECT_THAT(out, Not(HasSubstr("tag=\"650\"")));
+}
+
 TEST(XmlRecordOut, ASuperscriptZeroIsADegreeSignInEveryForm) {
   for (const std::string_view set : {"U", "M"}) {
     Utf8MarcRecordClass r;
@@ -168,6 +207,84 @@ TEST(XmlRecordOut, ASuperscriptZeroIsADegreeSignInEveryForm) {
       EXPECT_THAT(out, Not(HasSubstr("\xE2\x81\xB0")));
     }
   }
+}
+
+size_t Replacements(std::string_view document) {
+  size_t n = 0;
+  for (size_t at = document.find("\xEF\xBF\xBD"); at != std::string_view::npos;
+       at = document.find("\xEF\xBF\xBD", at + 3))
+    ++n;
+  return n;
+}
+
+TEST(XmlRecordOut, EveryDocumentIsWellFormedAndCountsItsReplacements) {
+  struct Case {
+    std::string_view leader;
+    std::vector<std::string> lines;
+    int marcxml_replacements;
+  };
+  // The load reads some octets that are not UTF-8 as Latin-1 letters (and
+  // says so): these it leaves as they are.
+  const Case cases[] = {
+      {testing::kBibLeader,
+       {"001 id\x01", "008 990315s1995    nyu           000 0 eng d", "100 1  $aSmith\x1B", "245 10 $aCafe$b\xB9x",
+        "500    $\xB9" "coded oddly", "650  0 $aCoffee$vPoetry\x82.", "856 40 $uhttp://example.org/\xE2\x82"},
+       7},
+      {"00000nz  a2200000n  4500",
+       {"001 a\x02", "008 990315n| azannaabn          |a aaa      ", "100 1  $aName\xB9", "400 1  $aOther\x1F"},
+       2},
+  };
+  for (const Case& c : cases) {
+    Utf8MarcRecordClass r;
+    r.MarcRecordIn(testing::PaddedRecord(c.lines, c.leader));
+    ASSERT_GT(r.FldCount(), 0) << r.IsMarcErrorText();
+    for (const int form : {0, 1, 2, 4, 5}) {
+      SCOPED_TRACE(std::string(c.leader) + " form " + std::to_string(form));
+      const std::string out = r.XMLRecordOut(form);
+      if (out.empty()) {
+        EXPECT_EQ(r.XMLRecordOutReplacements(), 0);
+        continue;
+      }
+      EXPECT_EQ(testing::NotWellFormed(out), "");
+      EXPECT_EQ(charset::FirstInvalidUtf8(out), std::string::npos);
+      EXPECT_GT(r.XMLRecordOutReplacements(), 0);
+      EXPECT_EQ(static_cast<size_t>(r.XMLRecordOutReplacements()), Replacements(out)) << out;
+      if (form == 0) {
+        EXPECT_EQ(r.XMLRecordOutReplacements(), c.marcxml_replacements) << out;
+      }
+    }
+  }
+}
+
+TEST(XmlRecordOut, ASetAMarc8TextDesignatesEndsWithTheText) {
+  // Held in MARC-8, with escapes that designate a set and never go back to
+  // the default one, and a cut-off escape.
+  Utf8MarcRecordClass r;
+  r.CharacterSetIn("M");
+  r.CharacterSetOut("M");
+  r.MarcRecordIn(testing::PaddedRecord({"001 m8", "008 990315s1995    nyu           000 0 eng d",
+                                        "245 10 $aTitle \x1B$1$bthe rest /$cby Nobody.", "500    $aA note\x1B(",
+                                        "650  0 $aCats\x1Bg$xHistory."},
+                                       testing::kMarc8Leader));
+  ASSERT_EQ(r.CharacterSetOut(), "M");
+  for (const int form : {1, 2, 4, 5}) {
+    SCOPED_TRACE("form " + std::to_string(form));
+    const std::string out = r.XMLRecordOut(form);
+    EXPECT_EQ(testing::NotWellFormed(out), "");
+    // The end tags stay markup, and the fields after come from the default
+    // sets.
+    EXPECT_THAT(out, Not(HasSubstr("[MARC+3C]")));
+    EXPECT_THAT(out, HasSubstr(">Cats"));
+    EXPECT_THAT(out, HasSubstr(">A note"));
+  }
+  r.MarcRecordIn("");
+  r.MarcRecordIn(testing::PaddedRecord({"001 m8a", "008 990315n| azannaabn          |a aaa      ",
+                                        "150  0 $aCats\x1B$1$xBehavior", "450  0 $aFelines\x1B" "b$xHabits"},
+                                       "00000nz   2200000n  4500"));
+  const std::string mads = r.XMLRecordOut(1);
+  EXPECT_EQ(testing::NotWellFormed(mads), "");
+  EXPECT_THAT(mads, HasSubstr("<topic>Behavior</topic>"));
+  EXPECT_THAT(mads, HasSubstr("<topic>Habits</topic>"));
 }
 
 // What the public members show of a record: leader, fields in order with
