@@ -1,6 +1,6 @@
 // MADS out (forms 1, 3 and 5 of an authority record): the authorized
 // heading, its related and variant headings, identifiers and record
-// information, in one "mads" element written in the MODS namespace.
+// information, in one "mads" element of MADS 2.0.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +55,19 @@ void AppendName(Utf8MarcRecordClass& r, std::string& out, std::string_view tail,
   out += "</name>";
 }
 
+// A title and the parts of the current field ($n and $p with the subfields
+// after each) in one titleInfo, which MADS holds them in; nothing when
+// there is neither.
+void AppendTitleInfo(Utf8MarcRecordClass& r, std::string& out, std::string_view start, std::string title) {
+  AppendParts(r, title, "dfhklmor");
+  if (title.empty()) return;
+  out += '<';
+  out += start;
+  out += '>';
+  out += title;
+  out += "</titleInfo>";
+}
+
 // The heading elements of the current field, chosen by the end of its tag;
 // "" for a tag of no heading.
 std::string XmlMadsAssembleHeading(Utf8MarcRecordClass& r, std::string_view sAuthority) {
@@ -63,11 +76,10 @@ std::string XmlMadsAssembleHeading(Utf8MarcRecordClass& r, std::string_view sAut
   std::string out;
   if (tail == "00" || tail == "10" || tail == "11") {
     AppendName(r, out, tail, sAuthority);
-    out += ElementFrom(r, "t", {.path = "title", .codes = "tfgklmors", .stops = "np"});
-    AppendParts(r, out, "dfhklmor");
+    AppendTitleInfo(r, out, "titleInfo", ElementFrom(r, "t", {.path = "title", .codes = "tfgklmors", .stops = "np"}));
   } else if (tail == "30") {
-    out += ElementFromTop(r, {.path = AuthorityAttribute("title", sAuthority), .codes = "adfhklor", .stops = "np"});
-    AppendParts(r, out, "dfhklmor");
+    AppendTitleInfo(r, out, AuthorityAttribute("titleInfo", sAuthority),
+                    ElementFromTop(r, {.path = "title", .codes = "adfhklor", .stops = "np"}));
   } else if (tail == "48") {
     out += ElementFromTop(r, {.path = AuthorityAttribute("temporal", sAuthority), .codes = "a"});
   } else if (tail == "50") {
@@ -96,10 +108,12 @@ class Mads {
     out_ += "<madsCollection xmlns:xlink=\"";
     out_ += kXlinkNamespace;
     out_ += "\"\r\n     xmlns=\"";
-    out_ += kModsNamespace;
+    out_ += kMadsNamespace;
     out_ += "\"\r\n     xmlns:xsi=\"";
     out_ += kXsiNamespace;
     out_ += "\"\r\n     xsi:schemaLocation=\"";
+    out_ += kMadsNamespace;
+    out_ += ' ';
     out_ += kMadsSchema;
     out_ += "\">\r\n\t<mads>";
 

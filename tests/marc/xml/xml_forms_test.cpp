@@ -61,48 +61,51 @@ TEST(XmlForms, EveryFormGivesItsGoldenDocument) {
   }
 }
 
-// The fixtures whose MODS uses a construct MODS 3.2 refuses, as listed in
-// tests/data/xml/mods_refused.txt.
-std::set<std::string> ModsRefused() {
+// The fixtures whose MODS or MADS uses a construct its schema refuses, as
+// listed in tests/data/xml/mods_refused.txt and mads_refused.txt.
+std::set<std::string> Refused(std::string_view list) {
   std::set<std::string> refused;
-  std::istringstream lines(XmlTestFile("mods_refused.txt"));
+  std::istringstream lines(XmlTestFile(list));
   for (std::string line; std::getline(lines, line);)
     if (!line.empty() && line[0] != '#' && line[0] != ' ') refused.insert(line.substr(0, line.find(':')));
   return refused;
 }
 
-// The MARCXML and OAI Dublin Core of a record are valid; its MODS is valid
-// unless `refused`; its Dublin Core in RDF and MADS are well-formed.
+// The MARCXML and OAI Dublin Core of a record are valid; its MODS or MADS
+// is valid unless `refused`, and then well-formed and refused; its Dublin
+// Core in RDF is well-formed.
 void CheckForms(Utf8MarcRecordClass& r, bool refused, std::string_view what) {
   static const XmlSchema marc("MARC21slim.xsd");
   static const XmlSchema oai_dc("oai_dc.xsd");
   static const XmlSchema mods("mods-3-2.xsd");
+  static const XmlSchema mads("mads-2-0.xsd");
   SCOPED_TRACE(std::string(what));
   EXPECT_EQ(marc.Invalid(r.XMLRecordOut(0)), "");
   const bool authority = r.MarcRecordFormat() == "A";
-  if (authority) {
-    EXPECT_EQ(NotWellFormed(r.XMLRecordOut(1)), "");
-    return;
+  if (!authority) {
+    EXPECT_EQ(oai_dc.Invalid(r.XMLRecordOut(4)), "");
+    EXPECT_EQ(NotWellFormed(r.XMLRecordOut(2)), "");
   }
-  EXPECT_EQ(oai_dc.Invalid(r.XMLRecordOut(4)), "");
-  EXPECT_EQ(NotWellFormed(r.XMLRecordOut(2)), "");
   for (const int form : {1, 5}) {
     const std::string document = r.XMLRecordOut(form);
+    const XmlSchema& schema = authority ? mads : mods;
     if (refused) {
       EXPECT_EQ(NotWellFormed(document), "");
-      EXPECT_NE(mods.Invalid(document), "") << "listed as refused, but valid";
+      EXPECT_NE(schema.Invalid(document), "") << "listed as refused, but valid";
     } else {
-      EXPECT_EQ(mods.Invalid(document), "");
+      EXPECT_EQ(schema.Invalid(document), "");
     }
   }
 }
 
 TEST(XmlForms, FixturesAreValidButForTheListedConstructs) {
-  const std::set<std::string> refused = ModsRefused();
+  const std::set<std::string> mods_refused = Refused("mods_refused.txt");
+  const std::set<std::string> mads_refused = Refused("mads_refused.txt");
   Utf8MarcRecordClass r;
   for (const std::string_view fixture : {"book.txt", "authority.txt", "marc8.txt", "score.txt", "serial.txt"}) {
     for (const std::string_view set : {"U", "M"}) {
       LoadFixture(r, fixture, set);
+      const std::set<std::string>& refused = r.MarcRecordFormat() == "A" ? mads_refused : mods_refused;
       CheckForms(r, refused.contains(std::string(fixture)), std::string(fixture) + " in " + std::string(set));
     }
   }
@@ -113,14 +116,27 @@ std::string SamplePath() {
   return named != nullptr && *named != '\0' ? named : QM_XML_SAMPLE_FILE;
 }
 
-// Each record of the sample as it lies in the file.
+// Each record of a sample (the bibliographic one unless named) as it lies
+// in the file.
 template <typename Visit>
-void ForEachSampleRecord(Visit visit) {
+void ForEachSampleRecord(Visit visit, const std::string& path = SamplePath()) {
   Utf8MarcFileClass file;
-  file.OpenFile(SamplePath());
-  ASSERT_FALSE(file.EndOfFile()) << "no sample at " << SamplePath();
+  file.OpenFile(path);
+  ASSERT_FALSE(file.EndOfFile()) << "no sample at " << path;
   std::string raw;
   while (file.ReadNextRecord(raw)) visit(raw, file.RecordIndex());
+}
+
+TEST(XmlForms, SampleAuthorityRecordsAreValidMads) {
+  Utf8MarcRecordClass r;
+  ForEachSampleRecord(
+      [&](const std::string& raw, long index) {
+        if (HasFailure()) return;
+        r.MarcRecordIn(raw);
+        ASSERT_EQ(r.MarcRecordFormat(), "A");
+        CheckForms(r, false, "authority record " + std::to_string(index));
+      },
+      QM_XML_AUTHORITY_FILE);
 }
 
 TEST(XmlForms, SampleRecordsAreValidInEverySet) {

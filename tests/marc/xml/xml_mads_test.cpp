@@ -43,7 +43,13 @@ TEST(XmlMads, NamePartsByIndicatorAndTag) {
   // A 110's $n is in its name and a part of it.
   EXPECT_THAT(Mads({"110 2  $aBody$bUnit$n2"}),
               HasSubstr("<name type=\"corporate\"><namePart>Body</namePart><namePart>Unit</namePart>"
-                        "<namePart>2</namePart></name><partNumber>2</partNumber>"));
+                        "<namePart>2</namePart></name><titleInfo><partNumber>2</partNumber></titleInfo>"));
+}
+
+TEST(XmlMads, ATitleAndItsPartsAreOneTitleInfo) {
+  EXPECT_THAT(Mads({"008 950101n| azannaabn          |a aaa      ", "130  0 $aBible.$pGenesis.$lLatin"}),
+              HasSubstr("<authority>\r\n<titleInfo authority=\"lcsh\"><title>Bible.</title>"
+                        "<partName>Genesis. Latin</partName></titleInfo>\r\n\t\t</authority>"));
 }
 
 TEST(XmlMads, RelationsFromTheTracingControl) {
