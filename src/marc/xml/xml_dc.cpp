@@ -1,5 +1,6 @@
 // Dublin Core out: form 2 in RDF/XML (DCMES XML of 2001-11-28, subject
-// schemes in DC qualifiers 1.0) and form 4 in OAI-PMH "oai_dc", both from
+// schemes in DC qualifiers 1.0; the record one rdf:Description, a blank
+// node) and form 4 in OAI-PMH "oai_dc", both from
 // one mapping of the fields to the fifteen elements. Nothing is trimmed:
 // the texts keep their closing punctuation.
 #include <string>
@@ -35,8 +36,7 @@ class DublinCore {
     Types();
     Formats();
     Languages();
-    out_ += kCrLf;
-    out_ += oai_ ? "</oai_dc:dc>" : "</rdf:RDF>";
+    out_ += oai_ ? "\r\n</oai_dc:dc>" : "\r\n</rdf:Description>\r\n</rdf:RDF>";
   }
 
  private:
@@ -65,7 +65,9 @@ class DublinCore {
       out_ += kDcNamespace;
       out_ += "\"\r\n     xmlns:dcq=\"";
       out_ += kDcqNamespace;
-      out_ += "\">";
+      // The record is one resource, a blank node, and the elements are its
+      // statements: as children of rdf:RDF they would be no RDF at all.
+      out_ += "\">\r\n<rdf:Description>";
     }
   }
 

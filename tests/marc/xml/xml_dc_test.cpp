@@ -26,7 +26,7 @@ TEST(XmlDublinCore, ARecordOfNoTitleStillEndsWithItsLanguage) {
   const std::string rdf = Dc({"001 1", "500    $aNote"}, 2);
   EXPECT_THAT(rdf, Not(HasSubstr("dc:title")));
   EXPECT_THAT(rdf, HasSubstr("\r\n<dc:date></dc:date>\r\n<dc:type>Text data</dc:type>\r\n"
-                             "<dc:language></dc:language>\r\n</rdf:RDF>"));
+                             "<dc:language></dc:language>\r\n</rdf:Description>\r\n</rdf:RDF>"));
   EXPECT_THAT(Dc({"001 1"}, 4), HasSubstr("<dc:identifier>1</dc:identifier>\r\n<dc:date></dc:date>\r\n"
                                          "<dc:type>Text data</dc:type>\r\n<dc:language></dc:language>\r\n</oai_dc:dc>"));
 }
