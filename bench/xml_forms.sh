@@ -4,6 +4,10 @@
 # system) of each pair and their median:
 #   MARCXML: tools/marc_xml against `yaz-marcdump -o marcxml` on the sample
 #            file (goal: at most 0.5);
+#   MARCXML in: tools/marc_roundtrip on the sample written as MARCXML (one
+#            collection, UTF-8, by `yaz-marcdump -f MARC-8 -t UTF-8 -o
+#            marcxml`) against `yaz-marcdump -i marcxml -o marc` on the same
+#            file (goal: at most 0.5);
 #   MODS:    tools/marc_xml --form 1 against `xsltproc --nonet` with the
 #            MARCXML-to-MODS stylesheet of libyaz-dev on the MARCXML of the
 #            first records of the sample (goal: at most 0.1; indicative,
@@ -13,16 +17,17 @@
 #
 #   bench/xml_forms.sh [RUNS]   (default 7)
 #
-# Needs the default build with the targets marc_xml and marc_sample, and
-# the Debian packages yaz, libyaz-dev and xsltproc.
+# Needs the default build with the targets marc_xml, marc_roundtrip and
+# marc_sample, and the Debian packages yaz, libyaz-dev and xsltproc.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-7}
 build=build/default
 tool=$build/tools/marc_xml/marc_xml
+roundtrip=$build/tools/marc_roundtrip/marc_roundtrip
 sample=${QM_MARC_SAMPLE:-$build/bench/marc_sample.mrc}
 stylesheet=/usr/share/yaz/etc/MARC21slim2MODS.xsl
-for need in "$tool" "$sample" "$stylesheet" /usr/bin/yaz-marcdump /usr/bin/xsltproc; do
+for need in "$tool" "$roundtrip" "$sample" "$stylesheet" /usr/bin/yaz-marcdump /usr/bin/xsltproc; do
   [ -e "$need" ] || { echo "xml_forms.sh: $need is missing" >&2; exit 1; }
 done
 . bench/paired_runs.sh
@@ -30,6 +35,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 paired_runs "MARCXML" "$tool --own-set $sample" "yaz-marcdump -o marcxml $sample"
+
+yaz-marcdump -f MARC-8 -t UTF-8 -o marcxml "$sample" >"$work/sample.xml"
+paired_runs "MARCXML in" "$roundtrip $work/sample.xml" "yaz-marcdump -i marcxml -o marc $work/sample.xml"
 
 # The MODS comparison on the first 5,000 records: the stylesheet holds the
 # whole collection in memory.

@@ -2,8 +2,9 @@
 // disc, and checks what a reader promises whatever the bytes: it ends, it
 // hands out no more than the file holds, exchange-format records carry a
 // true length field whenever they end with their terminator, MARCXML
-// records are element texts taken from the file, and the census brings the
-// reader back to where it stood.
+// records are element texts taken from the file that the record object
+// reads or refuses with a reason, and the census brings the reader back to
+// where it stood.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include "marc/utf8_marc_file.h"
+#include "marc/utf8_marc_record.h"
 
 namespace {
 
@@ -49,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const int fd = memfd_create("marc_file_fuzz", 0);
   static const std::string path = "/proc/self/fd/" + std::to_string(fd);
   static Utf8MarcFileClass file;  // one record object for every run
+  static quillmend::marc::Utf8MarcRecordClass record;
   Check(fd >= 0);
   Check(ftruncate(fd, 0) == 0);
   for (std::size_t done = 0; done < size;) {
@@ -69,6 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (xml) {
       Check(r.front() == '<' && r.back() == '>');
       Check(input.find(r) != std::string_view::npos);
+      // Each element read as a record: one, or none with its reason.
+      record.XmlRecordIn(r);
+      Check((record.FldCount() > 0) != !record.XmlRecordInErrorText().empty());
     } else if (!segmented) {
       Check(r.size() >= 5 && r.size() <= 99999 && AllDigits(r.substr(0, 5)));
       const std::size_t terminator = r.find('\x1D');

@@ -1274,16 +1274,23 @@ class Utf8MarcRecordClass : private internal::RecordStorage {
   // `sOut`. The field cursor may move.
   std::string XmlRecordOutGenreSection(std::string& sOut, std::string_view sCrlfTabTab);
 
-  // Replaces the held record with the first record of a MARCXML text
-  // (elements with the prefix of its first leader element, whatever it
-  // is, or none), found by its
-  // tags as text: its leader's type, level, status, control type and
-  // positions 17-19 (as the format has them), control fields and data
-  // fields with their subfields, references decoded and subfield text
-  // decomposed. What cannot be read is passed over; "" or a text without
-  // a leader gives an empty record. Outside UTF-8 mode the record is read
-  // as UTF-8 and then translated into the output set.
+  // Replaces the held record with the first record of a MARCXML text,
+  // read as XML (elements by their local name, whatever their prefix): its
+  // leader's type, level, status, control type and positions 17-19 (as the
+  // format has them), control fields and data fields with their subfields,
+  // references decoded and subfield text decomposed first. Fields without
+  // a tag, subfields without a code and elements of other names are passed
+  // over. "" gives an empty record; so do a text without a leader and one
+  // whose elements do not nest (an end tag missing or without its start
+  // tag, the text ending inside markup) or nest more than 16 levels deep
+  // inside the record, each with its reason in XmlRecordInErrorText.
+  // Outside UTF-8 mode the record is read as UTF-8 and then translated into
+  // the output set.
   void XmlRecordIn(std::string_view vNewValue);
+  // Why the last XmlRecordIn left the record empty, with the byte offset
+  // (from 0) in its text where that was found; "" when it read a record or
+  // was given "".
+  const std::string& XmlRecordInErrorText() const { return xml_in_error_text_; }
   // XmlRecordIn after mending faulty diacritics: style 1 turns the
   // Windows-1252 spacing tilde, diaeresis, acute and cedilla that are not
   // part of a UTF-8 character into combining marks; style 2 reads every

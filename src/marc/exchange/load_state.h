@@ -2,6 +2,8 @@
 // MarcRecordIn's stack and is handed to the steps of the load; the general
 // path's steps that serve a load as well as later edits (FldAdd, SfdAdd,
 // the split) see it through the record's `load_`, null outside a load.
+// XmlRecordIn keeps one too while it adds a record's fields, for the bound
+// on their keys and the deferred forms alone.
 #pragma once
 
 #include <array>

@@ -3,6 +3,8 @@
 // from the byte source and gives back what belongs to the next record.
 #include "marc/utf8_marc_file.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <limits>
@@ -38,63 +40,146 @@ std::string Num(uint64_t n) { return std::to_string(n); }
 
 // --- MARCXML scanning ---
 
-// The MARCXML reader lets the host's event loop run before every byte.
-struct XmlInput {
-  internal::MarcFileSource& source;
-  const Context& context;
-  bool Next(unsigned char& c) {
-    context.Yield();
-    return source.Next(c);
-  }
-};
-
 enum class Markup { kText, kStartTag, kEndTag, kOther, kEndOfFile };
 
 bool IsXmlSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-bool EndsWith(std::string_view s, std::string_view tail) {
-  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
+constexpr std::size_t kNone = std::string::npos;
 
-// Copies the rest of a tag up to its ">" (">" inside a quoted attribute
-// value does not end it); `last` is the byte read before. `self_closing`
-// tells "/>" from ">".
-bool CopyTagRest(XmlInput& in, std::string& text, unsigned char last, bool& self_closing) {
-  unsigned char c;
-  unsigned char quote = 0;
-  while (in.Next(c)) {
-    text.push_back(static_cast<char>(c));
-    if (quote) {
-      if (c == quote) quote = 0;
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-    } else if (c == '>') {
-      self_closing = last == '/';
+// The bytes of the file from where the record search stands, in `text`,
+// read on as the scan needs them, a run at a time. The MARCXML reader lets
+// the host's event loop run before every byte it reads.
+class XmlWindow {
+ public:
+  XmlWindow(internal::MarcFileSource& source, const Context& context, std::string& text)
+      : source_(source), context_(context), text_(text) {
+    text_.clear();
+  }
+
+  const std::string& text() const { return text_; }
+  // File offset of text()[0].
+  uint64_t Offset() const { return offset_; }
+
+  // Makes sure text() holds `n` bytes; false when the file ends first.
+  bool Need(std::size_t n) {
+    while (text_.size() < n)
+      if (!More()) return false;
+    return true;
+  }
+  // The first `c` from `from` on; kNone when the file ends first.
+  std::size_t Find(char c, std::size_t from) {
+    for (;;) {
+      const std::size_t at = text_.find(c, from);
+      if (at != kNone) return at;
+      from = std::max(from, text_.size());
+      if (!More()) return kNone;
+    }
+  }
+  // The first `s` from `from` on; kNone when the file ends first.
+  std::size_t Find(std::string_view s, std::size_t from) {
+    for (;;) {
+      const std::size_t at = text_.find(s, from);
+      if (at != kNone) return at;
+      if (text_.size() >= s.size()) from = std::max(from, text_.size() - s.size() + 1);
+      if (!More()) return kNone;
+    }
+  }
+  // Lets go of the text before `n`, which holds no record.
+  void Drop(std::size_t n) {
+    text_.erase(0, n);
+    offset_ += n;
+  }
+  // Gives the text from `end` on back to the file, to be read again next.
+  void GiveBack(std::size_t end) {
+    source_.PushBack(std::string_view(text_).substr(end));
+    text_.resize(end);
+  }
+
+  // Appends the next run of bytes; false at the end of the file. Runs are
+  // short, so that little is given back after a record.
+  bool More() {
+    static constexpr std::size_t kRun = 1024;
+    std::string_view ahead = source_.Ahead();
+    if (ahead.empty()) {
+      unsigned char c;
+      if (!source_.Next(c)) return false;  // a refill
+      Yielded(1);
+      text_.push_back(static_cast<char>(c));
       return true;
     }
-    if (!IsXmlSpace(c)) last = c;
+    ahead = ahead.substr(0, kRun);
+    Yielded(ahead.size());
+    text_.append(ahead);
+    source_.SkipAhead(ahead.size());
+    return true;
   }
-  return false;
+
+ private:
+  void Yielded(std::size_t bytes) const {
+    if (context_.yield_hook)
+      for (std::size_t i = 0; i < bytes; ++i) context_.Yield();
+  }
+
+  internal::MarcFileSource& source_;
+  const Context& context_;
+  std::string& text_;
+  uint64_t offset_ = source_.Offset();
+};
+
+// The first place from `from` on whose byte `stop` takes, the file read on
+// as needed; kNone when it ends first.
+template <class Stop>
+std::size_t ScanTo(XmlWindow& w, std::size_t from, Stop&& stop) {
+  for (std::size_t p = from;;) {
+    const char* const text = w.text().data();
+    const char* const end = text + w.text().size();
+    for (const char* c = text + p; c < end; ++c)
+      if (stop(static_cast<unsigned char>(*c))) return static_cast<std::size_t>(c - text);
+    p = w.text().size();
+    if (!w.More()) return kNone;
+  }
 }
 
-// Copies bytes until `text` ends with `close`, looking only past `from`.
-bool CopyUntil(XmlInput& in, std::string& text, std::size_t from, std::string_view close) {
-  unsigned char c;
-  while (in.Next(c)) {
-    text.push_back(static_cast<char>(c));
-    if (text.size() >= from + close.size() && EndsWith(text, close)) return true;
-  }
-  return false;
+// The octets that end a tag's name.
+constexpr std::array<bool, 256> kNameStops = [] {
+  std::array<bool, 256> stops{};
+  for (const char c : std::string_view(" \t\r\n/><")) stops[static_cast<unsigned char>(c)] = true;
+  return stops;
+}();
+
+// Where a start or end tag's name ends: white space, "/", ">" or "<".
+std::size_t NameEnd(XmlWindow& w, std::size_t from) {
+  return ScanTo(w, from, [](unsigned char c) { return kNameStops[c]; });
 }
 
-// Copies a declaration such as a document type, up to the ">" that is
-// outside quotes and outside its bracketed internal subset.
-bool CopyDeclaration(XmlInput& in, std::string& text) {
-  unsigned char c;
+// The rest of a tag from `from` up to its ">" (">" inside a quoted
+// attribute value does not end it): the place after it, kNone when the
+// file ends first. `self_closing` tells "/>" from ">".
+std::size_t TagEnd(XmlWindow& w, std::size_t from, bool& self_closing) {
+  std::size_t close = from;
+  for (;;) {
+    close = ScanTo(w, close, [](unsigned char c) { return c == '>' || c == '"' || c == '\''; });
+    if (close == kNone) return kNone;
+    const char c = w.text()[close];
+    if (c == '>') break;
+    close = w.Find(c, close + 1);  // the quote's end
+    if (close == kNone) return kNone;
+    ++close;
+  }
+  std::size_t last = close;
+  while (last > from && IsXmlSpace(static_cast<unsigned char>(w.text()[last - 1]))) --last;
+  self_closing = last > from && w.text()[last - 1] == '/';
+  return close + 1;
+}
+
+// A declaration such as a document type, up to the ">" that is outside
+// quotes and outside its bracketed internal subset: the place after it.
+std::size_t DeclarationEnd(XmlWindow& w, std::size_t from) {
   unsigned char quote = 0;
   int depth = 0;
-  while (in.Next(c)) {
-    text.push_back(static_cast<char>(c));
+  for (std::size_t p = from;; ++p) {
+    if (!w.Need(p + 1)) return kNone;
+    const auto c = static_cast<unsigned char>(w.text()[p]);
     if (quote) {
       if (c == quote) quote = 0;
     } else if (c == '"' || c == '\'') {
@@ -104,67 +189,89 @@ bool CopyDeclaration(XmlInput& in, std::string& text) {
     } else if (c == ']') {
       if (depth > 0) --depth;
     } else if (c == '>' && depth == 0) {
-      return true;
+      return p + 1;
     }
   }
-  return false;
 }
 
-// `text` ends with a "<" just read. Copies the markup it opens and says
-// what it was: a start or end tag (its qualified name in `name`), a comment,
-// section, declaration or instruction (kOther), or no markup at all (kText:
-// nothing more was taken but the byte after "<").
-Markup CopyMarkup(XmlInput& in, std::string& text, std::string& name, bool& self_closing) {
-  const std::size_t open = text.size() - 1;
-  name.clear();
-  self_closing = false;
-  unsigned char c;
-  if (!in.Next(c)) return Markup::kEndOfFile;
-  if (c == '<') {
-    // "<<": the second one may open markup of its own.
-    in.source.PushBack("<");
-    return Markup::kText;
-  }
-  text.push_back(static_cast<char>(c));
-  if (c == '?') return CopyUntil(in, text, open + 2, "?>") ? Markup::kOther : Markup::kEndOfFile;
-  if (c == '!') {
-    // Comments and CDATA sections can hold anything, tags included.
-    static constexpr std::string_view kComment = "<!--";
-    static constexpr std::string_view kCdata = "<![CDATA[";
-    while (true) {
-      const std::string_view sofar = std::string_view(text).substr(open);
-      if (sofar == kComment)
-        return CopyUntil(in, text, text.size(), "-->") ? Markup::kOther : Markup::kEndOfFile;
-      if (sofar == kCdata)
-        return CopyUntil(in, text, text.size(), "]]>") ? Markup::kOther : Markup::kEndOfFile;
-      if (kComment.substr(0, sofar.size()) != sofar && kCdata.substr(0, sofar.size()) != sofar)
-        break;
-      if (!in.Next(c)) return Markup::kEndOfFile;
-      text.push_back(static_cast<char>(c));
+// What the "<" at `open` opens; `end` is where the scan goes on after it.
+struct ScannedMarkup {
+  Markup kind = Markup::kText;
+  std::size_t name_at = 0;  // a tag's qualified name in the window's text
+  std::size_t name_size = 0;
+  bool self_closing = false;
+  std::size_t end = 0;
+};
+
+// A comment or CDATA section from the "<!" at `open` (they can hold
+// anything, tags included), or a declaration.
+void ScanDeclaration(XmlWindow& w, std::size_t open, ScannedMarkup& m) {
+  static constexpr std::string_view kComment = "<!--";
+  static constexpr std::string_view kCdata = "<![CDATA[";
+  const auto through = [&](std::size_t from, std::string_view close) {
+    const std::size_t at = w.Find(close, from);
+    m.kind = at == kNone ? Markup::kEndOfFile : Markup::kOther;
+    m.end = at == kNone ? kNone : at + close.size();
+  };
+  std::size_t n = 2;
+  for (;; ++n) {
+    const std::string_view sofar = std::string_view(w.text()).substr(open, n);
+    if (sofar == kComment) return through(open + n, "-->");
+    if (sofar == kCdata) return through(open + n, "]]>");
+    if (kComment.substr(0, n) != sofar && kCdata.substr(0, n) != sofar) break;
+    if (!w.Need(open + n + 1)) {
+      m.kind = Markup::kEndOfFile;
+      return;
     }
-    if (text.back() == '>') return Markup::kOther;
-    return CopyDeclaration(in, text) ? Markup::kOther : Markup::kEndOfFile;
+  }
+  if (w.text()[open + n - 1] == '>') {
+    m.kind = Markup::kOther;
+    m.end = open + n;
+    return;
+  }
+  m.end = DeclarationEnd(w, open + n);
+  m.kind = m.end == kNone ? Markup::kEndOfFile : Markup::kOther;
+}
+
+// The markup the "<" at `open` opens: a start or end tag, a comment,
+// section, declaration or instruction (kOther), or no markup at all (kText:
+// the scan goes on after the "<", or at a "<" that broke a name off).
+ScannedMarkup ScanMarkup(XmlWindow& w, std::size_t open) {
+  ScannedMarkup m;
+  m.end = open + 1;
+  if (!w.Need(open + 2)) {
+    m.kind = Markup::kEndOfFile;
+    return m;
+  }
+  const char c = w.text()[open + 1];
+  if (c == '<') return m;  // the second one may open markup of its own
+  if (c == '?') {
+    const std::size_t at = w.Find("?>", open + 2);
+    m.kind = at == kNone ? Markup::kEndOfFile : Markup::kOther;
+    m.end = at == kNone ? kNone : at + 2;
+    return m;
+  }
+  if (c == '!') {
+    ScanDeclaration(w, open, m);
+    return m;
   }
   const bool end_tag = c == '/';
-  if (end_tag) {
-    if (!in.Next(c)) return Markup::kEndOfFile;
-    text.push_back(static_cast<char>(c));
+  m.name_at = open + (end_tag ? 2 : 1);
+  const std::size_t name_end = NameEnd(w, m.name_at);
+  m.name_size = (name_end == kNone ? w.text().size() : name_end) - m.name_at;
+  if (name_end == kNone) {
+    m.kind = Markup::kEndOfFile;
+    return m;
   }
-  // A name runs to a blank, "/" or ">".
-  while (!IsXmlSpace(c) && c != '/' && c != '>' && c != '<') {
-    name.push_back(static_cast<char>(c));
-    if (!in.Next(c)) return Markup::kEndOfFile;
-    text.push_back(static_cast<char>(c));
+  if (w.text()[name_end] == '<') {
+    m.end = name_end;  // broken off by another "<": no tag; that "<" is read again
+    m.name_size = 0;
+    return m;
   }
-  if (c == '<') {
-    // Broken off by another "<": no tag; that "<" is read again.
-    text.pop_back();
-    in.source.PushBack("<");
-    return Markup::kText;
-  }
-  if (name.empty()) return Markup::kText;
-  if (c != '>' && !CopyTagRest(in, text, c, self_closing)) return Markup::kEndOfFile;
-  return end_tag ? Markup::kEndTag : Markup::kStartTag;
+  if (m.name_size == 0) return m;
+  m.end = w.text()[name_end] == '>' ? name_end + 1 : TagEnd(w, name_end, m.self_closing);
+  m.kind = m.end == kNone ? Markup::kEndOfFile : end_tag ? Markup::kEndTag : Markup::kStartTag;
+  return m;
 }
 
 // A record element: local name "record", with or without a prefix.
@@ -378,51 +485,41 @@ bool Utf8MarcFileClass::ReadSegmentedRecord(std::string& out) {
 }
 
 bool Utf8MarcFileClass::ReadXmlRecord(std::string& out) {
-  XmlInput in{source_, *context_};
-  std::string text;
-  std::string name;
-  bool self_closing = false;
-  for (;;) {
-    unsigned char c;
-    do {
-      if (!in.Next(c)) return false;
-    } while (c != '<');
-    const uint64_t start = source_.Offset() - 1;
-    text.assign("<");
-    const Markup first = CopyMarkup(in, text, name, self_closing);
-    if (first == Markup::kEndOfFile) {
-      if (IsRecordName(name)) Report(start, "record element cut short by the end of the file; skipped", true);
+  XmlWindow w(source_, *context_, out);
+  const auto name_of = [&w](const ScannedMarkup& m) {
+    return std::string_view(w.text()).substr(m.name_at, m.name_size);
+  };
+  ScannedMarkup m;
+  // The record's start tag; what comes before it is no record.
+  for (std::size_t p = 0;;) {
+    const std::size_t open = w.Find('<', p);
+    if (open == kNone) return false;
+    w.Drop(open);
+    m = ScanMarkup(w, 0);
+    if (m.kind == Markup::kEndOfFile) {
+      if (IsRecordName(name_of(m)))
+        Report(w.Offset(), "record element cut short by the end of the file; skipped", true);
       return false;
     }
-    if (first != Markup::kStartTag || !IsRecordName(name)) continue;
-    if (self_closing) {
-      record_offset_ = start;
-      out = std::move(text);
-      return true;
-    }
-    const std::string record_name = name;
-    int depth = 1;
-    for (;;) {
-      if (!in.Next(c)) {
-        Report(start, "record element cut short by the end of the file; skipped", true);
-        return false;
-      }
-      text.push_back(static_cast<char>(c));
-      if (c != '<') continue;
-      const Markup inner = CopyMarkup(in, text, name, self_closing);
-      if (inner == Markup::kEndOfFile) {
-        Report(start, "record element cut short by the end of the file; skipped", true);
-        return false;
-      }
-      if (name != record_name) continue;
-      if (inner == Markup::kStartTag && !self_closing) ++depth;
-      if (inner == Markup::kEndTag && --depth == 0) {
-        record_offset_ = start;
-        out = std::move(text);
-        return true;
-      }
-    }
+    if (m.kind == Markup::kStartTag && IsRecordName(name_of(m))) break;
+    p = m.end;
   }
+  const uint64_t start = w.Offset();
+  const std::string record_name(name_of(m));
+  for (int depth = m.self_closing ? 0 : 1; depth > 0;) {
+    const std::size_t open = w.Find('<', m.end);
+    if (open != kNone) m = ScanMarkup(w, open);
+    if (open == kNone || m.kind == Markup::kEndOfFile) {
+      Report(start, "record element cut short by the end of the file; skipped", true);
+      return false;
+    }
+    if (m.name_size != record_name.size() || name_of(m) != record_name) continue;
+    if (m.kind == Markup::kStartTag && !m.self_closing) ++depth;
+    if (m.kind == Markup::kEndTag) --depth;
+  }
+  w.GiveBack(m.end);
+  record_offset_ = start;
+  return true;
 }
 
 }  // namespace quillmend::marc

@@ -58,6 +58,21 @@ class MarcFileSource {
   }
   // Passes over the first `n` bytes of Buffered().
   void Skip(std::size_t n) { buf_pos_ += n; }
+  // The bytes that come next without a refill: the rest of the pushed-back
+  // text, or else of the buffer; "" when the next read refills. Valid until
+  // the next read.
+  std::string_view Ahead() const {
+    if (carry_pos_ < carry_.size()) return std::string_view(carry_).substr(carry_pos_);
+    return Buffered();
+  }
+  // Passes over the first `n` bytes of Ahead().
+  void SkipAhead(std::size_t n) {
+    if (carry_pos_ < carry_.size()) {
+      carry_pos_ += n;
+    } else {
+      buf_pos_ += n;
+    }
+  }
   // The errno of a read that failed, which ended the reading as the end of
   // the file does; 0 while every read succeeded.
   int ReadError() const { return read_error_; }

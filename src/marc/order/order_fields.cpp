@@ -41,8 +41,9 @@ void Utf8MarcRecordClass::SetDefaultFldOrderOf(FormatFamily family) {
 }
 
 void Utf8MarcRecordClass::PrepareFldOrder(FormatFamily family) {
-  ++fld_order_version_;
-  marc::PrepareFldOrder(fld_order_, family);
+  // Every NewRecord prepares its family's list: the keys worked out for each
+  // tag stay good while that changes nothing.
+  if (marc::PrepareFldOrder(fld_order_, family)) ++fld_order_version_;
 }
 
 int Utf8MarcRecordClass::FldOrderMethodFromKeyword(std::string_view keyword) {

@@ -120,11 +120,12 @@ void SetFldOrder(FldOrderTables& tables, FormatFamily family, std::string_view b
 void SetDefaultFldOrder(FldOrderTables& tables, FormatFamily family);
 
 // Ends the list with the catch-all 001-999 generic range unless it already
-// ends with a 001-999 range.
-void CompleteFldOrder(std::vector<FldOrderRange>& ranges);
+// ends with a 001-999 range; true when it added one.
+bool CompleteFldOrder(std::vector<FldOrderRange>& ranges);
 
-// Completes a family's non-empty list; installs its defaults into an empty one.
-void PrepareFldOrder(FldOrderTables& tables, FormatFamily family);
+// Completes a family's non-empty list; installs its defaults into an empty
+// one. True when it changed the list (a list it prepared stays as it is).
+bool PrepareFldOrder(FldOrderTables& tables, FormatFamily family);
 
 // The sort method of a configuration-file keyword (upper-cased, not trimmed);
 // the generic method for anything unknown.

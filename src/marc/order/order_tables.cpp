@@ -272,17 +272,18 @@ void SetDefaultFldOrder(FldOrderTables& tables, FormatFamily family) {
   }
 }
 
-void CompleteFldOrder(std::vector<FldOrderRange>& ranges) {
-  if (!ranges.empty() && ranges.back().begin == "001" && ranges.back().end == "999") return;
+bool CompleteFldOrder(std::vector<FldOrderRange>& ranges) {
+  if (!ranges.empty() && ranges.back().begin == "001" && ranges.back().end == "999") return false;
   ranges.push_back({"001", "999", FldOrderMethodFromKeyword("Generic")});
+  return true;
 }
 
-void PrepareFldOrder(FldOrderTables& tables, FormatFamily family) {
+bool PrepareFldOrder(FldOrderTables& tables, FormatFamily family) {
   if (tables.Ranges(family).empty()) {
     SetDefaultFldOrder(tables, family);
-  } else {
-    CompleteFldOrder(tables.Ranges(family));
+    return true;
   }
+  return CompleteFldOrder(tables.Ranges(family));
 }
 
 std::int16_t FldOrderMethodFromKeyword(std::string_view keyword) {

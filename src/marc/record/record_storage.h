@@ -244,7 +244,7 @@ struct RecordStorage {
   std::string norm_scratch_;           // the forms being made
   std::string naco_scratch_;
   // The running load's state (exchange/load_state.h), on MarcRecordIn's
-  // stack; null outside a load. Only the steps the general path shares with
+  // (or XmlRecordIn's) stack; null outside a load. Only the steps the general path shares with
   // later edits read it here: the load's own steps are handed it.
   const internal::LoadState* load_ = nullptr;
   // Room of a load's decomposition notes, kept at its size.
@@ -361,6 +361,7 @@ struct RecordStorage {
   std::string is_marc_error_text_;
   std::string repair_text_;
   std::string out_error_text_;
+  std::string xml_in_error_text_;
   std::string nuc_;
   std::string local_5_list_ = "\x1f" "5---";
   std::string national_institutions_ = "DLC DNLM CMalG-V";

@@ -1,69 +1,531 @@
-// MARCXML in: the first record of a MARCXML text read into the record, by
-// searching for the tags of its elements as text (no XML parser: documents
-// from other systems come with every kind of damage, and what can be read
-// is taken), and the two menders of faulty diacritics.
+// MARCXML in: the first record of a MARCXML text read into the record, and
+// the two menders of faulty diacritics.
+//
+// The text is read once, front to back, as XML: elements are known by their
+// local name whatever their prefix, attribute values and CDATA sections are
+// read as XML reads them, and comments, instructions and declarations are
+// passed over (no entity of a document type is ever expanded). A record
+// whose elements do not nest (an end tag missing, or one without its start)
+// or nest more than 16 levels deep is refused whole, with the reason in
+// XmlRecordInErrorText: guessing where a lost end tag belonged would make
+// fields of other fields' pieces, and time and memory stay linear in the
+// text. Within a sound record what cannot be used (a field without a tag, a
+// subfield without a code, elements of other names) is passed over, as
+// before.
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "charset/utf8_char_class.h"
+#include "charset/utf8_encode.h"
 #include "marc/convert/convert_internal.h"
+#include "marc/exchange/load_state.h"
+#include "marc/order/order_internal.h"
+#include "marc/record/byte_scan.h"
 #include "marc/utf8_marc_record.h"
 
 namespace quillmend::marc {
 
 namespace {
 
-// The start and end texts of one prefix.
-struct TagTexts {
-  std::string leader;
-  std::string control_start;
-  std::string control_end;
-  std::string data_start;
-  std::string data_end;
-  std::string subfield_start;
-  std::string subfield_end;
-  std::string record_end;
-};
+constexpr size_t kNone = std::string_view::npos;
+// Levels of elements inside a record: a record needs two (field and
+// subfield); deeper nesting is no MARCXML, and unbounded nesting would be
+// unbounded state.
+constexpr size_t kMaxLevels = 16;
 
-TagTexts TagTextsOf(std::string_view prefix) {
-  const std::string p(prefix);
-  return {"<" + p + "leader",     "<" + p + "controlfield", "</" + p + "controlfield>",
-          "<" + p + "datafield",  "</" + p + "datafield>",  "<" + p + "subfield",
-          "</" + p + "subfield>", "</" + p + "record>"};
+bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// An octet that may begin a name: a letter, "_", ":" or any octet of a
+// character beyond ASCII.
+bool IsNameStart(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u == ':' || u >= 0x80;
 }
 
-// An element found by its start text: what lies between one octet after
-// the start text (the blank before the attributes) and the end text.
-struct Element {
-  size_t start = std::string_view::npos;  // where the start text is
-  std::string_view content;
-};
+// The octets that end a name.
+constexpr std::array<bool, 256> kNameStops = [] {
+  std::array<bool, 256> stops{};
+  for (const char c : std::string_view(" \t\r\n/><=")) stops[static_cast<unsigned char>(c)] = true;
+  return stops;
+}();
 
-// The next element from `from` on within `text`; `start` npos when there is
-// no start text. `content` is empty when the end text is missing: the
-// element is then passed over.
-Element FindElement(std::string_view text, size_t from, std::string_view start_text, std::string_view end_text,
-                    bool& has_end) {
-  Element e;
-  e.start = text.find(start_text, from);
-  has_end = false;
-  if (e.start == std::string_view::npos) return e;
-  const size_t end = text.find(end_text, e.start);
-  if (end == std::string_view::npos) return e;
-  has_end = true;
-  const size_t begin = e.start + start_text.size() + 1;
-  if (end > begin) e.content = text.substr(begin, end - begin);
-  return e;
+std::string_view LocalName(std::string_view name) {
+  for (size_t i = name.size(); i > 0; --i)
+    if (name[i - 1] == ':') return name.substr(i);
+  return name;
 }
 
-// The value of an attribute taken by place: the octet after "name=" is
-// the quote, whichever it is, and the value the `size` octets after it.
-bool AttributeValue(std::string_view content, std::string_view marker, size_t size, std::string& value) {
-  const size_t at = content.find(marker);
-  if (at == std::string_view::npos) return false;
-  const size_t begin = at + marker.size() + 1;
-  value.assign(begin < content.size() ? content.substr(begin, size) : std::string_view());
+// Names compared by their size first: a switch, not a call per name.
+bool NameIs(std::string_view name, std::string_view known) {
+  return name.size() == known.size() && std::memcmp(name.data(), known.data(), known.size()) == 0;
+}
+
+// A stretch of ParsedRecord::texts.
+struct Span {
+  size_t at = 0;
+  size_t size = 0;
+};
+
+struct ParsedSubfield {
+  char code;
+  Span text;  // as written, references kept (see MarcXmlScan::Capture)
+};
+
+struct ParsedField {
+  std::string tag;
+  char ind1 = ' ';
+  char ind2 = ' ';
+  bool control = false;
+  Span text;  // a control field's
+  size_t first_subfield = 0;
+  size_t subfields = 0;
+};
+
+// What one record of the text holds, as written. `error` is the reason it
+// is refused; "" when it is not.
+struct ParsedRecord {
+  std::string texts;
+  bool has_leader = false;
+  Span leader;
+  std::vector<ParsedField> fields;
+  std::vector<ParsedSubfield> subfields;
+  std::string error;
+};
+
+// The decoding of character references XML itself defines: the five
+// predefined entities and numeric references to characters. Any other
+// "&" is taken as it stands.
+void AppendXmlDecoded(std::string_view raw, std::string& out) {
+  for (size_t p = 0; p < raw.size();) {
+    const size_t amp = raw.find('&', p);
+    out.append(raw.substr(p, amp == kNone ? kNone : amp - p));
+    if (amp == kNone) return;
+    p = amp + 1;
+    const size_t semi = raw.find(';', p);
+    const std::string_view name = semi == kNone ? std::string_view() : raw.substr(p, semi - p);
+    char32_t value = 0;
+    bool known = true;
+    if (name == "lt") {
+      value = '<';
+    } else if (name == "gt") {
+      value = '>';
+    } else if (name == "amp") {
+      value = '&';
+    } else if (name == "quot") {
+      value = '"';
+    } else if (name == "apos") {
+      value = '\'';
+    } else if (name.size() > 1 && name[0] == '#') {
+      const bool hex = name[1] == 'x';
+      const std::string_view digits = name.substr(hex ? 2 : 1);
+      known = !digits.empty() && digits.size() <= 8;
+      for (const char c : digits) {
+        const int d = c >= '0' && c <= '9'                    ? c - '0'
+                      : hex && c >= 'a' && c <= 'f'           ? c - 'a' + 10
+                      : hex && c >= 'A' && c <= 'F'           ? c - 'A' + 10
+                                                              : -1;
+        if (d < 0) known = false;
+        if (known) value = value * (hex ? 16 : 10) + static_cast<char32_t>(d);
+      }
+      known = known && value > 0 && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
+    } else {
+      known = false;
+    }
+    if (!known) {
+      out.push_back('&');
+      continue;
+    }
+    charset::AppendUtf8(value, out);
+    p = semi + 1;
+  }
+}
+
+// The attributes of a start tag the reader uses, each value decoded; the
+// first of each name counts.
+struct FieldAttributes {
+  std::string tag;
+  std::string ind1;
+  std::string ind2;
+  std::string code;
+  bool has_tag = false;
+  bool has_ind1 = false;
+  bool has_ind2 = false;
+  bool has_code = false;
+
+  void Clear() { has_tag = has_ind1 = has_ind2 = has_code = false; }
+  // The value of the attribute `name`, to be filled in, or null when the
+  // reader has no use for it or has one already.
+  std::string* Slot(std::string_view name) {
+    const auto take = [](bool& has, std::string& value) {
+      if (has) return static_cast<std::string*>(nullptr);
+      has = true;
+      value.clear();
+      return &value;
+    };
+    if (name.size() == 3) return NameIs(name, "tag") ? take(has_tag, tag) : nullptr;
+    if (name.size() != 4) return nullptr;
+    if (NameIs(name, "code")) return take(has_code, code);
+    if (NameIs(name, "ind1")) return take(has_ind1, ind1);
+    if (NameIs(name, "ind2")) return take(has_ind2, ind2);
+    return nullptr;
+  }
+};
+
+// The scan of one MARCXML text into a ParsedRecord.
+class MarcXmlScan {
+ public:
+  MarcXmlScan(std::string_view text, ParsedRecord& out) : t_(text), out_(out) {
+    // Room for what a record's text usually holds, taken once.
+    out_.texts.reserve(text.size() / 2);
+    out_.fields.reserve(text.size() / 128);
+    out_.subfields.reserve(text.size() / 48);
+  }
+
+  // Reads up to the end of the first record element (or of the text).
+  void Run() {
+    while (!done_ && p_ < t_.size()) {
+      const size_t lt = t_.find('<', p_);
+      Capture(t_.substr(p_, lt == kNone ? kNone : lt - p_));
+      if (lt == kNone) break;
+      p_ = lt;
+      if (!Markup()) return;
+    }
+    if (!done_ && !open_.empty()) {
+      const Open& last = open_.back();
+      Fail("<" + std::string(last.name) + "> at byte " + std::to_string(last.at) + " has no end tag");
+    }
+  }
+
+ private:
+  enum class Taking { kNothing, kLeader, kControl, kSubfield };
+  struct Open {
+    std::string_view name;
+    size_t at;
+  };
+
+  bool Fail(std::string reason) {
+    out_.error = std::move(reason);
+    return false;
+  }
+  bool CutShort(size_t at, std::string_view what) {
+    return Fail("the text ends inside the " + std::string(what) + " at byte " + std::to_string(at));
+  }
+
+  // The span of the text being taken. Spans live in vectors that grow only
+  // while nothing is taken.
+  Span& Taken() {
+    switch (taking_) {
+      case Taking::kLeader: return out_.leader;
+      case Taking::kControl: return out_.fields.back().text;
+      default: return out_.subfields.back().text;
+    }
+  }
+  // Text of the element being taken, as written: its references are
+  // decoded later, with the rest of the text's treatment.
+  void Capture(std::string_view raw) {
+    if (taking_ == Taking::kNothing || raw.empty()) return;
+    out_.texts.append(raw);
+    Taken().size += raw.size();
+  }
+  // A CDATA section holds its text as it stands: its "&" is written as a
+  // reference, so that decoding gives it back and nothing more.
+  void CaptureLiteral(std::string_view raw) {
+    if (taking_ == Taking::kNothing) return;
+    const size_t before = out_.texts.size();
+    for (size_t p = 0; p < raw.size();) {
+      const size_t amp = raw.find('&', p);
+      out_.texts.append(raw.substr(p, amp == kNone ? kNone : amp - p));
+      if (amp == kNone) break;
+      out_.texts.append("&amp;");
+      p = amp + 1;
+    }
+    Taken().size += out_.texts.size() - before;
+  }
+
+  // At a "<": the markup it opens, or text when it opens none.
+  bool Markup() {
+    const size_t open = p_;
+    const char next = open + 1 < t_.size() ? t_[open + 1] : '\0';
+    if (next == '/' && open + 2 < t_.size() && IsNameStart(t_[open + 2])) return EndTag(open);
+    if (IsNameStart(next)) return StartTag(open);
+    const std::string_view rest = t_.substr(open);
+    if (rest.starts_with("<!--")) return PassOver(open, 4, "-->", "comment");
+    if (rest.starts_with("<![CDATA[")) {
+      const size_t end = t_.find("]]>", open + 9);
+      if (end == kNone) return CutShort(open, "CDATA section");
+      CaptureLiteral(t_.substr(open + 9, end - open - 9));
+      p_ = end + 3;
+      return true;
+    }
+    if (rest.starts_with("<?")) return PassOver(open, 2, "?>", "processing instruction");
+    if (rest.starts_with("<!")) return Declaration(open);
+    // A "<" that opens no markup is taken as text.
+    Capture("<");
+    p_ = open + 1;
+    return true;
+  }
+
+  bool PassOver(size_t open, size_t skip, std::string_view close, std::string_view what) {
+    const size_t end = t_.find(close, open + skip);
+    if (end == kNone) return CutShort(open, what);
+    p_ = end + close.size();
+    return true;
+  }
+
+  // A declaration (a document type) up to the ">" outside quotes and
+  // outside its bracketed internal subset, which is not read.
+  bool Declaration(size_t open) {
+    char quote = 0;
+    int depth = 0;
+    for (size_t p = open + 2; p < t_.size(); ++p) {
+      const char c = t_[p];
+      if (quote) {
+        if (c == quote) quote = 0;
+      } else if (c == '"' || c == '\'') {
+        quote = c;
+      } else if (c == '[') {
+        ++depth;
+      } else if (c == ']') {
+        if (depth > 0) --depth;
+      } else if (c == '>' && depth == 0) {
+        p_ = p + 1;
+        return true;
+      }
+    }
+    return CutShort(open, "declaration");
+  }
+
+  // The name that starts at `p`: up to white space, "/", ">", "<" or "=".
+  std::string_view NameAt(size_t p) const {
+    const char* const begin = t_.data() + p;
+    const char* const end = t_.data() + t_.size();
+    const char* c = begin;
+    while (c < end && !kNameStops[static_cast<unsigned char>(*c)]) ++c;
+    return {begin, static_cast<size_t>(c - begin)};
+  }
+
+  size_t SkipSpace(size_t p) const {
+    const char* const end = t_.data() + t_.size();
+    const char* c = t_.data() + p;
+    while (c < end && IsXmlSpace(*c)) ++c;
+    return static_cast<size_t>(c - t_.data());
+  }
+
+  bool EndTag(size_t open);
+  bool StartTag(size_t open);
+  bool CommonAttributes(size_t& p);
+  bool Attributes(size_t open, size_t& p, bool& self_closing);
+  bool AttributeValue(size_t open, size_t& p, std::string* value);
+  void Begin(std::string_view local, size_t level);
+  void BeginField(bool control, size_t level);
+  void End(size_t level);
+
+  std::string_view t_;
+  ParsedRecord& out_;
+  size_t p_ = 0;
+  bool done_ = false;
+  std::vector<Open> open_;
+  size_t record_level_ = kNone;  // the record element's place in open_
+  bool record_seen_ = false;
+  Taking taking_ = Taking::kNothing;
+  size_t taking_level_ = 0;
+  size_t field_level_ = kNone;  // the open field element's place in open_
+  FieldAttributes attributes_;
+};
+
+bool MarcXmlScan::EndTag(size_t open) {
+  // Nearly every end tag closes the element open last, with no blank
+  // before its ">".
+  if (!open_.empty()) {
+    const std::string_view last = open_.back().name;
+    const size_t close = open + 2 + last.size();
+    if (close < t_.size() && t_[close] == '>' && std::memcmp(t_.data() + open + 2, last.data(), last.size()) == 0) {
+      p_ = close + 1;
+      End(open_.size() - 1);
+      open_.pop_back();
+      return true;
+    }
+  }
+  const std::string_view name = NameAt(open + 2);
+  const size_t close = SkipSpace(open + 2 + name.size());
+  if (close >= t_.size()) return CutShort(open, "end tag");
+  if (t_[close] != '>') return Fail("the end tag at byte " + std::to_string(open) + " is not closed by \">\"");
+  p_ = close + 1;
+  if (open_.empty() || open_.back().name != name) {
+    const auto named = std::find_if(open_.rbegin(), open_.rend(), [&](const Open& o) { return o.name == name; });
+    if (named == open_.rend())
+      return Fail("the end tag </" + std::string(name) + "> at byte " + std::to_string(open) + " has no start tag");
+    const Open& last = open_.back();
+    return Fail("<" + std::string(last.name) + "> at byte " + std::to_string(last.at) + " has no end tag");
+  }
+  End(open_.size() - 1);
+  open_.pop_back();
   return true;
+}
+
+bool MarcXmlScan::StartTag(size_t open) {
+  const std::string_view name = NameAt(open + 1);
+  size_t p = open + 1 + name.size();
+  bool self_closing = false;
+  if (!CommonAttributes(p) && !Attributes(open, p, self_closing)) return false;
+  p_ = p;
+  const size_t level = open_.size();
+  const size_t inside = record_level_ == kNone ? level + 1 : level - record_level_;
+  if (inside > kMaxLevels)
+    return Fail("<" + std::string(name) + "> at byte " + std::to_string(open) + " lies more than " +
+                std::to_string(kMaxLevels) + " element levels deep");
+  open_.push_back({name, open});
+  Begin(LocalName(name), level);
+  if (self_closing) {
+    End(level);
+    open_.pop_back();
+  }
+  return true;
+}
+
+// The attributes of a subfield, control field or data field in the form
+// nearly every writer gives them: ` code="a">`, ` tag="245">`, ` tag="245"
+// ind1="1" ind2="0">`, each value of octets that need no decoding. Read so
+// at sight they take a third of the instructions the general reading does
+// (callgrind, marc_roundtrip on 3,000 records of the sample's MARCXML:
+// 776 M instructions in all before, 2026-12).
+bool MarcXmlScan::CommonAttributes(size_t& p) {
+  const std::string_view rest = t_.substr(p, 29);
+  const auto plain = [](char c) { return c != '"' && c != '&' && c != '<' && !(IsXmlSpace(c) && c != ' '); };
+  const auto at = [&rest](size_t i, std::string_view text) { return rest.substr(i, text.size()) == text; };
+  attributes_.Clear();
+  if (at(0, " code=\"") && at(8, "\">") && plain(rest[7])) {
+    attributes_.Slot("code")->assign(1, rest[7]);
+    p += 10;
+    return true;
+  }
+  if (!at(0, " tag=\"") || rest.size() < 11 || !plain(rest[6]) || !plain(rest[7]) || !plain(rest[8])) return false;
+  if (at(9, "\">")) {
+    attributes_.Slot("tag")->assign(rest.substr(6, 3));
+    p += 11;
+    return true;
+  }
+  if (!at(9, "\" ind1=\"") || !at(18, "\" ind2=\"") || !at(27, "\">") || !plain(rest[17]) || !plain(rest[26]))
+    return false;
+  attributes_.Slot("tag")->assign(rest.substr(6, 3));
+  attributes_.Slot("ind1")->assign(1, rest[17]);
+  attributes_.Slot("ind2")->assign(1, rest[26]);
+  p += 29;
+  return true;
+}
+
+bool MarcXmlScan::Attributes(size_t open, size_t& p, bool& self_closing) {
+  attributes_.Clear();
+  for (;;) {
+    p = SkipSpace(p);
+    if (p >= t_.size()) return CutShort(open, "start tag");
+    const char c = t_[p];
+    if (c == '>') {
+      ++p;
+      return true;
+    }
+    if (c == '/' && p + 1 < t_.size() && t_[p + 1] == '>') {
+      self_closing = true;
+      p += 2;
+      return true;
+    }
+    const std::string_view name = NameAt(p);
+    if (name.empty()) {
+      ++p;  // an octet no attribute can start with ("/", "<", a lone "=")
+      continue;
+    }
+    p = SkipSpace(p + name.size());
+    if (p < t_.size() && t_[p] == '=' && !AttributeValue(open, p, attributes_.Slot(name))) return false;
+  }
+}
+
+// The value after the "=" at `p`, decoded into `value` unless it is null.
+bool MarcXmlScan::AttributeValue(size_t open, size_t& p, std::string* value) {
+  p = SkipSpace(p + 1);
+  if (p >= t_.size()) return CutShort(open, "start tag");
+  std::string_view raw;
+  if (t_[p] == '"' || t_[p] == '\'') {
+    const size_t end = t_.find(t_[p], p + 1);
+    if (end == kNone) return CutShort(open, "start tag");
+    raw = t_.substr(p + 1, end - p - 1);
+    p = end + 1;
+  } else {
+    // Unquoted, as HTML allows: to white space or the tag's end.
+    size_t end = p;
+    while (end < t_.size() && !IsXmlSpace(t_[end]) && t_[end] != '>') ++end;
+    raw = t_.substr(p, end - p);
+    p = end;
+  }
+  if (value == nullptr) return true;
+  if (std::none_of(raw.begin(), raw.end(), [](char v) { return v == '&' || (IsXmlSpace(v) && v != ' '); })) {
+    value->assign(raw);  // as nearly every value is
+    return true;
+  }
+  // White space in a value is a blank, as XML normalises it (a CR LF pair
+  // one blank); references are decoded after that.
+  std::string spaced;
+  spaced.reserve(raw.size());
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
+    spaced.push_back(IsXmlSpace(raw[i]) ? ' ' : raw[i]);
+  }
+  AppendXmlDecoded(spaced, *value);
+  return true;
+}
+
+// An element begins at `level` of open_ (already pushed).
+void MarcXmlScan::Begin(std::string_view local, size_t level) {
+  if (taking_ != Taking::kNothing) return;  // markup inside a text: its text is taken
+  if (field_level_ != kNone) {
+    // Subfields are the data field's own children.
+    ParsedField& f = out_.fields.back();
+    if (f.control || level != field_level_ + 1 || !NameIs(local, "subfield")) return;
+    if (!attributes_.has_code || attributes_.code.empty()) return;
+    out_.subfields.push_back({attributes_.code[0], {out_.texts.size(), 0}});
+    ++f.subfields;
+    taking_ = Taking::kSubfield;
+    taking_level_ = level;
+    return;
+  }
+  if (NameIs(local, "datafield") || NameIs(local, "controlfield")) {
+    BeginField(local[0] == 'c', level);
+  } else if (NameIs(local, "leader")) {
+    if (out_.has_leader) return;
+    out_.has_leader = true;
+    out_.leader = {out_.texts.size(), 0};
+    taking_ = Taking::kLeader;
+    taking_level_ = level;
+  } else if (!record_seen_ && NameIs(local, "record")) {
+    record_seen_ = true;
+    record_level_ = level;
+  }
+}
+
+void MarcXmlScan::BeginField(bool control, size_t level) {
+  field_level_ = level;
+  ParsedField& f = out_.fields.emplace_back();
+  f.control = control;
+  f.first_subfield = out_.subfields.size();
+  if (attributes_.has_tag) f.tag = attributes_.tag;
+  if (control) {
+    f.text = {out_.texts.size(), 0};
+    taking_ = Taking::kControl;
+    taking_level_ = level;
+    return;
+  }
+  if (attributes_.has_ind1 && !attributes_.ind1.empty()) f.ind1 = attributes_.ind1[0];
+  if (attributes_.has_ind2 && !attributes_.ind2.empty()) f.ind2 = attributes_.ind2[0];
+}
+
+// The element at `level` of open_ ends.
+void MarcXmlScan::End(size_t level) {
+  if (taking_ != Taking::kNothing && level == taking_level_) taking_ = Taking::kNothing;
+  if (level == field_level_) field_level_ = kNone;
+  if (level == record_level_) done_ = true;  // only the first record is read
 }
 
 bool IsThreeDigitTag(std::string_view tag) {
@@ -83,105 +545,197 @@ std::string_view LeaderPositionsKept(std::string_view format) {
   return "\x05\x08";
 }
 
-// The prefix (with its colon) of the first leader start tag, whatever the
-// prefix is; "" for none, and when there is no leader.
-std::string_view PrefixOfLeader(std::string_view text) {
-  static constexpr std::string_view kLeader = "leader";
-  for (size_t at = text.find(kLeader); at != std::string_view::npos; at = text.find(kLeader, at + 1)) {
-    const size_t after = at + kLeader.size();
-    if (after < text.size() && text[after] != '>' && text[after] != '/' && text[after] != ' ' &&
-        text[after] != '\t' && text[after] != '\r' && text[after] != '\n')
-      continue;
-    size_t name = at;
-    if (name > 0 && text[name - 1] == ':') {
-      --name;
-      while (name > 0 && text[name - 1] != '<' && text[name - 1] != '>' && text[name - 1] != ' ' &&
-             text[name - 1] != '/' && text[name - 1] != ':')
-        --name;
-    }
-    if (name > 0 && text[name - 1] == '<' && name + 1 != at) return text.substr(name, at - name);
-  }
-  return {};
+// Text that XmlUnconditionText changes: one holding a reference, a line
+// break, or the lead of the no-break space it makes a blank.
+bool Referenced(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    return c == '&' || c == '\r' || c == '\n' || static_cast<unsigned char>(c) == 0xC2;
+  });
 }
 
-void LoadMarcXml(Utf8MarcRecordClass& r, std::string_view text) {
-  const TagTexts tags = TagTextsOf(PrefixOfLeader(text));
-  const size_t leader_at = text.find(tags.leader);
-  if (leader_at == std::string_view::npos) return;
-  const size_t leader_open = text.find('>', leader_at);
-  if (leader_open == std::string_view::npos) return;
+// What of a subfield's treatment its text needs, found in one pass.
+struct Treatment {
+  bool decompose = false;  // an octet of a character beyond ASCII
+  bool line_breaks = false;
+  bool references = false;  // "&", or the lead of the no-break space
+};
+
+Treatment TreatmentOf(std::string_view text) {
+  // Most texts need none: one test of every octet, in blocks.
+  static constexpr scan::Either kTreated{scan::Either{scan::HighOctet{}, scan::Octet{'&'}},
+                                         scan::Either{scan::Octet{'\r'}, scan::Octet{'\n'}}};
+  if (!scan::Any(text, kTreated)) return {};
+  unsigned high = 0;
+  unsigned breaks = 0;
+  unsigned amp = 0;
+  for (const char c : text) {
+    high |= static_cast<unsigned char>(c) & 0x80u;
+    breaks |= static_cast<unsigned>(c == '\r') | static_cast<unsigned>(c == '\n');
+    amp |= static_cast<unsigned>(c == '&');
+  }
+  Treatment t;
+  t.decompose = high != 0;
+  t.line_breaks = breaks != 0;
+  t.references = amp != 0 || (high != 0 && text.find('\xC2') != std::string_view::npos);
+  return t;
+}
+
+// A new record of the leader's kinds, with the leader positions the
+// format takes from the text.
+void NewRecordOfLeader(Utf8MarcRecordClass& r, std::string_view raw) {
+  std::string leader;
+  AppendXmlDecoded(raw, leader);
   // Positions 06 and 07 make the record; a leader cut short gives what it
   // holds.
-  const std::string_view leader = text.substr(leader_open + 1, 24);
-  const auto at = [&](size_t i) { return i < leader.size() ? leader.substr(i, 1) : std::string_view(); };
+  const auto at = [&](size_t i) { return i < leader.size() ? std::string_view(leader).substr(i, 1) : std::string_view(); };
   r.NewRecord(at(6), at(7));
   for (const char position : LeaderPositionsKept(r.MarcRecordFormat())) {
     const std::string_view value = at(static_cast<size_t>(position));
     if (!value.empty()) r.ChangeLeaderValue(position, value);
   }
+}
 
-  // Only the first record: the fields of the records after it are not its
-  // own.
-  const std::string_view record = text.substr(0, text.find(tags.record_end, leader_open));
+// Adds a field the scan found: false when FldAdd left it out for want of
+// room (it writes a second 008 over the first, and takes no tag but one of
+// three digits).
+bool AddField(Utf8MarcRecordClass& r, const ParsedField& f, std::string_view ind, std::string_view text) {
+  const int before = r.FldCount();
+  r.FldAdd(f.tag, ind, text, false);
+  return r.FldCount() > before || f.tag == "008" || !IsThreeDigitTag(f.tag);
+}
 
-  bool has_end = false;
-  std::string tag;
-  for (size_t k = 0;;) {
-    const Element e = FindElement(record, k, tags.control_start, tags.control_end, has_end);
-    if (e.start == std::string_view::npos) break;
-    k = e.start + 5;
-    if (!has_end) continue;
-    const size_t open = e.content.find('>');
-    if (open == std::string_view::npos || !AttributeValue(e.content, "tag=", 3, tag)) continue;
-    const std::string data = r.XmlUnconditionText(e.content.substr(open + 1), true);
-    if ((tag == "005" || tag == "008") && r.FldFindFirst(tag, "")) {
+std::string NoRoomForFields() {
+  return "the record holds more fields than a record can (" + std::to_string(Utf8MarcRecordClass::kMaxEntries) +
+         ")";
+}
+
+std::string_view SpanText(const ParsedRecord& parsed, Span s) { return std::string_view(parsed.texts).substr(s.at, s.size); }
+
+// The control fields the scan found, in the order written, their references
+// decoded; `added(index)` after each field FldAdd adds. "" when every field
+// was added, else why not.
+template <class Added>
+std::string AddControlFields(Utf8MarcRecordClass& r, const ParsedRecord& parsed, const Added& added) {
+  for (const ParsedField& f : parsed.fields) {
+    if (!f.control || f.tag.empty()) continue;
+    const std::string_view raw = SpanText(parsed, f.text);
+    const std::string data = Referenced(raw) ? r.XmlUnconditionText(raw, true) : std::string(raw);
+    if ((f.tag == "005" || f.tag == "008") && r.FldFindFirst(f.tag, "")) {
       r.FldText(data);
-    } else {
-      r.FldAdd(tag, "", data, false);
+    } else if (!AddField(r, f, "", data)) {
+      return NoRoomForFields();
+    } else if (r.FldPointer() >= 0) {
+      added(r.FldPointer());
     }
   }
+  return {};
+}
 
-  std::string code;
-  std::string indicator;
-  for (size_t k = 0;;) {
-    const Element e = FindElement(record, k, tags.data_start, tags.data_end, has_end);
-    if (e.start == std::string_view::npos) break;
-    k = e.start + 5;
-    if (!has_end || !AttributeValue(e.content, "tag=", 3, tag)) continue;
+// The data fields the scan found, in the order written, each subfield's
+// text decomposed, its line breaks removed and its references decoded, in
+// that order; `added(index)` after each field FldAdd adds, with its
+// subfields. "" when every field was added, else why not.
+template <class Added>
+std::string AddDataFields(Utf8MarcRecordClass& r, const ParsedRecord& parsed, const Added& added) {
+  std::string piece;
+  for (const ParsedField& f : parsed.fields) {
     // FldAdd takes no other tag, and the subfields would then be added to
-    // the field before.
-    if (!IsThreeDigitTag(tag)) continue;
-    std::string ind = "  ";
-    if (AttributeValue(e.content, "ind1=", 1, indicator) && !indicator.empty()) ind[0] = indicator[0];
-    if (AttributeValue(e.content, "ind2=", 1, indicator) && !indicator.empty()) ind[1] = indicator[0];
-    bool added = false;
-    for (size_t j = 0;;) {
-      const Element s = FindElement(e.content, j, tags.subfield_start, tags.subfield_end, has_end);
-      if (s.start == std::string_view::npos) break;
-      j = s.start + 5;
-      if (!has_end) continue;
-      const size_t open = s.content.find('>');
-      if (open == std::string_view::npos || !AttributeValue(s.content, "code=", 1, code)) continue;
-      if (!added) {
-        r.FldAdd(tag, ind, "", false);
-        added = true;
+    // the field before. A field without a subfield is none.
+    if (f.control || !IsThreeDigitTag(f.tag) || f.subfields == 0) continue;
+    if (f.subfields >= static_cast<size_t>(Utf8MarcRecordClass::kMaxEntries))
+      return "the " + f.tag + " field holds more subfields than a field can (" +
+             std::to_string(Utf8MarcRecordClass::kMaxEntries - 1) + ")";
+    const char ind[2] = {f.ind1, f.ind2};
+    if (!AddField(r, f, std::string_view(ind, 2), "")) return NoRoomForFields();
+    const int field = r.FldPointer();
+    for (size_t i = f.first_subfield; i < f.first_subfield + f.subfields; ++i) {
+      const ParsedSubfield& sub = parsed.subfields[i];
+      const std::string_view code(&sub.code, 1);
+      const std::string_view text = SpanText(parsed, sub.text);
+      const Treatment needs = TreatmentOf(text);
+      if (!needs.decompose && !needs.line_breaks && !needs.references) {
+        r.SfdAdd(code, text);
+        continue;
       }
       bool changed = false;
-      std::string piece = r.DecomposeUnicodeCharactersInString(s.content.substr(open + 1), changed);
-      std::erase(piece, '\n');
-      std::erase(piece, '\r');
-      r.SfdAdd(code, r.XmlUnconditionText(piece, true));
+      if (needs.decompose) {
+        piece = r.DecomposeUnicodeCharactersInString(text, changed);
+      } else {
+        piece.assign(text);
+      }
+      if (needs.line_breaks) {
+        std::erase(piece, '\n');
+        std::erase(piece, '\r');
+      }
+      // What decomposition puts in holds no "&"; a changed text is looked
+      // at again for the lead of a no-break space.
+      const bool references = needs.references || (changed && piece.find('\xC2') != std::string::npos);
+      r.SfdAdd(code, references ? r.XmlUnconditionText(piece, true) : piece);
     }
+    added(field);
   }
+  return {};
 }
 
 }  // namespace
 
 void Utf8MarcRecordClass::XmlRecordIn(std::string_view vNewValue) {
   MarcRecordIn("");
+  xml_in_error_text_.clear();
   if (vNewValue.empty()) return;
+  ParsedRecord parsed;
+  MarcXmlScan(vNewValue, parsed).Run();
+  if (!parsed.error.empty()) {
+    xml_in_error_text_ = std::move(parsed.error);
+    return;
+  }
+  if (!parsed.has_leader) {
+    xml_in_error_text_ = "no leader element";
+    return;
+  }
+  const auto load = [&] {
+    NewRecordOfLeader(*this, SpanText(parsed, parsed.leader));
+    // FldAdd places each field by its order key. With the load's bound on
+    // the keys added so far it leaves a field last, as most are, without
+    // walking the fields before it: a record of 100,000 fields is read in
+    // linear time.
+    LoadState state(load_decompositions_room_);
+    state.loading_fields = true;
+    const auto added = [this, &state](int field) {
+      if (state.max_key_field < 0 || CompareOrderKeys(fields_[static_cast<size_t>(state.max_key_field)].order_key,
+                                                      fields_[static_cast<size_t>(field)].order_key) < 0)
+        state.max_key_field = field;
+    };
+    for (int i = 0; i < FldCount(); ++i) added(i);
+    struct LoadRunning {  // releases only: the record lets go of the state
+      Utf8MarcRecordClass& record;
+      ~LoadRunning() { record.load_ = nullptr; }
+    } running{*this};
+    load_ = &state;
+    std::string refused = AddControlFields(*this, parsed, added);
+    if (refused.empty()) {
+      // The data fields' comparison forms wait, as a load's do, for someone
+      // to need one (MakePendingForms); while they wait, nothing but FldAdd
+      // and SfdAdd runs, as in a load.
+      state.defer_forms = true;
+      try {
+        refused = AddDataFields(*this, parsed, added);
+      } catch (...) {
+        state.defer_forms = false;
+        pending_forms_ = FormsBasisNow();
+        throw;
+      }
+      state.defer_forms = false;
+      pending_forms_ = FormsBasisNow();
+    }
+    load_ = nullptr;
+    if (!refused.empty()) {
+      MarcRecordIn("");
+      xml_in_error_text_ = std::move(refused);
+    }
+  };
   if (Utf8Mode()) {
-    LoadMarcXml(*this, vNewValue);
+    load();
     return;
   }
   // MARCXML is UTF-8: outside UTF-8 mode the record is read in UTF-8 (with
@@ -190,7 +744,7 @@ void Utf8MarcRecordClass::XmlRecordIn(std::string_view vNewValue) {
   const std::string held = CharacterSetOut();
   CharacterSetOut("U");
   try {
-    LoadMarcXml(*this, vNewValue);
+    load();
     CharacterSetOut(held);
   } catch (...) {
     // Whatever stopped the load or its translation (a member's error, the

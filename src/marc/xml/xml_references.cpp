@@ -75,9 +75,12 @@ bool IsNameOctet(char c) {
 // The decoding both readers share: `nbsp` the no-break-space rule of the
 // XML reader, `rtf` the RTF reader's smaller table.
 std::string Decode(std::string_view text, bool numeric, bool nbsp, bool rtf) {
-  if (text.find_first_of(nbsp ? std::string_view("&\r\n\xC2") : std::string_view("&\r\n")) ==
-      std::string_view::npos)
-    return std::string(text);
+  // Most texts hold nothing to decode. One pass over the octets, where a
+  // search for any of a set looks each octet up in the set with a call.
+  const auto decodes = [nbsp](char c) {
+    return c == '&' || c == '\r' || c == '\n' || (nbsp && static_cast<unsigned char>(c) == 0xC2);
+  };
+  if (std::none_of(text.begin(), text.end(), decodes)) return std::string(text);
   // The decoded text to the right of the scan, last octet first.
   std::string rev;
   rev.reserve(text.size());

@@ -73,8 +73,8 @@ TEST(XmlRecordIn, TakesTheLeadersKindsAndTheFormatsPositions) {
 TEST(XmlRecordIn, ALeaderCutShortGivesWhatItHolds) {
   Utf8MarcRecordClass r;
   r.XmlRecordIn(Record("<marc:controlfield tag=\"001\">x</marc:controlfield>", "<marc:leader>0123cam</marc:leader>"));
-  // The 24 characters after ">" reach into the end tag and beyond.
-  EXPECT_EQ(r.GetLeaderValue(6, 2), "m<");
+  // Position 07, which the text lacks, is the one a new record has.
+  EXPECT_EQ(r.GetLeaderValue(6, 2), "m ");
   EXPECT_EQ(Fields(r), (std::vector<std::string>{"001 x"}));
 }
 
@@ -109,10 +109,13 @@ TEST(XmlRecordIn, AnyPrefixAndEitherAttributeQuote) {
 TEST(XmlRecordIn, ElementsThatCannotBeReadArePassedOver) {
   Utf8MarcRecordClass r;
   r.XmlRecordIn(Record(
-      // A blank around the equals sign, no subfield, no tag, a tag that is
-      // no tag: passed over, and their subfields with them.
-      "<marc:datafield tag = \"100\" ind1=\"1\" ind2=\" \"><marc:subfield code=\"a\">A</marc:subfield></marc:datafield>"
+      // No subfield, no tag, a tag that is no tag, an element of another
+      // name, a subfield that is not the field's own child, a subfield
+      // without a code: passed over, and their subfields with them.
       "<marc:datafield tag=\"246\" ind1=\"1\" ind2=\" \"></marc:datafield>"
+      "<marc:note tag=\"500\"><marc:subfield code=\"a\">N</marc:subfield></marc:note>"
+      "<marc:datafield tag=\"520\" ind1=\" \" ind2=\" \"><marc:x><marc:subfield code=\"a\">X</marc:subfield></marc:x>"
+      "<marc:subfield code=\"\">E</marc:subfield></marc:datafield>"
       "<marc:datafield ind1=\"1\" ind2=\" \"><marc:subfield code=\"a\">B</marc:subfield></marc:datafield>"
       "<marc:datafield tag=\"245\" ind1=\"1\" ind2=\"0\"><marc:subfield code=\"a\">T</marc:subfield>"
       "<marc:subfield>no code</marc:subfield></marc:datafield>"
@@ -146,12 +149,101 @@ TEST(XmlRecordIn, OnlyTheFirstRecordIsRead) {
   EXPECT_EQ(Fields(r), (std::vector<std::string>{"001 1"}));
 }
 
-TEST(XmlRecordIn, ADataFieldWithoutItsEndTagRunsToTheNextOnesEnd) {
+TEST(XmlRecordIn, CdataAndReferencesInAttributesAreReadAsXmlReadsThem) {
   Utf8MarcRecordClass r;
-  r.XmlRecordIn(Record("<marc:datafield tag=\"500\" ind1=\" \" ind2=\" \"><marc:subfield code=\"a\">A</marc:subfield>"
-                       "<marc:datafield tag=\"510\" ind1=\" \" ind2=\" \"><marc:subfield code=\"a\">B</marc:subfield>"
-                       "</marc:datafield>"));
-  EXPECT_EQ(Fields(r), (std::vector<std::string>{"500    $aA$aB", "510    $aB"}));
+  r.XmlRecordIn(Record(
+      "<marc:controlfield tag=\"001\"><![CDATA[a&b]]></marc:controlfield>"
+      "<marc:datafield x=\"a>b\" tag = '2&#52;5' ind1=\"&#x31;\" ind2=\"&#48;\"><marc:subfield code=\"&#97;\">"
+      "<![CDATA[<b> &amp; ]]>&amp; &lt;</marc:subfield><marc:subfield\ncode\n=\n\"c\">d</marc:subfield></marc:datafield>"));
+  EXPECT_EQ(r.XmlRecordInErrorText(), "");
+  // A CDATA section's text is what it holds.
+  EXPECT_EQ(Fields(r), (std::vector<std::string>{"001 a&b", "245 10 $a<b> &amp; & <$cd"}));
+}
+
+TEST(XmlRecordIn, ARecordWhoseElementsDoNotNestIsRefusedWithItsReason) {
+  const std::string leader = "<record><leader>01234cam a2200301 i 4500</leader>";
+  const std::string field = "<datafield tag=\"245\" ind1=\"1\" ind2=\"0\">";
+  std::string deep = leader;
+  for (int i = 0; i < 17; ++i) deep += "<x>";
+  const struct Case {
+    const char* name;
+    std::string text;
+    std::string marker;  // where the reason's byte is
+    std::string reason;  // "@" for that byte
+  } cases[] = {
+      {"subfield end tag missing", leader + field + "<subfield code=\"a\">A</datafield></record>", "<subfield",
+       "<subfield> at byte @ has no end tag"},
+      {"field end tag missing", leader + field + "<subfield code=\"a\">A</subfield>" + field +
+                                    "<subfield code=\"a\">B</subfield></datafield></record>",
+       "<datafield", "<datafield> at byte @ has no end tag"},
+      {"end tag without its start", leader + field + "<subfield code=\"a\">A</subfield></subfield></datafield></record>",
+       "</subfield></datafield>", "the end tag </subfield> at byte @ has no start tag"},
+      {"record end tag missing", leader + field + "</datafield>", "<record", "<record> at byte @ has no end tag"},
+      {"text ends in a start tag", leader + field.substr(0, 20), "<datafield", "the text ends inside the start tag at byte @"},
+      {"text ends in a comment", leader + "<!-- <datafield>", "<!--", "the text ends inside the comment at byte @"},
+      {"text ends in a CDATA section", leader + "<![CDATA[", "<![", "the text ends inside the CDATA section at byte @"},
+      {"too deep", deep, "", "<x> at byte @ lies more than 16 element levels deep"},
+  };
+  Utf8MarcRecordClass r;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    r.XmlRecordIn(Record("<marc:controlfield tag=\"001\">1</marc:controlfield>"));
+    ASSERT_GT(r.FldCount(), 0);
+    r.XmlRecordIn(c.text);
+    EXPECT_EQ(r.FldCount(), 0);
+    std::string reason = c.reason;
+    const size_t at = c.marker.empty() ? c.text.size() - 3 : c.text.find(c.marker);
+    reason.replace(reason.find('@'), 1, std::to_string(at));
+    EXPECT_EQ(r.XmlRecordInErrorText(), reason);
+  }
+  // Sixteen levels inside the record are read; the next record is read and
+  // its reason cleared.
+  std::string sixteen = deep.substr(0, deep.size() - 3);
+  for (int i = 0; i < 16; ++i) sixteen += "</x>";
+  r.XmlRecordIn(sixteen + "</record>");
+  EXPECT_EQ(r.XmlRecordInErrorText(), "");
+  EXPECT_GT(r.FldCount(), 0);
+  r.XmlRecordIn("<record/>");
+  EXPECT_EQ(r.XmlRecordInErrorText(), "no leader element");
+}
+
+// Linear in the text: one record of 20,000 subfield start tags whose end
+// tags are missing (480 KB) is refused at once, where a reader that lets
+// each subfield run to a later end tag reads the rest of the text again for
+// every one of them (100 s and 20 GB).
+TEST(XmlRecordIn, ManySubfieldsWithoutEndTagsAreRefusedInOnePass) {
+  std::string text = "<record><leader>01234cam a2200301 i 4500</leader><datafield tag=\"245\" ind1=\"1\" ind2=\"0\">";
+  for (int i = 0; i < 20000; ++i) text += "<subfield code=\"a\">abcde";
+  text += "</datafield></record>";
+  ASSERT_GE(text.size(), 480000u);
+  Utf8MarcRecordClass r;
+  r.XmlRecordIn(text);
+  EXPECT_EQ(r.FldCount(), 0);
+  // The sixteenth start tag inside the field is the seventeenth level.
+  size_t sixteenth = text.find("<subfield");
+  for (int i = 1; i < 16; ++i) sixteenth = text.find("<subfield", sixteenth + 1);
+  EXPECT_EQ(r.XmlRecordInErrorText(),
+            "<subfield> at byte " + std::to_string(sixteenth) + " lies more than 16 element levels deep");
+}
+
+// As many fields as a record holds are read, each placed last without a
+// walk over the fields before it; a record of more is refused, not cut.
+TEST(XmlRecordIn, ARecordOfAsManyFieldsAsARecordHoldsIsReadAndOneOfMoreIsRefused) {
+  const auto text = [](int fields) {
+    std::string t = "<record><leader>01234cam a2200301 i 4500</leader>";
+    for (int i = 0; i < fields; ++i)
+      t += "<datafield tag=\"" + std::to_string(500 + i % 400) + "\" ind1=\" \" ind2=\" \"><subfield code=\"a\">n</subfield>"
+           "</datafield>";
+    return t + "</record>";
+  };
+  Utf8MarcRecordClass r;
+  // The new record's 005 and 008 are two of them.
+  r.XmlRecordIn(text(Utf8MarcRecordClass::kMaxEntries - 2));
+  EXPECT_EQ(r.XmlRecordInErrorText(), "");
+  EXPECT_EQ(r.FldCount(), Utf8MarcRecordClass::kMaxEntries);
+  r.XmlRecordIn(text(100000));
+  EXPECT_EQ(r.FldCount(), 0);
+  EXPECT_EQ(r.XmlRecordInErrorText(), "the record holds more fields than a record can (32767)");
 }
 
 TEST(XmlRecordIn, OutsideUtf8TheRecordIsTranslatedIntoTheObjectsSet) {
