@@ -1,5 +1,6 @@
 #include "application/correction_request.h"
 
+#include <algorithm>
 #include <string>
 
 #include "application/password_scramble.h"
@@ -16,16 +17,22 @@ constexpr char kDelimiter = '\x1F';
 constexpr std::string_view kEscape = "\\&H";
 
 // A request file's keys, read the way the file format has them.
+// Each text is read one character past what is kept of it, so that a text
+// the read size cuts is known (and listed when the caller asks).
 class RequestFileReader {
  public:
-  RequestFileReader(Context& ctx, std::string_view path, const marc::Utf8MarcRecordClass& record)
-      : ctx_(ctx), path_(path), record_(record) {}
+  RequestFileReader(Context& ctx, std::string_view path, const marc::Utf8MarcRecordClass& record,
+                    std::vector<OverlongKey>* overlong)
+      : ctx_(ctx), path_(path), record_(record), overlong_(overlong) {}
 
   std::string Text(std::string_view section, std::string_view key, int size) {
-    return common::ReadIniValueNoDefault(ctx_, path_, section, key, size);
+    // Values of up to 13 bytes always come back whole from this read.
+    const int effective = std::max(size, 14);
+    return Kept(section, key, effective - 1, common::ReadIniValueNoDefault(ctx_, path_, section, key, effective + 1));
   }
   std::string Text(std::string_view section, std::string_view key, std::string_view default_value, int size) {
-    return common::ReadIniValue(ctx_, path_, section, key, default_value, size);
+    return Kept(section, key, std::max(size - 1, 0),
+                common::ReadIniValue(ctx_, path_, section, key, default_value, size + 1));
   }
   bool Boolean(std::string_view key) { return record_.IsTrue(Text("Booleans", key, "FALSE", 10)); }
   std::string Heading(std::string_view section, std::string_view key, int size) {
@@ -36,9 +43,18 @@ class RequestFileReader {
   }
 
  private:
+  std::string Kept(std::string_view section, std::string_view key, int kept, std::string text) {
+    if (text.size() > static_cast<std::size_t>(kept)) {
+      text.resize(static_cast<std::size_t>(kept));
+      if (overlong_) overlong_->push_back({"[" + std::string(section) + "] " + std::string(key), kept});
+    }
+    return text;
+  }
+
   Context& ctx_;
   std::string path_;
   const marc::Utf8MarcRecordClass& record_;
+  std::vector<OverlongKey>* overlong_;
 };
 
 // The keys of a request file as they are set, gathered in memory so that
@@ -155,8 +171,9 @@ std::string ShortenOldField(std::string_view old_tag, std::string_view old_field
 }
 
 bool ReadCorrectionRequest(Context& ctx, std::string_view path, const marc::Utf8MarcRecordClass& record,
-                           CorrectionRequest& r) {
-  RequestFileReader in(ctx, path, record);
+                           CorrectionRequest& r, std::vector<OverlongKey>* overlong) {
+  if (overlong) overlong->clear();
+  RequestFileReader in(ctx, path, record, overlong);
   r.ActionType = SettingNumber16(in.Text("General", "ActionType", "0", 15));
   r.Initials = in.Text("General", "Initials", 100);
   r.EmailAddress = in.Text("General", "EmailAddress", 260);

@@ -73,10 +73,20 @@ struct CorrectionRequest {
   friend bool operator==(const CorrectionRequest&, const CorrectionRequest&) = default;
 };
 
+// A key of a request file whose text is longer than the reader keeps of
+// it: `kept` characters, the rest cut.
+struct OverlongKey {
+  std::string key;  // "[New] Field"
+  int kept = 0;
+  friend bool operator==(const OverlongKey&, const OverlongKey&) = default;
+};
+
 // Fills `request` from the file at `path`. False when the file names no
 // character set; `request` is then only partly filled and must not be used.
+// Each key read is cut at its read size; with `overlong`, the keys so cut
+// are listed there, in the order read.
 bool ReadCorrectionRequest(Context& ctx, std::string_view path, const marc::Utf8MarcRecordClass& record,
-                           CorrectionRequest& request);
+                           CorrectionRequest& request, std::vector<OverlongKey>* overlong = nullptr);
 
 // Writes `request` to a new file at `path` and answers "" when it did;
 // otherwise the reason, and nothing is written: a request of action type 0

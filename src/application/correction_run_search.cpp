@@ -201,11 +201,11 @@ bool CorrectionRun::ReadRecordsToCorrectFile(Quillmend& app, RequestWork& work) 
     if (!resolved.empty() && resolved.compare(0, folder.size(), folder) == 0) inside = true;
   }
   if (resolved.empty()) {
-    app.RefuseRequestInHand("The file of records to correct " + given + " cannot be read");
+    app.PutRequestInHandAside("The file of records to correct " + given + " cannot be read");
     return false;
   }
   if (!inside) {
-    app.RefuseRequestInHand("The file of records to correct " + given + " lies outside the queue folders");
+    app.PutRequestInHandAside("The file of records to correct " + given + " lies outside the queue folders");
     return false;
   }
 
@@ -215,7 +215,7 @@ bool CorrectionRun::ReadRecordsToCorrectFile(Quillmend& app, RequestWork& work) 
     std::ostringstream all;
     all << in.rdbuf();
     if (!in.good() && !in.eof()) {
-      app.RefuseRequestInHand("The file of records to correct " + given + " cannot be read");
+      app.PutRequestInHandAside("The file of records to correct " + given + " cannot be read");
       return false;
     }
     data = all.str();
@@ -248,7 +248,7 @@ bool CorrectionRun::ReadRecordsToCorrectFile(Quillmend& app, RequestWork& work) 
         file.CloseFile();
       } catch (const ComponentError& e) {
         file.CloseFile();
-        app.RefuseRequestInHand("The file of records to correct " + given + " cannot be read: " + ErrorText(e));
+        app.PutRequestInHandAside("The file of records to correct " + given + " cannot be read: " + ErrorText(e));
         return false;
       }
       break;

@@ -57,7 +57,7 @@ bool CorrectionRun::SetUpValidation(Quillmend& app) {
   const std::optional<std::string> supplementary = SupplementaryRuleFile(s.ValidationRulesPath, named);
   if (!supplementary) {
     // Never opened: a request may name rules only from the rules folder.
-    app.RefuseRequestInHand("The supplementary rule file " + named + " lies outside the folder of validation rules " +
+    app.PutRequestInHandAside("The supplementary rule file " + named + " lies outside the folder of validation rules " +
                             s.ValidationRulesPath);
     return false;
   }

@@ -243,10 +243,20 @@ class Quillmend {
   // then left for the next start-up to restore. False when nothing was
   // written.
   bool WriteBackRequestInHand();
-  // The request in hand cannot be worked: `why` is reported, the request is
-  // written back, and intake passes over its file until the program starts
-  // again, so that it is not taken in again and again.
-  void RefuseRequestInHand(const std::string& why);
+  // The request file `path`, kept as the file `kept` (itself, or its
+  // "<name>.cor.inprogress" while in hand), cannot be worked: `kept` is
+  // renamed `path` + ".refused" (".refused.2", ".3", ... when the name is
+  // taken), as it was received, so that no scan takes it again; `reason`
+  // becomes its NotWorked line, and the box `title` shows `text` with a
+  // last line naming the new name. The queue then goes on. Answers the new
+  // name; "" when the file cannot be renamed, which the box says, and intake
+  // then passes over `path` until the program starts again.
+  std::string PutRequestAside(const std::string& path, const std::string& kept, const std::string& reason,
+                              std::string_view title, const std::string& text);
+  // The request in hand cannot be worked for `reason` (its values, or a
+  // file it names): set aside with the box of a data problem; it is no
+  // longer in hand.
+  void PutRequestInHandAside(const std::string& reason);
 
   // --- What the run leaves unworked: quillmend_not_worked.cpp ---
   //
@@ -334,6 +344,14 @@ class Quillmend {
   // The request files of queue `folder`; a folder that cannot be read, or
   // is not named by an absolute path, gives none and is said once a start.
   std::vector<std::string> ListQueue(const std::string& folder);
+  // One listed request file, from its Closed key to its acceptance; true
+  // when it is accepted. A file of another type goes to `archive_list` when
+  // it is to be archived and removed.
+  bool ExamineRequestFile(const std::string& path, std::string& step, std::vector<std::string>& archive_list);
+  void TypeMismatch(const std::string& path, const std::string& type, std::vector<std::string>& archive_list);
+  // A NOTE and a NotWorked line for a request file left where it is, once
+  // per file and modification time.
+  void NoteRefusedOnce(const std::string& path, const std::string& reason);
   bool AcceptRequest(const std::string& path, CorrectionRequest request);
   void PrepareNotice();
   void WriteChangeRequestEntry();
@@ -386,6 +404,7 @@ class Quillmend {
   std::set<std::int16_t> idle_queues_;  // scanned empty since the last acceptance
   std::set<std::string> reported_;      // files reported once and passed over since
   std::set<std::string> queue_faults_;  // queue folders found unreadable since start-up
+  std::set<std::string> refused_versions_;  // path + modification time, noted once
   std::string begin_time_;
   std::string notice_subject_, notice_body_;
   std::ofstream change_requests_;

@@ -10,10 +10,12 @@
 #include "common/ascii.h"
 #include "common/component_error.h"
 #include "application/quillmend_internal.h"
+#include "application/request_values.h"
 #include "common/ini.h"
 #include "ilsreader/quorle_class7.h"
 #include "marc/utf8_marc_record.h"
 #include "platform/file_ops.h"
+#include "platform/file_time.h"
 #include "platform/folders.h"
 
 namespace quillmend::application {
@@ -135,52 +137,9 @@ std::int16_t Quillmend::FindNextCorrectionDefinition() {
         step = "C2";
         const std::string path = folder + name;
         if (reported_.count(path) > 0) continue;
-        step = "C3";
-        if (!GeneralRecord().IsTrue(common::ReadIniValue(ctx_, path, "Signature", "Closed", "FALSE", 15))) continue;
-        const std::string style = common::ReadIniValue(ctx_, path, "General", "Style", "NONE", 200);
-        if (style == "NONE") continue;
-        step = "C4";
-        ++counters_.RequestsReceived;
-        const std::string marker = DescramblePassword(style);
-        if (marker != kRequestMarker) continue;
-        step = "C5";
-        std::string type = common::ReadIniValue(ctx_, path, "General", "Type", "NONE", 100);
-        if (type == "NONE") type = path;
-        if (path.find(type) != std::string::npos) {
-          step = "C9";
-          CorrectionRequest request;
-          if (ReadCorrectionRequest(ctx_, path, GeneralRecord(), request)) {
-            const std::string ils_set = Reader().VuzCharacterSet();
-            if (request.CharacterSet != ils_set) {
-              const std::string text = "Correction is defined for " + request.CharacterSet +
-                                       " character set; but Vuzoder uses " + ils_set;
-              front_end_.MessageBox("Quillmend", text);
-              try {
-                Reader().Disconnect();
-              } catch (const ComponentError& e) {
-                Note("The reader did not disconnect: " + ErrorText(e));  // the program ends anyway
-              }
-              EndProgram(1);
-            }
-            step = "C10";
-            request_marker_ = marker;
-            request.CharacterSet = ils_set;
-            if (AcceptRequest(path, std::move(request))) {
-              answer = 2;
-              break;
-            }
-            continue;
-          }
-        }
-        // The type does not match (or no character set is named).
-        step = "C6";
-        const std::string unapproved = UnapprovedPathFor(path);
-        if (!unapproved.empty()) {
-          step = "C7";
-          platform::RenameNoReplace(path, unapproved);  // a file that cannot move stays
-        } else {
-          step = "C8";
-          archive_list.push_back(path);
+        if (ExamineRequestFile(path, step, archive_list)) {
+          answer = 2;
+          break;
         }
       }
       if (answer == 2) break;
@@ -212,6 +171,90 @@ std::int16_t Quillmend::FindNextCorrectionDefinition() {
                               "\n\nNo harm done to correction requests or data; program will close.");
   }
   return answer;
+}
+
+void Quillmend::NoteRefusedOnce(const std::string& path, const std::string& reason) {
+  // Once per file and version of it: a file put right is looked at anew.
+  platform::FileTime modified;
+  const std::string version =
+      path + "\n" + (platform::FileModificationTime(path, modified) ? std::to_string(modified.ticks) : "");
+  if (!refused_versions_.insert(version).second) return;
+  Note("The request " + path + " is not worked: " + reason);
+  RequestSetAside(path, reason);
+}
+
+void Quillmend::TypeMismatch(const std::string& path, const std::string& type,
+                             std::vector<std::string>& archive_list) {
+  const std::string why = "its type " + type + " is not in its path";
+  const std::string unapproved = UnapprovedPathFor(path);
+  if (!unapproved.empty()) {
+    const platform::FileOpResult moved = platform::RenameNoReplace(path, unapproved);
+    if (moved.ok) {
+      RequestSetAside(path, why + "; moved to " + unapproved);
+    } else {
+      NoteRefusedOnce(path, why + ", and it cannot be moved to " + unapproved + " (" + moved.message + ")");
+    }
+    return;
+  }
+  const std::string archive = ArchivePathFor(path);
+  RequestSetAside(path, why + (archive.empty() ? "; removed (no archive folder is set)"
+                                               : "; archived as " + archive + " and removed"));
+  archive_list.push_back(path);
+}
+
+bool Quillmend::ExamineRequestFile(const std::string& path, std::string& step,
+                                   std::vector<std::string>& archive_list) {
+  step = "C3";
+  // A file not closed is still being written: it is found again later.
+  if (!GeneralRecord().IsTrue(common::ReadIniValue(ctx_, path, "Signature", "Closed", "FALSE", 15))) return false;
+  const std::string style = common::ReadIniValue(ctx_, path, "General", "Style", "NONE", 200);
+  if (style == "NONE") {
+    NoteRefusedOnce(path, "it has no [General] Style");
+    return false;
+  }
+  step = "C4";
+  ++counters_.RequestsReceived;
+  const std::string marker = DescramblePassword(style);
+  if (marker != kRequestMarker) {
+    NoteRefusedOnce(path, "its [General] Style is not the marker of a request");
+    return false;
+  }
+  step = "C5";
+  std::string type = common::ReadIniValue(ctx_, path, "General", "Type", "NONE", 100);
+  if (type != "NONE" && path.find(type) == std::string::npos) {
+    step = "C6";
+    TypeMismatch(path, type, archive_list);
+    return false;
+  }
+  step = "C9";
+  CorrectionRequest request;
+  std::vector<OverlongKey> overlong;
+  if (!ReadCorrectionRequest(ctx_, path, GeneralRecord(), request, &overlong)) {
+    NoteRefusedOnce(path, "it names no [Codes] CharacterSet");
+    return false;
+  }
+  const std::string ils_set = Reader().VuzCharacterSet();
+  if (request.CharacterSet != ils_set) {
+    const std::string text =
+        "Correction is defined for " + request.CharacterSet + " character set; but Vuzoder uses " + ils_set;
+    // One request per start, as ever; the next start goes on past it.
+    PutRequestAside(path, path, text, "Quillmend", text);
+    try {
+      Reader().Disconnect();
+    } catch (const ComponentError& e) {
+      Note("The reader did not disconnect: " + ErrorText(e));  // the program ends anyway
+    }
+    EndProgram(1);
+  }
+  if (const std::optional<RequestRefusal> refused = CheckCorrectionRequest(ctx_, request, overlong)) {
+    const std::string why = RefusalText(*refused);
+    PutRequestAside(path, path, why, "Correction data problem", "Data error for input file:\n" + path + "\nMessage: " + why);
+    return false;
+  }
+  step = "C10";
+  request_marker_ = marker;
+  request.CharacterSet = ils_set;
+  return AcceptRequest(path, std::move(request));
 }
 
 bool Quillmend::AcceptRequest(const std::string& path, CorrectionRequest request) {

@@ -6,6 +6,13 @@
 #include "platform/file_ops.h"
 
 namespace quillmend::application {
+namespace {
+
+// How many set-aside files of one name are kept before a new one is refused
+// a name: a request refused again and again does not fill the queue.
+constexpr int kMostRefusedCopies = 99;
+
+}  // namespace
 
 void Quillmend::CompleteRequestInHand() {
   if (!in_hand_) return;
@@ -40,12 +47,31 @@ bool Quillmend::WriteBackRequestInHand() {
   return true;
 }
 
-void Quillmend::RefuseRequestInHand(const std::string& why) {
+std::string Quillmend::PutRequestAside(const std::string& path, const std::string& kept, const std::string& reason,
+                                       std::string_view title, const std::string& text) {
+  std::string aside = path + ".refused";
+  platform::FileOpResult renamed = platform::RenameNoReplace(kept, aside);
+  for (int n = 2; !renamed.ok && n <= kMostRefusedCopies && platform::FileMode(aside); ++n) {
+    aside = path + ".refused." + std::to_string(n);
+    renamed = platform::RenameNoReplace(kept, aside);
+  }
+  if (!renamed.ok) {
+    reported_.insert(path);
+    const std::string why = "it cannot be renamed " + aside + " (" + renamed.message + ")";
+    RequestSetAside(path, reason + "; " + why + ", and is passed over until the program starts again");
+    front_end_.MessageBox(title, text + "\nThe request cannot be set aside: " + why + ".");
+    return {};
+  }
+  RequestSetAside(path, reason + "; set aside as " + aside);
+  front_end_.MessageBox(title, text + "\nThe request is set aside as " + aside + ".");
+  return aside;
+}
+
+void Quillmend::PutRequestInHandAside(const std::string& reason) {
   if (!in_hand_) return;
-  const std::string path = request_path_;
-  reported_.insert(path);
-  Note(why + "; the request is written back to " + path + " and passed over until the program starts again");
-  WriteBackRequestInHand();
+  in_hand_ = false;
+  PutRequestAside(request_path_, request_path_ + ".inprogress", reason, "Correction data problem",
+                  "Data error for input file:\n" + request_path_ + "\nMessage: " + reason);
 }
 
 }  // namespace quillmend::application

@@ -196,7 +196,7 @@ TEST_F(RunPaths, ARecordOfALibraryTheRequestDoesNotNameIsPassedOver) {
       << ::testing::PrintToString(summary);
 }
 
-TEST_F(RunPaths, AFileOutsideTheQueuesOrNotThereSendsTheRequestBack) {
+TEST_F(RunPaths, AFileOutsideTheQueuesOrNotThereSetsTheRequestAside) {
   p_->WriteSettings(true);
   const std::string outside = p_->scratch.Folder("elsewhere") + "list.txt";
   WriteFile(outside, "2001\r\n");
@@ -213,20 +213,21 @@ TEST_F(RunPaths, AFileOutsideTheQueuesOrNotThereSendsTheRequestBack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    p_->ui.reports.clear();
+    p_->ui.boxes.clear();
     CorrectionRequest r = CatsRequest();
     r.RecordsToCorrectFile = c.file;
     r.EmailNotification = true;
     p_->Queue(r);
     ASSERT_EQ(p_->Run(), 0);
-    ASSERT_FALSE(p_->ui.reports.empty());
-    EXPECT_NE(p_->ui.reports[0].find(c.why), std::string::npos) << p_->ui.reports[0];
-    EXPECT_NE(p_->ui.reports[0].find("the request is written back"), std::string::npos);
+    ASSERT_EQ(p_->ui.boxes.size(), 1u);
+    EXPECT_NE(p_->ui.boxes[0].find(c.why), std::string::npos) << p_->ui.boxes[0];
+    EXPECT_TRUE(p_->ui.boxes[0].ends_with("\nThe request is set aside as " + p_->queue + "request.cor.refused."))
+        << p_->ui.boxes[0];
     EXPECT_TRUE(p_->notices.sent.empty()) << "no notice of work that has not ended";
-    // Back in its queue, closed, for the next start.
-    EXPECT_EQ(FilesIn(p_->queue), (std::vector<std::string>{"link.txt", "request.cor"}));
+    // Kept as received, where no scan takes it.
+    EXPECT_EQ(FilesIn(p_->queue), (std::vector<std::string>{"link.txt", "request.cor.refused"}));
     for (std::int64_t id = 2001; id <= 2005; ++id) EXPECT_FALSE(Changed(id)) << id;
-    ::unlink((p_->queue + "request.cor").c_str());
+    ::unlink((p_->queue + "request.cor.refused").c_str());
   }
 }
 
@@ -255,6 +256,8 @@ TEST_F(RunPaths, ASubdivisionRequestFindsItsRecordsThroughTheSubdivisionTables) 
 TEST_F(RunPaths, AGeographicSubdivisionIsSearchedToo) {
   p_->WriteSettings(false);
   CorrectionRequest r = CatsRequest();
+  // Geographic subdivisions belong to a geographic heading.
+  r.OldTag = r.NewTag = "151";
   r.OldGeographicSubdivision = "\x1FzFrance";
   r.NewGeographicSubdivision = "\x1FzGaul";
   p_->Queue(r);
@@ -351,18 +354,19 @@ TEST_F(RunPaths, ARefusedConnectionToBatchCatEndsTheProgram) {
   EXPECT_EQ(FilesIn(p_->queue), std::vector<std::string>{"request.cor"});
 }
 
-TEST_F(RunPaths, AnInvalidRequestIsACorrectionDataProblem) {
+TEST_F(RunPaths, AnInvalidRequestIsSetAsideAsADataProblem) {
   p_->WriteSettings(false);
   CorrectionRequest r = CatsRequest();
   r.NewTag = "6500";
   p_->Queue(r);
-  EXPECT_EQ(p_->Run(), 1);
+  EXPECT_EQ(p_->Run(), 0);
   ASSERT_EQ(p_->ui.boxes.size(), 1u);
-  const std::string& box = p_->ui.boxes[0];
-  EXPECT_TRUE(box.starts_with("Data error for input file:\n" + p_->scratch.TempFolder() + "request.cor\nMessage: "))
-      << box;
-  EXPECT_TRUE(box.ends_with("\nProgram will cancel.")) << box;
-  EXPECT_NE(p_->Report("Summary.txt"), "");
+  const std::string path = p_->scratch.TempFolder() + "request.cor";
+  EXPECT_EQ(p_->ui.boxes[0], "Data error for input file:\n" + path + "\nMessage: [New] Tag \"6500\" is no heading tag: three "
+                             "digits, the first 1, 4, 6, 7 or 8, the last two 00, 10, 11, 30, 40, 50, 51, 55, 80, 81, 82 "
+                             "or 85\nThe request is set aside as " + path + ".refused.");
+  EXPECT_EQ(p_->app->Counters().RequestsAccepted, 0);
+  EXPECT_NE(p_->Report("Summary.txt").find("       1 requests set aside\r\n"), std::string::npos);
 }
 
 TEST_F(RunPaths, AFailedStatementIsAVuzoderProblemNamingItsStep) {

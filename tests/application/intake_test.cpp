@@ -1,6 +1,7 @@
 // Request intake on real queue folders, through whole runs of the program.
 #include "application/quillmend.h"
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,16 @@ class Intake : public ::testing::Test {
     p_.ui.on_ready = [&] { p_.Post(CommandKind::kStart); };
     if (!p_.ui.on_idle) p_.ui.on_idle = [&] { p_.Post(CommandKind::kExit); };
     return p_.RunProgram();
+  }
+  // The lines of the run's NotWorked report, without their time.
+  std::vector<std::string> NotWorkedLines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(Exists(p_.app->NotWorkedPath()) ? ReadFile(p_.app->NotWorkedPath()) : "");
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line.substr(line.find('\t') + 1));
+    }
+    return lines;
   }
   std::vector<std::string> WorkedNames() const {
     std::vector<std::string> names;
@@ -97,7 +108,7 @@ TEST_F(Intake, OnlyClosedFilesWithTheMarkerAreTaken) {
   EXPECT_GE(p_.app->Counters().RequestsReceived, 4);
 }
 
-TEST_F(Intake, AMismatchedTypeGoesToTheUnapprovedFolderOrIsArchived) {
+TEST_F(Intake, AMismatchedTypeGoesToTheUnapprovedFolderOrIsArchivedWithALine) {
   const std::string unapproved = p_.scratch.Folder("q/subjects/unapproved");
   const std::string archives = p_.scratch.Folder("archive");
   Settings("FolderForArchives=" + archives + "\r\n");
@@ -105,18 +116,54 @@ TEST_F(Intake, AMismatchedTypeGoesToTheUnapprovedFolderOrIsArchived) {
   SetKey(subjects_ + "n.cor", "General", "Type", "names");
   WriteRequest(subjects_ + "subjects.cor");
   SetKey(subjects_ + "subjects.cor", "General", "Type", "subjects");
-  WriteRequest(subjects_ + "nocharset.cor");
-  SetKey(subjects_ + "nocharset.cor", "Codes", "CharacterSet", "");
   WriteRequest(plain_ + "stray.cor");  // no folder named approved
   SetKey(plain_ + "stray.cor", "General", "Type", "names");
   WriteRequest(names_ + "names.cor");
   SetKey(names_ + "names.cor", "General", "Type", "subjects");  // unselected: never looked at
   EXPECT_EQ(RunUntilIdle(), 0);
   EXPECT_EQ(WorkedNames(), V({"q/subjects/approved/subjects.cor"}));
-  EXPECT_EQ(FilesIn(unapproved), V({"n.cor", "nocharset.cor"}));
+  EXPECT_EQ(FilesIn(unapproved), V({"n.cor"}));
   EXPECT_TRUE(FilesIn(plain_).empty());
   EXPECT_EQ(FilesIn(archives), V({"stray.cor", "subjects.cor"}));
   EXPECT_EQ(FilesIn(names_), V({"names.cor"}));
+  EXPECT_EQ(NotWorkedLines(), (std::vector<std::string>{
+                                  subjects_ + "n.cor\t-\tits type names is not in its path; moved to " + unapproved +
+                                      "n.cor",
+                                  plain_ + "stray.cor\t-\tits type names is not in its path; archived as " + archives +
+                                      "stray.cor and removed"}));
+}
+
+TEST_F(Intake, ARequestLeftForAFaultIsSaidOncePerVersionAndLookedAtAtEveryScan) {
+  Settings();
+  WriteRequest(plain_ + "good.cor");
+  WriteRequest(plain_ + "open.cor");
+  SetKey(plain_ + "open.cor", "Signature", "Closed", "FALSE");
+  WriteRequest(plain_ + "marker.cor");
+  PasswordScrambler scrambler;
+  SetKey(plain_ + "marker.cor", "General", "Style", scrambler.ScramblePassword("X"));
+  WriteRequest(plain_ + "nostyle.cor");
+  SetKey(plain_ + "nostyle.cor", "General", "Style", "NONE");
+  WriteRequest(plain_ + "nocharset.cor");
+  SetKey(plain_ + "nocharset.cor", "Codes", "CharacterSet", "");
+  int idles = 0;
+  p_.ui.on_idle = [&] {
+    // Several scans pass over the faulty files; the one put right is taken.
+    if (++idles == 3) SetKey(plain_ + "nocharset.cor", "Codes", "CharacterSet", "U");
+    if (idles == 5) p_.Post(CommandKind::kExit);
+  };
+  EXPECT_EQ(RunUntilIdle(), 0);
+  EXPECT_EQ(WorkedNames(), V({"q/plain/good.cor", "q/plain/nocharset.cor"}));
+  EXPECT_EQ(FilesIn(plain_), V({"marker.cor", "nostyle.cor", "open.cor"}));
+  const std::vector<std::string> why = {
+      plain_ + "marker.cor\t-\tits [General] Style is not the marker of a request",
+      plain_ + "nocharset.cor\t-\tit names no [Codes] CharacterSet",
+      plain_ + "nostyle.cor\t-\tit has no [General] Style",
+  };
+  EXPECT_EQ(NotWorkedLines(), why);
+  ASSERT_EQ(p_.ui.reports.size(), 3u);
+  EXPECT_EQ(p_.ui.reports[0], "The request " + plain_ + "marker.cor is not worked: its [General] Style is not the "
+                              "marker of a request");
+  EXPECT_EQ(p_.app->Counters().RequestsSetAside, 3);
 }
 
 TEST_F(Intake, AnUnapprovedFileAlreadyThereIsNeverReplaced) {
@@ -215,13 +262,14 @@ TEST_F(Intake, TheNoticeAndTheChangeRequestEntryDescribeTheRequest) {
   EXPECT_TRUE(entries.ends_with("     To: 650: 0:|a Coffeehouses\r\n\r\n")) << entries;
 }
 
-TEST_F(Intake, ACharacterSetMismatchEndsTheProgramAndLeavesTheFile) {
+TEST_F(Intake, ACharacterSetMismatchSetsTheRequestAsideAndEndsTheProgram) {
   Settings();
   WriteRequest(plain_ + "m.cor");
   SetKey(plain_ + "m.cor", "Codes", "CharacterSet", "M");
   EXPECT_EQ(RunUntilIdle(), 1);
-  EXPECT_EQ(p_.ui.boxes, V({"Correction is defined for M character set; but Vuzoder uses U"}));
-  EXPECT_EQ(FilesIn(plain_), V({"m.cor"}));
+  EXPECT_EQ(p_.ui.boxes, std::vector<std::string>{"Correction is defined for M character set; but Vuzoder uses U\n"
+                                                   "The request is set aside as " + plain_ + "m.cor.refused."});
+  EXPECT_EQ(FilesIn(plain_), V({"m.cor.refused"}));
   EXPECT_TRUE(p_.run.worked.empty());
 }
 

@@ -81,7 +81,8 @@ TEST_F(ValidationRun, ARuleFileOutsideTheRulesFolderRefusesTheRequest) {
   request.EmailNotification = true;
   p_.Queue(request);
   ASSERT_EQ(p_.Run(), 0);
-  EXPECT_THAT(p_.ui.reports, Contains(HasSubstr("The supplementary rule file " + outside + " lies outside")));
+  EXPECT_THAT(p_.ui.boxes, Contains(HasSubstr("The supplementary rule file " + outside + " lies outside")));
+  EXPECT_EQ(testing::FilesIn(p_.queue), std::vector<std::string>{"request.cor.refused"});
   EXPECT_TRUE(p_.notices.sent.empty());
   EXPECT_EQ(Indicators245(p_.ReadRecord(1001)), "00");
   EXPECT_EQ(p_.ReadRecord(1001).find("\x1FxPsychology."), std::string::npos);
