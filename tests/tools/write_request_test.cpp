@@ -1,5 +1,6 @@
 #include "write_request/write_request.h"
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -90,7 +91,11 @@ TEST(WriteRequest, EveryOptionReadsBackAsTheProgramTakesIt) {
          r.OwningLibraryLimited = true;
        }},
       {{"--Codes.AuthorityDescCatCode", "a"}, [](R& r) { r.AuthorityDescCatCode = "a"; }},
-      {{"--Codes.AuthoritySeriesCode", "c"}, [](R& r) { r.AuthoritySeriesCode = "c"; }},
+      {{"--Codes.AuthoritySeriesCode", "c", "--Old.Tag", "130", "--New.Tag", "130"},
+       [](R& r) {
+         r.AuthoritySeriesCode = "c";
+         r.OldTag = r.NewTag = "130";
+       }},
       {{"--Codes.OldAuthoritySubjectSystemCode", "c"}, [](R& r) { r.OldAuthoritySubjectSystemCode = "c"; }},
       {{"--Codes.NewAuthoritySubjectSystemCode", "b"}, [](R& r) { r.NewAuthoritySubjectSystemCode = "b"; }},
       {{"--character-set", "M"}, [](R& r) { r.CharacterSet = "M"; }},
@@ -193,10 +198,21 @@ TEST(WriteRequest, RefusesWhatItCannotTakeAndNeverReplacesAFile) {
       {{"--Multiple.Tag1", "650"}, "further heading 1 needs its tag, indicators and field"},
       {{"--new", "150 BB $aB"}, "Batch correction requested, but there is no 'old heading'"},
       {{"--old", "150 BB $aA"}, "Batch correction requested, but there is no 'new heading'"},
+      // What intake would refuse, said as intake says it.
+      {{"--old", "150 BB $aA", "--new", "001 BB $aB"},
+       "[New] Tag \"001\" is no heading tag: three digits, the first 1, 4, 6, 7 or 8, the last two 00, 10, 11, "
+       "30, 40, 50, 51, 55, 80, 81, 82 or 85"},
+      {{"--old", "150 BB $aA", "--new", "150 BB $aB$x"}, "[New] Field holds an empty subfield $x at octet 4"},
+      {{"--old", "150 BB $aA", "--new", "150 BB $aB", "--General.ActionType", "9"},
+       "[General] ActionType is refused: Invalid value for ActionType property"},
+      {{"--old", "150 BB $a" + std::string(3600, 'x'), "--new", "150 BB $aB"},
+       "[Old] Field holds more than the 3499 characters a request keeps of it"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
     EXPECT_EQ(WriteAndRead(path, c.args).error, c.error);
+    // A refused request leaves nothing behind, not even its staged copy.
+    EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
   }
   const std::vector<std::string> good = {"--old", "150 BB $aA", "--new", "150 BB $aB"};
   ASSERT_EQ(WriteAndRead(path, good).error, "");

@@ -1,12 +1,16 @@
 #include "write_request/write_request.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include <sys/stat.h>
 
 #include "application/password_scramble.h"
+#include "application/request_values.h"
 #include "common/ascii.h"
+#include "common/context.h"
 #include "marc/utf8_marc_record.h"
+#include "platform/file_ops.h"
 #include "platform/profile_file.h"
 
 namespace quillmend::tools {
@@ -324,9 +328,26 @@ std::string WriteRequestFile(RequestCommand& c) {
   // one asked for.
   platform::ProfileEdit typed = platform::SetProfileValue(text, "General", "Type", c.type);
   if (!typed.ok) return "The request could not be written: " + typed.message;
-  const platform::ProfileResult written = platform::CreateProfileFile(c.path, typed.text, 0600);
+  // Staged under a name no scan takes, read back as intake reads it and
+  // checked as intake checks it, so that what the run would refuse is
+  // refused here, and only then given its name.
+  const std::filesystem::path target = std::filesystem::absolute(c.path);
+  const std::string staged = (target.parent_path() / ("." + target.filename().string() + ".writing")).string();
+  const platform::ProfileResult written = platform::CreateProfileFile(staged, typed.text, 0600);
   if (!written.ok) return "The request could not be written: " + written.message;
-  return {};
+  Context ctx;
+  application::CorrectionRequest read;
+  std::vector<application::OverlongKey> overlong;
+  std::string refusal;
+  if (!application::ReadCorrectionRequest(ctx, staged, record, read, &overlong)) {
+    refusal = "The request names no character set";
+  } else if (const auto fault = application::CheckCorrectionRequest(ctx, read, overlong)) {
+    refusal = application::RefusalText(*fault);
+  } else if (const platform::FileOpResult named = platform::RenameNoReplace(staged, target.string()); !named.ok) {
+    refusal = "The request could not be written: " + named.message;
+  }
+  if (!refusal.empty()) platform::RemoveFile(staged);
+  return refusal;
 }
 
 std::string RequestHelp() {

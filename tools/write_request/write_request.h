@@ -51,7 +51,9 @@ application::CorrectionRequest DefaultRequest();
 bool ParseRequestCommand(const std::vector<std::string>& args, RequestCommand& command, std::string& error);
 
 // Writes the request to command.path, closed, its Type as given; "" when
-// written, else why not (a file already there is never replaced).
+// written, else why not: a file already there (never replaced), the
+// writer's refusal, or a value intake would refuse, said as intake says
+// it (the key and its fault).
 std::string WriteRequestFile(RequestCommand& command);
 
 // MARC text from the "$" form of the options; false for a "$" with no code.
