@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "batchcat/batchcat_database.h"
+#include "batchcat/batchcat_record.h"
 #include "common/ascii.h"
 #include "common/component_error.h"
 #include "common/ini.h"
@@ -161,9 +162,20 @@ std::int32_t BatchCat::UpdateBibRecord(std::int32_t bib_id, std::string_view rec
 std::int32_t BatchCat::TryUpdate(const Update& u) {
   const std::string& p = prefix_;
   const std::int64_t id = u.id;
-  if (db_->Run("SELECT BIB_ID FROM " + p + "BIB_MASTER WHERE BIB_ID = ?", {id}).empty()) {
-    db_->Rollback();
-    return kBadRecordId;
+  // The master row is locked before the date check, so that no other
+  // writer can replace the record between the check and this change:
+  // PostgreSQL locks the row, SQLite the database for this transaction.
+  if (db_->Kind() == Engine::kPostgres) {
+    if (db_->Run("SELECT BIB_ID FROM " + p + "BIB_MASTER WHERE BIB_ID = ? FOR UPDATE", {id}).empty()) {
+      db_->Rollback();
+      return kBadRecordId;
+    }
+  } else {
+    db_->Run("UPDATE " + p + "BIB_MASTER SET BIB_ID = BIB_ID WHERE BIB_ID = ?", {id});
+    if (db_->Run("SELECT BIB_ID FROM " + p + "BIB_MASTER WHERE BIB_ID = ?", {id}).empty()) {
+      db_->Rollback();
+      return kBadRecordId;
+    }
   }
   if (db_->Run("SELECT LIBRARY_ID FROM " + p + "LIBRARY WHERE LIBRARY_ID = ?", {std::int64_t{u.owning_library}})
           .empty()) {
@@ -178,14 +190,49 @@ std::int32_t BatchCat::TryUpdate(const Update& u) {
     db_->Rollback();
     return kBadCatalogingLocation;
   }
-  const std::vector<Row> newest = db_->Run("SELECT MAX(ACTION_DATE) FROM " + p + "BIB_HISTORY WHERE BIB_ID = ?", {id});
+  const std::optional<std::string> stamp = ActionDate(u);
+  if (!stamp) return kMoreRecentlyUpdated;
+  if (stamp->empty()) return kEditError;
+  // The record carries the moment of its change as the history row does.
+  const std::string date005 = stamp->substr(0, 4) + stamp->substr(5, 2) + stamp->substr(8, 2) +
+                              stamp->substr(11, 2) + stamp->substr(14, 2) + stamp->substr(17, 2) + ".0";
+  const std::optional<std::string> record = WithField005(u.record, date005);
+  if (!record) {
+    db_->Rollback();
+    return kBadStructure;
+  }
+
+  db_->Run("INSERT INTO " + p +
+               "BIB_HISTORY (BIB_ID, ACTION_DATE, OPERATOR_ID, ACTION_TYPE_ID, LOCATION_ID) VALUES (?, ?, ?, 2, ?)",
+           {id, std::string_view(*stamp), std::string_view(user_), std::int64_t{u.cataloging_location}});
+  // The record replaced is kept under the date of the row just written,
+  // the only row of the record with that date.
+  db_->Run("INSERT INTO " + p + "BIB_HISTORY_DATA (BIB_ID, ACTION_DATE, SEQNUM, RECORD_SEGMENT) "
+           "SELECT D.BIB_ID, H.ACTION_DATE, D.SEQNUM, D.RECORD_SEGMENT FROM " + p + "BIB_DATA D, " + p +
+               "BIB_HISTORY H WHERE D.BIB_ID = ? AND H.BIB_ID = D.BIB_ID AND H.ACTION_DATE = ?",
+           {id, std::string_view(*stamp)});
+  db_->Run("DELETE FROM " + p + "BIB_DATA WHERE BIB_ID = ?", {id});
+  std::int64_t seqnum = 1;
+  for (std::size_t at = 0; at < record->size(); at += kSegmentLength) {
+    db_->Run("INSERT INTO " + p + "BIB_DATA (BIB_ID, SEQNUM, RECORD_SEGMENT) VALUES (?, ?, ?)",
+             {id, seqnum++, Binary{std::string_view(*record).substr(at, kSegmentLength)}});
+  }
+  db_->Run("UPDATE " + p + "BIB_MASTER SET LIBRARY_ID = ?, SUPPRESS_IN_OPAC = ?, UPDATE_DATE = ? WHERE BIB_ID = ?",
+           {std::int64_t{u.owning_library}, std::string_view(u.suppressed ? "Y" : "N"), std::string_view(*stamp), id});
+  db_->Commit();
+  return 0;
+}
+
+std::optional<std::string> BatchCat::ActionDate(const Update& u) {
+  const std::vector<Row> newest =
+      db_->Run("SELECT MAX(ACTION_DATE) FROM " + prefix_ + "BIB_HISTORY WHERE BIB_ID = ?", {u.id});
   double date = NowValue();
   if (!newest.empty() && newest[0][0] && !newest[0][0]->empty()) {
     const std::string newest_text = newest[0][0]->substr(0, 19);
     // Dates are compared to the second, as the catalogue keeps them.
     if (common::DateTimeValueText(u.date_last_modified) < newest_text) {
       db_->Rollback();
-      return kMoreRecentlyUpdated;
+      return std::nullopt;
     }
     double newest_value = 0;
     try {
@@ -193,24 +240,11 @@ std::int32_t BatchCat::TryUpdate(const Update& u) {
     } catch (const ComponentError&) {
       // A history date that is no date.
       db_->Rollback();
-      return kEditError;
+      return std::string();
     }
     if (common::DateTimeValueText(date) <= newest_text) date = newest_value + kOneSecond;
   }
-  const std::string stamp = common::DateTimeValueText(date);
-
-  db_->Run("DELETE FROM " + p + "BIB_DATA WHERE BIB_ID = ?", {id});
-  std::int64_t seqnum = 1;
-  for (std::size_t at = 0; at < u.record.size(); at += kSegmentLength) {
-    db_->Run("INSERT INTO " + p + "BIB_DATA (BIB_ID, SEQNUM, RECORD_SEGMENT) VALUES (?, ?, ?)",
-             {id, seqnum++, Binary{u.record.substr(at, kSegmentLength)}});
-  }
-  db_->Run("UPDATE " + p + "BIB_MASTER SET LIBRARY_ID = ?, SUPPRESS_IN_OPAC = ?, UPDATE_DATE = ? WHERE BIB_ID = ?",
-           {std::int64_t{u.owning_library}, std::string_view(u.suppressed ? "Y" : "N"), std::string_view(stamp), id});
-  db_->Run("INSERT INTO " + p + "BIB_HISTORY (BIB_ID, ACTION_DATE, OPERATOR_ID, ACTION_TYPE_ID) VALUES (?, ?, ?, 2)",
-           {id, std::string_view(stamp), std::string_view(user_)});
-  db_->Commit();
-  return 0;
+  return common::DateTimeValueText(date);
 }
 
 void BatchCat::Wait(int ms) {

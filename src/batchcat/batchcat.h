@@ -16,8 +16,9 @@
 // number or no such record, 15 a leader whose length is not the record's,
 // 16 no leader, 21 the database refused the change (nothing is changed),
 // 22 no such library, 24 not one of the operator's cataloguing locations,
-// 36 a record the record object would have to repair, 41 the record was
-// changed in the catalogue after the copy given was read.
+// 36 a record the record object would have to repair (or that its 005
+// would make too long), 41 the record was changed in the catalogue after
+// the copy given was read.
 //
 // When the database itself, not the record, refuses the change, the update
 // raises instead of answering a code (ComponentError, source "BatchCat"):
@@ -30,6 +31,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -106,7 +108,10 @@ class BatchCat {
   // with it (days since 1899-12-30), its owning library, the cataloguing
   // location of the change and its suppression. The two texts are
   // reserved and not used. A history row dated at least a second after
-  // the record's newest records the change. All or nothing.
+  // the record's newest records the change, with the cataloguing location;
+  // the record is stored with that date in its 005 (yyyymmddhhmmss.0), and
+  // the record it replaced is kept in BIB_HISTORY_DATA under the same
+  // date. All or nothing.
   std::int32_t UpdateBibRecord(std::int32_t bib_id, std::string_view record, double date_last_modified,
                                std::int32_t owning_library, std::int32_t cataloging_location, bool suppressed,
                                std::string_view reserved1, std::string_view reserved2);
@@ -117,6 +122,11 @@ class BatchCat {
   std::int32_t CheckRecord(std::int32_t bib_id, std::string_view record);
   // One attempt of an update, in one transaction; throws DatabaseRefusal.
   std::int32_t TryUpdate(const Update& u);
+  // The date of the update's history row, at least a second after the
+  // record's newest ("YYYY-MM-DD HH:MM:SS"); nothing when the record was
+  // changed after `u`'s copy was read, "" when the newest is no date (the
+  // transaction rolled back in both cases).
+  std::optional<std::string> ActionDate(const Update& u);
   void Wait(int ms);
 
   Context& context_;

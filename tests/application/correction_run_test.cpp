@@ -14,6 +14,7 @@ namespace quillmend::application {
 namespace {
 
 using batchcat::testing::BibRecord;
+using batchcat::testing::Without005;
 using ilsreader::testing::Engine;
 using ilsreader::testing::EngineName;
 using testing::CatalogueProgram;
@@ -69,7 +70,7 @@ TEST_P(CorrectionRunTest, AProductionRunChangesExactlyTheRecordsItShould) {
   for (std::int64_t id = 1001; id <= 1007; ++id) {
     SCOPED_TRACE(id);
     if (id == 1001 || id == 1002) {
-      EXPECT_EQ(after.at(id).record, p_->Corrected(CatsRequest(), before_.at(id).record));
+      EXPECT_EQ(Without005(after.at(id).record), Without005(p_->Corrected(CatsRequest(), before_.at(id).record)));
       EXPECT_NE(after.at(id).record, before_.at(id).record);
       EXPECT_NE(after.at(id).history, before_.at(id).history);
     } else {
@@ -78,12 +79,15 @@ TEST_P(CorrectionRunTest, AProductionRunChangesExactlyTheRecordsItShould) {
   }
   EXPECT_NE(after.at(1001).record.find("\x1FxPsychology."), std::string::npos);
 
-  // The records written, end to end, and their displays.
-  EXPECT_EQ(p_->Report("Changed.mrc"), after.at(1001).record + after.at(1002).record);
+  // The records written, end to end, and their displays; BatchCat stored
+  // them with the date of their history row in the 005.
+  const std::string written = p_->Report("Changed.mrc");
+  EXPECT_EQ(Without005(written), Without005(after.at(1001).record + after.at(1002).record));
   std::string shown;
   marc::Utf8MarcRecordClass display;
-  for (const std::int64_t id : {1001, 1002}) {
-    display.MarcRecordIn(after.at(id).record);
+  for (std::size_t at = 0, length = 0; at < written.size(); at += length) {
+    length = std::stoul(written.substr(at, 5));
+    display.MarcRecordIn(written.substr(at, length));
     shown += display.TextFormatted(1, 2, "", true, 10, 0) + "\r\n\r\n";
   }
   EXPECT_EQ(p_->Report("Changed.txt"), shown);
@@ -158,7 +162,7 @@ TEST_P(CorrectionRunTest, AnUpdateCheckedInTheHistoryIsSeenThere) {
   EXPECT_NE(after.at(1002).record, before_.at(1002).record);
   // Only the record of the unknown library failed, and not for want of a
   // history row.
-  EXPECT_EQ(p_->Report("Changed.mrc"), after.at(1001).record + after.at(1002).record);
+  EXPECT_EQ(Without005(p_->Report("Changed.mrc")), Without005(after.at(1001).record + after.at(1002).record));
   const std::vector<std::string> errors = p_->ReportLines("UpdateError.txt");
   ASSERT_GE(errors.size(), 2u);
   EXPECT_TRUE(errors[1].ends_with("(return code: 22)")) << errors[1];

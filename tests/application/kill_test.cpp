@@ -65,7 +65,8 @@ class Stopped : public ::testing::Test {
       SCOPED_TRACE(id);
       const testing::StoredRecord now = p_->Read(id);
       if (now == old_[id]) continue;
-      EXPECT_EQ(now.record, new_[id]) << "neither the old record nor the new";
+      EXPECT_EQ(batchcat::testing::Without005(now.record), batchcat::testing::Without005(new_[id]))
+          << "neither the old record nor the new";
       EXPECT_NE(now.record, old_[id].record);
       EXPECT_EQ(std::count(now.history.begin(), now.history.end(), '\n'),
                 std::count(old_[id].history.begin(), old_[id].history.end(), '\n') + 1);

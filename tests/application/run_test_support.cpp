@@ -73,8 +73,8 @@ CatalogueProgram::CatalogueProgram(Engine engine) {
   rows_ = batchcat::testing::AddCataloguingRows(*catalogue_);
   // The process's catalogue starts without records for each program, so
   // that the tests of one process do not meet each other's.
-  for (const char* table : {"BIB_DATA", "BIB_MASTER", "BIB_HISTORY", "BIB_INDEX", "HEADING", "BIB_HEADING",
-                            "SUBDIVISION", "BIB_SUBDIVISION", "HEADING_SUBDIVISION"})
+  for (const char* table : {"BIB_DATA", "BIB_MASTER", "BIB_HISTORY", "BIB_HISTORY_DATA", "BIB_INDEX", "HEADING",
+                            "BIB_HEADING", "SUBDIVISION", "BIB_SUBDIVISION", "HEADING_SUBDIVISION"})
     try {
       catalogue_->Loader().Execute("DELETE FROM " + catalogue_->Setup().prefix + table);
     } catch (const ComponentError&) {

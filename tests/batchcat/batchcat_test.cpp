@@ -5,12 +5,16 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "common/component_error.h"
 
 #include "cataloguing_rows.h"
 #include "common/misc_non_utf8.h"
 #include "ilsreader/quorle_class7.h"
+#include "ilsreader/quorle_dll_class6.h"
+#include "marc/record_test_util.h"
+#include "marc/utf8_marc_record.h"
 #include "support/scratch_folder.h"
 
 namespace quillmend::batchcat {
@@ -22,6 +26,7 @@ using ilsreader::testing::TestCatalogue;
 using testing::BibRecord;
 using testing::CatalogueFileAway;
 using testing::LockHolder;
+using testing::Without005;
 
 const std::string kOld = "00$aOld title";
 
@@ -58,6 +63,30 @@ class BatchCatTest : public ::testing::TestWithParam<Engine> {
     reader.RetrieveBibRecord(std::to_string(id));
     if (date) *date = reader.BibDateLastModifiedVB();
     return reader.BibRecord();
+  }
+
+  // The rows `sql` gives for record `id`, read by the reader: the columns
+  // of each joined by "|".
+  std::vector<std::string> Query(const std::string& sql, std::int64_t id) {
+    ilsreader::QuorleClass7 reader(reader_context_);
+    const ilsreader::testing::EngineSetup& s = catalogue_->Setup();
+    reader.DSN(s.reader_dsn);
+    reader.uID(s.reader_uid);
+    reader.PWD(s.reader_pwd);
+    reader.TableNamePrefix(s.prefix);
+    // Connected first: the look-ups of a reader's first statement would
+    // take the parameters bound for it.
+    reader.RetrieveBibRecord(std::to_string(id));
+    int set = 0;
+    reader.BindParameter(1, 1, 4, id);
+    reader.ExecuteSQL(sql, set);
+    std::vector<std::string> rows;
+    while (reader.GetNextRow(set)) {
+      std::string row;
+      for (int c = 1; c <= reader.ColumnCount(set); ++c) row += (c > 1 ? "|" : "") + reader.CurrentRow(set, c);
+      rows.push_back(row);
+    }
+    return rows;
   }
 
   std::unique_ptr<BatchCat> Connected() {
@@ -136,18 +165,73 @@ TEST_P(BatchCatTest, ReplacesTheRecordItsMasterRowAndAddsAHistoryRowAfterTheNewe
   ASSERT_NE(ReadBack(501, &date), changed);
   EXPECT_EQ(cat.UpdateBibRecord(501, changed, date, 5, rows_.location, true, "", ""), 0);
   double after = 0;
-  EXPECT_EQ(ReadBack(501, &after), changed);
+  EXPECT_EQ(Without005(ReadBack(501, &after)), Without005(changed));
   EXPECT_GT(after, date);
 
   // The copy read before the change is stale now; the one read after is not,
   // and a second change at once is still dated after the first.
   const std::string again = BibRecord("501", {{"245", "00$aNewer title"}});
   EXPECT_EQ(cat.UpdateBibRecord(501, again, date, 5, rows_.location, false, "", ""), kMoreRecentlyUpdated);
-  EXPECT_EQ(ReadBack(501), changed);
+  EXPECT_EQ(Without005(ReadBack(501)), Without005(changed));
   EXPECT_EQ(cat.UpdateBibRecord(501, again, after, 5, rows_.location, false, "", ""), 0);
   double last = 0;
-  EXPECT_EQ(ReadBack(501, &last), again);
+  EXPECT_EQ(Without005(ReadBack(501, &last)), Without005(again));
   EXPECT_GE(std::llround((last - after) * 86400), 1);
+}
+
+TEST_P(BatchCatTest, TheStoredRecordCarriesTheDateOfItsChangeIn005AndTheRecordItReplacedIsKept) {
+  using marc::testing::BuildRecord;
+  // A thesis note as the record object would write it anew: the stored
+  // record must keep it as sent.
+  const std::string note = "502    $aThesis (Ph.D.)--University of Northern Examples, 1990.";
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    std::size_t at005;  // 1: the record's own 005 takes the date; 0: a new 005 follows the 001
+  };
+  const std::string long_note = "500    $a" + std::string(1200, 'n');
+  const std::vector<Case> cases = {
+      {"a 005 of its own", {"001 508", "005 20190101000000.0", "008 200101s1990    xx            000 0 eng d",
+                            "245 00 $aTitle", note}, 1},
+      {"a short 005 in a long record", {"001 508", "005 2019", "008 200101s1990    xx            000 0 eng d",
+                                        "245 00 $aTitle", long_note, note}, 1},
+      {"no 005", {"001 508", "008 200101s1990    xx            000 0 eng d", "245 00 $aTitle", note}, 0},
+  };
+  Store(508);
+  const auto connected = Connected();
+  double date = kLoaded;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string before = ReadBack(508, &date);
+    const std::string sent = BuildRecord(c.lines);
+    ASSERT_EQ(connected->UpdateBibRecord(508, sent, date, 5, rows_.location, false, "", ""), 0);
+    double changed = 0;
+    const std::string stored = ReadBack(508, &changed);
+    const std::string when = common::DateTimeValueText(changed);
+    const std::string stamp = when.substr(0, 4) + when.substr(5, 2) + when.substr(8, 2) + when.substr(11, 2) +
+                              when.substr(14, 2) + when.substr(17, 2) + ".0";
+    std::vector<std::string> lines = c.lines;
+    if (c.at005 == 1) lines[1] = "005 " + stamp;
+    else lines.insert(lines.begin() + 1, "005 " + stamp);
+    EXPECT_TRUE(marc::testing::SameBytes(stored, BuildRecord(lines)));
+
+    // The record replaced, under the date of the history row of its change.
+    const std::vector<std::string> kept =
+        Query("SELECT ACTION_DATE, RAWTOHEX(RECORD_SEGMENT) FROM " + catalogue_->Setup().prefix +
+                  "BIB_HISTORY_DATA WHERE BIB_ID = ? ORDER BY ACTION_DATE DESC, SEQNUM",
+              508);
+    std::string kept_record;
+    for (const std::string& row : kept) {
+      if (row.substr(0, 19) == when) kept_record += common::Hex2String(row.substr(row.find('|') + 1));
+    }
+    EXPECT_TRUE(marc::testing::SameBytes(kept_record, before));
+    EXPECT_EQ(Query("SELECT ACTION_DATE, LOCATION_ID FROM " + catalogue_->Setup().prefix +
+                        "BIB_HISTORY WHERE BIB_ID = ? ORDER BY ACTION_DATE DESC",
+                    508)
+                  .front(),
+              when + "|7");
+    date = changed;
+  }
 }
 
 TEST_P(BatchCatTest, RefusesARecordOrChangeItCannotStoreAndChangesNothing) {
@@ -184,6 +268,45 @@ TEST_P(BatchCatTest, RefusesARecordOrChangeItCannotStoreAndChangesNothing) {
     EXPECT_EQ(cat.UpdateBibRecord(c.id, c.record, kLoaded, c.library, c.location, false, "", ""), c.code);
     EXPECT_EQ(ReadBack(502), stored);
   }
+}
+
+TEST_P(BatchCatTest, OfTwoWritersThatReadARecordAtOnceTheSecondIsRefused) {
+  if (GetParam() != Engine::kPostgres)
+    GTEST_SKIP() << "SQLite lets one writer at a time into the whole catalogue";
+  Store(509);
+  const std::string& p = catalogue_->Setup().prefix;
+  tools::CatalogueLoader& l = catalogue_->Loader();
+  // The first writer's change takes a while once it holds the record.
+  l.Execute("CREATE FUNCTION " + p + "slow_509() RETURNS trigger AS $$ BEGIN PERFORM pg_sleep(2); RETURN NEW; END $$ "
+            "LANGUAGE plpgsql");
+  l.Execute("CREATE TRIGGER slow_509 BEFORE INSERT ON " + p + "BIB_DATA FOR EACH ROW WHEN (NEW.BIB_ID = 509 AND "
+            "position('Writer A'::bytea in NEW.RECORD_SEGMENT) > 0) EXECUTE FUNCTION " + p + "slow_509()");
+  const auto first = Connected();
+  BatchCat second(context_);
+  second.LockWait(30000);
+  ASSERT_EQ(second.Connect(folder_, rows_.operator_id, rows_.password), 0);
+
+  const std::string a = BibRecord("509", {{"245", "00$aWriter A"}});
+  std::int32_t first_answer = -1;
+  std::thread writer([&] { first_answer = first->UpdateBibRecord(509, a, kLoaded, 5, 7, false, "", ""); });
+  // Until the first writer sleeps inside its change.
+  ilsreader::QuorleDllClass6& db = *catalogue_->Writer();
+  for (int i = 0; i < 1000; ++i) {
+    db.SQLString("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event = 'PgSleep' AND application_name = '" +
+                 TestCatalogue::WriterApplicationName() + "'");
+    db.ExecuteSQL(0);
+    db.GetNextRow(-1);
+    if (db.CurrentRow(1) == "1") break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  // Both read the record as loaded; the second waits for the first.
+  EXPECT_EQ(second.UpdateBibRecord(509, BibRecord("509", {{"245", "00$aWriter B"}}), kLoaded, 5, 7, false, "", ""),
+            kMoreRecentlyUpdated);
+  writer.join();
+  EXPECT_EQ(first_answer, 0);
+  EXPECT_EQ(Without005(ReadBack(509)), Without005(a));
+  l.Execute("DROP TRIGGER slow_509 ON " + p + "BIB_DATA");
+  l.Execute("DROP FUNCTION " + p + "slow_509()");
 }
 
 TEST_P(BatchCatTest, ADatabaseRefusalRollsTheWholeChangeBack) {
@@ -279,7 +402,7 @@ TEST_P(BatchCatTest, AnUpdateThatMeetsALockIsTriedAgainAfterEachWait) {
   const std::string changed = BibRecord("507", {{"245", "00$aNew"}});
   EXPECT_EQ(connected->UpdateBibRecord(507, changed, kLoaded, 5, 7, false, "", ""), 0);
   EXPECT_EQ(waits_, (std::vector<int>{1000, 2000}));
-  EXPECT_EQ(ReadBack(507), changed);
+  EXPECT_EQ(Without005(ReadBack(507)), Without005(changed));
 }
 
 TEST_P(BatchCatTest, AnUpdateWithoutAConnectionRaises) {

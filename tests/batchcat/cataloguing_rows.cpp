@@ -90,4 +90,18 @@ std::string BibRecord(const std::string& id, const std::vector<std::pair<std::st
   return record.MarcRecordOut();
 }
 
+std::string Without005(const std::string& records) {
+  std::string out;
+  marc::Utf8MarcRecordClass r;
+  for (std::size_t at = 0; at + 5 <= records.size();) {
+    const std::size_t length = std::stoul(records.substr(at, 5));
+    if (length == 0 || length > records.size() - at) throw std::runtime_error("not a run of records");
+    r.MarcRecordIn(records.substr(at, length));
+    if (r.FldFindFirst("005")) r.FldDelete();
+    out += r.MarcRecordOut();
+    at += length;
+  }
+  return out;
+}
+
 }  // namespace quillmend::batchcat::testing

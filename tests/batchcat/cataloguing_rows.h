@@ -64,4 +64,9 @@ class CatalogueFileAway {
 // for the delimiter).
 std::string BibRecord(const std::string& id, const std::vector<std::pair<std::string, std::string>>& fields);
 
+// Each record of `records` (exchange format, one after another) without
+// its 005, for comparing records whose 005 BatchCat set to the moment it
+// stored them.
+std::string Without005(const std::string& records);
+
 }  // namespace quillmend::batchcat::testing
