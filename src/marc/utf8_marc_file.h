@@ -59,6 +59,12 @@ class Utf8MarcFileClass {
   void MarcFileName(std::string_view vNewValue) { OpenFile(vNewValue); }
   // Records delivered since the last OpenFile.
   int32_t RecordIndex() const { return record_index_; }
+  // The place in the file of the last delivered record, as other readers
+  // number records: in an exchange-format file 1 + the record terminators
+  // before it, so that the pieces the reader delivers of one record it
+  // cannot read whole share a number; in a segmented or MARCXML file its
+  // RecordIndex. 0 before the first.
+  int32_t RecordPlace() const { return record_place_; }
   // Byte offset (from 0) in the file where the last delivered record (or
   // its first segment, or its start tag) began; 0 before the first.
   uint64_t RecordOffset() const { return record_offset_; }
@@ -125,6 +131,10 @@ class Utf8MarcFileClass {
   internal::MarcFileSource source_;
   std::string file_name_;
   int32_t record_index_ = 0;
+  int32_t record_place_ = 0;
+  // Record terminators the exchange-format reader has read past, in the
+  // records it delivered and in what it passed over.
+  int32_t terminators_read_ = 0;
   uint64_t record_offset_ = 0;
   bool end_of_file_ = true;
   bool segmented_ = false;

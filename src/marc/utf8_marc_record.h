@@ -97,6 +97,10 @@ class Utf8MarcRecordClass : private internal::RecordStorage {
   // the directory; "" when the record needed none of that, and after an
   // empty or rejected input (IsMarcErrorText says why it was rejected).
   const std::string& MarcRecordInRepairText() const { return repair_text_; }
+  // The note of MarcRecordInRepairText that says a directory entry starts
+  // inside another field, whose pieces the load will not make a field of;
+  // a writer of such a record would write its directory's guess.
+  static constexpr std::string_view kDirectoryOutOfLine = "directory does not line up with the field terminators";
   // The held record in exchange format; "" when it has no field, and "" with
   // the reason in MarcRecordOutErrorText when a length does not fit the
   // format's widths or a field text would break the structure. Not const:
@@ -1369,7 +1373,12 @@ class Utf8MarcRecordClass : private internal::RecordStorage {
   int DirectoryEntryOf(const FieldEntry& field) const;
   // The field's data where its entry (`start`, and `length` counting the
   // terminator) does not end on a field terminator inside the data area:
-  // only a terminator is taken off, and what was done is noted.
+  // an entry that starts on or up to two octets before the terminator of
+  // the field before it is read from after that terminator, the field reads
+  // to its first terminator when that lies up to two octets past its
+  // entry's end, only a terminator is taken off, and what was done is
+  // noted. An entry that starts inside another field gives no data, and the
+  // directory's note (kDirectoryOutOfLine).
   std::string_view RepairedFieldData(std::string_view area, std::string_view tag, int entry, int64_t start,
                                      int64_t length);
   // The notes of a field the load added (or did not) from its entry, by the

@@ -8,13 +8,16 @@ record ending in 0x1D there), that the tool either wrote it unchanged or
 named its byte offset on standard error; that what the tool wrote splits
 into whole records; and that the exit status says which: 0 all written as
 read, 3 all written but some repaired, 1 some not written. Also the tools'
---help, their usage errors and files they cannot read.
+--help, their usage errors and files they cannot read, and what they make
+of a field longer than its directory entry and of a shifted directory.
 
-    damaged_files_test.py --generator GEN --roundtrip TOOL --convert TOOL
+    damaged_files_test.py --generator GEN --roundtrip TOOL --convert TOOL --xml TOOL
 """
 
 import argparse
+import importlib.util
 import os
+import random
 import re
 import subprocess
 import sys
@@ -134,6 +137,53 @@ def check_run(name, command, path, out_path, converted_to):
         fail("%s: exit status 0 for a file the tool did not write unchanged" % where)
 
 
+def load_generator(path):
+    spec = importlib.util.spec_from_file_location("make_damaged_marc", path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+def shift_starts(gen, rec, first, by, length_entry=None):
+    """`rec` with the starts of its directory entries from `first` on moved
+    by `by` octets, and the length of entry `length_entry` by as much."""
+    out = bytearray(rec)
+    for n, at in enumerate(gen.entries(rec)):
+        if n >= first:
+            out[at + 7:at + 12] = b"%05d" % (int(rec[at + 7:at + 12]) + by)
+        if n == length_entry:
+            out[at + 3:at + 7] = b"%04d" % (int(rec[at + 3:at + 7]) + by)
+    return bytes(out)
+
+
+def check_directory_repairs(gen, tools, folder):
+    """A field written an octet or two longer than its entry says is read
+    whole with every field after it, and written back as it should have
+    been; a record whose entries start inside other fields is not written,
+    for its directory does not line up."""
+    rng = random.Random(7)
+    sound = [gen.sound_record(rng, 90001 + i, False) for i in range(3)]
+    for octets in (1, 2):
+        path = os.path.join(folder, "long-field-%d.mrc" % octets)
+        with open(path, "wb") as f:
+            f.write(sound[0] + shift_starts(gen, sound[1], 3, -octets, 2) + sound[2])
+        for name, command, records_out in tools:
+            out = os.path.join(folder, "long-field-%d.%s.out" % (octets, name.split()[0]))
+            result = run_tool(command + ["-o", out, path])
+            written = open(out, "rb").read() if os.path.exists(out) else b""
+            if result.returncode != 3 or (records_out and written != b"".join(sound)):
+                fail("%s on a field %d octet(s) longer than its entry: status %d, %r" %
+                     (name, octets, result.returncode, result.stderr))
+    path = os.path.join(folder, "shifted.mrc")
+    with open(path, "wb") as f:
+        f.write(sound[0] + shift_starts(gen, sound[1], 1, 5) + sound[2])
+    for name, command, _ in tools:
+        result = run_tool(command + ["-o", os.path.join(folder, "shifted.out"), path])
+        if result.returncode != 1 or (b"record 2 at byte %d: not written: the directory does not line up with the "
+                                      b"field terminators" % len(sound[0])) not in result.stderr:
+            fail("%s on a shifted directory: status %d, %r" % (name, result.returncode, result.stderr))
+
+
 def check_command_lines(tools, folder):
     for name, command in tools:
         helped = run_tool(command + ["--help"])
@@ -153,6 +203,7 @@ def main():
     parser.add_argument("--generator", required=True)
     parser.add_argument("--roundtrip", required=True)
     parser.add_argument("--convert", required=True)
+    parser.add_argument("--xml", required=True)
     args = parser.parse_args()
     with tempfile.TemporaryDirectory(prefix="damaged-files-") as folder:
         for name, variable in (("config", "XDG_CONFIG_HOME"), ("tmp", "TMPDIR")):
@@ -176,6 +227,11 @@ def main():
                 check_run(tool, command + ["-o", out, path], path, out, to)
         check_command_lines([("marc_roundtrip", [args.roundtrip]), ("marc_convert", [args.convert, "--to", "U"])],
                             folder)
+        check_directory_repairs(load_generator(args.generator),
+                                [("marc_roundtrip", [args.roundtrip], True),
+                                 ("marc_convert --to M", [args.convert, "--to", "M"], True),
+                                 ("marc_xml", [args.xml], False)],
+                                folder)
     print("%d files, %d runs each: %d failures" % (len(files), len(runs), len(FAILURES)))
     return 1 if FAILURES else 0
 

@@ -144,7 +144,7 @@ CatalogueLoader::FileLoad CatalogueLoader::LoadFile(RecordKind kind, const std::
     load.lost = load.lost || file.ReadLostBytes();
   };
   const auto where = [&] {
-    return "record " + std::to_string(file.RecordIndex()) + " at byte " + std::to_string(file.RecordOffset());
+    return "record " + std::to_string(file.RecordPlace()) + " at byte " + std::to_string(file.RecordOffset());
   };
   const auto refuse = [&](std::string_view why) {
     ++load.not_stored;
@@ -205,7 +205,7 @@ CatalogueLoader::FileLoad CatalogueLoader::LoadFile(RecordKind kind, const std::
     } catch (const ComponentError& e) {
       throw ComponentError(e.Number(), e.Source(), path + ": " + where() + ": " + e.what());
     }
-    record_of_id.emplace(*id, file.RecordIndex());
+    record_of_id.emplace(*id, file.RecordPlace());
     ++load.stored;
   }
   reader_lines();  // the last read tells what it could not deliver

@@ -89,6 +89,10 @@ int main(int argc, char** argv) {
         run.NotWritten(file, record.IsMarcErrorText().empty() ? "no fields" : record.IsMarcErrorText());
         continue;
       }
+      if (tools::DirectoryOutOfLine(record)) {
+        run.NotWritten(file, tools::kOutOfLineReason);
+        continue;
+      }
       written = record.MarcRecordOut();
     } catch (const quillmend::ComponentError& e) {
       run.NotWritten(file, e.what());

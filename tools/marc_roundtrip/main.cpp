@@ -190,6 +190,10 @@ int main(int argc, char** argv) {
       }
       continue;
     }
+    if (tools::DirectoryOutOfLine(record)) {
+      run.NotWritten(file, tools::kOutOfLineReason);
+      continue;
+    }
     if (const std::string trouble = out.Write(record); !trouble.empty()) {
       run.NotWritten(file, trouble);
       continue;

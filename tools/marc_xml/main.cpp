@@ -168,6 +168,10 @@ int main(int argc, char** argv) {
         run.NotWritten(file, record.IsMarcErrorText().empty() ? "no fields" : record.IsMarcErrorText());
         continue;
       }
+      if (tools::DirectoryOutOfLine(record)) {
+        run.NotWritten(file, tools::kOutOfLineReason);
+        continue;
+      }
       const std::string document = record.XMLRecordOut(form);
       if (document.empty()) {
         run.NotWritten(file, "no document in this form");

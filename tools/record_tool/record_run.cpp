@@ -13,7 +13,7 @@ RecordRun::RecordRun(std::string file) : file_(std::move(file)) {}
 void RecordRun::Line(std::string_view text) { std::cerr << file_ << ": " << text << "\n"; }
 
 std::string RecordRun::Record(const marc::Utf8MarcFileClass& file) const {
-  return "record " + std::to_string(file.RecordIndex()) + " at byte " + std::to_string(file.RecordOffset());
+  return "record " + std::to_string(file.RecordPlace()) + " at byte " + std::to_string(file.RecordOffset());
 }
 
 void RecordRun::AfterRead(const marc::Utf8MarcFileClass& file) {
@@ -69,6 +69,10 @@ void HoldInSet(marc::Utf8MarcRecordClass& record, std::string_view set, std::str
     held_set.clear();
     throw;
   }
+}
+
+bool DirectoryOutOfLine(const marc::Utf8MarcRecordClass& record) {
+  return record.MarcRecordInRepairText().find(marc::Utf8MarcRecordClass::kDirectoryOutOfLine) != std::string::npos;
 }
 
 void LoadInItsOwnSet(marc::Utf8MarcRecordClass& record, std::string_view raw, std::string& held_set) {

@@ -32,7 +32,8 @@ class RecordRun {
   explicit RecordRun(std::string file);
 
   // After each read, the record delivered or not: what the reader skipped
-  // or mended. Bytes it lost count as a record not written.
+  // or mended. Bytes it lost count as a record not written. Lines name a
+  // record by its place in the file (RecordPlace).
   void AfterRead(const marc::Utf8MarcFileClass& file);
   // The record just read was not written, for `reason`.
   void NotWritten(const marc::Utf8MarcFileClass& file, std::string_view reason);
@@ -55,6 +56,12 @@ class RecordRun {
   bool lost_ = false;    // the reader passed over bytes that reach no record
   bool mended_ = false;  // the reader mended the record it delivered last
 };
+
+// The record the last load read holds an entry that starts inside another
+// field (kDirectoryOutOfLine): what its directory says cannot be written
+// back, and the tools do not write it.
+bool DirectoryOutOfLine(const marc::Utf8MarcRecordClass& record);
+inline constexpr std::string_view kOutOfLineReason = "the directory does not line up with the field terminators";
 
 // Puts the empty `record` in `set` (input and output) unless `held_set`
 // says it is in it already. Raises what the set change raises, `held_set`

@@ -501,23 +501,56 @@ std::string_view Utf8MarcRecordClass::RepairedFieldData(std::string_view area, s
     NoteFieldRepair(tag, entry, "dropped: its entry starts beyond the end of the data");
     return {};
   }
-  const std::string_view stretch = Mid(area, static_cast<size_t>(start), static_cast<size_t>(length));
-  const size_t terminator = stretch.find(kEndOfField);
-  const bool past_end = stretch.size() < static_cast<uint64_t>(length);
+  // Where a field is an octet or two longer than its entry says, the
+  // entries after it start on or just before the terminator of the field
+  // before them: each such field begins after that terminator.
+  auto begin = static_cast<size_t>(start);
   std::string what;
-  if (past_end)
-    what = "its entry runs " + std::to_string(static_cast<uint64_t>(length) - stretch.size()) +
-           " octet(s) past the end of the data; ";
-  if (terminator == std::string_view::npos) {
-    what += "no field terminator at its end: its " + std::to_string(stretch.size()) + " octet(s) are kept";
-    NoteFieldRepair(tag, entry, what);
-    return stretch;
+  if (begin > 0 && area[begin - 1] != kEndOfField) {
+    const size_t terminator = area.substr(begin, 3).find(kEndOfField);
+    if (terminator == std::string_view::npos) {
+      // Its entry starts inside another field, whose pieces it would
+      // take: the directory is not that of these fields.
+      NoteRepair("Directory", "the " + std::string(kDirectoryOutOfLine));
+      NoteFieldRepair(tag, entry, "dropped: its entry starts inside another field");
+      return {};
+    }
+    begin += terminator + 1;
+    what = terminator == 0 ? "its entry starts on the field terminator of the field before it"
+                           : "its entry starts " + std::to_string(terminator) +
+                                 " octet(s) before the field terminator of the field before it";
+    what += ": it is read from after that terminator; ";
   }
-  if (terminator + 1 < static_cast<uint64_t>(length))
+  const auto size = static_cast<size_t>(length);
+  // A field reads to its first terminator, which may lie up to two octets
+  // past its entry's end.
+  const std::string_view stretch = Mid(area, begin, size + 2);
+  const size_t terminator = stretch.find(kEndOfField);
+  if (terminator != std::string_view::npos && terminator + 1 > size) {
+    what += "read to the field terminator " + std::to_string(terminator + 1 - size) +
+            " octet(s) past its entry's end";
+    NoteFieldRepair(tag, entry, what);
+    return stretch.substr(0, terminator);
+  }
+  const std::string_view own = stretch.substr(0, std::min(size, stretch.size()));
+  const bool past_end = own.size() < size;
+  if (past_end)
+    what += "its entry runs " + std::to_string(size - own.size()) + " octet(s) past the end of the data; ";
+  if (terminator == std::string_view::npos) {
+    what += "no field terminator at its end: its " + std::to_string(own.size()) + " octet(s) are kept";
+    NoteFieldRepair(tag, entry, what);
+    return own;
+  }
+  if (terminator == 0) {
+    what += "dropped: a field terminator ends it before its first octet";
+  } else if (terminator + 1 < size) {
     what += "shortened: a field terminator ends it after " + std::to_string(terminator) + " of the " +
-            std::to_string(length - 1) + " octet(s) its entry gives";
+            std::to_string(size - 1) + " octet(s) its entry gives";
+  } else if (!what.empty()) {
+    what.resize(what.size() - 2);  // only its start was repaired
+  }
   if (!what.empty()) NoteFieldRepair(tag, entry, what);
-  return stretch.substr(0, terminator);
+  return own.substr(0, terminator);
 }
 
 void Utf8MarcRecordClass::LoadFieldsFromDirectory(LoadState& load) {

@@ -319,6 +319,12 @@ bool Utf8MarcFileClass::ReadNextRecordView(std::string_view& record) {
   }
   end_of_file_ = false;
   ++record_index_;
+  if (marc_xml_ || segmented_) {
+    record_place_ = record_index_;
+  } else {
+    record_place_ = terminators_read_ + 1;
+    if (record.back() == kEndOfRecord) ++terminators_read_;
+  }
   return true;
 }
 
@@ -348,6 +354,7 @@ bool Utf8MarcFileClass::ReadExchangeRecord(std::string_view& out) {
     unsigned char c;
     do {
       if (!source_.Next(c)) return false;
+      if (c == static_cast<unsigned char>(kEndOfRecord)) ++terminators_read_;
     } while (!IsAsciiDigit(c));
     const uint64_t start = source_.Offset() - 1;
     record.assign(1, static_cast<char>(c));

@@ -49,6 +49,8 @@ Utf8MarcFileClass::~Utf8MarcFileClass() = default;
 void Utf8MarcFileClass::OpenFile(std::string_view sMarcFileName, bool /*bDebug*/) {
   file_name_ = std::string(sMarcFileName);
   record_index_ = 0;
+  record_place_ = 0;
+  terminators_read_ = 0;
   record_offset_ = 0;
   CloseFile();
   read_error_text_.clear();

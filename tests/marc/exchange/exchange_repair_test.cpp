@@ -3,6 +3,7 @@
 // entry. And what it takes as a record at all.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -69,10 +70,12 @@ TEST(RecordExchangeRepair, EachRepairIsALineNamingWhatItRepaired) {
        "Field 500 (directory entry 4): dropped: its entry gives a length below 2", "", ""},
       {"start beyond the data", Replaced(good, Entry(4) + kStart, "99999"),
        "Field 500 (directory entry 4): dropped: its entry starts beyond the end of the data", "", ""},
-      // The 001's entry one short: its last octet is no terminator, and
-      // stays.
+      // The 001's entry one short: the field reads to its terminator.
       {"length one short", Replaced(good, Entry(1) + kLength, "0006"),
-       "Field 001 (directory entry 1): no field terminator at its end: its 6 octet(s) are kept", "001", "ocm123"},
+       "Field 001 (directory entry 1): read to the field terminator 1 octet(s) past its entry's end", "001",
+       "ocm123"},
+      {"length three short", Replaced(good, Entry(1) + kLength, "0004"),
+       "Field 001 (directory entry 1): no field terminator at its end: its 4 octet(s) are kept", "001", "ocm1"},
       {"length one long", Replaced(good, Entry(1) + kLength, "0008"),
        "Field 001 (directory entry 1): shortened: a field terminator ends it after 6 of the 7 octet(s) its entry "
        "gives",
@@ -130,6 +133,84 @@ TEST(RecordExchangeRepair, EachRepairIsALineNamingWhatItRepaired) {
       EXPECT_EQ(Show(r.FldText()), Show(c.text));
     }
   }
+}
+
+// A record written by a program that counts a field an octet or two short
+// (its length in characters, not octets): every entry after that field's
+// starts that much early, on or just before the terminator of the field
+// before it.
+std::string WithFieldCountedShort(const std::string& record, size_t entry, int octets) {
+  std::string out = record;
+  const size_t entries = (std::stoul(record.substr(12, 5)) - 25) / 12;
+  const auto shift = [&](size_t at, size_t width) {
+    const std::string digits = std::to_string(std::stol(out.substr(at, width)) - octets);
+    out.replace(at, width, std::string(width - digits.size(), '0') + digits);
+  };
+  shift(Entry(entry) + kLength, 4);
+  for (size_t n = entry + 1; n <= entries; ++n) shift(Entry(n) + kStart, 5);
+  return out;
+}
+
+TEST(RecordExchangeRepair, FieldsAfterOneLongerThanItsEntryAreKeptWhole) {
+  const std::vector<std::string> lines = {"001 ocm123", "008 " + k008, "100 1  $aSmith, J.", "245 10 $aTitle /$cby me.",
+                                          "500    $aNote", "650  0 $aCats"};
+  const std::string good = BuildRecord(lines);
+  for (const int octets : {1, 2}) {
+    SCOPED_TRACE(octets);
+    Utf8MarcRecordClass r;
+    r.MarcRecordIn(WithFieldCountedShort(good, 3, octets));
+    ASSERT_EQ(r.IsMarcErrorText(), "");
+    // Every field as it was written.
+    Utf8MarcRecordClass sound;
+    sound.MarcRecordIn(good);
+    EXPECT_TRUE(SameBytes(r.MarcRecordOut(), sound.MarcRecordOut()));
+    const std::string on = octets == 1 ? "starts on the field terminator" : "starts 1 octet(s) before the field terminator";
+    std::string expected = "Field 100 (directory entry 3): read to the field terminator " + std::to_string(octets) +
+                           " octet(s) past its entry's end";
+    for (const char* tag : {"245", "500", "650"})
+      expected += std::string("\nField ") + tag + " (directory entry " +
+                  std::to_string(std::string("   245500650").find(tag) / 3 + 3) + "): its entry " + on +
+                  " of the field before it: it is read from after that terminator";
+    EXPECT_EQ(r.MarcRecordInRepairText(), expected);
+  }
+}
+
+TEST(RecordExchangeRepair, AFieldTheLoadDropsIsSaidToBeDropped) {
+  // An entry of two octets over the terminator of the field before it and
+  // a terminator of its own: its data ends before its first octet.
+  std::string data = std::string("ocm1\x1e") + "\x1e" + "10\x1f" "aT\x1e";
+  std::string directory = std::string("001000500000") + "500000200005" + "245000600006";
+  std::string record = "00000nam  2200000 a 4500" + directory + "\x1e" + data + "\x1d";
+  record.replace(0, 5, std::string("000") + std::to_string(record.size()));
+  record.replace(12, 5, std::string("000") + std::to_string(24 + directory.size() + 1));
+  Utf8MarcRecordClass r;
+  r.MarcRecordIn(record);
+  ASSERT_EQ(r.IsMarcErrorText(), "");
+  EXPECT_EQ(r.MarcRecordInRepairText(),
+            "Field 500 (directory entry 2): dropped: a field terminator ends it before its first octet");
+  // Its entry stays empty, and is not written.
+  EXPECT_TRUE(SameBytes(r.MarcRecordOut(), BuildRecord({"001 ocm1", "245 10 $aT"})));
+}
+
+TEST(RecordExchangeRepair, ADirectoryThatDoesNotLineUpMakesNoFieldOfAnothersPieces) {
+  const std::string good = BuildRecord({"001 ocm123", "100 1  $aSmith, John,", "245 10 $aTitle of the book /$cby me.",
+                                        "650  0 $aCats$xHistory."});
+  // Every start after the first shifted five octets on, into the field.
+  std::string shifted = good;
+  for (size_t n = 2; n <= 4; ++n) {
+    const std::string digits = std::to_string(std::stol(good.substr(Entry(n) + kStart, 5)) + 5);
+    shifted.replace(Entry(n) + kStart, 5, std::string(5 - digits.size(), '0') + digits);
+  }
+  Utf8MarcRecordClass r;
+  r.MarcRecordIn(shifted);
+  ASSERT_EQ(r.IsMarcErrorText(), "");
+  const std::string& notes = r.MarcRecordInRepairText();
+  EXPECT_NE(notes.find(Utf8MarcRecordClass::kDirectoryOutOfLine), std::string::npos) << notes;
+  EXPECT_NE(notes.find("Field 245 (directory entry 3): dropped: its entry starts inside another field"),
+            std::string::npos)
+      << notes;
+  // What is loaded is whole fields: the 001 alone.
+  EXPECT_TRUE(SameBytes(r.MarcRecordOut(), BuildRecord({"001 ocm123"})));
 }
 
 TEST(RecordExchangeRepair, RejectedAndEmptyInputsHaveNoRepairs) {

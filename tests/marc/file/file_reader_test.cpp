@@ -318,6 +318,24 @@ TEST(MarcFileExchange, StrayDigitsDoNotSwallowTheNextRecord) {
   EXPECT_TRUE(file.ReadLostBytes()) << "the stray text was passed over";
 }
 
+// Records are numbered by their place in the file, as other readers number
+// them: the pieces the reader delivers of a record it cannot read whole
+// (no terminator within the longest record) share the place between two
+// record terminators.
+TEST(MarcFileExchange, RecordsAreNumberedByTheirPlaceInTheFile) {
+  Scratch dir;
+  const std::string a = Rec("First");
+  const std::string b = Rec("Third");
+  const std::string oversized = "00040" + std::string(110000, 'x') + "00040" + std::string(50000, 'y') + "\x1D";
+  Utf8MarcFileClass file;
+  file.OpenFile(dir.File("places.mrc", a + oversized + b));
+  std::vector<int32_t> places;
+  std::string record;
+  while (file.ReadNextRecord(record)) places.push_back(file.RecordPlace());
+  EXPECT_EQ(places, (std::vector<int32_t>{1, 2, 2, 3}));
+  EXPECT_EQ(file.RecordIndex(), 4);
+}
+
 // Every cut of a two-record file gives the whole records before the cut and
 // never more than were written.
 TEST(MarcFileExchange, EveryCutKeepsTheWholeRecordsBeforeIt) {
