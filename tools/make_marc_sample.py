@@ -235,7 +235,8 @@ class Maker:
             six = f"{SF}6880-0{link}"
             link_title = link
             link += 1
-        f.append(("245", f"{1 if has_main else 0}{nonfiling}{six}{SF}a{title}{sub}{resp}"))
+        title_ind = f"{1 if has_main else 0}{nonfiling}"
+        f.append(("245", f"{title_ind}{six}{SF}a{title}{sub}{resp}"))
         if r.random() < 0.2:
             f.append(("246", f"3{self.pick('0138')}{SF}a{self.title(r.randint(2, 5))}"))
         if r.random() < 0.25:
@@ -311,7 +312,9 @@ class Maker:
             f.append(("856", f"4{self.pick('01')}{SF}uhttps://catalogue.example.org/item/{number}{SF}zFull text"))
         if cjk:
             f.append(("880", f"1 {SF}6{'100' if not has_main else '700'}-0{link_name}/$1{SF}a{self.pick(CJK_NAMES)}"))
-            f.append(("880", f"10{SF}6245-0{link_title}/$1{SF}a{self.pick(CJK_TITLES)} /{SF}c{self.pick(CJK_NAMES)}."))
+            # A partner has the indicators of the field it stands for.
+            f.append(("880", f"{title_ind}{SF}6245-0{link_title}/$1{SF}a{self.pick(CJK_TITLES)} /"
+                             f"{SF}c{self.pick(CJK_NAMES)}."))
         elif self.catalogue:
             self.catalogue_extras(f, link, main_name if has_main else None)
         if r.random() < 0.5:
@@ -387,7 +390,8 @@ class Maker:
         marc8 = scheme < 0.15 and not self.catalogue
         decomposed = not marc8 and scheme < 0.45
         if marc8:
-            fields = [(t, x) for t, x in fields if t != "880"]
+            # The CJK partners are left out, and so are the links to them.
+            fields = [(t, re.sub(f"{SF}6880-[0-9]+", "", x)) for t, x in fields if t != "880"]
             conv = to_marc8
         elif decomposed:
             conv = lambda s: unicodedata.normalize("NFD", s).encode("utf-8")

@@ -113,7 +113,7 @@ TEST_F(FieldChecksScenario, HoldingsFieldsAndAn880PartnerMeetTheirDefinitions) {
        "852 01 $aDLC$bGEN$hQH1$i.A5$tc.1", "853 20 $81$av.$bno.$u12$vr$i(year)$j(month)$wm",
        "863 40 $81.1$a1-10$b1-12$i1990-1999$j01-12", "866 41 $80$av.1-10 (1990-1999)",
        "867 41 $80$aSupplements 1-3", "868 40 $80$aIndex v.1-10", "876    $a39015012345678$tc.1$zBound with v.2."},
-      "00000ny  a22000004  4500");
+      "00000ny  a22000004n 4500");
   EXPECT_THAT(errors(holdings), IsEmpty());
   // A title in Cyrillic script beside its romanised form.
   const std::string linked = BuildRecord(

@@ -1,0 +1,269 @@
+#!/usr/bin/env python3
+"""qm_validate as a user runs it.
+
+    validate_test.py --validate TOOL --damaged GEN --sample GEN
+
+- The damaged files of tools/make_damaged_marc.py and 2,000 records of
+  tools/make_marc_sample.py, with every test a missing ORVIK.INI switches on
+  and a rule file of test and force rules, written out with --out: every
+  record read is accounted for (valid, with errors, or refused at intake,
+  said on standard error), every one is written, a refused one as it was,
+  and the exit status says which; no sanitizer report.
+- Holdings records as the holdings format defines them (852, 853, 863,
+  866-868, 876) and a 245 with its 880 partner, in exchange format and in
+  MARCXML, and the sample under --switches lint: no message names those tags.
+- A tag of letters and a MARC-8 octet in a UTF-8 record are refused at
+  intake, named; an ORVIK.INI's switches are taken; without --out the force
+  rules change nothing; usage errors and --help.
+"""
+
+import argparse
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+FT = b"\x1e"
+RT = b"\x1d"
+SF = b"\x1f"
+FAILURES = []
+TOOL_ENV = dict(os.environ)
+SUMMARY = re.compile(r"^(\d+) records read, (\d+) valid, (\d+) with errors, (\d+) changed, (\d+) refused at intake$")
+STDERR_LINE = re.compile(r"^(?P<file>.*?): (?:record (?P<n>\d+) at byte (?P<at>\d+): "
+                         r"(?P<kind>refused at intake|not validated): (?P<why>.*)|Byte \d+: .*|"
+                         r"bytes that hold no readable record were passed over)$")
+
+RULES = """[TestRules]
+1=BDFMPSU 245 T 245/a 5:9 Title lacks $a
+2=BDFMPSU 020 T 020/a OR 020/z 3:5 ISBN field with neither $a nor $z
+3=BDFMPSU 650/x=*History* T 650/v 1:1 History without a form subdivision
+[ForceRules]
+20=BDFMPSU 000 F 000/18=a {1:1 Descriptive cataloguing form set}
+21=BDFMPSU 245 AND 100 F 245:1=1 {1:1 Title added entry}
+22=BDFMPSU 650 F 650/x=History_and_criticism//Criticism_and_interpretation {1:1 Subdivision updated}
+"""
+
+
+def fail(what):
+    FAILURES.append(what)
+    print("FAIL: " + what, file=sys.stderr)
+
+
+def record(fields, leader):
+    """An exchange-format record from (tag, text) pairs; "$" in a text is the
+    delimiter."""
+    directory = b""
+    data = b""
+    for tag, text in fields:
+        field = text.replace(b"$", SF) + FT
+        directory += tag + b"%04d%05d" % (len(field), len(data))
+        data += field
+    base = 24 + len(directory) + 1
+    return b"%05d" % (base + len(data) + 1) + leader[5:12] + b"%05d" % base + leader[17:] + directory + FT + data + RT
+
+
+HOLDINGS = [
+    (b"001", b"ocm12345678-h1"), (b"004", b"1001"), (b"008", b"9701034p    8   4001uueng0970103"),
+    (b"852", b"01$aDLC$bGEN$hQH1$i.A5$tc.1"), (b"853", b"20$81$av.$bno.$u12$vr$i(year)$j(month)$wm"),
+    (b"863", b"40$81.1$a1-10$b1-12$i1990-1999$j01-12"), (b"866", b"41$80$av.1-10 (1990-1999)"),
+    (b"867", b"41$80$aSupplements 1-3"), (b"868", b"40$80$aIndex v.1-10"),
+    (b"876", b"  $a39015012345678$tc.1$zBound with v.2."),
+]
+HOLDINGS_LEADER = b"00000ny  a22000004n 4500"
+LINKED = [
+    (b"001", b"1001"), (b"008", b"900101s1990    ru            000 1 rus d"), (b"040", b"  $aDLC$beng$cDLC"),
+    (b"245", b"10$6880-01$aVojna i mir /$cLev Tolstoj."),
+    (b"880", b"10$6245-01/(N$a" + "Война и мир /".encode() + b"$c" + "Лев Толстой.".encode()),
+]
+BIB_LEADER = b"00000nam a2200000 a 4500"
+TAGS = {"852", "853", "863", "866", "867", "868", "876", "245", "880"}
+
+
+def marcxml(records):
+    """A MARCXML collection of (leader, fields) records."""
+    def esc(b):
+        return b.replace(b"&", b"&amp;").replace(b"<", b"&lt;").replace(b">", b"&gt;")
+    out = [b'<?xml version="1.0" encoding="UTF-8"?>',
+           b'<collection xmlns="http://www.loc.gov/MARC21/slim">']
+    for leader, fields in records:
+        out.append(b"<record><leader>" + leader + b"</leader>")
+        for tag, text in fields:
+            if tag < b"010":
+                out.append(b'<controlfield tag="' + tag + b'">' + esc(text) + b"</controlfield>")
+                continue
+            parts = text.split(b"$")
+            out.append(b'<datafield tag="' + tag + b'" ind1="' + parts[0][0:1] + b'" ind2="' + parts[0][1:2] + b'">')
+            for p in parts[1:]:
+                out.append(b'<subfield code="' + p[0:1] + b'">' + esc(p[1:]) + b"</subfield>")
+            out.append(b"</datafield>")
+        out.append(b"</record>")
+    out.append(b"</collection>")
+    return b"\n".join(out) + b"\n"
+
+
+class Outcome:
+    def __init__(self, result, where, messages=True):
+        self.status = result.returncode
+        self.stdout = result.stdout.decode("utf-8", "replace")
+        self.stderr = result.stderr.decode("utf-8", "replace")
+        self.messages = []
+        self.summary = None
+        for line in self.stdout.splitlines() if messages else []:
+            m = SUMMARY.match(line)
+            if m:
+                self.summary = [int(g) for g in m.groups()]
+                continue
+            parts = line.split("\t")
+            if len(parts) != 7 or parts[3] not in ("E", "C") or not re.fullmatch(r"-?\d+:-?\d+", parts[5]):
+                fail("%s: a message line not of seven fields: %r" % (where, line))
+                continue
+            self.messages.append(parts)
+        if re.search(r"Sanitizer|runtime error:", self.stderr):
+            fail("%s: a sanitizer report:\n%s" % (where, self.stderr))
+
+
+def run(command, where):
+    return Outcome(subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=600,
+                                  env=TOOL_ENV), where, "--help" not in command)
+
+
+def check_file(tool, path, folder):
+    """The full configuration with the rule file, every record written."""
+    where = "qm_validate on " + os.path.basename(path)
+    out_path = os.path.join(folder, "out.mrc")
+    rules = os.path.join(folder, "rules.cfg")
+    o = run([tool, "--rules", rules, "--out", out_path, path], where)
+    if o.summary is None:
+        fail("%s: no summary (status %d)" % (where, o.status))
+        return None
+    read, valid, with_errors, _, refused = o.summary
+    refusals = {}
+    lost = False
+    mended = set()  # where the reader said it mended or skipped something
+    for line in o.stderr.splitlines():
+        m = STDERR_LINE.match(line)
+        if m is None or m.group("file") != path:
+            fail("%s: a line of standard error that names no file and record: %r" % (where, line))
+            continue
+        if m.group("kind") == "not validated":
+            fail("%s: %s" % (where, line))
+        elif m.group("kind") is not None:
+            refusals[int(m.group("n"))] = int(m.group("at"))
+        else:
+            lost = lost or "passed over" in line or "skipped" in line
+            mended.update(int(b) for b in re.findall(r"^.*?: Byte (\d+):", line))
+    if read != valid + with_errors + refused or refused != len(refusals):
+        fail("%s: the summary %r does not add up (%d refusals said)" % (where, o.summary, len(refusals)))
+    if {int(m[1]) for m in o.messages if m[3] == "E"} and with_errors == 0:
+        fail("%s: errors listed, none counted" % where)
+    # Every record written ends in the one record terminator it holds: a
+    # refused one is written as the reader delivered it, damage and all
+    # (as the file holds it, when the reader mended nothing there).
+    written = open(out_path, "rb").read()
+    if written.count(RT) != read or not written.endswith(RT * (read > 0)):
+        fail("%s: %d records written of %d read" % (where, written.count(RT), read))
+    data = open(path, "rb").read()
+    for n, at in refusals.items():
+        if at not in mended and data[at:data.find(RT, at) + 1] not in written:
+            fail("%s: record %d, refused, is not written as it was read" % (where, n))
+    want = 1 if refused or lost else 3 if with_errors else 0
+    if o.status != want:
+        fail("%s: exit status %d, the account calls for %d" % (where, o.status, want))
+    return o
+
+
+def check_no_message_on_the_tags(tool, folder, sample):
+    for name, data in (("holdings.mrc", record(HOLDINGS, HOLDINGS_LEADER) + record(LINKED, BIB_LEADER)),
+                       ("holdings.xml", marcxml([(HOLDINGS_LEADER, HOLDINGS), (BIB_LEADER, LINKED)]))):
+        path = os.path.join(folder, name)
+        open(path, "wb").write(data)
+        o = run([tool, path], "qm_validate on " + name)
+        if o.status != 0 or o.messages or o.summary != [2, 2, 0, 0, 0]:
+            fail("qm_validate on %s: status %d, %r\n%s" % (name, o.status, o.summary, o.stdout))
+    o = run([tool, "--switches", "lint", sample], "qm_validate --switches lint on the sample")
+    named = [m for m in o.messages if m[4] in TAGS]
+    if named or o.summary is None or o.summary[0] != 2000:
+        fail("qm_validate --switches lint on the sample: %r, %d messages on the tags, first %r" %
+             (o.summary, len(named), named[:1]))
+
+
+def check_intake_settings_and_usage(tool, folder):
+    def write(name, data):
+        path = os.path.join(folder, name)
+        open(path, "wb").write(data)
+        return path
+    sound = [(b"001", b"ocm00000001"), (b"008", b"900101s1990    nyu           000 0 eng d"),
+             (b"040", b"  $aDLC$beng$cDLC"), (b"245", b"00$aTitle /$cby someone."), (b"949", b"  $aLocal")]
+    letters = record(sound, BIB_LEADER).replace(b"949", b"94X", 1)
+    marc8 = record(sound[:3] + [(b"245", b"00$aCaf\xe2e.")], BIB_LEADER)
+    path = write("refused.mrc", record(sound, BIB_LEADER) + letters + marc8)
+    o = run([tool, path], "qm_validate on refused records")
+    if (o.status != 1 or o.summary != [3, 0, 1, 0, 2] or "refused at intake" not in o.stderr
+            or "(tag 94X)" not in o.stderr or "Field 245 holds an octet not valid in UTF-8 at offset 7" not in o.stderr):
+        fail("qm_validate on refused records: status %d, %r\n%s" % (o.status, o.summary, o.stderr))
+
+    # Position 14 of the first flag string is the tag test: off, the 949
+    # is no error.
+    ini = write("ORVIK.INI", b"[General]\r\nBooleansDefaultTrue=TTTTTTTTTTTTTF\r\n")
+    one = write("one.mrc", record(sound, BIB_LEADER))
+    plain = run([tool, one], "qm_validate without ORVIK.INI")
+    taken = run([tool, "--ini", ini, one], "qm_validate with ORVIK.INI")
+    if not any(m[4] == "949" for m in plain.messages) or any(m[4] == "949" for m in taken.messages):
+        fail("qm_validate --ini: the tag test was not switched off\n%s\n%s" % (plain.stdout, taken.stdout))
+
+    # Without --out the force rules only report; with it they change.
+    rules = write("force.cfg", b"[ForceRules]\n1=BDFMPSU 245 F 245:2=4 2:2 Nonfiling\n")
+    reported = run([tool, "--rules", rules, one], "qm_validate with a force rule")
+    changed = run([tool, "--rules", rules, "--out", os.path.join(folder, "o.mrc"), one], "... and --out")
+    if (not any(m[3] == "E" and m[6] == "Nonfiling" for m in reported.messages) or reported.summary[3] != 0
+            or changed.summary[3] != 1 or b"\x1e04\x1faTitle" not in open(os.path.join(folder, "o.mrc"), "rb").read()):
+        fail("qm_validate: the force rule\n%s\n%s" % (reported.stdout, changed.stdout))
+
+    helped = run([tool, "--help"], "qm_validate --help")
+    if helped.status != 0 or not helped.stdout.startswith("usage: qm_validate"):
+        fail("qm_validate --help: status %d" % helped.status)
+    for args in (["--switches", "all", one], ["--no-such-option", one], [], ["--rules", path + ".missing", one],
+                 ["--tables", folder, one]):
+        wrong = run([tool] + args, "qm_validate " + " ".join(args))
+        if wrong.status != 2 or "usage: qm_validate" not in wrong.stderr:
+            fail("qm_validate %s: status %d, 2 expected" % (" ".join(args), wrong.status))
+    missing = run([tool, os.path.join(folder, "missing.mrc")], "qm_validate on a missing file")
+    if missing.status != 1 or "missing.mrc" not in missing.stderr:
+        fail("qm_validate on a missing file: status %d" % missing.status)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--validate", required=True)
+    parser.add_argument("--damaged", required=True)
+    parser.add_argument("--sample", required=True)
+    args = parser.parse_args()
+    with tempfile.TemporaryDirectory(prefix="qm-validate-test-") as folder:
+        for name, variable in (("config", "XDG_CONFIG_HOME"), ("tmp", "TMPDIR")):
+            os.mkdir(os.path.join(folder, name), 0o700)
+            TOOL_ENV[variable] = os.path.join(folder, name)
+        open(os.path.join(folder, "rules.cfg"), "w").write(RULES)
+        inputs = os.path.join(folder, "in")
+        subprocess.run([sys.executable, args.damaged, inputs], check=True)
+        sample = os.path.join(folder, "sample.mrc")
+        subprocess.run([sys.executable, args.sample, "--records", "2000", sample], check=True,
+                       stdout=subprocess.DEVNULL)
+        files = [os.path.join(inputs, n) for n in sorted(os.listdir(inputs))]
+        for path in files:
+            check_file(args.validate, path, folder)
+        o = check_file(args.validate, sample, folder)
+        if o is not None and (o.summary[0] != 2000 or o.summary[4] != 0 or o.summary[3] == 0):
+            fail("qm_validate on the sample: %r (2,000 read, some changed, none refused expected)" % o.summary)
+        check_no_message_on_the_tags(args.validate, folder, sample)
+        check_intake_settings_and_usage(args.validate, folder)
+        left = [os.path.join(d, n) for d, dirs, names in os.walk(os.path.join(folder, "tmp")) for n in names + dirs
+                if n.startswith("qm-validate-") or n in names]
+        if left:
+            fail("qm_validate left %r in its temporary folder" % left)
+    print("%d files and the sample validated: %d failures" % (len(files), len(FAILURES)))
+    return 1 if FAILURES else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
