@@ -72,6 +72,21 @@ TEST(SeriesConversion, LinkedPairsGetNewOccurrenceNumbers) {
                                "880 1  $6800-04$aSmith (vernacular).$tPoems (vernacular)"}));
 }
 
+TEST(SeriesConversion, ThePartnerIsTheFirst880OfTheSameOccurrenceWhateverItsTag) {
+  // The 400's partner names 410 (a tag slip) and comes after an 880 of
+  // another number. An 800 takes the 400's first indicator and a blank
+  // (800 defines no second indicator), and so does the partner's copy.
+  ConversionValidator v;
+  v.Load({"001 1", "400 11 $6880-02$aPushkin, Aleksandr,$d1799-1837.$tSochineniia ;$v5",
+          "880 0  $6500-01$aPrimechanie.", "880 11 $6410-02$aПушкин, Александр,$d1799-1837.$tСочинения ;$v5"});
+  OrvikConversionAccess::Series(*v);
+  EXPECT_EQ(v.Fields(), (Lines{"001 1", "490 1  $6880-02$aPushkin, Aleksandr, 1799-1837. Sochineniia ;$v5",
+                               "880 0  $6500-01$aPrimechanie.",
+                               "880 1  $6490-02$aПушкин, Александр, 1799-1837. Сочинения ;$v5",
+                               "800 1  $6880-03$aPushkin, Aleksandr,$d1799-1837.$tSochineniia ;$v5.",
+                               "880 1  $6800-03$aПушкин, Александр,$d1799-1837.$tСочинения ;$v5."}));
+}
+
 TEST(SeriesConversion, AnUnlinked880Becomes490And8XX) {
   ConversionValidator v;
   v.Load({"001 1", "880  4 $6440-00$aThe series (vernacular)"});
@@ -142,6 +157,19 @@ TEST(SeriesConversion, HandleSeriesMovesConvertsARecordString) {
   std::string not_marc = "not a record";
   EXPECT_FALSE(v->HandleSeriesMoves(not_marc, false, true, six));
   EXPECT_EQ(not_marc, "not a record");
+}
+
+TEST(SeriesConversion, HandleSeriesMovesPutsBackTheSwitchesTheDuplicationNeeds) {
+  ConversionValidator v;
+  v->RemoveDuplicateSeries(false);
+  v->TestVariableFields(false);
+  v->MakeNoChange(true);
+  std::string record = run_testing::BuildRecord({"001 1", "490 1  $aThe series ;$v1", "830  0 $aSeries ;$v1."});
+  bool six = true;
+  ASSERT_TRUE(v->HandleSeriesMoves(record, true, false, six));
+  EXPECT_FALSE(v->RemoveDuplicateSeries());
+  EXPECT_FALSE(v->TestVariableFields());
+  EXPECT_TRUE(v->MakeNoChange());
 }
 
 TEST(SeriesConversion, HandleSeriesMovesTurnsADuplicated490BackInto440) {

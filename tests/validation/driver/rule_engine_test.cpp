@@ -228,6 +228,95 @@ TEST(ForceRules, ALineOfAnotherFormatEndsTheResumeAfterARestart) {
   EXPECT_EQ(notes, 2);
 }
 
+TEST(ForceRules, TheFieldPassRestartsARuleTestOnlyOnce) {
+  // Changing the indicator ends the primary's match. The first 650's
+  // change restarts the rule test, which then ends before the line's
+  // second action; the second 650's change restarts nothing, so the line
+  // goes on to its second action.
+  Validator v;
+  v.LoadRules("[ForceRules]\n1=BDFMPSU 650:2=1 F 650:2=0 AND 650/a=Changed\n");
+  v->MarcRecordIn(Book({"245 10 $aThe title", "650  1 $aCats.", "650  1 $aDogs."}));
+  EXPECT_TRUE(v->ValidateMarcRecord());
+  marc::Utf8MarcRecordClass out(v.context);
+  out.MarcRecordIn(v->MarcRecordOut());
+  ASSERT_TRUE(out.FldFindFirst("650"));
+  EXPECT_EQ(out.FldInd(), " 0");
+  EXPECT_EQ(out.FldText(), "\x1f" "aCats.");
+  ASSERT_TRUE(out.FldFindNext("650"));
+  EXPECT_EQ(out.FldInd(), " 0");
+  EXPECT_EQ(out.FldText(), "\x1f" "aChanged");
+}
+
+TEST(ForceRules, AMarkLastsUntilItsLineEndsAndNoLaterLineSeesIt) {
+  // The absent-tag pass reports every marked entry at each write-back:
+  // line 3's second action changes nothing, yet its 651 is written back and
+  // reported again. Line 4 starts without that mark: it reports only the
+  // leader it changes.
+  Validator v;
+  v.LoadRules(
+      "[ForceRules]\n"
+      "3=BDFMPSU 100! AND 651 F 651:2=7 AND 651/a=Ohio {3 Marked}\n"
+      "4=BDFMPSU 100! F 000/17=7 {4 Leader}\n");
+  v->MarcRecordIn(Book({"245 10 $aThe title", "651  0 $aOhio"}));
+  EXPECT_TRUE(v->ValidateMarcRecord());
+  EXPECT_THAT(Changes(*v), ElementsAre("4 000 0/0 -1:4 Leader", "4 000 17/1 4:4 Position 18 in 000 field changed",
+                                       "3 651 0/0 -1:3 Marked", "3 651 0/0 -1:3 Marked",
+                                       "3 651 1/0 3:3 Indicator 2 in 651 field changed to '7'"));
+}
+
+TEST(ForceRules, TestLinesAmongThemAreReportedInEachPass) {
+  Validator v;
+  v.LoadRules(
+      "[ForceRules]\n"
+      "1=BDFMPSU 000 T 000/18=i 1:2 Not ISBD\n"
+      "2=BDFMPSU 245 T 245/b 5:9 Title lacks its other title\n"
+      "3=BDFMPSU 650 T 650/v\n"
+      "4=BDFMPSU 100! T 245:1=0 2:2 Title added, no main entry\n");
+  v->MarcRecordIn(Book({"245 10 $aThe title", "650  0 $aArt"}));
+  EXPECT_FALSE(v->ValidateMarcRecord());
+  EXPECT_THAT(Changes(*v), IsEmpty());
+  EXPECT_THAT(Errors(*v), ElementsAre("1 000 0/0 1:2 Not ISBD", "4 100 0/0 2:2 Title added, no main entry",
+                                      "2 245 0/0 5:9 Title lacks its other title",
+                                      "3 650 0/0 0:0 No message for test #3"));
+}
+
+TEST(ForceRules, APositionActionFindsTheLeaderAndTheFirst008ItselfAndNothingElse) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> fields;
+    std::vector<std::string> changes;
+    std::string leader18;
+    std::string fixed38;
+  };
+  const std::vector<Case> cases = {
+      {"both found", {"008 " + std::string(run_testing::kBook008), "245 10 $aThe title"},
+       {"1 000 18/1 1:1 Position 19 in 000 field changed", "2 008 38/1 1:1 Position 39 in 008 field changed"}, "i",
+       "d"},
+      {"no 008", {"245 10 $aThe title"}, {"1 000 18/1 1:1 Position 19 in 000 field changed"}, "i", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Validator v;
+    // A rule of the 245 whose actions name the leader, the 008 and a 300
+    // that none of its items found.
+    v.LoadRules("[ForceRules]\n1=BDFMPSU 245 F 000/18=i 2:2\n2=BDFMPSU 245 F 008/38=d 2:2\n"
+                "3=BDFMPSU 245 F 300/1=x 2:2\n");
+    std::vector<std::string> fields = c.fields;
+    fields.insert(fields.begin(), "001 77");
+    v->MarcRecordIn(run_testing::BuildRecord(fields));
+    v->ValidateMarcRecord();
+    EXPECT_EQ(Changes(*v), c.changes);
+    marc::Utf8MarcRecordClass out(v.context);
+    out.MarcRecordIn(v->MarcRecordOut());
+    EXPECT_EQ(out.Leader().substr(18, 1), c.leader18);
+    if (!c.fixed38.empty()) {
+      ASSERT_TRUE(out.FldFindFirst("008"));
+      EXPECT_EQ(out.FldText().substr(38, 1), c.fixed38);
+    }
+    EXPECT_FALSE(out.FldFindFirst("300"));
+  }
+}
+
 TEST(ForceRules, AnAbsentTagRuleChangesOnlyWhatItsItemsFound) {
   Validator v;
   v.LoadRules(

@@ -193,6 +193,25 @@ TEST(ValidationDriver, CharactersNotWantedByScope) {
   }
 }
 
+TEST(ValidationDriver, ARecordTranslatedAtIntakeIsReportedChangedAfterTheSortedChanges) {
+  Validator v;
+  v.LoadRules("[ForceRules]\n1=BDFMPSU 245 F 245:1=0\n");
+  v->CharacterSetIn("M");
+  v->CharacterSetOut("U");
+  // MARC-8: the acute (E2) before its letter.
+  v->MarcRecordIn(run_testing::BuildRecord({"001 77", "008 " + std::string(k008), "245 10 $aCaf\xe2" "e."},
+                                           marc::testing::kMarc8Leader));
+  EXPECT_TRUE(v->ValidateMarcRecord());
+  // Its tag of three blanks would sort first: it comes after the sort.
+  EXPECT_THAT(Changes(*v), ElementsAre("1 245 0/0 1:1 Indicator 1 in 245 field changed to '0'",
+                                       "-1     0/0 1:1 Character set translated"));
+  marc::Utf8MarcRecordClass out(v.context);
+  out.MarcRecordIn(v->MarcRecordOut());
+  EXPECT_EQ(out.Leader().substr(9, 1), "a");
+  ASSERT_TRUE(out.FldFindFirst("245"));
+  EXPECT_EQ(out.FldText(), "\x1f" "aCafe\xcc\x81.");
+}
+
 TEST(ValidationDriver, TheRecordObjectsSubfieldTestsReportEachOfTheirMessages) {
   // Each of the three tests fills its own messages: a report that read
   // them before the test had run would show an earlier text or none.

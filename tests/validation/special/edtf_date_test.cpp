@@ -87,6 +87,7 @@ TEST(EdtfLevels, QualifiersUnspecifiedDigitsIntervalsLongYearsAndSeasonsOfLevel1
       {"y170000002", 1},
       {"y-17000", 1},
       {"y1700", kRefused},
+      {"y-1700", kRefused},  // six characters: "y-" needs seven
       {"y17a000", kRefused},
       {"2001-21", 1},
       {"2001-24", 1},
