@@ -11,12 +11,15 @@
 [ -x /usr/bin/time ] || { echo "paired_runs: /usr/bin/time is missing" >&2; exit 1; }
 
 # Processor seconds of one run of the command, its output thrown away; the
-# timing comes back on descriptor 3, apart from what the command prints.
+# timing comes back on descriptor 3, apart from what the command prints
+# (and apart from the line time writes before it when the command's exit
+# status is not 0).
 cpu_seconds() {
   if [ -n "${QM_BENCH_CPU:-}" ]; then
     set -- taskset -c "$QM_BENCH_CPU" "$@"
   fi
-  { /usr/bin/time -f "%U %S" -o /dev/fd/3 "$@" >/dev/null 2>&1; } 3>&1 | awk '{ print $1 + $2 }'
+  { /usr/bin/time -f "%U %S" -o /dev/fd/3 "$@" >/dev/null 2>&1; } 3>&1 |
+    awk '/^[0-9.]+ [0-9.]+$/ { print $1 + $2 }'
 }
 
 paired_runs() {

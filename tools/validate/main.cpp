@@ -9,7 +9,9 @@
 // (DIR/ils and DIR/validation, the generated data/ by default), its settings
 // folder (holding a copy of the ORVIK.INI given, or nothing: the switches are
 // then those of a missing settings file, every test of the first flag string
-// on) and its tag-table cache. It has no ILS connection, no web client and
+// on) and its tag-table cache; --switches lint keeps only the tag,
+// indicator, subfield and fixed-field tests and leaves the diacritics table
+// out of the copy. It has no ILS connection, no web client and
 // no Z39.50 target. Without --out it changes nothing (MakeNoChange); with
 // --out every record read is written there, in order and in its own
 // character set, as the force rules left it (a record refused at intake as
@@ -161,6 +163,8 @@ class PrivateSite {
       const std::string path = platform_file(root_ + "validation/", name);
       if (!fs::exists(path, ec)) std::ofstream(path, std::ios::binary);
     }
+    // The combining-mark test runs wherever its table is: a lint leaves it out.
+    if (options.lint) fs::remove(platform_file(root_ + "validation/", "diacritics.cfg"), ec);
     if (!options.ini.empty()) fs::copy_file(options.ini, root_ + "settings/ORVIK.INI", ec);
     if (ec) return "cannot copy " + options.ini + ": " + ec.message();
     return "";
