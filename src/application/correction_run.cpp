@@ -72,21 +72,28 @@ void CorrectionRun::PerformCorrection(Quillmend& app) {
   app.DebugLine("Entering PerformCorrection at " + FormatDateTime(app.Time().Now(), "yyyymmdd.hhnnss"));
   app.DebugLine(std::string("Connected? ") + TrueFalse(connected_));
 
-  if (!connected_ && app.ProductionMode()) ConnectToBatchCat(app);
-  if (last_operator_checked_ != s.Vuzoder.UID) CheckPermissions(app);
+  try {
+    if (!connected_ && app.ProductionMode()) ConnectToBatchCat(app);
+    if (last_operator_checked_ != s.Vuzoder.UID) CheckPermissions(app);
 
-  correction::MarcCorrClassUtf8& engine = app.Engine();
-  if (engine.FldOrderFolder() != s.Validation.ValidationRulesPath)
-    engine.FldOrderFolder(s.Validation.ValidationRulesPath);
-  ++c.RequestsAccepted;
-  if (SetUpValidation(app)) {
-    app.DebugLine("Ready to do the actual work");
-    if (app.RequestMarker() == kRequestMarker) {
-      app.SetStatus("");
-      const std::int64_t began = app.Time().TickCount();
-      PerformCorrectionSearchAndReplace(app);
-      c.MillisecondsAtWork += app.Time().TickCount() - began;
+    correction::MarcCorrClassUtf8& engine = app.Engine();
+    if (engine.FldOrderFolder() != s.Validation.ValidationRulesPath)
+      engine.FldOrderFolder(s.Validation.ValidationRulesPath);
+    ++c.RequestsAccepted;
+    if (SetUpValidation(app)) {
+      app.DebugLine("Ready to do the actual work");
+      if (app.RequestMarker() == kRequestMarker) {
+        app.SetStatus("");
+        const std::int64_t began = app.Time().TickCount();
+        PerformCorrectionSearchAndReplace(app);
+        c.MillisecondsAtWork += app.Time().TickCount() - began;
+      }
     }
+  } catch (const std::exception& e) {
+    // What no guarded step took (a row fetch, a report file, the reader)
+    // ends the program as a lost catalogue does, the request back in its
+    // queue: a request is never left half worked in a run that goes on.
+    VuzoderProblem(app, e);
   }
 
   const CorrectionRequest& r = app.Request();
@@ -193,7 +200,10 @@ void CorrectionRun::PerformCorrectionSearchAndReplace(Quillmend& app) {
   try {
     app.SetUpCorrectionEngine();
   } catch (const std::exception& e) {
-    CorrectionDataProblem(app, e);
+    // A value the engine refuses is the request's own fault: it is set
+    // aside, and the queue goes on.
+    app.PutRequestInHandAside(ErrorText(e));
+    return;
   }
 
   HeadingSearch heading = MakeHeadingSearch(app.GeneralRecord(), app.Request().OldField);
@@ -219,17 +229,6 @@ void CorrectionRun::PerformCorrectionSearchAndReplace(Quillmend& app) {
 }
 
 // --- Fatal ends ---
-
-void CorrectionRun::CorrectionDataProblem(Quillmend& app, const std::exception& error) {
-  const std::string text = ErrorText(error);
-  app.WriteBackRequestInHand();
-  WriteSessionSummary(app, true);
-  app.Yield();
-  std::string box = "Data error for input file:\n" + app.RequestPath() + "\n";
-  if (!text.empty()) box += "Message: " + text + "\n";
-  box += "Program will cancel.";
-  app.FatalBox("Correction data problem", box);
-}
 
 void CorrectionRun::VuzoderProblem(Quillmend& app, const std::exception& error) {
   const std::string text = ErrorText(error);

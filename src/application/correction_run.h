@@ -137,15 +137,24 @@ class CorrectionRun : public RunServices {
   void GiveReaderConnectionData(Quillmend& app);
   // An error in a guarded step: the request written back, the summary,
   // the box, the end.
-  [[noreturn]] void CorrectionDataProblem(Quillmend& app, const std::exception& error);
   [[noreturn]] void VuzoderProblem(Quillmend& app, const std::exception& error);
   // Runs `step` as the guarded step `label`.
   template <class Step>
   void Guarded(Quillmend& app, std::string_view label, Step&& step);
 
   // correction_run_search.cpp
-  // False when the request was refused for its file.
+  // False when the request was set aside for its file.
   bool ReadRecordsToCorrectFile(Quillmend& app, RequestWork& work);
+  // The file as it lies in a queue folder, links resolved; nothing when the
+  // request was set aside for it.
+  std::optional<std::string> ResolveRecordsToCorrectFile(Quillmend& app, const std::string& given);
+  // The numbers of the records of a MARC file (the 001) and of the lines of
+  // a list, in order; every record and non-empty line that gives none is
+  // a NotWorked line. False when the request was set aside for its file.
+  bool GatherFromMarcFile(Quillmend& app, RequestWork& work, const std::string& path);
+  void GatherFromList(Quillmend& app, RequestWork& work, const std::string& data);
+  void TakeNumber(Quillmend& app, RequestWork& work, const std::string& number, const std::string& where,
+                  std::string_view what);
   void SearchIndexes(Quillmend& app, RequestWork& work);
   void WalkHeadingRows(Quillmend& app, RequestWork& work);
   void WalkSubdivisionRows(Quillmend& app, RequestWork& work);

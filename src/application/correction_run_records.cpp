@@ -134,7 +134,15 @@ void CorrectionRun::WorkRecord(Quillmend& app, RequestWork& work, const std::str
 
   for (;;) {
     app.DebugLine("About to call correction DLL");
-    const auto answer = static_cast<std::int16_t>(engine.ChangeThisRecord(record));
+    std::int16_t answer = 0;
+    try {
+      answer = static_cast<std::int16_t>(engine.ChangeThisRecord(record));
+    } catch (const std::exception& e) {
+      // The record's own trouble (a change its fields cannot hold): the
+      // next record is worked all the same.
+      app.RecordPassedOver(number, "The correction stopped on an error: " + ErrorText(e));
+      return;
+    }
     app.DebugLine("Return value from correction: " + std::to_string(answer));
     app.Log().Flush();
     app.DebugLine("Return code from correction: " + std::to_string(answer));

@@ -2,10 +2,14 @@
 // file, and the records the catalogue's heading and subdivision index
 // tables link to the old heading. Every value of the request reaches SQL as
 // a bound parameter; a LIKE pattern has its "%", "_" and "\" escaped.
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <sstream>
+
+#include <unistd.h>
 
 #include "application/correction_run.h"
 #include "application/quillmend.h"
@@ -177,9 +181,7 @@ bool WordsOccurInOrder(std::string_view normal, const std::vector<std::string>& 
 
 // --- The records-to-correct file ---
 
-bool CorrectionRun::ReadRecordsToCorrectFile(Quillmend& app, RequestWork& work) {
-  const CorrectionRequest& r = app.Request();
-  const std::string given = r.RecordsToCorrectFile;
+std::optional<std::string> CorrectionRun::ResolveRecordsToCorrectFile(Quillmend& app, const std::string& given) {
   std::optional<std::string> path = LinuxPathFromSetting(given);
   if (path && !path->empty() && (*path)[0] != '/') path = QueuedIn(app) + *path;
   // The file must lie in one of the queue folders, links resolved, so that
@@ -202,87 +204,131 @@ bool CorrectionRun::ReadRecordsToCorrectFile(Quillmend& app, RequestWork& work) 
   }
   if (resolved.empty()) {
     app.PutRequestInHandAside("The file of records to correct " + given + " cannot be read");
-    return false;
+    return std::nullopt;
   }
   if (!inside) {
     app.PutRequestInHandAside("The file of records to correct " + given + " lies outside the queue folders");
+    return std::nullopt;
+  }
+  return resolved;
+}
+
+bool CorrectionRun::ReadRecordsToCorrectFile(Quillmend& app, RequestWork& work) {
+  const std::string given = app.Request().RecordsToCorrectFile;
+  const std::optional<std::string> resolved = ResolveRecordsToCorrectFile(app, given);
+  if (!resolved) return false;
+  // Opened once, without waiting on it (a FIFO in its place would hold the
+  // program in the open), and read through that descriptor only.
+  std::string why;
+  const int fd = platform::OpenRegularFile(*resolved, why);
+  if (fd < 0) {
+    app.PutRequestInHandAside("The file of records to correct " + given + " cannot be read: " + why);
     return false;
   }
-
+  const struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
   std::string data;
-  {
-    std::ifstream in(resolved, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    if (!in.good() && !in.eof()) {
-      app.PutRequestInHandAside("The file of records to correct " + given + " cannot be read");
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      app.PutRequestInHandAside("The file of records to correct " + given + " cannot be read: " + std::strerror(errno));
       return false;
     }
-    data = all.str();
+    if (n == 0) break;
+    data.append(buffer, static_cast<std::size_t>(n));
   }
-  records_file_ = resolved;
-  marc::Utf8MarcRecordClass& record = app.GeneralRecord();
-  auto take = [&](std::string number, std::string_view where) {
-    const std::string trimmed(common::Trim(number));
-    if (!IsRecordNumber(trimmed)) {
-      app.Note("The file of records to correct " + given + " names " + std::string(where) + " \"" + number +
-               "\", which is no record number; it is passed over");
-      return;
-    }
-    Gather(work, trimmed);
-  };
+  records_file_ = *resolved;
 
   switch (ShapeOf(data)) {
     case Shape::kNothing:
       break;
-    case Shape::kMarc: {
-      marc::Utf8MarcFileClass& file = FileReader(app);
-      try {
-        file.OpenFile(resolved, false);
-        std::string text;
-        for (int n = 1; file.ReadNextRecord(text, false); ++n) {
-          app.Yield();
-          record.MarcRecordIn(text);
-          if (record.FldFindFirst("001", "")) take(record.FldText(), "in record " + std::to_string(n) + " the 001");
-        }
-        file.CloseFile();
-      } catch (const ComponentError& e) {
-        file.CloseFile();
-        app.PutRequestInHandAside("The file of records to correct " + given + " cannot be read: " + ErrorText(e));
-        return false;
-      }
+    case Shape::kMarc:
+      if (!GatherFromMarcFile(app, work, "/proc/self/fd/" + std::to_string(fd))) return false;
       break;
-    }
-    case Shape::kList: {
-      std::string line;
-      int line_number = 0;
-      auto end_line = [&] {
-        ++line_number;
-        if (!line.empty() && IsDigit(line[0])) {
-          std::size_t digits = 0;
-          while (digits < line.size() && IsDigit(line[digits])) ++digits;
-          if (digits <= 10) take(line.substr(0, digits), "on line " + std::to_string(line_number));
-        }
-        line.clear();
-      };
-      for (std::size_t i = 0; i < data.size(); ++i) {
-        if (i % 4096 == 0) app.Yield();
-        const char c = data[i];
-        if (c == '\r' || c == '\n') {
-          // The empty line between CR and LF ends nothing.
-          if (c == '\n' && i > 0 && data[i - 1] == '\r') continue;
-          end_line();
-        } else {
-          line += c;
-        }
-      }
-      if (!line.empty()) end_line();
+    case Shape::kList:
+      GatherFromList(app, work, data);
       break;
-    }
   }
   app.Yield();
   app.Counters().CandidatesGathered = static_cast<std::int32_t>(work.candidates.Size());
   return true;
+}
+
+bool CorrectionRun::GatherFromMarcFile(Quillmend& app, RequestWork& work, const std::string& path) {
+  const std::string& given = app.Request().RecordsToCorrectFile;
+  marc::Utf8MarcRecordClass& record = app.GeneralRecord();
+  marc::Utf8MarcFileClass& file = FileReader(app);
+  try {
+    file.OpenFile(path, false);
+    std::string text;
+    for (int n = 1;; ++n) {
+      const bool read = file.ReadNextRecord(text, false);
+      // What the reader could not make a record of, in its own words (a
+      // line of the NotWorked report keeps them on one line).
+      if (file.ReadLostBytes()) app.RecordPassedOver("-", "The file of records to correct: " + file.ReadErrorText());
+      if (!read) break;
+      app.Yield();
+      const std::string where = "record " + std::to_string(n);
+      record.MarcRecordIn(text);
+      if (!record.IsMarcErrorText().empty()) {
+        app.RecordPassedOver(where, "it is no MARC record: " + record.IsMarcErrorText());
+      } else if (!record.FldFindFirst("001", "")) {
+        app.RecordPassedOver(where, "it has no 001");
+      } else {
+        TakeNumber(app, work, record.FldText(), where, "its 001");
+      }
+    }
+    file.CloseFile();
+  } catch (const ComponentError& e) {
+    file.CloseFile();
+    app.PutRequestInHandAside("The file of records to correct " + given + " cannot be read: " + ErrorText(e));
+    return false;
+  }
+  return true;
+}
+
+void CorrectionRun::GatherFromList(Quillmend& app, RequestWork& work, const std::string& data) {
+  std::string line;
+  int line_number = 0;
+  auto end_line = [&] {
+    ++line_number;
+    if (line.empty()) return;
+    const std::string where = "line " + std::to_string(line_number);
+    std::size_t digits = 0;
+    while (digits < line.size() && IsDigit(line[digits])) ++digits;
+    if (digits == 0) {
+      app.RecordPassedOver(where, "\"" + line + "\" does not begin with a record number");
+    } else {
+      TakeNumber(app, work, line.substr(0, digits), where, "its number");
+    }
+    line.clear();
+  };
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    if (i % 4096 == 0) app.Yield();
+    const char c = data[i];
+    if (c == '\r' || c == '\n') {
+      // The empty line between CR and LF ends nothing.
+      if (c == '\n' && i > 0 && data[i - 1] == '\r') continue;
+      end_line();
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) end_line();
+}
+
+void CorrectionRun::TakeNumber(Quillmend& app, RequestWork& work, const std::string& number,
+                               const std::string& where, std::string_view what) {
+  const std::string trimmed(common::Trim(number));
+  if (!IsRecordNumber(trimmed)) {
+    app.RecordPassedOver(where, std::string(what) + " \"" + number + "\" is no record number");
+    return;
+  }
+  Gather(work, trimmed);
 }
 
 void CorrectionRun::ArchiveRecordsToCorrectFile(Quillmend& app) {

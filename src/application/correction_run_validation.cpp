@@ -6,9 +6,12 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include "application/correction_run.h"
 #include "application/quillmend.h"
 #include "application/settings.h"
+#include "platform/file_ops.h"
 #include "validation/orvik_class_utf8.h"
 
 namespace quillmend::application {
@@ -60,6 +63,17 @@ bool CorrectionRun::SetUpValidation(Quillmend& app) {
     app.PutRequestInHandAside("The supplementary rule file " + named + " lies outside the folder of validation rules " +
                             s.ValidationRulesPath);
     return false;
+  }
+  if (!supplementary->empty()) {
+    // Looked at without waiting on it: a FIFO in its place would hold the
+    // program when the validator opens it.
+    std::string why;
+    const int fd = platform::OpenRegularFile(*supplementary, why);
+    if (fd < 0) {
+      app.PutRequestInHandAside("The supplementary rule file " + named + " cannot be read: " + why);
+      return false;
+    }
+    ::close(fd);
   }
   validation::OrvikClassUtf8& v = Validator(app);
   v.MakeNoChange(false);

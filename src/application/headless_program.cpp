@@ -4,10 +4,14 @@
 #include "application/headless_front_end.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
-#include <cstdlib>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -24,6 +28,8 @@ namespace {
 
 // How often, at most, the core's yields look for a pending signal.
 constexpr std::int64_t kSignalLookMs = 5;
+// How long a signal waits for a core that does not yield.
+constexpr std::chrono::seconds kBlockedCoreWait{1};
 
 // Reads lines from standard input until its end or until `stop_fd` is
 // readable. The end of input is no command: the program goes on.
@@ -52,6 +58,18 @@ void ReadCommands(HeadlessFrontEnd& ui, int stop_fd) {
       ui.Line(line);
     }
   }
+}
+
+// Says why the process ends without its core, then ends it with status 1.
+// The line is written straight to standard output, as the core may hold
+// the front end's lock; a full pipe does not hold the end back.
+[[noreturn]] void EndBlockedProcess(int signal, const std::string& kept) {
+  std::string line = std::string("NOTE ") + (signal == SIGTERM ? "SIGTERM" : "SIGINT") + ": blocked; ending now";
+  if (!kept.empty()) line += "; the request stays as " + kept;
+  line += '\n';
+  pollfd out{STDOUT_FILENO, POLLOUT, 0};
+  if (::poll(&out, 1, 100) > 0) (void)!::write(STDOUT_FILENO, line.data(), line.size());
+  ::_exit(1);
 }
 
 }  // namespace
@@ -95,15 +113,26 @@ int RunHeadlessProgram(int argc, char** argv, RunServices& services) {
     ui.Submit(Command{CommandKind::kExit});
   };
   std::thread input(ReadCommands, std::ref(ui), stop_pipe[0]);
+  std::atomic<std::int64_t> yields{0};
+  std::mutex end_mutex;
+  std::condition_variable end_cv;
+  bool ended = false;
   // The watcher serves the idle waits; while the core works, its yields
   // take the signal themselves (a few milliseconds apart at most, as the
   // look costs a system call), so that a busy core on a loaded machine
-  // does not finish a request the signal was meant to stop.
+  // does not finish a request the signal was meant to stop. A core that
+  // does not yield within a second of the signal is held where no command
+  // reaches it (a file that never opens, a peer that never answers): the
+  // process ends then, and the next start puts the kept request back.
   std::thread watcher([&] {
     for (;;) {
       int signal = 0;
       if (sigwait(&signals, &signal) != 0 || signal == SIGUSR1) return;
+      const std::int64_t seen = yields.load();
       end_as_exit(signal);
+      std::unique_lock lock(end_mutex);
+      if (end_cv.wait_for(lock, kBlockedCoreWait, [&] { return ended; }) || yields.load() != seen) continue;
+      EndBlockedProcess(signal, app.KeptRequestFile());
     }
   });
   sigset_t ending;
@@ -112,6 +141,7 @@ int RunHeadlessProgram(int argc, char** argv, RunServices& services) {
   sigaddset(&ending, SIGINT);
   std::int64_t last_look_ms = clock.TickCount();
   ui.OnYield([&] {
+    ++yields;
     const std::int64_t now = clock.TickCount();
     if (now - last_look_ms < kSignalLookMs) return;
     last_look_ms = now;
@@ -121,6 +151,11 @@ int RunHeadlessProgram(int argc, char** argv, RunServices& services) {
   });
 
   const int status = app.Run();
+  {
+    std::lock_guard lock(end_mutex);
+    ended = true;
+  }
+  end_cv.notify_all();
 
   (void)!::write(stop_pipe[1], "x", 1);
   pthread_kill(watcher.native_handle(), SIGUSR1);

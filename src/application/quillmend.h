@@ -235,6 +235,9 @@ class Quillmend {
   const std::string& RequestMarker() const { return request_marker_; }
   // True from the acceptance of a request until it is done or written back.
   bool RequestInHand() const { return in_hand_; }
+  // Any thread: the file the request in hand is kept as while it is worked
+  // ("<name>.cor.inprogress"); "" when none is in hand.
+  std::string KeptRequestFile() const;
   // The request was worked to its end: its file kept while it was worked
   // is removed.
   void CompleteRequestInHand();
@@ -358,6 +361,9 @@ class Quillmend {
   void NoteScannedQueue();
   bool ReportOnce(const std::string& path, const std::string& text);
 
+  // quillmend_request.cpp
+  void InHand(bool in_hand);
+
   // quillmend_not_worked.cpp
   // The request that a record line names: the one in hand, or "-".
   std::string RequestNamed() const;
@@ -415,6 +421,9 @@ class Quillmend {
   std::string request_marker_;
   unsigned request_mode_ = 0644;  // the accepted file's, for its write-back
   bool in_hand_ = false;
+  // KeptRequestFile's answer, for the thread that takes signals.
+  mutable std::mutex kept_mutex_;
+  std::string kept_file_;
 
   // The NotWorked report.
   ReportFiles not_worked_;

@@ -272,7 +272,7 @@ bool Quillmend::AcceptRequest(const std::string& path, CorrectionRequest request
   request_ = std::move(request);
   request_path_ = path;
   request_mode_ = mode.value_or(0644);
-  in_hand_ = true;
+  InHand(true);
   idle_queues_.clear();
   begin_time_ = FormatDateTime(clock_.Now(), "yyyymmdd hh:mm:ss");
   if (request_.EmailNotification) PrepareNotice();

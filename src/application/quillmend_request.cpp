@@ -14,9 +14,20 @@ constexpr int kMostRefusedCopies = 99;
 
 }  // namespace
 
+void Quillmend::InHand(bool in_hand) {
+  in_hand_ = in_hand;
+  std::lock_guard lock(kept_mutex_);
+  kept_file_ = in_hand ? request_path_ + ".inprogress" : std::string();
+}
+
+std::string Quillmend::KeptRequestFile() const {
+  std::lock_guard lock(kept_mutex_);
+  return kept_file_;
+}
+
 void Quillmend::CompleteRequestInHand() {
   if (!in_hand_) return;
-  in_hand_ = false;
+  InHand(false);
   const std::string kept = request_path_ + ".inprogress";
   const platform::FileOpResult removed = platform::RemoveFile(kept);
   if (!removed.ok) {
@@ -28,7 +39,7 @@ void Quillmend::CompleteRequestInHand() {
 
 bool Quillmend::WriteBackRequestInHand() {
   if (!in_hand_) return false;
-  in_hand_ = false;
+  InHand(false);
   const std::string kept = request_path_ + ".inprogress";
   const std::string refused = WriteCorrectionRequest(request_path_, GeneralRecord(), scrambler_, request_, request_mode_);
   if (!refused.empty()) {
@@ -69,7 +80,7 @@ std::string Quillmend::PutRequestAside(const std::string& path, const std::strin
 
 void Quillmend::PutRequestInHandAside(const std::string& reason) {
   if (!in_hand_) return;
-  in_hand_ = false;
+  InHand(false);
   PutRequestAside(request_path_, request_path_ + ".inprogress", reason, "Correction data problem",
                   "Data error for input file:\n" + request_path_ + "\nMessage: " + reason);
 }

@@ -420,10 +420,17 @@ void Quillmend::Timer1_Timer() {
         break;
     }
   } catch (const std::exception& e) {
-    // The tick ends here and the state stays as the run left it; the
-    // request goes back to its queue rather than being lost.
+    // An error the run did not take as its own ends the program as a lost
+    // catalogue does: the request back in its queue, the summary, status 1.
+    // Held in its state instead, the program would neither work nor end.
     Note("The correction run stopped on an error: " + ErrorText(e));
     if (in_hand_) WriteBackRequestInHand();
+    try {
+      services_.WriteSessionSummary(*this, true);
+    } catch (const std::exception& summary) {
+      Note("The summary could not be written: " + ErrorText(summary));
+    }
+    EndProgram(1);
   }
 }
 

@@ -86,4 +86,22 @@ std::optional<unsigned> FileMode(const std::string& path) {
   return static_cast<unsigned>(st.st_mode & 07777);
 }
 
+int OpenRegularFile(const std::string& path, std::string& why) {
+  // Without O_NONBLOCK the open of a FIFO would wait for a writer, and
+  // that of a device for the device.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return -1;
+  }
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    why = "it is not a regular file";
+    ::close(fd);
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 }  // namespace quillmend::platform

@@ -35,4 +35,10 @@ FileOpResult RemoveFile(const std::string& path);
 // when it cannot be read.
 std::optional<unsigned> FileMode(const std::string& path);
 
+// Opens the file at `path` for reading without waiting on it, as the open
+// of a FIFO or a device named in its place would: a descriptor
+// (close-on-exec) for the caller to close, or -1 and `why` when the file
+// cannot be opened or is not a regular file.
+int OpenRegularFile(const std::string& path, std::string& why);
+
 }  // namespace quillmend::platform

@@ -86,6 +86,14 @@ class RunPaths : public ::testing::Test {
     }
     return ids;
   }
+  // The lines of the NotWorked report, without their time.
+  std::vector<std::string> NotWorked() const {
+    std::vector<std::string> lines;
+    for (const std::string& line : p_->ReportLines("NotWorked.txt")) {
+      if (!line.empty()) lines.push_back(line.substr(line.find('\t') + 1));
+    }
+    return lines;
+  }
   void ClearReports() {
     for (const std::string& name : FilesIn(p_->reports)) ::unlink((p_->reports + name).c_str());
   }
@@ -110,6 +118,13 @@ TEST_F(RunPaths, AListFileOfNumbersAloneIsWorkedWhenItsHandlingIsN) {
   EXPECT_FALSE(Changed(2002)) << "no index search for handling N";
   // Without an archive folder the file stays; it is never deleted.
   EXPECT_TRUE(testing::Exists(p_->queue + "list.txt"));
+  const std::string request = p_->queue + "request.cor\t";
+  EXPECT_EQ(NotWorked(), (std::vector<std::string>{
+                             request + "line 2\t\"  2002\" does not begin with a record number",
+                             request + "line 4\tits number \"12345678901\" is no record number",
+                             request + "line 5\t\"abc\" does not begin with a record number",
+                         }));
+  EXPECT_NE(p_->Report("Summary.txt").find("       3 records passed over\r\n"), std::string::npos);
 }
 
 TEST_F(RunPaths, InTestModeAFileBesideTheRequestIsReadFromItsQueue) {
@@ -128,8 +143,14 @@ TEST_F(RunPaths, AMarcFileGivesTheNumbersOfIts001AndTheSearchAddsTheRest) {
   const std::string archive = p_->scratch.Folder("archive");
   p_->WriteSettings(true, "");
   testing::SetKey(p_->scratch.SettingsFile(), "LogFiles", "FolderForArchives", archive);
-  std::string file = p_->ReadRecord(2003) + BibRecord("", {{"245", "00$aNo number."}}) + p_->ReadRecord(2003) +
-                     BibRecord("x12", {{"245", "00$aNot a number."}});
+  // Among the records: one whose length is no number, and one cut short at
+  // the end.
+  const std::string cut = p_->ReadRecord(2001);
+  std::string damaged = p_->ReadRecord(2002);
+  damaged[2] = 'x';
+  std::string file = p_->ReadRecord(2003) + BibRecord("", {{"245", "00$aNo number."}}) + damaged +
+                     p_->ReadRecord(2003) + BibRecord("x12", {{"245", "00$aNot a number."}}) +
+                     cut.substr(0, cut.size() - 10);
   WriteFile(p_->queue + "records.mrc", file);
   CorrectionRequest r = CatsRequest();
   r.RecordsToCorrectFile = "records.mrc";  // beside the request
@@ -142,11 +163,50 @@ TEST_F(RunPaths, AMarcFileGivesTheNumbersOfIts001AndTheSearchAddsTheRest) {
   EXPECT_EQ(std::count(examined.begin(), examined.end(), "2003"), 1);
   EXPECT_TRUE(Changed(2001));
   EXPECT_TRUE(Changed(2002));
-  EXPECT_TRUE(p_->ui.Logged("report The file of records to correct records.mrc names in record 4 the 001 \"x12\""))
-      << ::testing::PrintToString(p_->ui.reports);
+  // Every record that gives no number is said, in the reader's words
+  // where they are its.
+  const std::string request = p_->queue + "request.cor\t";
+  const std::vector<std::string> not_worked = NotWorked();
+  ASSERT_EQ(not_worked.size(), 5u) << ::testing::PrintToString(not_worked);
+  EXPECT_EQ(not_worked[0], request + "record 2\tit has no 001");
+  // The damaged length: the reader passes over what it cannot read, and
+  // what it finds next is no record either.
+  EXPECT_TRUE(not_worked[1].starts_with(request + "-\tThe file of records to correct: Byte 323: text \"00x86\" is "
+                                                  "not a record length; passed over"))
+      << not_worked[1];
+  EXPECT_TRUE(not_worked[2].starts_with(request + "record 3\tit is no MARC record: ")) << not_worked[2];
+  EXPECT_EQ(not_worked[3], request + "record 5\tits 001 \"x12\" is no record number");
+  EXPECT_EQ(not_worked[4], request + "-\tThe file of records to correct: Byte 851: record of stated length 178 cut "
+                                     "short by the end of the file after 168 bytes; skipped");
   // After the request's end the file moves to the archive folder.
   EXPECT_FALSE(testing::Exists(p_->queue + "records.mrc"));
   EXPECT_EQ(ReadFile(archive + "records.mrc"), file);
+}
+
+TEST_F(RunPaths, AnErrorOfOneRecordIsThatRecordsAndTheOthersAreWorked) {
+  // A record whose change makes it longer than a record can be: 99,998
+  // octets, and the new heading two more.
+  const std::string note(9000, 'n');
+  std::vector<std::pair<std::string, std::string>> fields = {{"245", "00$aLong."}, Subject(" 0$aCats$xBehavior.")};
+  for (int i = 0; i < 11; ++i) fields.push_back({"500", "  $a" + note});
+  std::string record = BibRecord("2107", fields);
+  fields.back().second += std::string(99998 - record.size(), 'n');
+  record = BibRecord("2107", fields);
+  ASSERT_EQ(record.size(), 99998u);
+  p_->Store(2107, record);
+  p_->Index();
+  records_[2107] = record;
+  p_->WriteSettings(true);
+  p_->Queue(CatsRequest());
+  ASSERT_EQ(p_->Run(), 0);
+  EXPECT_TRUE(Changed(2001));
+  EXPECT_TRUE(Changed(2002));
+  EXPECT_FALSE(Changed(2107));
+  const std::vector<std::string> not_worked = NotWorked();
+  ASSERT_EQ(not_worked.size(), 1u) << ::testing::PrintToString(not_worked);
+  EXPECT_TRUE(not_worked[0].starts_with(p_->queue + "request.cor\t2107\tThe correction stopped on an error: "))
+      << not_worked[0];
+  EXPECT_NE(p_->Report("Summary.txt").find("       1 records passed over\r\n"), std::string::npos);
 }
 
 TEST_F(RunPaths, APassOfMoreThan30000NumbersIsFollowedByASearchThatListsNoHeadingAgain) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -285,6 +286,40 @@ TEST_F(Program, RunsUnattendedInTestModeUntilTheQueuesAreDone) {
   EXPECT_TRUE(Has(lines, "HEADING |a New heading |x History")) << out;
   EXPECT_EQ(FilesIn(archive_), std::vector<std::string>{"a.cor"});
   EXPECT_EQ(FilesIn(queue_), std::vector<std::string>{"a.cor"}) << "test mode leaves the queue";
+  ::close(s.out);
+}
+
+TEST_F(Program, ASignalTheHeldCoreCannotTakeEndsTheProcessWithTheRequestKept) {
+  ilsreader::testing::TestCatalogue* catalogue = ilsreader::testing::TestCatalogue::Get(ilsreader::testing::Engine::kSqlite);
+  const batchcat::testing::CataloguingRows rows = batchcat::testing::AddCataloguingRows(*catalogue);
+  const ilsreader::testing::EngineSetup& db = catalogue->Setup();
+  const std::string reports = p_.scratch.Folder("reports");
+  std::ofstream(p_.scratch.SettingsFile(), std::ios::binary | std::ios::app)
+      << "[ODBC]\r\nDSN=" << db.reader_dsn << "\r\nUID=" << db.reader_uid << "\r\nPWD=" << db.reader_pwd
+      << "\r\nTNP=" << db.prefix << "\r\n[Vuzoder]\r\nUID=" << rows.operator_id << "\r\n";
+  testing::SetKey(p_.scratch.SettingsFile(), "LogFiles", "FolderForReports", reports);
+  testing::SetKey(p_.scratch.SettingsFile(), "LogFiles", "WriteEachChangeRequest", "TRUE");
+  SettingsIntoConfig();
+  struct Remove {
+    ilsreader::testing::TestCatalogue* c;
+    ~Remove() { batchcat::testing::RemoveCataloguingRows(*c); }
+  } remove{catalogue};
+  // The change-request file is a FIFO no one reads: the core, writing the
+  // entry of the request it has taken in, waits in its open for ever.
+  ASSERT_EQ(::mkfifo((reports + "ChangeRequests.txt").c_str(), 0600), 0);
+  Spawned s = Spawn({"--start", "--test-mode"}, Env());
+  const std::string kept = p_.scratch.TempFolder() + "a.cor.inprogress";
+  for (int i = 0; i < 1200 && !Exists(kept); ++i) ::usleep(100'000);
+  ASSERT_TRUE(Exists(kept));
+  ::kill(s.pid, SIGTERM);
+  const std::string out = ReadUntil(s.out, "");
+  EXPECT_EQ(Wait(s.pid), 1) << out;
+  EXPECT_NE(out.find("NOTE SIGTERM: ending as Exit does\nNOTE SIGTERM: blocked; ending now; the request stays as " +
+                     kept + "\n"),
+            std::string::npos)
+      << out;
+  EXPECT_TRUE(Exists(kept)) << "the next start puts it back";
+  ::close(s.in);
   ::close(s.out);
 }
 

@@ -335,28 +335,21 @@ TEST_F(RunStates, ExitBetweenJobsWritesTheSummaryOnly) {
   EXPECT_EQ(platform::FindProfileValue(ReadFile(p_.scratch.SettingsFile()), "Coordinates", "Top"), std::nullopt);
 }
 
-TEST_F(RunStates, AnErrorThatEndsTheRunPutsTheRequestBackAndHoldsTheTicks) {
+TEST_F(RunStates, AnErrorThatEscapesTheRunPutsTheRequestBackAndEndsTheProgram) {
   Settings();
   Request("a.cor");
+  Request("b.cor");
   p_.run.steps = 1;
   p_.run.fail_request = 1;
   p_.Make();
   p_.ui.on_ready = [&] { Post(CommandKind::kStart); };
-  int held_waits = 0;
-  p_.clock.on_wait = [&] {
-    if (p_.run.worked.size() != 1 || p_.app->RunState() != State::kWorking) return;
-    // Later ticks do nothing until the operator pauses and resumes.
-    EXPECT_TRUE(Closed(queue_ + "a.cor"));
-    if (++held_waits == 5) {
-      Post(CommandKind::kPause);
-      Post(CommandKind::kResume);
-    }
-  };
   ExitWhenIdle();
-  EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(held_waits, 5);
-  ASSERT_EQ(p_.run.worked.size(), 2u) << "taken again after Resume";
-  EXPECT_TRUE(testing::FilesIn(queue_).empty());
+  // Never held in its working state: the program ends for the next start.
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(p_.run.worked.size(), 1u);
+  EXPECT_TRUE(Closed(queue_ + "a.cor"));
+  EXPECT_TRUE(Closed(queue_ + "b.cor"));
+  EXPECT_EQ(p_.run.final_session_summaries, 1);
   ASSERT_FALSE(p_.ui.reports.empty());
   EXPECT_EQ(p_.ui.reports[0], "The correction run stopped on an error: Object variable not set");
 }

@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "application/correction_run.h"
 #include "run_test_support.h"
@@ -85,6 +86,20 @@ TEST_F(ValidationRun, ARuleFileOutsideTheRulesFolderRefusesTheRequest) {
   EXPECT_EQ(testing::FilesIn(p_.queue), std::vector<std::string>{"request.cor.refused"});
   EXPECT_TRUE(p_.notices.sent.empty());
   EXPECT_EQ(Indicators245(p_.ReadRecord(1001)), "00");
+  EXPECT_EQ(p_.ReadRecord(1001).find("\x1FxPsychology."), std::string::npos);
+}
+
+TEST_F(ValidationRun, ARuleFileThatIsNoFileSetsTheRequestAsideUnopened) {
+  // A FIFO would hold the validator in its open for ever.
+  ASSERT_EQ(::mkfifo((rules_ + "extra.cfg").c_str(), 0600), 0);
+  p_.WriteSettings(true, Folders(), 1);
+  CorrectionRequest request = CatsRequest();
+  request.SupplementaryValidationFile = "extra.cfg";
+  p_.Queue(request);
+  ASSERT_EQ(p_.Run(), 0);
+  EXPECT_THAT(p_.ui.boxes,
+              Contains(HasSubstr("The supplementary rule file extra.cfg cannot be read: it is not a regular file")));
+  EXPECT_EQ(testing::FilesIn(p_.queue), std::vector<std::string>{"request.cor.refused"});
   EXPECT_EQ(p_.ReadRecord(1001).find("\x1FxPsychology."), std::string::npos);
 }
 
