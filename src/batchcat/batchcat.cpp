@@ -87,7 +87,10 @@ std::int32_t BatchCat::CheckRecord(std::int32_t bib_id, std::string_view record)
   if (record.size() < 24) return kNoLeader;
   const std::string_view length = record.substr(0, 5);
   if (!common::AllDigits(length) || std::stoul(std::string(length)) != record.size()) return kBadLeaderLength;
-  marc::Utf8MarcRecordClass marc;
+  // One record object for the connection: making one reads the record
+  // object's settings, far dearer than the check.
+  if (!checker_) checker_ = std::make_unique<marc::Utf8MarcRecordClass>(context_);
+  marc::Utf8MarcRecordClass& marc = *checker_;
   if (!marc.IsMarc(record)) return kBadStructure;
   marc.MarcRecordIn(record);
   if (!marc.MarcRecordInRepairText().empty() || !marc.FldMoveTop()) return kBadStructure;

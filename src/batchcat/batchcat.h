@@ -37,6 +37,10 @@
 
 #include "common/context.h"
 
+namespace quillmend::marc {
+class Utf8MarcRecordClass;
+}
+
 namespace quillmend::batchcat {
 
 // The library system's settings file, in the folder Connect is given: its
@@ -133,6 +137,7 @@ class BatchCat {
   int lock_wait_ms_ = kDefaultLockWait;
   std::function<void(int ms)> retry_wait_;
   std::unique_ptr<Database> db_;
+  std::unique_ptr<marc::Utf8MarcRecordClass> checker_;
   std::string user_;
   std::string prefix_;
 };

@@ -40,6 +40,7 @@ Cause CauseOf(Engine engine, std::string_view state, std::int32_t native) {
 
 bool BatchCat::Database::Connect(std::string_view dsn, std::string_view user, std::string_view password,
                                  int lock_wait_ms, std::vector<ilsreader::Diagnostic>& why) {
+  statements_.clear();
   dbc_.Reset();
   env_.Reset();
   file_.clear();
@@ -86,6 +87,7 @@ bool BatchCat::Database::Connect(std::string_view dsn, std::string_view user, st
     if (engine_ == Engine::kPostgres && !read_only_) Run("SET lock_timeout = " + std::to_string(lock_wait_ms));
   } catch (const DatabaseRefusal& refusal) {
     why.push_back({refusal.state, refusal.native, refusal.message});
+    statements_.clear();
     dbc_.Reset();
     env_.Reset();
     return false;
@@ -130,12 +132,28 @@ void BatchCat::Database::Refuse(SQLSMALLINT type, SQLHANDLE handle) {
   throw refusal;
 }
 
-std::vector<Row> BatchCat::Database::Run(std::string_view sql, const std::vector<Value>& values) {
-  if (!dbc_) throw DatabaseRefusal{"08003", 0, "not connected", Cause::kConnectionLost};
+SQLHSTMT BatchCat::Database::Prepared(std::string_view sql) {
+  const auto found = statements_.find(sql);
+  if (found != statements_.end()) return found->second.Get();
   ilsreader::StatementHandle stmt;
   if (!SQL_SUCCEEDED(stmt.Allocate(dbc_.Get()))) Refuse(SQL_HANDLE_DBC, dbc_.Get());
   if (!SQL_SUCCEEDED(SQLPrepare(stmt.Get(), Chars(sql), static_cast<SQLINTEGER>(sql.size()))))
     Refuse(SQL_HANDLE_STMT, stmt.Get());
+  return statements_.emplace(std::string(sql), std::move(stmt)).first->second.Get();
+}
+
+std::vector<Row> BatchCat::Database::Run(std::string_view sql, const std::vector<Value>& values) {
+  if (!dbc_) throw DatabaseRefusal{"08003", 0, "not connected", Cause::kConnectionLost};
+  const SQLHSTMT stmt = Prepared(sql);
+  // The cursor is closed on every way out, so that no statement holds a
+  // read of the catalogue open between two runs.
+  struct Closed {
+    SQLHSTMT stmt;
+    ~Closed() {
+      SQLFreeStmt(stmt, SQL_CLOSE);
+      SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+    }
+  } closed{stmt};
   // The bound buffers stay put until the statement has run.
   std::vector<std::int64_t> numbers(values.size());
   std::vector<SQLLEN> lengths(values.size());
@@ -145,29 +163,29 @@ std::vector<Row> BatchCat::Database::Run(std::string_view sql, const std::vector
     if (const auto* number = std::get_if<std::int64_t>(&values[i])) {
       numbers[i] = *number;
       lengths[i] = 0;
-      rc = SQLBindParameter(stmt.Get(), n, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &numbers[i], 0,
+      rc = SQLBindParameter(stmt, n, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &numbers[i], 0,
                             &lengths[i]);
     } else {
       const bool binary = std::holds_alternative<Binary>(values[i]);
       const std::string_view octets =
           binary ? std::get<Binary>(values[i]).octets : std::get<std::string_view>(values[i]);
       lengths[i] = static_cast<SQLLEN>(octets.size());
-      rc = SQLBindParameter(stmt.Get(), n, SQL_PARAM_INPUT, binary ? SQL_C_BINARY : SQL_C_CHAR,
+      rc = SQLBindParameter(stmt, n, SQL_PARAM_INPUT, binary ? SQL_C_BINARY : SQL_C_CHAR,
                             binary ? SQL_VARBINARY : SQL_VARCHAR, std::max<SQLULEN>(octets.size(), 1), 0,
                             const_cast<char*>(octets.data()), lengths[i], &lengths[i]);
     }
-    if (!SQL_SUCCEEDED(rc)) Refuse(SQL_HANDLE_STMT, stmt.Get());
+    if (!SQL_SUCCEEDED(rc)) Refuse(SQL_HANDLE_STMT, stmt);
   }
-  const SQLRETURN executed = SQLExecute(stmt.Get());
-  if (!SQL_SUCCEEDED(executed) && executed != SQL_NO_DATA) Refuse(SQL_HANDLE_STMT, stmt.Get());
+  const SQLRETURN executed = SQLExecute(stmt);
+  if (!SQL_SUCCEEDED(executed) && executed != SQL_NO_DATA) Refuse(SQL_HANDLE_STMT, stmt);
   std::vector<Row> rows;
   SQLSMALLINT columns = 0;
-  SQLNumResultCols(stmt.Get(), &columns);
+  SQLNumResultCols(stmt, &columns);
   if (columns <= 0) return rows;
   for (;;) {
-    const SQLRETURN fetched = SQLFetch(stmt.Get());
+    const SQLRETURN fetched = SQLFetch(stmt);
     if (fetched == SQL_NO_DATA) break;
-    if (!SQL_SUCCEEDED(fetched)) Refuse(SQL_HANDLE_STMT, stmt.Get());
+    if (!SQL_SUCCEEDED(fetched)) Refuse(SQL_HANDLE_STMT, stmt);
     Row row;
     for (SQLUSMALLINT c = 1; c <= static_cast<SQLUSMALLINT>(columns); ++c) {
       std::string value;
@@ -175,9 +193,9 @@ std::vector<Row> BatchCat::Database::Run(std::string_view sql, const std::vector
       char buffer[512];
       for (;;) {
         SQLLEN indicator = 0;
-        const SQLRETURN got = SQLGetData(stmt.Get(), c, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
+        const SQLRETURN got = SQLGetData(stmt, c, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
         if (got == SQL_NO_DATA) break;
-        if (!SQL_SUCCEEDED(got)) Refuse(SQL_HANDLE_STMT, stmt.Get());
+        if (!SQL_SUCCEEDED(got)) Refuse(SQL_HANDLE_STMT, stmt);
         if (indicator == SQL_NULL_DATA) {
           null = true;
           break;

@@ -1,5 +1,6 @@
-// BatchCat's own ODBC connection: prepared statements with bound values
-// only, rows read whole, and transactions the caller ends. A refusal says
+// BatchCat's own ODBC connection: statements prepared once per connection
+// and run again with bound values only, rows read whole, and transactions
+// the caller ends. A refusal says
 // whether the record or the database refused: the connection lost, a lock
 // held by another connection, a database that cannot be written, or (on
 // SQLite) a catalogue file removed or replaced since the connect.
@@ -8,6 +9,8 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,6 +73,8 @@ class BatchCat::Database {
 
  private:
   [[noreturn]] void Refuse(SQLSMALLINT type, SQLHANDLE handle);
+  // The statement of `sql`, prepared at its first run on this connection.
+  SQLHSTMT Prepared(std::string_view sql);
   void NoteCatalogueFile();
   bool CatalogueFileReplaced() const;
 
@@ -81,6 +86,8 @@ class BatchCat::Database {
   std::string file_;
   dev_t file_device_ = 0;
   ino_t file_inode_ = 0;
+  // Declared after the connection: freed before it.
+  std::map<std::string, ilsreader::StatementHandle, std::less<>> statements_;
 };
 
 }  // namespace quillmend::batchcat

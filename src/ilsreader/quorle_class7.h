@@ -458,7 +458,8 @@ class QuorleClass7 {
   };
 
   // Keeps the caller's current set across the reader's own look-ups on
-  // set 0, on every path, errors included.
+  // set 0, on every path, errors included, and closes the cursors of the
+  // statements it ran.
   class RetrievalFrame {
    public:
     explicit RetrievalFrame(QuorleDllClass6& layer);
@@ -469,6 +470,7 @@ class QuorleClass7 {
    private:
     QuorleDllClass6& layer_;
     bool was_retrieval_;
+    std::size_t open_before_;
   };
 
   // quorle_settings.cpp

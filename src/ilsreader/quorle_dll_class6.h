@@ -11,6 +11,8 @@
 #include <sql.h>
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,6 +43,8 @@ inline constexpr int kBlockColumns = 9;
 inline constexpr int kBlockCell = 300;
 // Subscript out of range: a block statement with more columns than a block holds.
 inline constexpr int kErrorSubscript = 9;
+// Statement texts of the reader's own retrievals kept prepared per connection.
+inline constexpr std::size_t kRetrievalStatements = 64;
 
 // A bound parameter's value: a whole number (bound as a 64-bit integer) or
 // bytes (bound as character data, any length).
@@ -126,6 +130,18 @@ class QuorleDllClass6 {
   void MyExecuteSQL(std::string_view sql, SQLHSTMT stmt, bool from_execute_sql);
   SQLHSTMT ResultSetStatement() const;
   SQLHSTMT RetrieveStatement() const;
+  // Runs `sql` on set 0 (which must be current) with the parameters given
+  // since the last execution, on a statement kept for that text: prepared
+  // at its first run on this connection and only executed afterwards, as
+  // long as no more than kRetrievalStatements texts are kept (later ones
+  // are prepared on the retrieve statement each time). Set 0 then reads
+  // that statement's rows; the other sets are untouched.
+  void ExecuteRetrieval(std::string_view sql);
+  // The retrieval statements run and not closed since; CloseRetrievals(n)
+  // closes the cursors of all but the first `n`, so that a frame closes
+  // what it ran and no cursor keeps a read of the catalogue open.
+  std::size_t OpenRetrievals() const { return open_retrievals_.size(); }
+  void CloseRetrievals(std::size_t keep) noexcept;
   int ResultSetSearchType() const;
   void ResultSetSearchType(int v);
   // Closes the statement's cursor; return code ignored.
@@ -255,6 +271,10 @@ class QuorleDllClass6 {
   quillmend::ilsreader::EnvironmentHandle env_;
   ConnectionHandle dbc_;
   StatementHandle retrieve_statement_;
+  // The reader's own retrieval statements by text, and those with a cursor
+  // open, in the order they ran.
+  std::map<std::string, StatementHandle, std::less<>> retrieval_statements_;
+  std::vector<SQLHSTMT> open_retrievals_;
   SQLHENV handed_env_ = SQL_NULL_HENV;
   SQLHDBC handed_dbc_ = SQL_NULL_HDBC;
   bool connected_ = false;

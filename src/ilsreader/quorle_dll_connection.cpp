@@ -46,6 +46,7 @@ QuorleDllClass6::~QuorleDllClass6() {
     // Statements made on a borrowed connection die with it; freeing them
     // here could touch handles its owner has already released.
     for (auto& set : sets_) set->statement.Release();
+    for (auto& [sql, stmt] : retrieval_statements_) stmt.Release();
     retrieve_statement_.Release();
   }
   // Handles this object allocated itself are freed by their wrappers even
@@ -155,6 +156,8 @@ void QuorleDllClass6::Disconnect() noexcept {
     set->statement.Reset();
     set->borrowed = SQL_NULL_HSTMT;
   }
+  open_retrievals_.clear();
+  retrieval_statements_.clear();
   retrieve_statement_.Reset();
   ResetSetTable();
   SQLDisconnect(dbc_.Get());

@@ -69,6 +69,51 @@ SQLHSTMT QuorleDllClass6::ResultSetStatement() const { return Current().Handle()
 
 SQLHSTMT QuorleDllClass6::RetrieveStatement() const { return retrieve_statement_.Get(); }
 
+void QuorleDllClass6::ExecuteRetrieval(std::string_view sql) {
+  if (sql.empty()) throw ComponentError(ObjectError(1008), kDllSource, "No SQLString supplied");
+  ResultSetEntry& set = Current();
+  auto found = retrieval_statements_.find(sql);
+  if (found == retrieval_statements_.end() && retrieval_statements_.size() < kRetrievalStatements &&
+      retrieve_statement_) {
+    StatementHandle stmt;
+    if (!SQL_SUCCEEDED(stmt.Allocate(DatabaseHandle()))) RaiseStatementError(sql, SQL_NULL_HSTMT, SQL_ERROR);
+    const SQLRETURN rc = SQLPrepare(stmt.Get(), const_cast<SQLCHAR*>(reinterpret_cast<const SQLCHAR*>(sql.data())),
+                                    static_cast<SQLINTEGER>(sql.size()));
+    if (!SQL_SUCCEEDED(rc)) {
+      ++statements_submitted_;
+      RaiseStatementError(sql, stmt.Get(), rc);
+    }
+    found = retrieval_statements_.emplace(std::string(sql), std::move(stmt)).first;
+  }
+  if (found == retrieval_statements_.end()) {
+    // Past the kept texts, or not connected: the one retrieve statement.
+    set.borrowed = retrieve_statement_.Get();
+    open_retrievals_.push_back(set.borrowed);
+    MyExecuteSQL(sql, set.borrowed, false);
+    return;
+  }
+  const SQLHSTMT stmt = found->second.Get();
+  set.borrowed = stmt;
+  SQLFreeStmt(stmt, SQL_CLOSE);
+  TakePendingParameters(set);
+  BindSetParameters(set, stmt);
+  open_retrievals_.push_back(stmt);
+  const SQLRETURN rc = SQLExecute(stmt);
+  ++statements_submitted_;
+  if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO || rc == SQL_NEED_DATA) {
+    CountResultColumns();
+    return;
+  }
+  RaiseStatementError(sql, stmt, rc);
+}
+
+void QuorleDllClass6::CloseRetrievals(std::size_t keep) noexcept {
+  while (open_retrievals_.size() > keep) {
+    SQLFreeStmt(open_retrievals_.back(), SQL_CLOSE);
+    open_retrievals_.pop_back();
+  }
+}
+
 int QuorleDllClass6::ResultSetSearchType() const { return Current().search_type; }
 
 void QuorleDllClass6::ResultSetSearchType(int v) { Current().search_type = v; }

@@ -20,13 +20,14 @@ std::optional<std::int64_t> RecordId(std::string_view digits) {
 }
 
 QuorleClass7::RetrievalFrame::RetrievalFrame(QuorleDllClass6& layer)
-    : layer_(layer), was_retrieval_(layer.IsRetrieval()) {
+    : layer_(layer), was_retrieval_(layer.IsRetrieval()), open_before_(layer.OpenRetrievals()) {
   layer_.PushResultSet();
   layer_.ResultSet(0);
   layer_.IsRetrieval(true);
 }
 
 QuorleClass7::RetrievalFrame::~RetrievalFrame() {
+  layer_.CloseRetrievals(open_before_);
   try {
     layer_.PopResultSet();
   } catch (const ComponentError&) {
@@ -49,13 +50,13 @@ void QuorleClass7::ExecuteRetrieval(std::string_view sql, int columns, const std
     const bool is_text = std::holds_alternative<std::string>(parameters[i]);
     layer.BindParameter(static_cast<int>(i + 1), SQL_PARAM_INPUT, is_text ? SQL_VARCHAR : SQL_INTEGER, parameters[i]);
   }
-  layer.MyExecuteSQL(sql, layer.RetrieveStatement(), false);
+  layer.ExecuteRetrieval(sql);
   layer.ResultSetColumns(columns);
 }
 
 std::vector<std::string> QuorleClass7::NextRetrievalRow() {
   QuorleDllClass6& layer = Layer();
-  layer.RealNextRow(layer.RetrieveStatement());
+  layer.RealNextRow(layer.ResultSetStatement());
   const int n = layer.ResultSetColumns();
   std::vector<std::string> row;
   row.reserve(static_cast<size_t>(n));
