@@ -147,7 +147,8 @@ void CorrectionRun::WorkRecord(Quillmend& app, RequestWork& work, const std::str
     app.Log().Flush();
     app.DebugLine("Return code from correction: " + std::to_string(answer));
     LogCorrectionDetails(app, 1, answer);
-    c.FieldsChanged += engine.LogMessageCount();
+    // Counted once the catalogue has taken them.
+    const int fields = engine.LogMessageCount();
     app.DebugLine("Details of changes successfully written");
     app.Log().Flush();
 
@@ -170,6 +171,7 @@ void CorrectionRun::WorkRecord(Quillmend& app, RequestWork& work, const std::str
           if (written == 0) {
             ++c.TotalRecordsChanged;
             ++c.RecordsChanged;
+            c.FieldsChanged += fields;
             last_written_ = number;
           } else {
             NoteNotWritten(app, number, written);
@@ -290,8 +292,13 @@ void CorrectionRun::Disconnected(Quillmend& app, std::int32_t number, const std:
 
 void CorrectionRun::NoteNotWritten(Quillmend& app, const std::string& number, std::int32_t answer) {
   std::int16_t status = 0;
-  app.Note("Record " + number + " was not written: " + BatchCatMessage(answer, status, "U", "B") +
-           " (return code: " + std::to_string(answer) + ")");
+  const std::string why = BatchCatMessage(answer, status, "U", "B") + " (return code: " + std::to_string(answer) + ")";
+  app.Note("Record " + number + " was not written: " + why);
+  app.RecordNotWritten(number, why);
+  // The details said what the change was: they say too that it was lost.
+  const std::string details = ReportPath(app, "Details.txt");
+  if (app.Options().LogFiles.WriteDetailsOfChanges && reports_.IsOpen(details))
+    reports_.Line(details, "  Not written: " + why);
 }
 
 std::string CorrectionRun::GetLastBibActionDate(Quillmend& app, const std::string& number) {

@@ -204,7 +204,10 @@ void QuorleDllClass6::MyExecuteSQL(std::string_view sql, SQLHSTMT stmt, bool fro
 
 void QuorleDllClass6::RaiseStatementError(std::string_view sql, SQLHSTMT stmt, SQLRETURN rc) {
   if (stmt != SQL_NULL_HSTMT) GetOdbcErrorText(stmt);
-  const std::string h = SignedText(static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(stmt)));
+  // The result set names the statement: its handle is an address, another
+  // in every run, which would make a report of one failure differ from run
+  // to run.
+  const std::string h = "set " + std::to_string(result_set_);
   throw ComponentError(ObjectError(1000), h + " " + kDllSource,
                        h + " : " + std::string(sql) + " : " + odbc_error_text_ + "\nReturn: " + SignedText(rc));
 }

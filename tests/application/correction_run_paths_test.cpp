@@ -86,14 +86,7 @@ class RunPaths : public ::testing::Test {
     }
     return ids;
   }
-  // The lines of the NotWorked report, without their time.
-  std::vector<std::string> NotWorked() const {
-    std::vector<std::string> lines;
-    for (const std::string& line : p_->ReportLines("NotWorked.txt")) {
-      if (!line.empty()) lines.push_back(line.substr(line.find('\t') + 1));
-    }
-    return lines;
-  }
+  std::vector<std::string> NotWorked() const { return p_->NotWorkedLines(); }
   void ClearReports() {
     for (const std::string& name : FilesIn(p_->reports)) ::unlink((p_->reports + name).c_str());
   }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "marc/utf8_marc_record.h"
@@ -125,6 +126,12 @@ TEST_P(CorrectionRunTest, AProductionRunChangesExactlyTheRecordsItShould) {
   EXPECT_EQ(details[4], "    Changed 650: 0: |aCats|xBehavior.");
   EXPECT_EQ(details[5], "         To 650: 0: |aCats|xPsychology.");
   EXPECT_EQ(details[6], "");
+  // The change BatchCat refused is said where the change is.
+  const auto refused = std::find(details.begin(), details.end(),
+                                 "  Not written: Cannot update bibliographic record: owning library ID invalid "
+                                 "(return code: 22)");
+  ASSERT_NE(refused, details.end());
+  EXPECT_EQ(*(refused - 1), "         To 650: 0: |aCats|xPsychology.") << "after the record's own lines";
 
   // The summary: one block at the end of the request, one at the end.
   const std::vector<std::string> summary = p_->ReportLines("Summary.txt");
@@ -135,8 +142,8 @@ TEST_P(CorrectionRunTest, AProductionRunChangesExactlyTheRecordsItShould) {
       "* Summary of activity",
       "*",
   };
-  ASSERT_EQ(summary.size(), 2 * 19u);
-  for (std::size_t b : {0u, 19u}) {
+  ASSERT_EQ(summary.size(), 2 * 20u);
+  for (std::size_t b : {0u, 20u}) {
     for (std::size_t i = 0; i < block.size(); ++i) EXPECT_EQ(summary[b + i], block[i]);
     EXPECT_TRUE(std::regex_match(summary[b + 5], std::regex("\\* Began: \\d{8} \\d\\d:\\d\\d:\\d\\d")));
     EXPECT_TRUE(std::regex_match(summary[b + 6], std::regex("\\* Ended: \\d{8} \\d\\d:\\d\\d:\\d\\d")));
@@ -146,8 +153,12 @@ TEST_P(CorrectionRunTest, AProductionRunChangesExactlyTheRecordsItShould) {
     EXPECT_EQ(summary[b + 15], "       5 records inspected");
     EXPECT_EQ(summary[b + 16], "       2 records changed");
     EXPECT_EQ(summary[b + 17], "       1 update errors");
-    EXPECT_EQ(summary[b + 18], "       3 fields changed");
+    // The fields of the record BatchCat refused are not counted.
+    EXPECT_EQ(summary[b + 18], "       2 fields changed");
+    EXPECT_EQ(summary[b + 19], "       1 records not written");
   }
+  EXPECT_EQ(p_->NotWorkedLines(), std::vector<std::string>{p_->queue + "request.cor\t1007\tCannot update bibliographic "
+                                                  "record: owning library ID invalid (return code: 22)"});
 
   // Notices are sent only when asked for; none here.
   EXPECT_TRUE(p_->notices.sent.empty());
@@ -237,11 +248,14 @@ TEST_P(CorrectionRunTest, ACatalogueFileReplacedWhileTheRunWorksStopsItAtTheNext
   EXPECT_NE(after.at(1001).record, before_.at(1001).record);
   EXPECT_EQ(after.at(1002), before_.at(1002));
   const std::vector<std::string> not_worked = p_->ReportLines("NotWorked.txt");
-  ASSERT_EQ(not_worked.size(), 2u);
-  EXPECT_TRUE(not_worked[0].ends_with("\t1002\tthe catalogue file was removed or replaced while the run worked"))
+  ASSERT_EQ(not_worked.size(), 3u);
+  EXPECT_TRUE(not_worked[0].ends_with("\t1007\tCannot update bibliographic record: owning library ID invalid "
+                                      "(return code: 22)"))
       << not_worked[0];
-  EXPECT_TRUE(not_worked[1].ends_with("\t-\tstopped after 1 records of this request were written; last 1001"))
+  EXPECT_TRUE(not_worked[1].ends_with("\t1002\tthe catalogue file was removed or replaced while the run worked"))
       << not_worked[1];
+  EXPECT_TRUE(not_worked[2].ends_with("\t-\tstopped after 1 records of this request were written; last 1001"))
+      << not_worked[2];
 }
 
 TEST_P(CorrectionRunTest, ARerunChangesNothing) {

@@ -257,6 +257,14 @@ std::vector<std::string> CatalogueProgram::ReportLines(const std::string& suffix
   return lines;
 }
 
+std::vector<std::string> CatalogueProgram::NotWorkedLines() const {
+  std::vector<std::string> lines;
+  for (const std::string& line : ReportLines("NotWorked.txt")) {
+    if (!line.empty()) lines.push_back(line.substr(line.find('\t') + 1));
+  }
+  return lines;
+}
+
 std::string CatalogueProgram::Corrected(const CorrectionRequest& request, const std::string& record) {
   FakeFrontEnd front_end;
   FakeClock fake_clock;

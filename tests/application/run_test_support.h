@@ -86,6 +86,8 @@ class CatalogueProgram {
   // The text of the report file of the last run with `suffix` ("" when none).
   std::string Report(const std::string& suffix) const;
   std::vector<std::string> ReportLines(const std::string& suffix) const;
+  // The lines of the last run's NotWorked report, without their time.
+  std::vector<std::string> NotWorkedLines() const;
   // `record` as the engine changes it under `request` (unchanged when it
   // does not), set up as the run sets it up.
   std::string Corrected(const CorrectionRequest& request, const std::string& record);

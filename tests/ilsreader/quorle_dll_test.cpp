@@ -182,7 +182,10 @@ TEST_P(QuorleDll, FailedStatementsRaiseWithTheDriversText) {
     EXPECT_NE(lower.find(c.in_text.size() > 5 ? "no_such_table" : "selec"), std::string::npos) << text;
     EXPECT_NE(text.find("Native error:"), std::string::npos);
     EXPECT_NE(text.find("\nReturn: -1"), std::string::npos);
-    EXPECT_EQ(e.Source().substr(e.Source().size() - 10), " QuorleDLL");
+    // The statement is named by its result set, never by its handle.
+    const std::string set = "set " + std::to_string(layer_->ResultSet());
+    EXPECT_EQ(e.Source(), set + " QuorleDLL");
+    EXPECT_TRUE(text.starts_with(set + " : ")) << text;
   }
   EXPECT_EQ(layer_->SqlStatementsSubmitted(), 2);
   layer_->ResetCounters();

@@ -91,6 +91,18 @@ def main():
             if wrong.returncode != 2 or b"usage: " not in wrong.stderr:
                 fail("%s: status %d, 2 and the usage expected" % (words, wrong.returncode))
 
+        # A statement the database refuses: the line names its source and
+        # text, and no error number that says nothing to a reader of it.
+        bad_schema = os.path.join(folder, "bad.sql")
+        with open(bad_schema, "w") as f:
+            f.write("CREATE TABLE;\n")
+        refused = loader("--dsn", "QmCatalogueWriter", "--schema", bad_schema, "--bib", os.devnull)
+        if refused.returncode != 1 or not re.match(rb"^qm_load_catalogue: [A-Za-z][^:\n]*: ", refused.stderr):
+            fail("a refused statement: status %d, a line of source and text expected: %r"
+                 % (refused.returncode, refused.stderr))
+        if os.path.exists(database):
+            os.remove(database)
+
         inputs = os.path.join(folder, "in")
         subprocess.run([sys.executable, args.generator, "--numeric-ids", inputs], check=True)
         files = sorted(os.listdir(inputs))

@@ -172,7 +172,9 @@ int main(int argc, char** argv) {
     }
     return all_stored ? kAllStored : kNotAllStored;
   } catch (const quillmend::ComponentError& e) {
-    std::cerr << "qm_load_catalogue: " << e.Number() << " " << e.Source() << ": " << e.what() << "\n";
+    // Source and text say what failed; the number adds nothing a reader of
+    // the line needs.
+    std::cerr << "qm_load_catalogue: " << e.Source() << ": " << e.what() << "\n";
     return kNotAllStored;
   }
 }
