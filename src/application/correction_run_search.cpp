@@ -105,20 +105,12 @@ Shape ShapeOf(const std::string& data) {
 }
 
 // The folder the request in hand was queued in, where a file it names
-// without a folder lies: its own in production; in test mode, which works
-// on copies, the last selected queue holding a request of its name (whose
-// copy is the one kept).
+// without a folder lies (in test mode, the folder of the queue file its
+// copy was made from).
 std::string QueuedIn(Quillmend& app) {
-  const std::string& path = app.RequestPath();
+  const std::string path = app.QueueFileOf(app.RequestPath());
   const std::size_t slash = path.rfind('/');
-  const std::string own = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  if (app.ProductionMode()) return own;
-  const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
-  std::string queued = own;
-  for (const QueueEntry& q : app.Options().QueueList) {
-    if (q.Selected && platform::FileMode(q.Path + name)) queued = q.Path;
-  }
-  return queued;
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 }  // namespace

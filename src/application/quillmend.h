@@ -20,6 +20,7 @@
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -166,8 +167,12 @@ class Quillmend {
   [[noreturn]] void EndProgram(int status);
   // A box with an OK button, then the end of the program with status 1.
   [[noreturn]] void FatalBox(std::string_view title, std::string_view text);
-  // Test mode: the selected queues' request files copied into TempFolder().
+  // Test mode: the selected queues' request files copied into TempFolder(),
+  // a later queue's file of a name already copied as "<queue number>-<name>".
   void CopyQueuesToTemp();
+  // The queue file a request file stands for: in test mode, the one a copy
+  // was made from; otherwise (or for a file that is no copy) `path` itself.
+  std::string QueueFileOf(const std::string& path) const;
 
   State RunState() const { return run_state_; }
   State PausedFromState() const { return paused_from_state_; }
@@ -421,6 +426,8 @@ class Quillmend {
   std::string request_marker_;
   unsigned request_mode_ = 0644;  // the accepted file's, for its write-back
   bool in_hand_ = false;
+  // Test mode: each copy in the temporary folder and its queue file.
+  std::map<std::string, std::string> copy_origins_;
   // KeptRequestFile's answer, for the thread that takes signals.
   mutable std::mutex kept_mutex_;
   std::string kept_file_;

@@ -186,6 +186,14 @@ void Quillmend::NoteRefusedOnce(const std::string& path, const std::string& reas
 void Quillmend::TypeMismatch(const std::string& path, const std::string& type,
                              std::vector<std::string>& archive_list) {
   const std::string why = "its type " + type + " is not in its path";
+  if (!ProductionMode()) {
+    // The queue's own file stays where it is for production to find.
+    const platform::FileOpResult removed = platform::RemoveFile(path);
+    RequestSetAside(path, why + (removed.ok ? "; its test copy " + path + " is removed"
+                                            : "; its test copy " + path + " cannot be removed (" + removed.message + ")"));
+    if (!removed.ok) reported_.insert(path);
+    return;
+  }
   const std::string unapproved = UnapprovedPathFor(path);
   if (!unapproved.empty()) {
     const platform::FileOpResult moved = platform::RenameNoReplace(path, unapproved);
@@ -221,7 +229,8 @@ bool Quillmend::ExamineRequestFile(const std::string& path, std::string& step,
   }
   step = "C5";
   std::string type = common::ReadIniValue(ctx_, path, "General", "Type", "NONE", 100);
-  if (type != "NONE" && path.find(type) == std::string::npos) {
+  // The type is looked for in the queue's path, also for a test copy.
+  if (type != "NONE" && QueueFileOf(path).find(type) == std::string::npos) {
     step = "C6";
     TypeMismatch(path, type, archive_list);
     return false;

@@ -39,7 +39,9 @@ std::string Quillmend::NotWorkedPath() const {
 std::string Quillmend::RequestNamed() const { return in_hand_ ? request_path_ : std::string("-"); }
 
 void Quillmend::NotWorkedLine(std::string_view request, std::string_view where, std::string_view reason) {
-  const std::string line = FormatDateTime(clock_.Now(), "yyyymmdd hh:mm:ss") + "\t" + LineField(request) + "\t" +
+  // A test copy is named by the queue file it was made from.
+  const std::string line = FormatDateTime(clock_.Now(), "yyyymmdd hh:mm:ss") + "\t" +
+                           LineField(QueueFileOf(std::string(request))) + "\t" +
                            LineField(where.empty() ? std::string_view("-") : where) + "\t" + LineField(reason);
   const std::string path = NotWorkedPath();
   try {

@@ -519,12 +519,29 @@ void Quillmend::CopyQueuesToTemp() {
   temp_folder_.clear();
   const std::string temp = TempFolder();
   for (const std::string& name : platform::ListFilesEndingIn(temp, ".cor")) platform::RemoveFile(temp + name);
-  for (const QueueEntry& queue : settings_.QueueList) {
+  copy_origins_.clear();
+  for (std::size_t index = 1; index <= settings_.QueueList.size(); ++index) {
+    const QueueEntry& queue = settings_.QueueList[index - 1];
     if (!queue.Selected) continue;
     current_queue_path_ = queue.Path;
-    for (const std::string& name : ListQueue(queue.Path))
-      platform::CopyFileReplacing(queue.Path + name, temp + name);
+    for (const std::string& name : ListQueue(queue.Path)) {
+      // Each copy remembers the queue file it stands for (its type is read
+      // from that path); a later queue's file of a name already taken is
+      // copied under its queue's number, and hides no other.
+      std::string copy = temp + name;
+      if (copy_origins_.count(copy) > 0) copy = temp + std::to_string(index) + "-" + name;
+      if (copy_origins_.count(copy) > 0) {
+        Note("The request " + queue.Path + name + " is not copied for the test: " + copy + " is taken");
+        continue;
+      }
+      if (platform::CopyFileReplacing(queue.Path + name, copy).ok) copy_origins_[copy] = queue.Path + name;
+    }
   }
+}
+
+std::string Quillmend::QueueFileOf(const std::string& path) const {
+  const auto origin = copy_origins_.find(path);
+  return origin == copy_origins_.end() ? path : origin->second;
 }
 
 }  // namespace quillmend::application

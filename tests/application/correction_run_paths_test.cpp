@@ -132,6 +132,23 @@ TEST_F(RunPaths, InTestModeAFileBesideTheRequestIsReadFromItsQueue) {
   EXPECT_EQ(Examined(), std::vector<std::string>{"2001"});
 }
 
+TEST_F(RunPaths, InTestModeEachCopyReadsTheFileBesideItsOwnQueueFile) {
+  p_->WriteSettings(false);
+  const std::string second = p_->scratch.Folder("q/more/approved");
+  testing::SetKey(p_->scratch.SettingsFile(), "General", "CorrectionPath2", "#" + second);
+  CorrectionRequest r = CatsRequest();
+  r.RecordsToCorrectFile = "list.txt";
+  r.RecordsToCorrectHandling = "N";
+  p_->Queue(r);
+  WriteFile(p_->queue + "list.txt", "2001\r\n");
+  testing::WriteRequest(second + "request.cor", r);
+  WriteFile(second + "list.txt", "2002\r\n");
+  ASSERT_EQ(p_->Run(), 0);
+  std::vector<std::string> examined = Examined();
+  std::sort(examined.begin(), examined.end());
+  EXPECT_EQ(examined, (std::vector<std::string>{"2001", "2002"}));
+}
+
 TEST_F(RunPaths, AMarcFileGivesTheNumbersOfIts001AndTheSearchAddsTheRest) {
   const std::string archive = p_->scratch.Folder("archive");
   p_->WriteSettings(true, "");

@@ -326,5 +326,29 @@ TEST_F(Intake, TestModeWorksCopiesAndEndsWithNothingLeft) {
   EXPECT_EQ(p_.run.final_session_summaries, 1);
 }
 
+TEST_F(Intake, TestModeWorksTypedRequestsAndRemovesOnlyTheCopyOfAnotherType) {
+  p_.scratch.WriteSettings("[General]\r\nInterval=1\r\nCorrectionPath=#" + subjects_ + "\r\nCorrectionPath2=#" +
+                           names_ + "\r\n");
+  WriteRequest(subjects_ + "a.cor", testing::SampleRequest("Subject heading"));
+  SetKey(subjects_ + "a.cor", "General", "Type", "subjects");
+  WriteRequest(names_ + "a.cor", testing::SampleRequest("Name heading"));
+  SetKey(names_ + "a.cor", "General", "Type", "names");
+  WriteRequest(subjects_ + "b.cor");
+  SetKey(subjects_ + "b.cor", "General", "Type", "names");
+  EXPECT_EQ(RunUntilIdle(), 0);
+  // The second queue's file of the same name is copied under its number.
+  const std::string temp = "tmp/quillmend-" + std::to_string(::getuid());
+  EXPECT_EQ(WorkedNames(), (std::vector<std::string>{temp + "/2-a.cor", temp + "/a.cor"}));
+  ASSERT_EQ(p_.run.worked.size(), 2u);
+  EXPECT_EQ(p_.run.worked[0].OldField, "\x1F" "aName heading");
+  EXPECT_EQ(p_.run.worked[1].OldField, "\x1F" "aSubject heading");
+  // No queue file moves in test mode.
+  EXPECT_EQ(FilesIn(subjects_), V({"a.cor", "b.cor"}));
+  EXPECT_EQ(FilesIn(names_), V({"a.cor"}));
+  EXPECT_FALSE(Exists(p_.scratch.Root() + "/q/subjects/unapproved"));
+  EXPECT_EQ(NotWorkedLines(), std::vector<std::string>{subjects_ + "b.cor\t-\tits type names is not in its path; "
+                                                       "its test copy " + p_.scratch.TempFolder() + "b.cor is removed"});
+}
+
 }  // namespace
 }  // namespace quillmend::application
