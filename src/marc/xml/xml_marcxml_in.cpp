@@ -712,22 +712,22 @@ void Utf8MarcRecordClass::XmlRecordIn(std::string_view vNewValue) {
       ~LoadRunning() { record.load_ = nullptr; }
     } running{*this};
     load_ = &state;
-    std::string refused = AddControlFields(*this, parsed, added);
-    if (refused.empty()) {
-      // The data fields' comparison forms wait, as a load's do, for someone
-      // to need one (MakePendingForms); while they wait, nothing but FldAdd
-      // and SfdAdd runs, as in a load.
-      state.defer_forms = true;
-      try {
-        refused = AddDataFields(*this, parsed, added);
-      } catch (...) {
-        state.defer_forms = false;
-        pending_forms_ = FormsBasisNow();
-        throw;
-      }
+    // The comparison forms wait, as a load's do, for someone to need one
+    // (MakePendingForms). Nothing reads one meanwhile: FldAdd and SfdAdd
+    // run, as in a load, and the 005 and 008 are found by their tag alone
+    // and given their text.
+    state.defer_forms = true;
+    std::string refused;
+    try {
+      refused = AddControlFields(*this, parsed, added);
+      if (refused.empty()) refused = AddDataFields(*this, parsed, added);
+    } catch (...) {
       state.defer_forms = false;
       pending_forms_ = FormsBasisNow();
+      throw;
     }
+    state.defer_forms = false;
+    pending_forms_ = FormsBasisNow();
     load_ = nullptr;
     if (!refused.empty()) {
       MarcRecordIn("");

@@ -246,6 +246,35 @@ TEST(XmlRecordIn, ARecordOfAsManyFieldsAsARecordHoldsIsReadAndOneOfMoreIsRefused
   EXPECT_EQ(r.XmlRecordInErrorText(), "the record holds more fields than a record can (32767)");
 }
 
+// The comparison forms, which the load leaves to be made when first read,
+// are those of the fields it loaded: the same as a load of the record in
+// exchange format gives.
+TEST(XmlRecordIn, TheFormsReadAfterTheLoadAreThoseOfItsFields) {
+  Utf8MarcRecordClass xml;
+  xml.XmlRecordIn(Record("<marc:controlfield tag=\"001\">ocm 12</marc:controlfield>"
+                         "<marc:controlfield tag=\"008\">990315s1995    nyu           000 0 eng d</marc:controlfield>"
+                         "<marc:datafield tag=\"100\" ind1=\"1\" ind2=\" \"><marc:subfield code=\"a\">M\xC3\xBCller, "
+                         "J\xC3\xBCrgen,</marc:subfield><marc:subfield code=\"d\">1950-</marc:subfield></marc:datafield>"
+                         "<marc:datafield tag=\"245\" ind1=\"1\" ind2=\"4\"><marc:subfield code=\"a\">The caf&#233; /"
+                         "</marc:subfield><marc:subfield code=\"c\">by J. M\xC3\xBCller.</marc:subfield></marc:datafield>"
+                         "<marc:datafield tag=\"650\" ind1=\" \" ind2=\"0\"><marc:subfield code=\"a\">Caf\xC3\xA9s</marc:subfield>"
+                         "<marc:subfield code=\"0\">http://id.example.org/authorities/subjects/sh0000001</marc:subfield>"
+                         "</marc:datafield>"));
+  Utf8MarcRecordClass exchange;
+  exchange.MarcRecordIn(xml.MarcRecordOut());
+  const auto forms = [](Utf8MarcRecordClass& r) {
+    std::vector<std::string> all;
+    for (bool more = r.FldMoveTop() && r.FldMoveNext(true); more; more = r.FldMoveNext(true)) {
+      if (!r.SfdMoveTop()) continue;
+      while (r.SfdMoveNext(true)) all.push_back(r.FldTag() + " " + r.SfdNorm() + "|" + r.SfdNormNaco());
+    }
+    return all;
+  };
+  const std::vector<std::string> loaded = forms(xml);
+  EXPECT_EQ(loaded.size(), 9u);
+  EXPECT_EQ(loaded, forms(exchange));
+}
+
 TEST(XmlRecordIn, OutsideUtf8TheRecordIsTranslatedIntoTheObjectsSet) {
   Utf8MarcRecordClass r;
   r.CharacterSetOut("M");
