@@ -6,8 +6,12 @@
 // history row. It has a read-write connection of its own; the reader's
 // stays read-only.
 //
-// It does not maintain the heading and subdivision index tables: a record
-// it replaces keeps the index rows of its earlier text.
+// It keeps the catalogue true as a library system does when it replaces a
+// record: in the same transaction the record's index rows follow its new
+// text (through the catalogue's index mapping, src/catalogue_index, with
+// headings looked up and numbered by statement), the headings it left and
+// joined count it no longer or now, and the text it replaced is kept, so
+// that an update can be undone (RestoreBibRecord).
 //
 // Codes (those the batch program words for people): 0 done; connect: 26
 // no settings file, no data source named or none reached, 27 login refused
@@ -34,11 +38,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/context.h"
 
 namespace quillmend::marc {
 class Utf8MarcRecordClass;
+}
+namespace quillmend::catalogue_index {
+class CatalogueIndexer;
 }
 
 namespace quillmend::batchcat {
@@ -64,6 +73,8 @@ inline constexpr std::int32_t kBadLibrary = 22;
 inline constexpr std::int32_t kBadCatalogingLocation = 24;
 inline constexpr std::int32_t kBadStructure = 36;
 inline constexpr std::int32_t kMoreRecentlyUpdated = 41;
+// RestoreBibRecord: no text of the update named is kept.
+inline constexpr std::int32_t kNothingKept = 51;
 
 // Raised (ComponentError with the source "BatchCat") by an update while not
 // connected or when the connection is lost: the caller's "disconnected".
@@ -82,6 +93,13 @@ inline constexpr int kRetryWaits[] = {1000, 2000, 4000};
 // How long one statement waits on PostgreSQL for a lock before it counts
 // as busy; on SQLite the data source's Timeout rules.
 inline constexpr int kDefaultLockWait = 250;
+
+// An update of a bibliographic record as its history row holds it.
+struct BibUpdate {
+  std::int32_t bib_id = 0;
+  std::string action_date;  // "YYYY-MM-DD HH:MM:SS"
+  std::string operator_id;
+};
 
 class BatchCat {
  public:
@@ -120,24 +138,64 @@ class BatchCat {
                                std::int32_t owning_library, std::int32_t cataloging_location, bool suppressed,
                                std::string_view reserved1, std::string_view reserved2);
 
+  // The updates of bibliographic records (history rows of action 2) dated
+  // `since` ("YYYY-MM-DD HH:MM:SS") or later, by record and date. Raises as
+  // an update does when the database fails.
+  std::vector<BibUpdate> BibUpdatesSince(std::string_view since);
+  // Gives record `bib_id` back the text its update of `action_date`
+  // replaced, as it was kept, 005 and all: an update like UpdateBibRecord's
+  // (the checks, a new history row, the text it replaces kept, the index
+  // following) with the master row's library and suppression and the
+  // cataloguing location of the update undone. `date_last_modified` is the
+  // record's newest history date as the caller read it. Codes as
+  // UpdateBibRecord's; kNothingKept when no text of that update is kept.
+  std::int32_t RestoreBibRecord(std::int32_t bib_id, std::string_view action_date, double date_last_modified);
+
  private:
   class Database;
+  class IndexRunner;
   struct Update;
+  struct Master;
+
+  // batchcat.cpp
   std::int32_t CheckRecord(std::int32_t bib_id, std::string_view record);
-  // One attempt of an update, in one transaction; throws DatabaseRefusal.
+  // Runs `attempt`, one transaction, again after each of kRetryWaits while
+  // a lock stops it; turns the database's refusals into 21 or raises them.
+  std::int32_t Attempted(const Update& u);
+  void Wait(int ms);
+  // Lets go of the connection and what works on it.
+  void DropConnection() noexcept;
+
+  // batchcat_update.cpp: the steps of one attempt, in one transaction;
+  // each throws DatabaseRefusal. An answer but 0 has rolled back.
   std::int32_t TryUpdate(const Update& u);
+  // Locks the master row; nothing when there is none.
+  std::optional<Master> LockMaster(std::int64_t id);
+  // The text kept under `action_date` and the location of that update;
+  // nothing when no text is kept.
+  std::optional<std::pair<std::string, std::int64_t>> KeptText(std::int64_t id, std::string_view action_date);
+  std::int32_t CheckLibraryAndLocation(std::int64_t library, std::int64_t location);
   // The date of the update's history row, at least a second after the
   // record's newest ("YYYY-MM-DD HH:MM:SS"); nothing when the record was
-  // changed after `u`'s copy was read, "" when the newest is no date (the
-  // transaction rolled back in both cases).
+  // changed after `u`'s copy was read, "" when the newest is no date.
   std::optional<std::string> ActionDate(const Update& u);
-  void Wait(int ms);
+  void WriteHistory(std::int64_t id, const std::string& stamp, std::int64_t location);
+  void WriteSegments(std::int64_t id, std::string_view record);
+
+  // batchcat_index.cpp
+  // Replaces the record's index rows by those of `record` and counts it
+  // in the headings it joined, out of those it left.
+  void ReplaceIndexRows(std::int64_t id, std::string_view record, bool was_visible, bool visible);
+  std::vector<std::int64_t> HeadingsOf(std::int64_t id);
 
   Context& context_;
   int lock_wait_ms_ = kDefaultLockWait;
   std::function<void(int ms)> retry_wait_;
   std::unique_ptr<Database> db_;
   std::unique_ptr<marc::Utf8MarcRecordClass> checker_;
+  // The index mapping on this connection, made at its first use.
+  std::unique_ptr<IndexRunner> index_runner_;
+  std::unique_ptr<catalogue_index::CatalogueIndexer> indexer_;
   std::string user_;
   std::string prefix_;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -9,6 +10,7 @@
 
 #include "common/component_error.h"
 
+#include "catalogue_loader/catalogue_loader.h"
 #include "cataloguing_rows.h"
 #include "common/misc_non_utf8.h"
 #include "ilsreader/quorle_class7.h"
@@ -87,6 +89,67 @@ class BatchCatTest : public ::testing::TestWithParam<Engine> {
       rows.push_back(row);
     }
     return rows;
+  }
+
+  // Stores each record as the loader does and indexes them as its --index
+  // does, counts and all.
+  void StoreIndexed(const std::vector<std::pair<std::int64_t, std::string>>& records) {
+    tools::RecordRows rows;
+    rows.library_id = "5";
+    for (const auto& [id, record] : records)
+      catalogue_->Loader().StoreRecord(tools::RecordKind::kBibliographic, id, record, rows);
+    tools::CatalogueIndexer indexer(catalogue_->Loader().Runner());
+    for (const auto& [id, record] : records) {
+      std::string error;
+      ASSERT_TRUE(indexer.IndexRecord(tools::RecordKind::kBibliographic, id, record, error)) << error;
+    }
+    indexer.Finish();
+  }
+
+  // The index rows of record `id`, with the texts the numbers of headings
+  // and subdivisions stand for.
+  std::vector<std::string> IndexRows(std::int64_t id) {
+    const std::string& p = catalogue_->Setup().prefix;
+    std::vector<std::string> all;
+    for (const std::string& sql :
+         {"SELECT 'index', INDEX_CODE, NORMAL_HEADING, DISPLAY_HEADING FROM " + p + "BIB_INDEX WHERE BIB_ID = ?",
+          "SELECT 'heading', H.INDEX_TYPE, H.HEADING_TYPE, H.NORMAL_HEADING, B.DISPLAY_HEADING FROM " + p +
+              "BIB_HEADING B, " + p + "HEADING H WHERE B.BIB_ID = ? AND H.HEADING_ID = B.HEADING_ID",
+          "SELECT 'subdivision', S.SUBDIV_TYPE, S.HEADING_TYPE, S.NORMAL_SUBDIV, B.DISPLAY_SUBDIV FROM " + p +
+              "BIB_SUBDIVISION B, " + p + "SUBDIVISION S WHERE B.BIB_ID = ? AND S.SUBDIV_ID = B.SUBDIV_ID",
+          "SELECT 'link', LINK FROM " + p + "ELINK_INDEX WHERE RECORD_ID = ? AND RECORD_TYPE = 'B'"}) {
+      for (std::string& row : Query(sql, id)) all.push_back(std::move(row));
+    }
+    std::sort(all.begin(), all.end());
+    return all;
+  }
+
+  // The headings whose counts are not those of the records they are
+  // linked to, and those that stand twice: "id|STAFFBIBS|OPACBIBS|records|
+  // records shown" or "twice|normal form".
+  std::vector<std::string> HeadingsAmiss() {
+    const std::string& p = catalogue_->Setup().prefix;
+    std::vector<std::string> amiss;
+    for (const std::string& row :
+         Query("SELECT H.HEADING_ID, COALESCE(H.STAFFBIBS, 0), COALESCE(H.OPACBIBS, 0), "
+               "(SELECT COUNT(DISTINCT B.BIB_ID) FROM " + p + "BIB_HEADING B WHERE B.HEADING_ID = H.HEADING_ID), "
+               "(SELECT COUNT(DISTINCT B.BIB_ID) FROM " + p + "BIB_HEADING B, " + p + "BIB_MASTER M "
+               "WHERE B.HEADING_ID = H.HEADING_ID AND M.BIB_ID = B.BIB_ID AND M.SUPPRESS_IN_OPAC = 'N') FROM " + p +
+                   "HEADING H WHERE H.HEADING_ID > ?",
+               0)) {
+      std::vector<std::string> c;
+      for (std::size_t at = 0, bar = 0; bar != std::string::npos; at = bar + 1) {
+        bar = row.find('|', at);
+        c.push_back(row.substr(at, bar == std::string::npos ? std::string::npos : bar - at));
+      }
+      if (c.size() != 5 || c[1] != c[3] || c[2] != c[4]) amiss.push_back(row);
+    }
+    for (const std::string& row :
+         Query("SELECT 'twice', NORMAL_HEADING FROM " + p + "HEADING WHERE HEADING_ID > ? "
+               "GROUP BY INDEX_TYPE, HEADING_TYPE, NORMAL_HEADING HAVING COUNT(*) > 1",
+               0))
+      amiss.push_back(row);
+    return amiss;
   }
 
   std::unique_ptr<BatchCat> Connected() {
@@ -232,6 +295,60 @@ TEST_P(BatchCatTest, TheStoredRecordCarriesTheDateOfItsChangeIn005AndTheRecordIt
               when + "|7");
     date = changed;
   }
+}
+
+TEST_P(BatchCatTest, AReplacedRecordHasTheIndexRowsOfItsNewTextAndItsHeadingsCountIt) {
+  const std::vector<std::pair<std::string, std::string>> now = {
+      {"245", kOld}, {"650", " 0$aCats$xPsychology."}, {"651", " 0$aFrance$xHistory."},
+      {"856", "40$uhttp://id.example.org/new"}};
+  StoreIndexed({{510, BibRecord("510", {{"020", "  $a0306406152"}, {"245", kOld}, {"650", " 0$aCats$xBehavior."},
+                                        {"856", "40$uhttp://id.example.org/old"}})},
+                {511, BibRecord("511", {{"245", kOld}, {"650", " 0$aCats$xBehavior."}})}});
+  const auto connected = Connected();
+  // Suppressed now, so that the record also leaves the counts of what the
+  // catalogue shows.
+  ASSERT_EQ(connected->UpdateBibRecord(510, BibRecord("510", now), kLoaded, 5, rows_.location, true, "", ""), 0);
+  EXPECT_EQ(HeadingsAmiss(), std::vector<std::string>{});
+  // The loader's index of the same text under another number.
+  StoreIndexed({{610, BibRecord("610", now)}});
+  const std::vector<std::string> rows = IndexRows(510);
+  EXPECT_EQ(rows, IndexRows(610));
+  EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const std::string& r) { return r.starts_with("heading"); }), 2);
+  EXPECT_EQ(HeadingsAmiss(), std::vector<std::string>{});
+}
+
+TEST_P(BatchCatTest, ARestoreGivesTheRecordBackItsTextBeforeAnUpdateAndTheIndexFollows) {
+  const std::string original = BibRecord("512", {{"245", kOld}, {"650", " 0$aCats$xBehavior."}});
+  StoreIndexed({{512, original}});
+  const std::vector<std::string> indexed = IndexRows(512);
+  const auto cat = Connected();
+  double date = kLoaded;
+  for (const char* title : {"00$aOld title", "00$aNew title"}) {
+    ASSERT_EQ(cat->UpdateBibRecord(512, BibRecord("512", {{"245", title}, {"650", " 0$aCats$xPsychology."}}), date, 5,
+                                   rows_.location, false, "", ""),
+              0);
+    ReadBack(512, &date);
+  }
+  const auto updates_of_512 = [&] {
+    std::vector<BibUpdate> mine;
+    for (const BibUpdate& u : cat->BibUpdatesSince("2020-01-02 00:00:00"))
+      if (u.bib_id == 512) mine.push_back(u);
+    return mine;
+  };
+  ASSERT_NE(IndexRows(512), indexed);
+  const std::vector<BibUpdate> updates = updates_of_512();
+  ASSERT_EQ(updates.size(), 2u);
+  EXPECT_EQ(updates[0].operator_id, rows_.operator_id);
+  EXPECT_LT(updates[0].action_date, updates[1].action_date);
+
+  EXPECT_EQ(cat->RestoreBibRecord(512, updates[0].action_date, kLoaded), kMoreRecentlyUpdated);
+  EXPECT_EQ(cat->RestoreBibRecord(512, "2019-05-06 07:08:09", date), kNothingKept);
+  ASSERT_EQ(cat->RestoreBibRecord(512, updates[0].action_date, date), 0);
+  EXPECT_TRUE(marc::testing::SameBytes(ReadBack(512), original));
+  EXPECT_EQ(IndexRows(512), indexed);
+  EXPECT_EQ(HeadingsAmiss(), std::vector<std::string>{});
+  // The restore is an update of its own, which can be undone in turn.
+  EXPECT_EQ(updates_of_512().size(), 3u);
 }
 
 TEST_P(BatchCatTest, RefusesARecordOrChangeItCannotStoreAndChangesNothing) {
