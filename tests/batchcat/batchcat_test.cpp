@@ -67,30 +67,6 @@ class BatchCatTest : public ::testing::TestWithParam<Engine> {
     return reader.BibRecord();
   }
 
-  // The rows `sql` gives for record `id`, read by the reader: the columns
-  // of each joined by "|".
-  std::vector<std::string> Query(const std::string& sql, std::int64_t id) {
-    ilsreader::QuorleClass7 reader(reader_context_);
-    const ilsreader::testing::EngineSetup& s = catalogue_->Setup();
-    reader.DSN(s.reader_dsn);
-    reader.uID(s.reader_uid);
-    reader.PWD(s.reader_pwd);
-    reader.TableNamePrefix(s.prefix);
-    // Connected first: the look-ups of a reader's first statement would
-    // take the parameters bound for it.
-    reader.RetrieveBibRecord(std::to_string(id));
-    int set = 0;
-    reader.BindParameter(1, 1, 4, id);
-    reader.ExecuteSQL(sql, set);
-    std::vector<std::string> rows;
-    while (reader.GetNextRow(set)) {
-      std::string row;
-      for (int c = 1; c <= reader.ColumnCount(set); ++c) row += (c > 1 ? "|" : "") + reader.CurrentRow(set, c);
-      rows.push_back(row);
-    }
-    return rows;
-  }
-
   // Stores each record as the loader does and indexes them as its --index
   // does, counts and all.
   void StoreIndexed(const std::vector<std::pair<std::int64_t, std::string>>& records) {
@@ -106,51 +82,12 @@ class BatchCatTest : public ::testing::TestWithParam<Engine> {
     indexer.Finish();
   }
 
-  // The index rows of record `id`, with the texts the numbers of headings
-  // and subdivisions stand for.
-  std::vector<std::string> IndexRows(std::int64_t id) {
-    const std::string& p = catalogue_->Setup().prefix;
-    std::vector<std::string> all;
-    for (const std::string& sql :
-         {"SELECT 'index', INDEX_CODE, NORMAL_HEADING, DISPLAY_HEADING FROM " + p + "BIB_INDEX WHERE BIB_ID = ?",
-          "SELECT 'heading', H.INDEX_TYPE, H.HEADING_TYPE, H.NORMAL_HEADING, B.DISPLAY_HEADING FROM " + p +
-              "BIB_HEADING B, " + p + "HEADING H WHERE B.BIB_ID = ? AND H.HEADING_ID = B.HEADING_ID",
-          "SELECT 'subdivision', S.SUBDIV_TYPE, S.HEADING_TYPE, S.NORMAL_SUBDIV, B.DISPLAY_SUBDIV FROM " + p +
-              "BIB_SUBDIVISION B, " + p + "SUBDIVISION S WHERE B.BIB_ID = ? AND S.SUBDIV_ID = B.SUBDIV_ID",
-          "SELECT 'link', LINK FROM " + p + "ELINK_INDEX WHERE RECORD_ID = ? AND RECORD_TYPE = 'B'"}) {
-      for (std::string& row : Query(sql, id)) all.push_back(std::move(row));
-    }
-    std::sort(all.begin(), all.end());
-    return all;
+  // The rows `sql` gives for record `id`, read by the reader.
+  std::vector<std::string> Query(const std::string& sql, std::int64_t id) {
+    return testing::ReaderRows(*catalogue_, settings_.path(), sql, id);
   }
-
-  // The headings whose counts are not those of the records they are
-  // linked to, and those that stand twice: "id|STAFFBIBS|OPACBIBS|records|
-  // records shown" or "twice|normal form".
-  std::vector<std::string> HeadingsAmiss() {
-    const std::string& p = catalogue_->Setup().prefix;
-    std::vector<std::string> amiss;
-    for (const std::string& row :
-         Query("SELECT H.HEADING_ID, COALESCE(H.STAFFBIBS, 0), COALESCE(H.OPACBIBS, 0), "
-               "(SELECT COUNT(DISTINCT B.BIB_ID) FROM " + p + "BIB_HEADING B WHERE B.HEADING_ID = H.HEADING_ID), "
-               "(SELECT COUNT(DISTINCT B.BIB_ID) FROM " + p + "BIB_HEADING B, " + p + "BIB_MASTER M "
-               "WHERE B.HEADING_ID = H.HEADING_ID AND M.BIB_ID = B.BIB_ID AND M.SUPPRESS_IN_OPAC = 'N') FROM " + p +
-                   "HEADING H WHERE H.HEADING_ID > ?",
-               0)) {
-      std::vector<std::string> c;
-      for (std::size_t at = 0, bar = 0; bar != std::string::npos; at = bar + 1) {
-        bar = row.find('|', at);
-        c.push_back(row.substr(at, bar == std::string::npos ? std::string::npos : bar - at));
-      }
-      if (c.size() != 5 || c[1] != c[3] || c[2] != c[4]) amiss.push_back(row);
-    }
-    for (const std::string& row :
-         Query("SELECT 'twice', NORMAL_HEADING FROM " + p + "HEADING WHERE HEADING_ID > ? "
-               "GROUP BY INDEX_TYPE, HEADING_TYPE, NORMAL_HEADING HAVING COUNT(*) > 1",
-               0))
-      amiss.push_back(row);
-    return amiss;
-  }
+  std::vector<std::string> IndexRows(std::int64_t id) { return testing::IndexRows(*catalogue_, settings_.path(), id); }
+  std::vector<std::string> HeadingsAmiss() { return testing::HeadingsAmiss(*catalogue_, settings_.path()); }
 
   std::unique_ptr<BatchCat> Connected() {
     auto cat = std::make_unique<BatchCat>(context_);

@@ -8,6 +8,8 @@
 #include <stdexcept>
 
 #include "common/component_error.h"
+#include "common/context.h"
+#include "ilsreader/quorle_class7.h"
 #include "marc/utf8_marc_record.h"
 
 namespace quillmend::batchcat::testing {
@@ -88,6 +90,73 @@ std::string BibRecord(const std::string& id, const std::vector<std::pair<std::st
     record.FldAddGeneric(tag, body.substr(0, 2), text, 0);
   }
   return record.MarcRecordOut();
+}
+
+std::vector<std::string> ReaderRows(ilsreader::testing::TestCatalogue& catalogue, const std::string& settings_folder,
+                                    const std::string& sql, std::int64_t id) {
+  Context context;
+  context.settings_folder = settings_folder;
+  ilsreader::QuorleClass7 reader(context);
+  const ilsreader::testing::EngineSetup& s = catalogue.Setup();
+  reader.DSN(s.reader_dsn);
+  reader.uID(s.reader_uid);
+  reader.PWD(s.reader_pwd);
+  reader.TableNamePrefix(s.prefix);
+  // Connected first: the look-ups of a reader's first statement would
+  // take the parameters bound for it.
+  reader.RetrieveBibRecord(std::to_string(id));
+  int set = 0;
+  reader.BindParameter(1, 1, 4, id);
+  reader.ExecuteSQL(sql, set);
+  std::vector<std::string> rows;
+  while (reader.GetNextRow(set)) {
+    std::string row;
+    for (int c = 1; c <= reader.ColumnCount(set); ++c) row += (c > 1 ? "|" : "") + reader.CurrentRow(set, c);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+std::vector<std::string> IndexRows(ilsreader::testing::TestCatalogue& catalogue, const std::string& settings_folder,
+                                   std::int64_t id) {
+  const std::string& p = catalogue.Setup().prefix;
+  std::vector<std::string> all;
+  for (const std::string& sql :
+       {"SELECT 'index', INDEX_CODE, NORMAL_HEADING, DISPLAY_HEADING FROM " + p + "BIB_INDEX WHERE BIB_ID = ?",
+        "SELECT 'heading', H.INDEX_TYPE, H.HEADING_TYPE, H.NORMAL_HEADING, B.DISPLAY_HEADING FROM " + p +
+            "BIB_HEADING B, " + p + "HEADING H WHERE B.BIB_ID = ? AND H.HEADING_ID = B.HEADING_ID",
+        "SELECT 'subdivision', S.SUBDIV_TYPE, S.HEADING_TYPE, S.NORMAL_SUBDIV, B.DISPLAY_SUBDIV FROM " + p +
+            "BIB_SUBDIVISION B, " + p + "SUBDIVISION S WHERE B.BIB_ID = ? AND S.SUBDIV_ID = B.SUBDIV_ID",
+        "SELECT 'link', LINK FROM " + p + "ELINK_INDEX WHERE RECORD_ID = ? AND RECORD_TYPE = 'B'"}) {
+    for (std::string& row : ReaderRows(catalogue, settings_folder, sql, id)) all.push_back(std::move(row));
+  }
+  std::sort(all.begin(), all.end());
+  return all;
+}
+
+std::vector<std::string> HeadingsAmiss(ilsreader::testing::TestCatalogue& catalogue,
+                                       const std::string& settings_folder) {
+  const std::string& p = catalogue.Setup().prefix;
+  std::vector<std::string> amiss;
+  const std::string counts =
+      "SELECT H.HEADING_ID, COALESCE(H.STAFFBIBS, 0), COALESCE(H.OPACBIBS, 0), "
+      "(SELECT COUNT(DISTINCT B.BIB_ID) FROM " + p + "BIB_HEADING B WHERE B.HEADING_ID = H.HEADING_ID), "
+      "(SELECT COUNT(DISTINCT B.BIB_ID) FROM " + p + "BIB_HEADING B, " + p + "BIB_MASTER M "
+      "WHERE B.HEADING_ID = H.HEADING_ID AND M.BIB_ID = B.BIB_ID AND M.SUPPRESS_IN_OPAC = 'N') FROM " + p +
+      "HEADING H WHERE H.HEADING_ID > ?";
+  for (const std::string& row : ReaderRows(catalogue, settings_folder, counts, 0)) {
+    std::vector<std::string> c;
+    for (std::size_t at = 0, bar = 0; bar != std::string::npos; at = bar + 1) {
+      bar = row.find('|', at);
+      c.push_back(row.substr(at, bar == std::string::npos ? std::string::npos : bar - at));
+    }
+    if (c.size() != 5 || c[1] != c[3] || c[2] != c[4]) amiss.push_back(row);
+  }
+  const std::string twice = "SELECT 'twice', NORMAL_HEADING FROM " + p +
+                            "HEADING WHERE HEADING_ID > ? GROUP BY INDEX_TYPE, HEADING_TYPE, NORMAL_HEADING "
+                            "HAVING COUNT(*) > 1";
+  for (std::string& row : ReaderRows(catalogue, settings_folder, twice, 0)) amiss.push_back(std::move(row));
+  return amiss;
 }
 
 std::string Without005(const std::string& records) {

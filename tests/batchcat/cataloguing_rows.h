@@ -64,6 +64,24 @@ class CatalogueFileAway {
 // for the delimiter).
 std::string BibRecord(const std::string& id, const std::vector<std::pair<std::string, std::string>>& fields);
 
+// The rows `sql` gives with `id` bound as its one parameter, read through
+// the catalogue's read-only reader (its settings in `settings_folder`):
+// each row's columns joined by "|".
+std::vector<std::string> ReaderRows(ilsreader::testing::TestCatalogue& catalogue, const std::string& settings_folder,
+                                    const std::string& sql, std::int64_t id);
+
+// The index rows of bibliographic record `id`, sorted, with the texts the
+// numbers of its headings and subdivisions stand for: what the searches
+// find it by.
+std::vector<std::string> IndexRows(ilsreader::testing::TestCatalogue& catalogue, const std::string& settings_folder,
+                                   std::int64_t id);
+
+// The headings whose counts are not those of the records they are linked
+// to ("id|STAFFBIBS|OPACBIBS|records|records not suppressed"), and those
+// that stand twice ("twice|normal form"): none in a true catalogue.
+std::vector<std::string> HeadingsAmiss(ilsreader::testing::TestCatalogue& catalogue,
+                                       const std::string& settings_folder);
+
 // Each record of `records` (exchange format, one after another) without
 // its 005, for comparing records whose 005 BatchCat set to the moment it
 // stored them.

@@ -3,6 +3,8 @@
 //   qm_load_catalogue --dsn NAME [--uid USER] [--pwd-env VAR]
 //       [--schema FILE] [--pg-schema NAME] [--grant-select ROLE] [--index]
 //       [--bib FILE] [--auth FILE] [--holdings FILE]
+//   qm_load_catalogue --restore-since TIME --ils-ini DIR --uid NAME
+//       --pwd-env VAR [--operator NAME]          (restore_since.h)
 //
 // The usage text below says what each option does. Every record that is
 // not stored is said on standard error with the file, its number and its
@@ -21,6 +23,7 @@
 
 #include "catalogue_index/catalogue_index.h"
 #include "catalogue_loader/catalogue_loader.h"
+#include "catalogue_loader/restore_since.h"
 #include "common/component_error.h"
 
 namespace {
@@ -36,6 +39,7 @@ constexpr std::string_view kUsage =
     "usage: qm_load_catalogue --dsn NAME [--uid USER] [--pwd-env VAR]\n"
     "           [--schema FILE] [--pg-schema NAME] [--grant-select ROLE] [--index]\n"
     "           [--bib FILE] [--auth FILE] [--holdings FILE] ...\n"
+    "       qm_load_catalogue --restore-since TIME ... (--restore-since TIME --help says more)\n"
     "Stores the records of MARC exchange-format files in a catalogue database\n"
     "the way the library system does, through the ODBC data source NAME.\n"
     "  --uid USER          the user to connect as\n"
@@ -98,6 +102,8 @@ bool Load(CatalogueLoader& loader, RecordKind kind, const std::string& path,
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const std::vector<std::string> args(argv + 1, argv + argc); quillmend::tools::AsksForRestore(args))
+    return quillmend::tools::RestoreSince(args, std::cout, std::cerr);
   std::string dsn, uid, pwd_env, schema_file, pg_schema, grant_role;
   std::vector<std::pair<RecordKind, std::string>> inputs;
   bool index = false;
