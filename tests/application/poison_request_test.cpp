@@ -127,6 +127,55 @@ std::vector<Row> Rows() {
                   .status = 1,
                   .next_start = true,
                   .box = "\nThe request is set aside as "});
+  // --- The catalogue refuses as a whole: the request goes back to its
+  // queue, the box names the cause, the good request waits ---
+  const auto catalogue_refuses = [](const char* what, const char* cause, Engine engine) {
+    return Row{.what = what,
+               .not_worked = "stopped after ",
+               .status = 1,
+               .next_start = true,
+               .end = End::kBackInQueue,
+               .box = std::string("We've been disconnected.  Will cancel\n") + cause,
+               .engine = engine};
+  };
+  Row read_only = catalogue_refuses("a read-only data source", "the catalogue cannot be written: it is read-only",
+                                    Engine::kSqlite);
+  read_only.trouble = [](CatalogueProgram& p) {
+    p.ReadOnlyBatchCat();
+    p.WriteSettings(true);
+  };
+  read_only.undo = [](CatalogueProgram& p) { batchcat::testing::WriteIlsSettings(p.ils, p.Catalogue().Setup()); };
+  rows.push_back(read_only);
+  // Another program holds the poison request's first record through every
+  // attempt (the waits between them pass at once on the test's clock).
+  for (const Engine engine : {Engine::kSqlite, Engine::kPostgres}) {
+    Row locked = catalogue_refuses("the catalogue locked by another program",
+                                   "the catalogue is locked by another program", engine);
+    auto lock = std::make_shared<std::unique_ptr<batchcat::testing::LockHolder>>();
+    locked.trouble = [lock](CatalogueProgram& p) {
+      *lock = std::make_unique<batchcat::testing::LockHolder>(p.Catalogue(), 3001);
+    };
+    locked.undo = [lock](CatalogueProgram&) { lock->reset(); };
+    rows.push_back(locked);
+  }
+  // Once the first record is written, the catalogue file is gone (or
+  // another file stands in its place).
+  for (const bool replace : {false, true}) {
+    Row away = catalogue_refuses(replace ? "the catalogue file replaced mid-run" : "the catalogue file removed mid-run",
+                                 "the catalogue file was removed or replaced while the run worked", Engine::kSqlite);
+    auto moved = std::make_shared<std::unique_ptr<batchcat::testing::CatalogueFileAway>>();
+    away.trouble = [moved, replace](CatalogueProgram& p) {
+      p.ui.on_yield = [&p, moved, replace](int) {
+        if (!*moved && !p.ui.statuses.empty() && p.ui.statuses.back().starts_with("WORKING 2/"))
+          *moved = std::make_unique<batchcat::testing::CatalogueFileAway>(replace);
+      };
+    };
+    away.undo = [moved](CatalogueProgram& p) {
+      p.ui.on_yield = nullptr;
+      moved->reset();
+    };
+    rows.push_back(away);
+  }
   return rows;
 }
 
