@@ -5,6 +5,7 @@
 #include <optional>
 #include <tuple>
 
+#include "catalogue_index/row_batch.h"
 #include "common/ascii.h"
 #include "ilsreader/ilsreader_internal.h"
 #include "ilsreader/quorle_class7.h"
@@ -89,10 +90,40 @@ std::int64_t Number(const std::optional<std::string>& column) {
 }  // namespace
 
 // Every statement's text, made once with the table prefix, so that a
-// runner that prepares each text once prepares each of these once.
+// runner that prepares each text once prepares each of these once; and the
+// rows a record adds, written together when it has been indexed.
 struct CatalogueIndexer::Statements {
   explicit Statements(std::string_view prefix) : p(prefix) {}
   std::string T(std::string_view table) const { return p + std::string(table); }
+  // Inserts first, then the changes of rows they may have added.
+  void Write(StatementRunner& runner) {
+    for (RowBatch* batch : {&headings, &subdivisions, &heading_subdivisions, &bib_index, &bib_headings,
+                            &bib_subdivisions, &auth_index, &auth_main_headings, &auth_references,
+                            &auth_subdivisions, &links}) {
+      batch->Write(runner);
+    }
+    for (auto& [sql, values] : updates) {
+      std::vector<Value> bound;
+      for (const OwnedValue& v : values) {
+        if (const auto* n = std::get_if<std::int64_t>(&v)) {
+          bound.emplace_back(*n);
+        } else {
+          bound.emplace_back(std::string_view(std::get<std::string>(v)));
+        }
+      }
+      runner.Run(*sql, bound);
+    }
+    updates.clear();
+  }
+  void Clear() {
+    for (RowBatch* batch : {&headings, &subdivisions, &heading_subdivisions, &bib_index, &bib_headings,
+                            &bib_subdivisions, &auth_index, &auth_main_headings, &auth_references,
+                            &auth_subdivisions, &links}) {
+      batch->Clear();
+    }
+    updates.clear();
+  }
+
   const std::string p;
   const std::string read_headings =
       "SELECT HEADING_ID, INDEX_TYPE, HEADING_TYPE, NORMAL_HEADING FROM " + T("HEADING");
@@ -107,39 +138,10 @@ struct CatalogueIndexer::Statements {
   const std::string next_subdivision = "SELECT COALESCE(MAX(SUBDIV_ID), 0) + 1 FROM " + T("SUBDIVISION");
   const std::string find_heading_subdivision =
       "SELECT HEADING_ID FROM " + T("HEADING_SUBDIVISION") + " WHERE HEADING_ID = ? AND SUBDIV_ID = ?";
-  const std::string add_heading = "INSERT INTO " + T("HEADING") +
-                                  " (HEADING_ID, INDEX_TYPE, HEADING_TYPE, NORMAL_HEADING, OPACBIBS, STAFFBIBS) "
-                                  "VALUES (?, ?, ?, ?, 0, 0)";
-  const std::string add_subdivision =
-      "INSERT INTO " + T("SUBDIVISION") +
-      " (SUBDIV_ID, SUBDIV_TYPE, NORMAL_SUBDIV, AUTHORIZED, HEADING_TYPE) VALUES (?, ?, ?, ?, ?)";
   const std::string authorize_subdivision = "UPDATE " + T("SUBDIVISION") + " SET AUTHORIZED = 'Y' WHERE SUBDIV_ID = ?";
-  const std::string add_heading_subdivision =
-      "INSERT INTO " + T("HEADING_SUBDIVISION") + " (HEADING_ID, SUBDIV_ID) VALUES (?, ?)";
-  const std::string add_auth_subdivision =
-      "INSERT INTO " + T("AUTH_SUBDIVISION") +
-      " (AUTH_ID, SUBDIV_ID_POINTER, REFERENCE_TYPE, DISPLAY_SUBDIV) VALUES (?, ?, ?, ?)";
-  const std::string add_bib_subdivision =
-      "INSERT INTO " + T("BIB_SUBDIVISION") + " (BIB_ID, SUBDIV_ID, DISPLAY_SUBDIV) VALUES (?, ?, ?)";
-  const std::string add_bib_index = "INSERT INTO " + T("BIB_INDEX") +
-                                    " (BIB_ID, INDEX_CODE, NORMAL_HEADING, DISPLAY_HEADING) VALUES (?, ?, ?, ?)";
-  const std::string add_bib_heading =
-      "INSERT INTO " + T("BIB_HEADING") + " (BIB_ID, HEADING_ID, DISPLAY_HEADING) VALUES (?, ?, ?)";
-  const std::string add_auth_index = "INSERT INTO " + T("AUTH_INDEX") +
-                                     " (AUTH_ID, INDEX_CODE, NORMAL_HEADING, DISPLAY_HEADING) VALUES (?, ?, ?, ?)";
-  const std::string add_auth_main_heading =
-      "INSERT INTO " + T("AUTH_HEADING") +
-      " (AUTH_ID, HEADING_ID_POINTER, HEADING_ID_POINTEE, REFERENCE_TYPE, SCOPE_NOTE_PRESENT, DISPLAY_HEADING) "
-      "VALUES (?, ?, NULL, ?, ?, ?)";
-  const std::string add_auth_reference =
-      "INSERT INTO " + T("AUTH_HEADING") +
-      " (AUTH_ID, HEADING_ID_POINTER, HEADING_ID_POINTEE, REFERENCE_TYPE, SCOPE_NOTE_PRESENT, DISPLAY_HEADING) "
-      "VALUES (?, ?, ?, ?, ?, ?)";
   const std::string set_call_number =
       "UPDATE " + T("MFHD_MASTER") +
       " SET CALL_NO_TYPE = ?, NORMALIZED_CALL_NO = ?, DISPLAY_CALL_NO = ? WHERE MFHD_ID = ?";
-  const std::string add_link =
-      "INSERT INTO " + T("ELINK_INDEX") + " (RECORD_ID, RECORD_TYPE, LINK) VALUES (?, ?, ?)";
   const std::string count_all =
       "UPDATE " + T("HEADING") +
       " SET "
@@ -149,6 +151,32 @@ struct CatalogueIndexer::Statements {
       " M WHERE B.HEADING_ID = " + T("HEADING") + ".HEADING_ID AND M.BIB_ID = B.BIB_ID AND M.SUPPRESS_IN_OPAC = 'N'), "
       "STAFFREFS = (SELECT NULLIF(COUNT(*), 0) FROM " + T("AUTH_HEADING") +
       " A WHERE A.HEADING_ID_POINTER = " + T("HEADING") + ".HEADING_ID)";
+
+  RowBatch headings{T("HEADING"), "HEADING_ID, INDEX_TYPE, HEADING_TYPE, NORMAL_HEADING, OPACBIBS, STAFFBIBS"};
+  RowBatch subdivisions{T("SUBDIVISION"), "SUBDIV_ID, SUBDIV_TYPE, NORMAL_SUBDIV, AUTHORIZED, HEADING_TYPE"};
+  RowBatch heading_subdivisions{T("HEADING_SUBDIVISION"), "HEADING_ID, SUBDIV_ID"};
+  RowBatch bib_index{T("BIB_INDEX"), "BIB_ID, INDEX_CODE, NORMAL_HEADING, DISPLAY_HEADING"};
+  RowBatch bib_headings{T("BIB_HEADING"), "BIB_ID, HEADING_ID, DISPLAY_HEADING"};
+  RowBatch bib_subdivisions{T("BIB_SUBDIVISION"), "BIB_ID, SUBDIV_ID, DISPLAY_SUBDIV"};
+  RowBatch auth_index{T("AUTH_INDEX"), "AUTH_ID, INDEX_CODE, NORMAL_HEADING, DISPLAY_HEADING"};
+  // The 1XX points to no other heading: HEADING_ID_POINTEE stays NULL.
+  RowBatch auth_main_headings{T("AUTH_HEADING"),
+                              "AUTH_ID, HEADING_ID_POINTER, REFERENCE_TYPE, SCOPE_NOTE_PRESENT, DISPLAY_HEADING"};
+  RowBatch auth_references{
+      T("AUTH_HEADING"),
+      "AUTH_ID, HEADING_ID_POINTER, HEADING_ID_POINTEE, REFERENCE_TYPE, SCOPE_NOTE_PRESENT, DISPLAY_HEADING"};
+  RowBatch auth_subdivisions{T("AUTH_SUBDIVISION"), "AUTH_ID, SUBDIV_ID_POINTER, REFERENCE_TYPE, DISPLAY_SUBDIV"};
+  RowBatch links{T("ELINK_INDEX"), "RECORD_ID, RECORD_TYPE, LINK"};
+  // A writer beside others adds a heading or subdivision at once.
+  const std::string headings_one =
+      "INSERT INTO " + T("HEADING") +
+      " (HEADING_ID, INDEX_TYPE, HEADING_TYPE, NORMAL_HEADING, OPACBIBS, STAFFBIBS) VALUES (?, ?, ?, ?, ?, ?)";
+  const std::string heading_subdivisions_one =
+      "INSERT INTO " + T("HEADING_SUBDIVISION") + " (HEADING_ID, SUBDIV_ID) VALUES (?, ?)";
+  const std::string subdivisions_one =
+      "INSERT INTO " + T("SUBDIVISION") +
+      " (SUBDIV_ID, SUBDIV_TYPE, NORMAL_SUBDIV, AUTHORIZED, HEADING_TYPE) VALUES (?, ?, ?, ?, ?)";
+  std::vector<std::pair<const std::string*, std::vector<OwnedValue>>> updates;
 };
 
 CatalogueIndexer::CatalogueIndexer(StatementRunner& runner, LookUp look_up, std::string_view table_prefix)
@@ -180,8 +208,6 @@ void CatalogueIndexer::ReadCache() {
   for (const Row& row : runner_.Run(sql_->read_heading_subdivisions)) {
     heading_subdivisions_.emplace(Number(row[0]), Number(row[1]));
   }
-  gains_.next_heading = next_heading_;
-  gains_.next_subdivision = next_subdivision_;
 }
 
 CatalogueIndexer::~CatalogueIndexer() = default;
@@ -210,6 +236,7 @@ bool CatalogueIndexer::IndexRecord(RecordKind kind, std::int64_t id, std::string
       IndexHoldings(id);
       break;
   }
+  sql_->Write(runner_);
   return true;
 }
 
@@ -244,10 +271,12 @@ std::int64_t CatalogueIndexer::HeadingId(char index_type, char heading_type, con
   } else {
     const std::vector<Row> rows = runner_.Run(sql_->find_heading, {type, system, normal});
     if (!rows.empty()) return Number(rows[0][0]);
+    // Written at once: the next look-up, and the next number, see it.
     heading = NextId(sql_->next_heading);
+    runner_.Run(sql_->headings_one, {heading, type, system, normal, 0, 0});
   }
-  runner_.Run(sql_->add_heading, {heading, type, system, normal});
   if (look_up_ == LookUp::kCache) {
+    sql_->headings.Add({heading, type, system, normal, 0, 0});
     headings_.emplace(key, heading);
     gains_.headings.push_back(key);
   }
@@ -277,15 +306,19 @@ std::int64_t CatalogueIndexer::SubdivisionId(char code, char heading_type, const
     known_authorized = Text(rows[0][1]) == "Y";
   }
   if (known) {
-    if (authorized && !known_authorized) runner_.Run(sql_->authorize_subdivision, {subdivision});
+    if (authorized && !known_authorized) sql_->updates.push_back({&sql_->authorize_subdivision, {subdivision}});
     return subdivision;
   }
-  subdivision = look_up_ == LookUp::kCache ? next_subdivision_++ : NextId(sql_->next_subdivision);
-  runner_.Run(sql_->add_subdivision, {subdivision, type, normal, std::string_view(authorized ? "Y" : "N"), system});
-  if (look_up_ == LookUp::kCache) {
-    subdivisions_.emplace(key, std::make_pair(subdivision, authorized));
-    gains_.subdivisions.push_back(key);
+  const std::string authorized_text = authorized ? "Y" : "N";
+  if (look_up_ == LookUp::kStatement) {
+    subdivision = NextId(sql_->next_subdivision);
+    runner_.Run(sql_->subdivisions_one, {subdivision, type, normal, authorized_text, system});
+    return subdivision;
   }
+  subdivision = next_subdivision_++;
+  sql_->subdivisions.Add({subdivision, type, normal, authorized_text, system});
+  subdivisions_.emplace(key, std::make_pair(subdivision, authorized));
+  gains_.subdivisions.push_back(key);
   return subdivision;
 }
 
@@ -293,17 +326,13 @@ void CatalogueIndexer::LinkHeadingSubdivision(std::int64_t heading, std::int64_t
   if (look_up_ == LookUp::kCache) {
     if (!heading_subdivisions_.emplace(heading, subdivision).second) return;
     gains_.heading_subdivisions.emplace_back(heading, subdivision);
-  } else if (!runner_.Run(sql_->find_heading_subdivision, {heading, subdivision}).empty()) {
-    return;
+    sql_->heading_subdivisions.Add({heading, subdivision});
+  } else if (runner_.Run(sql_->find_heading_subdivision, {heading, subdivision}).empty()) {
+    runner_.Run(sql_->heading_subdivisions_one, {heading, subdivision});
   }
-  runner_.Run(sql_->add_heading_subdivision, {heading, subdivision});
 }
 
-void CatalogueIndexer::KeepRecords() {
-  gains_ = CacheGains{};
-  gains_.next_heading = next_heading_;
-  gains_.next_subdivision = next_subdivision_;
-}
+void CatalogueIndexer::KeepRecords() { gains_ = CacheGains{}; }
 
 void CatalogueIndexer::ForgetRecords() {
   for (const std::string& key : gains_.headings) headings_.erase(key);
@@ -312,8 +341,9 @@ void CatalogueIndexer::ForgetRecords() {
     if (const auto found = subdivisions_.find(key); found != subdivisions_.end()) found->second.second = false;
   }
   for (const auto& pair : gains_.heading_subdivisions) heading_subdivisions_.erase(pair);
-  next_heading_ = gains_.next_heading;
-  next_subdivision_ = gains_.next_subdivision;
+  sql_->Clear();
+  // The numbers given stay given: the one a statement failed for may be
+  // taken by another writer.
   KeepRecords();
 }
 
@@ -327,16 +357,16 @@ void CatalogueIndexer::IndexSubdivisions(const Field& f, char heading_type, std:
     const std::int64_t subdivision = SubdivisionId(code, heading_type, normal, authorized);
     const std::string display = Cut(common::Trim(text), kDisplayLimit);
     if (authority) {
-      runner_.Run(sql_->add_auth_subdivision, {record_id, subdivision, std::string_view(reference_type), display});
+      sql_->auth_subdivisions.Add({record_id, subdivision, std::string(reference_type), display});
     } else {
-      runner_.Run(sql_->add_bib_subdivision, {record_id, subdivision, display});
+      sql_->bib_subdivisions.Add({record_id, subdivision, display});
     }
     if (heading_id > 0) LinkHeadingSubdivision(heading_id, subdivision);
   }
 }
 
 void CatalogueIndexer::IndexBibliographic(std::int64_t id) {
-  const std::string& insert = sql_->add_bib_index;
+  RowBatch& insert = sql_->bib_index;
   for (const Field& f : fields_) {
     for (const NumberCodes& n : kBibNumbers) {
       if (f.tag != n.tag) continue;
@@ -344,8 +374,7 @@ void CatalogueIndexer::IndexBibliographic(std::int64_t id) {
         if (n.codes.find(code) == std::string_view::npos) continue;
         const std::string normal = Cut(forms_->NormalizeStandardNumber(f.tag, text), kNormalLimit);
         if (normal.empty()) continue;
-        runner_.Run(insert, {id, f.tag + common::AsciiUpper(std::string_view(&code, 1)), normal,
-                             Cut(text, kDisplayLimit)});
+        insert.Add({id, f.tag + common::AsciiUpper(std::string_view(&code, 1)), normal, Cut(text, kDisplayLimit)});
       }
     }
     for (const CallNumberCode& c : kCallNumbers) {
@@ -357,7 +386,7 @@ void CatalogueIndexer::IndexBibliographic(std::int64_t id) {
       }
       const std::string display = b.empty() ? a : a + " " + b;
       const std::string normal = WithoutTrailingBlanks(Cut(forms_->NormalizeCallNumber(display, c.type), kNormalLimit));
-      if (!normal.empty()) runner_.Run(insert, {id, c.index_code, normal, Cut(display, kDisplayLimit)});
+      if (!normal.empty()) insert.Add({id, std::string(c.index_code), normal, Cut(display, kDisplayLimit)});
     }
     const bool heading_code = TagIn(kHeadingCodeTags, f.tag);
     const bool title_code = TagIn(kTitleCodeTags, f.tag);
@@ -372,12 +401,12 @@ void CatalogueIndexer::IndexBibliographic(std::int64_t id) {
     const std::string display = DisplayForm(contributing);
     if (heading_code || title_code || subject_650) {
       const std::string code = f.tag + (heading_code ? "H" : title_code ? "0" : std::string(1, f.indicators[1]));
-      runner_.Run(insert, {id, code, normal, display});
+      insert.Add({id, code, normal, display});
     }
     if (!name_heading && !subject_heading) continue;
     const char heading_type = subject_heading ? SubjectSystem(f.indicators[1]) : 'n';
     const std::int64_t heading = HeadingId(subject_heading ? 'S' : 'N', heading_type, normal);
-    runner_.Run(sql_->add_bib_heading, {id, heading, display});
+    sql_->bib_headings.Add({id, heading, display});
     if (subject_heading) IndexSubdivisions(f, heading_type, heading, id, false, "", false);
   }
   IndexLinks(id, "B");
@@ -392,7 +421,7 @@ void CatalogueIndexer::IndexAuthority(std::int64_t id) {
     }
     if (f.tag == "680") scope_note = true;
   }
-  const std::string& insert = sql_->add_auth_index;
+  RowBatch& insert = sql_->auth_index;
   std::int64_t main_heading = 0;
   for (const Field& f : fields_) {
     if (f.tag == "010" || f.tag == "035") {
@@ -400,8 +429,8 @@ void CatalogueIndexer::IndexAuthority(std::int64_t id) {
         if (!(code == 'a' || (code == 'z' && f.tag == "010"))) continue;
         const std::string normal = Cut(forms_->NormalizeStandardNumber(f.tag, text), kNormalLimit);
         if (normal.empty()) continue;
-        runner_.Run(insert, {id, "A" + f.tag.substr(1) + common::AsciiUpper(std::string_view(&code, 1)), normal,
-                             Cut(text, kDisplayLimit)});
+        insert.Add({id, "A" + f.tag.substr(1) + common::AsciiUpper(std::string_view(&code, 1)), normal,
+                    Cut(text, kDisplayLimit)});
       }
       continue;
     }
@@ -425,10 +454,9 @@ void CatalogueIndexer::IndexAuthority(std::int64_t id) {
       const std::string note = scope_note ? "Y" : "N";
       if (group == '1') {
         main_heading = heading;
-        runner_.Run(sql_->add_auth_main_heading, {id, heading, std::string_view(reference), note, display});
+        sql_->auth_main_headings.Add({id, heading, std::string(reference), note, display});
       } else {
-        runner_.Run(sql_->add_auth_reference,
-                    {id, heading, main_heading, std::string_view(reference), note, display});
+        sql_->auth_references.Add({id, heading, main_heading, std::string(reference), note, display});
       }
     }
     if (!name && group != '5') IndexSubdivisions(f, heading_type, heading, id, true, reference, group == '1');
@@ -448,7 +476,7 @@ void CatalogueIndexer::IndexHoldings(std::int64_t id) {
     const std::string type(1, f.indicators[0]);
     const std::string normal =
         WithoutTrailingBlanks(Cut(forms_->NormalizeCallNumber(display, type), kNormalLimit));
-    runner_.Run(sql_->set_call_number, {type, normal, Cut(display, kNormalLimit), id});
+    sql_->updates.push_back({&sql_->set_call_number, {type, normal, Cut(display, kNormalLimit), id}});
     break;
   }
   IndexLinks(id, "M");
@@ -459,7 +487,7 @@ void CatalogueIndexer::IndexLinks(std::int64_t id, const char* record_type) {
     if (f.tag != "856") continue;
     for (const auto& [code, text] : SubfieldsOf(f.text)) {
       if (code != 'u' || common::Trim(text).empty()) continue;
-      runner_.Run(sql_->add_link, {id, std::string_view(record_type), Cut(common::Trim(text), kDisplayLimit)});
+      sql_->links.Add({id, std::string(record_type), Cut(common::Trim(text), kDisplayLimit)});
     }
   }
 }

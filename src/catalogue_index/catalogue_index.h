@@ -97,13 +97,16 @@ class CatalogueIndexer {
   CatalogueIndexer(const CatalogueIndexer&) = delete;
   CatalogueIndexer& operator=(const CatalogueIndexer&) = delete;
 
-  // Indexes a record stored under `id`; false with `error` set when the
+  // Indexes a record stored under `id`, its rows written before it returns
+  // (a multi-row INSERT for each table); false with `error` set when the
   // record cannot be read (nothing is indexed then).
   bool IndexRecord(RecordKind kind, std::int64_t id, std::string_view record, std::string& error);
   // The rows of the records indexed since the last call were kept
-  // (KeepRecords) or rolled back (ForgetRecords): the cache keeps or drops
-  // the headings and subdivisions they added. Until either is called, the
-  // cache holds them.
+  // (KeepRecords) or rolled back (ForgetRecords, after IndexRecord raised
+  // or the caller's savepoint was rolled back): the cache keeps or drops
+  // the headings and subdivisions they added, and ForgetRecords drops rows
+  // left unwritten. The numbers given stay given. Until either is called,
+  // the cache holds them.
   void KeepRecords();
   void ForgetRecords();
   // Writes the headings' counts; once, after the last record.
@@ -119,7 +122,6 @@ class CatalogueIndexer {
     std::vector<std::string> headings, subdivisions;
     std::vector<std::string> authorized;  // subdivisions marked authorised
     std::vector<std::pair<std::int64_t, std::int64_t>> heading_subdivisions;
-    std::int64_t next_heading = 0, next_subdivision = 0;
   };
   void ReadCache();
   void IndexBibliographic(std::int64_t id);

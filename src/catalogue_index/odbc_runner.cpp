@@ -4,12 +4,10 @@
 
 #include <algorithm>
 
-#include "common/component_error.h"
+#include "common/ascii.h"
 
 namespace quillmend::catalogue_index {
 namespace {
-
-constexpr const char* kSource = "CatalogueIndex";
 
 SQLCHAR* Chars(std::string_view text) {
   static char empty[1] = {};
@@ -23,12 +21,14 @@ OdbcRunner::OdbcRunner(SQLHDBC connection) : connection_(connection) {}
 OdbcRunner::~OdbcRunner() = default;
 
 void OdbcRunner::Refuse(std::string_view sql, SQLHSTMT stmt) const {
-  std::string text(sql);
+  std::string reason;
   for (const ilsreader::Diagnostic& d : ilsreader::ReadDiagnostics(SQL_HANDLE_STMT, stmt)) {
-    text += "\n" + d.state + " " + d.message;
+    if (!reason.empty()) reason += "; ";
+    reason += d.state + " " + std::string(common::Trim(d.message));
   }
+  if (reason.empty()) reason = "refused without a diagnostic";
   if (stmt != SQL_NULL_HSTMT) SQLFreeStmt(stmt, SQL_CLOSE);
-  throw ComponentError(kStatementRefused, kSource, text);
+  throw StatementRefusal(sql, reason);
 }
 
 std::vector<Row> OdbcRunner::Run(std::string_view sql, const std::vector<Value>& values) {

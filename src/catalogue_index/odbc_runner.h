@@ -17,10 +17,6 @@
 
 namespace quillmend::catalogue_index {
 
-// The number of the ComponentError a refused statement raises (source
-// "CatalogueIndex"); its text is the statement and the database's message.
-inline constexpr int kStatementRefused = 1120;
-
 class OdbcRunner : public StatementRunner {
  public:
   // `connection` must stay connected while the runner is used.

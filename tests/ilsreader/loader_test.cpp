@@ -62,6 +62,13 @@ TEST(Loader, RecordIdsAreDigitsFromOneToTheLargest) {
   EXPECT_EQ(RecordIdOf("9223372036854775808", std::numeric_limits<std::int64_t>::max(), why), std::nullopt);
 }
 
+LoadOptions Options(IdRule ids, CatalogueIndexer* indexer = nullptr) {
+  LoadOptions options;
+  options.ids = ids;
+  options.indexer = indexer;
+  return options;
+}
+
 // Loading files into each engine's catalogue: what is stored comes back as
 // the file held it, and what is not is said.
 class LoaderFiles : public ::testing::TestWithParam<ilsreader::testing::Engine> {
@@ -116,7 +123,8 @@ TEST_P(LoaderFiles, ADamagedFileStoresItsGoodRecordsAndListsTheRest) {
   const std::string cut = Bib("510008");
   const std::string file = good1 + "\r\n" + short_length + good3 + repaired + no_001 + letters + again +
                            cut.substr(0, cut.size() - 7);
-  const CatalogueLoader::FileLoad load = cat_->Loader().LoadFile(RecordKind::kBibliographic, File(file));
+  const CatalogueLoader::FileLoad load =
+      cat_->Loader().LoadFile(RecordKind::kBibliographic, File(file), Options(IdRule::kFile001));
   EXPECT_EQ(load.read, 7u);
   EXPECT_EQ(load.stored, 2u);
   EXPECT_EQ(load.not_stored, 5u);
@@ -144,7 +152,8 @@ TEST_P(LoaderFiles, IdsTheCatalogueCannotHoldAreRefused) {
   EXPECT_EQ(cat_->Loader().LargestId(),
             sqlite ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int32_t>::max());
   const std::string file = Bib("0") + Bib("99999999999999999999") + Bib("2147483648") + Bib("2147483647");
-  const CatalogueLoader::FileLoad load = cat_->Loader().LoadFile(RecordKind::kBibliographic, File(file));
+  const CatalogueLoader::FileLoad load =
+      cat_->Loader().LoadFile(RecordKind::kBibliographic, File(file), Options(IdRule::kFile001));
   EXPECT_EQ(load.stored, sqlite ? 2u : 1u);
   EXPECT_TRUE(Says(load, "record 1 at byte 0: not stored: its 001 \"0\" is no record id"));
   EXPECT_TRUE(Says(load, "record 2 at byte " + std::to_string(Bib("0").size()) +
@@ -165,6 +174,11 @@ TEST_P(LoaderFiles, IdsTheCatalogueCannotHoldAreRefused) {
   EXPECT_TRUE(Says(holdings, "record 1 at byte 0: not stored: its 004 \"99999999999999999999\" is beyond"));
   EXPECT_EQ(Stored(RecordKind::kHoldings, 520001), "");
   EXPECT_EQ(Stored(RecordKind::kHoldings, 520002), linked);
+  // The ids at the limit go again, so that the other tests have ids to
+  // give above the catalogue's.
+  for (const char* table : {"BIB_DATA", "BIB_MASTER", "BIB_HISTORY"}) {
+    cat_->Loader().Execute(std::string("DELETE FROM ") + table + " WHERE BIB_ID >= 2147483647");
+  }
 }
 
 TEST_P(LoaderFiles, ASoundFileIsStoredWhole) {
@@ -179,15 +193,162 @@ TEST_P(LoaderFiles, ASoundFileIsStoredWhole) {
   EXPECT_EQ(missing.lines, std::vector<std::string>{"cannot be read as a file of exchange-format records"});
 }
 
-TEST_P(LoaderFiles, WhatTheDatabaseRefusesNamesTheFileAndRecord) {
-  const std::string path = File(Bib("540001") + Bib("540002"));
-  ASSERT_TRUE(cat_->Loader().LoadFile(RecordKind::kBibliographic, path).all_stored());
-  // Stored already: the key is taken.
-  try {
-    cat_->Loader().LoadFile(RecordKind::kBibliographic, path);
-    ADD_FAILURE() << "the second load went through";
-  } catch (const ComponentError& e) {
-    EXPECT_EQ(std::string(e.what()).rfind(path + ": record 1 at byte 0: ", 0), 0u) << e.what();
+// The fields of an exchange record in directory order, the 001 and 035
+// apart.
+struct RecordFields {
+  std::vector<std::pair<std::string, std::string>> others;
+  std::string control;
+  std::vector<std::string> kept_numbers;  // the 035s
+};
+RecordFields FieldsOf(const std::string& record) {
+  RecordFields out;
+  const size_t base = std::stoul(record.substr(12, 5));
+  for (size_t at = 24; at + 12 < base; at += 12) {
+    const std::string tag = record.substr(at, 3);
+    const std::string data = record.substr(base + std::stoul(record.substr(at + 7, 5)),
+                                           std::stoul(record.substr(at + 3, 4)) - 1);
+    if (tag == "001") out.control = data;
+    else if (tag == "035") out.kept_numbers.push_back(data);
+    else out.others.emplace_back(tag, data);
+  }
+  return out;
+}
+
+TEST_P(LoaderFiles, RecordsWithoutAUsableIdGetOneAboveAllAndKeepTheir001InAn035) {
+  CatalogueLoader& l = cat_->Loader();
+  ASSERT_TRUE(l.LoadFile(RecordKind::kBibliographic, File(Bib("570001")), Options(IdRule::kFile001)).all_stored());
+  const std::int64_t own = std::stoll(*l.Runner().Run("SELECT MAX(BIB_ID) FROM BIB_MASTER").at(0).at(0)) + 5;
+  const struct {
+    std::string record;
+    std::int64_t id;
+    std::vector<std::string> added;  // the 035s the stored copy gains
+  } cases[] = {
+      {ilsreader::testing::MakeRecord('a', {{"001", "ocm570002"}, {"003", "OCoLC"}, {"245", "10\x1f" "aLetters"}}),
+       own + 1, {"  \x1f" "a(OCoLC)ocm570002"}},
+      {Bib(std::to_string(own), "Its own"), own, {}},
+      {Bib(std::to_string(own), "Its own again"), own + 2, {"  \x1f" "a" + std::to_string(own)}},
+      {Bib("570001", "The catalogue's"), own + 3, {"  \x1f" "a570001"}},
+      {ilsreader::testing::MakeRecord('a', {{"245", "10\x1f" "aNo number"}}), own + 4, {}},
+      {ilsreader::testing::MakeRecord('a', {{"001", "ocm570007"},
+                                            {"003", "OCoLC"},
+                                            {"035", "  \x1f" "a(OCoLC)ocm570007"},
+                                            {"245", "10\x1f" "aKept already"}}),
+       own + 5, {}},
+  };
+  std::string bibs;
+  for (const auto& c : cases) bibs += c.record;
+  const std::string bib_path = File(bibs);
+  const std::string linked =
+      ilsreader::testing::MakeRecord('x', {{"001", "h570001"}, {"004", "ocm570002"}, {"852", "0 \x1fhQA1"}});
+  const std::string unlinked = ilsreader::testing::MakeRecord('x', {{"001", "h570002"}, {"004", "ocm579999"}});
+  const std::string hold_path = scratch_.path() + "/holdings.mrc";
+  std::ofstream(hold_path, std::ios::binary) << linked + unlinked;
+  // Holdings go after the records they name, whatever the order given.
+  const std::vector<CatalogueLoader::FileLoad> loads =
+      l.Load({{RecordKind::kHoldings, hold_path}, {RecordKind::kBibliographic, bib_path}});
+  ASSERT_EQ(loads.size(), 2u);
+  const CatalogueLoader::FileLoad& load = loads[0];
+  EXPECT_EQ(load.path, bib_path);
+  EXPECT_TRUE(load.all_stored());
+  ASSERT_EQ(load.ids.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    const auto& c = cases[i];
+    EXPECT_EQ(load.ids[i].id, c.id);
+    EXPECT_EQ(load.ids[i].record, static_cast<std::int32_t>(i + 1));
+    EXPECT_EQ(load.ids[i].file_001, FieldsOf(c.record).control);
+    const RecordFields stored = FieldsOf(Stored(RecordKind::kBibliographic, c.id));
+    const RecordFields filed = FieldsOf(c.record);
+    EXPECT_EQ(stored.control, std::to_string(c.id));
+    EXPECT_EQ(stored.others, filed.others);
+    std::vector<std::string> numbers = filed.kept_numbers;
+    numbers.insert(numbers.end(), c.added.begin(), c.added.end());
+    EXPECT_EQ(stored.kept_numbers, numbers);
+  }
+  const CatalogueLoader::FileLoad& holdings = loads[1];
+  EXPECT_EQ(holdings.stored, 1u);
+  EXPECT_TRUE(Says(holdings, ": not stored: its 004 \"ocm579999\" is not a number, and names no bibliographic record"));
+  ASSERT_EQ(holdings.ids.size(), 1u);
+  const RecordFields hold = FieldsOf(Stored(RecordKind::kHoldings, holdings.ids[0].id));
+  EXPECT_EQ(hold.others.at(0), std::make_pair(std::string("004"), std::to_string(own + 1)));
+  EXPECT_EQ(l.Runner().Run("SELECT BIB_ID FROM BIB_MFHD WHERE MFHD_ID = ?", {holdings.ids[0].id}).at(0).at(0),
+            std::to_string(own + 1));
+
+  // Under the 001 rule the same records are listed, none stored.
+  const CatalogueLoader::FileLoad again = l.LoadFile(RecordKind::kBibliographic, bib_path, Options(IdRule::kFile001));
+  EXPECT_EQ(again.stored, 0u);
+  for (const char* said :
+       {"record 1 at byte 0: not stored: its 001 \"ocm570002\" is not a number",
+        ": not stored: its 001 is the id of a record the catalogue holds", ": not stored: it has no 001"}) {
+    EXPECT_TRUE(Says(again, said)) << said;
+  }
+}
+
+TEST_P(LoaderFiles, ARecordTheDatabaseRefusesIsListedAndLeavesNothingBehind) {
+  CatalogueLoader& l = cat_->Loader();
+  CatalogueIndexer indexer(l.Runner());
+  // Another writer has taken the number the indexer would give its next
+  // heading: the record that adds one is refused, with every row it wrote.
+  const std::string next = *l.Runner().Run("SELECT COALESCE(MAX(HEADING_ID), 0) + 1 FROM HEADING").at(0).at(0);
+  l.Execute("INSERT INTO HEADING (HEADING_ID, INDEX_TYPE, HEADING_TYPE, NORMAL_HEADING, STAFFBIBS, OPACBIBS) "
+            "VALUES (?, 'S', 'a', 'TAKEN ELSEWHERE', 0, 0)",
+            {std::stoll(next)});
+  const std::string refused = ilsreader::testing::MakeRecord(
+      'a', {{"001", "580001"}, {"245", "10\x1f" "aA refused title"}, {"650", " 0\x1f" "aRefused headings"}});
+  const std::string kept =
+      ilsreader::testing::MakeRecord('a', {{"001", "580002"}, {"650", " 0\x1f" "aRefused headings"}});
+  const CatalogueLoader::FileLoad load = l.LoadFile(RecordKind::kBibliographic, File(refused + kept),
+                                                    Options(IdRule::kFile001, &indexer));
+  indexer.Finish();
+  EXPECT_EQ(load.stored, 1u);
+  EXPECT_EQ(load.not_stored, 1u);
+  EXPECT_TRUE(Says(load, "record 1 at byte 0: not stored: the database refused it: "));
+  EXPECT_EQ(Stored(RecordKind::kBibliographic, 580001), "");
+  EXPECT_TRUE(l.Runner().Run("SELECT BIB_ID FROM BIB_INDEX WHERE BIB_ID = 580001").empty());
+  EXPECT_EQ(Stored(RecordKind::kBibliographic, 580002), kept);
+  // The heading the refused record added to the cache went with it.
+  const auto heading = l.Runner().Run(
+      "SELECT H.NORMAL_HEADING, H.STAFFBIBS FROM BIB_HEADING B, HEADING H WHERE B.HEADING_ID = H.HEADING_ID AND "
+      "B.BIB_ID = 580002");
+  ASSERT_EQ(heading.size(), 1u);
+  EXPECT_EQ(heading[0][0], "REFUSED HEADINGS");
+  EXPECT_EQ(heading[0][1], "1");
+}
+
+TEST_P(LoaderFiles, LeadersAndTextsTheLoadStoresRepairsOrRefuses) {
+  enum Outcome { kStored, kRepaired, kRefused };
+  const auto with = [](std::string record, size_t at, std::string_view octets) {
+    return record.replace(at, octets.size(), octets);
+  };
+  const std::string plain = Bib("590001");
+  std::string marc8 = Bib("590007", "Caf\xe2" "e");
+  marc8[9] = ' ';
+  const struct {
+    std::string name, record;
+    Outcome outcome;
+    std::string said;
+  } cases[] = {
+      {"sound", plain, kStored, ""},
+      {"45 0", with(Bib("590002"), 20, "45 0"), kRepaired,
+       "stored as the file holds it, repaired when written: leader/10-11 \"22\" and leader/20-23 \"45 0\" are written"},
+      {"10-11 blank", with(Bib("590003"), 10, "  "), kRepaired, "leader/10-11 \"  \" and leader/20-23 \"4500\""},
+      {"45 0 and another repair", with(with(Bib("590004"), 20, "45 0"), Bib("590004").find("\x1f" "aTitle"), "\x1f "),
+       kRefused, ": not stored: it would need repair"},
+      {"leader/05 outside ASCII", with(Bib("590005"), 5, "\xc3"), kRefused, "holds octets outside ASCII"},
+      {"not UTF-8", Bib("590006", "Caf\xe9"), kRefused, "leader/09 says UTF-8, and the octet at byte"},
+      {"MARC-8", marc8, kStored, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CatalogueLoader::FileLoad load = cat_->Loader().LoadFile(RecordKind::kBibliographic, File(c.record));
+    EXPECT_EQ(load.stored, c.outcome == kRefused ? 0u : 1u);
+    EXPECT_EQ(load.repaired, c.outcome == kRepaired ? 1u : 0u);
+    if (!c.said.empty()) {
+      EXPECT_TRUE(Says(load, c.said)) << (load.lines.empty() ? "" : load.lines[0]);
+    }
+    if (c.outcome == kRefused) continue;
+    EXPECT_EQ(Stored(RecordKind::kBibliographic, load.ids.at(0).id), c.record);
+    EXPECT_EQ(load.stored_marc8, c.record[9] == 'a' ? 0u : 1u);
   }
 }
 
@@ -213,8 +374,9 @@ TEST_P(LoaderFiles, AnIndexedLoadFillsWhatTheSearchesRead) {
   const std::string hold =
       ilsreader::testing::MakeRecord('x', {{"001", "560001"}, {"004", "550001"}, {"852", "0 \x1fhQA99\x1fiL6"}});
   CatalogueIndexer indexer(cat_->Loader().Runner());
-  EXPECT_TRUE(cat_->Loader().LoadFile(RecordKind::kBibliographic, File(bib), {}, &indexer).all_stored());
-  EXPECT_TRUE(cat_->Loader().LoadFile(RecordKind::kHoldings, File(hold), {}, &indexer).all_stored());
+  const LoadOptions options = Options(IdRule::kAssign, &indexer);
+  EXPECT_TRUE(cat_->Loader().LoadFile(RecordKind::kBibliographic, File(bib), options).all_stored());
+  EXPECT_TRUE(cat_->Loader().LoadFile(RecordKind::kHoldings, File(hold), options).all_stored());
   indexer.Finish();
   ilsreader::testing::ReaderUnderTest reader(cat_->Setup());
   auto first = [&](int set, int column) { return reader->GetNextRow(set) ? reader->CurrentRow(set, column) : ""; };

@@ -5,13 +5,20 @@ Writes a private ODBC set-up (odbcinst.ini naming the SQLite driver, odbc.ini
 a data source that loads our SQLite extension), loads each file made by
 tools/make_damaged_marc.py --numeric-ids into a fresh catalogue, and checks,
 for every record this script's own ISO 2709 splitter finds, that it is
-stored as the file holds it or named (file and byte offset) on standard
-error, and never half stored; and that the exit status is 0 only when every
-record was stored; and that --index stores the same records, each with its
-title and subject in the index. Also --help and usage errors.
+stored as the file holds it (but for the 001 that holds its id and the 035
+that keeps the file's 001) or named (file and byte offset) on standard
+error, and never half stored; that the exit status is 0 only when every
+record was stored as it was, 3 when all were and some are listed as
+repaired; that the id map names every record stored; that under --ids 001
+every record stored is stored octet for octet under its own 001; and that
+--index stores the same records, each with its title and subject in the
+index. Loads the README's 200-record sample (tools/make_marc_sample.py),
+whose 001s are mostly not numbers and some of whose records are MARC-8, and
+checks that every record is stored, with the file's 001 in an 035. Also
+--help and usage errors.
 
     catalogue_loader_test.py --loader TOOL --driver SO --extension SO
-        --schema SQL --generator GEN
+        --schema SQL --generator GEN --sample GEN
 """
 
 import argparse
@@ -51,6 +58,22 @@ def control_number(rec):
     return field(rec, b"001")
 
 
+def less_ids(rec):
+    """What of a record no id changes: the leader but for its lengths, and
+    every field but the 001 and the 035s, in directory order; None when
+    the directory cannot be read."""
+    try:
+        base = int(rec[12:17])
+        fields = []
+        for at in range(24, base - 1, 12):
+            tag, length, start = rec[at:at + 3], int(rec[at + 3:at + 7]), int(rec[at + 7:at + 12])
+            if tag not in (b"001", b"035"):
+                fields.append((tag, rec[base + start:base + start + length]))
+        return rec[5:12] + rec[17:24], tuple(fields)
+    except ValueError:
+        return None
+
+
 def stored_records(database):
     """Bibliographic id -> the record its segments make."""
     with sqlite3.connect(database) as db:
@@ -64,9 +87,129 @@ def stored_records(database):
     return records
 
 
+def fresh(database):
+    if os.path.exists(database):
+        os.remove(database)
+
+
+def offsets_said(result, path, where):
+    """The byte offsets the lines of standard error name, whether one says
+    a record was not stored or bytes were lost, and whether one says a
+    record was stored though repaired."""
+    offsets, refused, repaired = [], False, False
+    for line in result.stderr.splitlines():
+        m = re.match(rb"^(.*?): (?:record \d+ at byte (\d+): |Byte (\d+): |\d+ records read)", line)
+        if m is None or m.group(1) != path.encode():
+            fail("%s: a line that names no file and record: %r" % (where, line))
+            continue
+        if m.group(2) or m.group(3):
+            offsets.append(int(m.group(2) or m.group(3)))
+        refused = refused or bool(m.group(3)) or b": not stored: " in line
+        repaired = repaired or b": stored as the file holds it, repaired when written: " in line
+    return offsets, refused, repaired
+
+
+def check_assigned(loader, database, schema, folder, path, name, found, other):
+    """Under the default --ids assign: every record stored but for its ids,
+    or named; the exit status; the id map."""
+    fresh(database)
+    id_map = os.path.join(folder, "ids.tsv")
+    result = loader("--dsn", "QmCatalogueWriter", "--schema", schema, "--id-map", id_map, "--bib", path)
+    where = "qm_load_catalogue on " + name
+    offsets, refused, repaired = offsets_said(result, path, where)
+    stored = stored_records(database)
+    kept = {less_ids(held) for held in stored.values()}
+    unstored = False
+    for at, rec in found:
+        if less_ids(rec) is not None and less_ids(rec) in kept:
+            continue
+        unstored = True
+        if not any(at <= o < at + len(rec) for o in offsets):
+            fail("%s: the record at byte %d is neither stored as it was nor reported" % (where, at))
+    file_records = {less_ids(rec) for _, rec in found}
+    for bib_id, held in stored.items():
+        if less_ids(held) not in file_records:
+            fail("%s: record %d is stored as no record of the file was" % (where, bib_id))
+        if control_number(held) != str(bib_id).encode():
+            fail("%s: record %d is stored with the 001 %r" % (where, bib_id, control_number(held)))
+    want = 1 if (unstored or refused or re.search(rb"\d", other)) else 3 if repaired else 0
+    if result.returncode != want:
+        fail("%s: exit status %d, %d expected\n%s" % (where, result.returncode, want,
+                                                      result.stderr.decode(errors="replace")))
+    if result.returncode in (0, 1, 3):
+        with open(id_map, "rb") as f:
+            lines = f.read().splitlines()
+        mapped = sorted(int(line.split(b"\t")[1]) for line in lines[1:] if line.startswith(b"bib\t"))
+        if lines[:1] != [b"kind\tid\tfile\trecord\t001"] or mapped != sorted(stored):
+            fail("%s: the id map names %d records, %d stored" % (where, len(mapped), len(stored)))
+    return result.returncode, stored
+
+
+def check_own_001(loader, database, schema, path, name, found):
+    """Under --ids 001: every record stored octet for octet under its own
+    001, or named."""
+    fresh(database)
+    result = loader("--dsn", "QmCatalogueWriter", "--schema", schema, "--ids", "001", "--bib", path)
+    where = "qm_load_catalogue --ids 001 on " + name
+    offsets, _, _ = offsets_said(result, path, where)
+    stored = stored_records(database)
+    for at, rec in found:
+        number = control_number(rec)
+        held = stored.get(int(number)) if number and number.isdigit() else None
+        if held != rec and not any(at <= o < at + len(rec) for o in offsets):
+            fail("%s: the record at byte %d is neither stored as it was nor reported" % (where, at))
+    for bib_id, held in stored.items():
+        if not any(held == rec for _, rec in found):
+            fail("%s: record %d is stored as no record of the file was" % (where, bib_id))
+
+
+def check_indexed(loader, database, schema, path, name, status, stored):
+    """With --index: the records the load without it stored (`stored`,
+    with exit status `status`), each with its title and subject in the
+    index."""
+    with_title = {i for i, rec in stored.items() if field(rec, b"245")}
+    with_subject = {i for i, rec in stored.items() if field(rec, b"650")}
+    fresh(database)
+    indexed = loader("--dsn", "QmCatalogueWriter", "--schema", schema, "--index", "--bib", path)
+    where = "qm_load_catalogue --index on " + name
+    if indexed.returncode != status:
+        fail("%s: exit status %d, %d expected" % (where, indexed.returncode, status))
+    with sqlite3.connect(database) as db:
+        titles = {r[0] for r in db.execute("SELECT BIB_ID FROM BIB_INDEX WHERE INDEX_CODE = '2450'")}
+        subjects = {r[0] for r in db.execute("SELECT DISTINCT BIB_ID FROM BIB_HEADING B, HEADING H "
+                                             "WHERE B.HEADING_ID = H.HEADING_ID AND H.INDEX_TYPE = 'S'")}
+    if titles != with_title or subjects != with_subject:
+        fail("%s: the index holds %d titles and %d subjects, %d and %d expected"
+             % (where, len(titles), len(subjects), len(with_title), len(with_subject)))
+
+
+def check_sample(loader, database, schema, folder, generator):
+    """The README's sample: every record stored, the file's 001 kept."""
+    sample = os.path.join(folder, "sample.mrc")
+    subprocess.run([sys.executable, generator, "--records", "200", sample], check=True, stderr=subprocess.DEVNULL)
+    fresh(database)
+    result = loader("--dsn", "QmCatalogueWriter", "--schema", schema, "--index", "--bib", sample)
+    found, _ = split(open(sample, "rb").read())
+    stored = stored_records(database)
+    summary = result.stderr.decode(errors="replace")
+    if result.returncode != 0 or len(stored) != len(found) or len(found) != 200:
+        fail("the sample: status %d, %d of %d records stored\n%s" % (result.returncode, len(stored), len(found),
+                                                                    summary))
+    if not re.search(r"200 stored \([1-9]\d* in MARC-8, [1-9]\d* in UTF-8\)", summary):
+        fail("the sample: the summary counts no MARC-8 and UTF-8 records: " + summary)
+    kept = {less_ids(held): held for held in stored.values()}
+    for _, rec in found:
+        held = kept.get(less_ids(rec))
+        own = control_number(rec)
+        if held is None:
+            fail("the sample: a record is not stored as the file holds it")
+        elif own != control_number(held) and b"\x1fa(OCoLC)" + own + b"\x1e" not in held:
+            fail("the sample: the record with the 001 %r keeps it in no 035" % own)
+
+
 def main():
     parser = argparse.ArgumentParser()
-    for option in ("--loader", "--driver", "--extension", "--schema", "--generator"):
+    for option in ("--loader", "--driver", "--extension", "--schema", "--generator", "--sample"):
         parser.add_argument(option, required=True)
     args = parser.parse_args()
     with tempfile.TemporaryDirectory(prefix="catalogue-loader-") as folder:
@@ -102,60 +245,21 @@ def main():
                  % (refused.returncode, refused.stderr))
         if os.path.exists(database):
             os.remove(database)
+        check_sample(loader, database, args.schema, folder, args.sample)
 
         inputs = os.path.join(folder, "in")
         subprocess.run([sys.executable, args.generator, "--numeric-ids", inputs], check=True)
         files = sorted(os.listdir(inputs))
         for name in files:
             path = os.path.join(inputs, name)
-            if os.path.exists(database):
-                os.remove(database)
-            result = loader("--dsn", "QmCatalogueWriter", "--schema", args.schema, "--bib", path)
-            where = "qm_load_catalogue on " + name
-            offsets = []
-            for line in result.stderr.splitlines():
-                m = re.match(rb"^(.*?): (?:record \d+ at byte (\d+): |Byte (\d+): |\d+ records read)", line)
-                if m is None or m.group(1) != path.encode():
-                    fail("%s: a line that names no file and record: %r" % (where, line))
-                    continue
-                if m.group(2) or m.group(3):
-                    offsets.append(int(m.group(2) or m.group(3)))
-            stored = stored_records(database)
             found, other = split(open(path, "rb").read())
-            unstored = False
-            for at, rec in found:
-                number = control_number(rec)
-                reported = any(at <= o < at + len(rec) for o in offsets)
-                held = stored.get(int(number)) if number and number.isdigit() else None
-                if held == rec:
-                    continue
-                unstored = True
-                if not reported:
-                    fail("%s: the record at byte %d is neither stored as it was nor reported" % (where, at))
-            for bib_id, held in stored.items():
-                if not any(held == rec for _, rec in found):
-                    fail("%s: record %d is stored as no record of the file was" % (where, bib_id))
-            want = 1 if (unstored or offsets or re.search(rb"\d", other)) else 0
-            if result.returncode != want:
-                fail("%s: exit status %d, %d expected\n%s" % (where, result.returncode, want,
-                                                              result.stderr.decode(errors="replace")))
+            status, stored = check_assigned(loader, database, args.schema, folder, path, name, found, other)
             # With --index (on every fourth file, to keep the time down) the
             # same records are stored, each with its title and subject in the
             # index.
-            if files.index(name) % 4:
-                continue
-            with_title = {i for i, rec in stored.items() if field(rec, b"245")}
-            with_subject = {i for i, rec in stored.items() if field(rec, b"650")}
-            os.remove(database)
-            indexed = loader("--dsn", "QmCatalogueWriter", "--schema", args.schema, "--index", "--bib", path)
-            if indexed.returncode != result.returncode:
-                fail("%s --index: exit status %d, %d expected" % (where, indexed.returncode, result.returncode))
-            with sqlite3.connect(database) as db:
-                titles = {r[0] for r in db.execute("SELECT BIB_ID FROM BIB_INDEX WHERE INDEX_CODE = '2450'")}
-                subjects = {r[0] for r in db.execute("SELECT BIB_ID FROM BIB_HEADING")}
-            if titles != with_title or subjects != with_subject:
-                fail("%s --index: the index holds %d titles and %d subjects, %d and %d expected"
-                     % (where, len(titles), len(subjects), len(with_title), len(with_subject)))
+            if files.index(name) % 4 == 0:
+                check_indexed(loader, database, args.schema, path, name, status, stored)
+            check_own_001(loader, database, args.schema, path, name, found)
     print("%d files: %d failures" % (len(files), len(FAILURES)))
     return 1 if FAILURES else 0
 

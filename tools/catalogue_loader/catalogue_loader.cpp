@@ -4,14 +4,11 @@
 #include <sqlext.h>
 
 #include <limits>
-#include <map>
 
+#include "catalogue_index/row_batch.h"
 #include "common/ascii.h"
 #include "common/component_error.h"
 #include "ilsreader/ilsreader_internal.h"
-#include "marc/utf8_marc_file.h"
-#include "marc/utf8_marc_record.h"
-#include "record_tool/record_run.h"
 
 namespace quillmend::tools {
 namespace {
@@ -33,17 +30,6 @@ KindTables TablesOf(RecordKind kind) {
       break;
   }
   return {"MFHD_DATA", "MFHD_ID", "MFHD_MASTER", "MFHD_HISTORY"};
-}
-
-// The lines of a text, each taken by `take`.
-template <typename Take>
-void EachLine(std::string_view text, Take take) {
-  for (size_t at = 0; at < text.size();) {
-    size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    take(text.substr(at, end - at));
-    at = end + 1;
-  }
 }
 
 }  // namespace
@@ -87,10 +73,12 @@ std::optional<std::int64_t> RecordIdOf(std::string_view text, std::int64_t large
 CatalogueLoader::CatalogueLoader(ilsreader::QuorleDllClass6& db) : db_(db) {}
 
 void CatalogueLoader::BeginTransaction() {
+  in_transaction_ = true;
   SQLSetConnectAttr(db_.DatabaseHandle(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
 }
 
 void CatalogueLoader::Commit() {
+  in_transaction_ = false;
   const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, db_.DatabaseHandle(), SQL_COMMIT);
   SQLSetConnectAttr(db_.DatabaseHandle(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
   if (!SQL_SUCCEEDED(rc)) {
@@ -103,8 +91,23 @@ void CatalogueLoader::Commit() {
 }
 
 void CatalogueLoader::Rollback() noexcept {
+  in_transaction_ = false;
   SQLEndTran(SQL_HANDLE_DBC, db_.DatabaseHandle(), SQL_ROLLBACK);
   SQLSetConnectAttr(db_.DatabaseHandle(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+}
+
+std::int64_t CatalogueLoader::HighestStoredId(RecordKind kind) {
+  const KindTables t = TablesOf(kind);
+  const std::vector<catalogue_index::Row> rows =
+      Runner().Run(std::string("SELECT MAX(") + t.key + ") FROM " + t.master);
+  if (rows.empty() || rows[0].empty() || !rows[0][0]) return 0;
+  std::string why;
+  return RecordIdOf(*rows[0][0], std::numeric_limits<std::int64_t>::max(), why).value_or(0);
+}
+
+bool CatalogueLoader::Holds(RecordKind kind, std::int64_t id) {
+  const KindTables t = TablesOf(kind);
+  return !Runner().Run(std::string("SELECT ") + t.key + " FROM " + t.master + " WHERE " + t.key + " = ?", {id}).empty();
 }
 
 std::int64_t CatalogueLoader::LargestId() {
@@ -114,102 +117,21 @@ std::int64_t CatalogueLoader::LargestId() {
     SQLGetInfo(db_.DatabaseHandle(), SQL_DBMS_NAME, name, sizeof name, &length);
     // Any engine but SQLite keeps the schema's INTEGER keys in 32 bits.
     const std::string_view dbms(reinterpret_cast<const char*>(name));
-    largest_id_ = dbms.find("SQLite") != std::string_view::npos ? std::numeric_limits<std::int64_t>::max()
-                                                                  : std::numeric_limits<std::int32_t>::max();
+    sqlite_ = dbms.find("SQLite") != std::string_view::npos;
+    largest_id_ = sqlite_ ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int32_t>::max();
   }
   return largest_id_;
 }
 
-CatalogueLoader::FileLoad CatalogueLoader::LoadFile(RecordKind kind, const std::string& path,
-                                                    const RecordRows& rows, CatalogueIndexer* indexer) {
-  FileLoad load;
-  marc::Utf8MarcFileClass file;
-  file.OpenFile(path);
-  if (file.EndOfFile() || file.FileIsMarcXml()) {
-    load.lost = true;
-    load.lines.push_back("cannot be read as a file of exchange-format records");
-    return load;
+void CatalogueLoader::AnalyzeTables() {
+  LargestId();
+  if (sqlite_) return;
+  for (const char* table : {"BIB_DATA", "BIB_MASTER", "BIB_HISTORY", "AUTH_DATA", "AUTH_MASTER", "AUTH_HISTORY",
+                            "MFHD_DATA", "MFHD_MASTER", "MFHD_HISTORY", "BIB_MFHD", "BIB_INDEX", "AUTH_INDEX",
+                            "HEADING", "BIB_HEADING", "AUTH_HEADING", "SUBDIVISION", "BIB_SUBDIVISION",
+                            "AUTH_SUBDIVISION", "HEADING_SUBDIVISION", "ELINK_INDEX"}) {
+    Runner().Run(std::string("ANALYZE ") + table);
   }
-  // The records are stored as the file holds them: the record object only
-  // tells whether one would load as it stands. It keeps every field and
-  // leaves the text alone.
-  marc::Utf8MarcRecordClass record;
-  record.RemoveDuplicative035Fields(false);
-  record.RemoveDuplicateOclcNumbers(false);
-  record.DisableUtf8Decomposition(true);
-  std::string held_set;
-  std::map<std::int64_t, std::int32_t> record_of_id;
-  const auto reader_lines = [&] {
-    EachLine(file.ReadErrorText(), [&](std::string_view line) { load.lines.emplace_back(line); });
-    load.lost = load.lost || file.ReadLostBytes();
-  };
-  const auto where = [&] {
-    return "record " + std::to_string(file.RecordPlace()) + " at byte " + std::to_string(file.RecordOffset());
-  };
-  const auto refuse = [&](std::string_view why) {
-    ++load.not_stored;
-    load.lines.push_back(where() + ": not stored: " + std::string(why));
-  };
-  std::string_view raw;
-  while (file.ReadNextRecordView(raw)) {
-    ++load.read;
-    reader_lines();
-    if (!file.ReadErrorText().empty()) {
-      refuse("the file reader had to mend it");
-      continue;
-    }
-    try {
-      LoadInItsOwnSet(record, raw, held_set);
-    } catch (const ComponentError& e) {
-      refuse(e.what());
-      continue;
-    }
-    if (record.FldCount() == 0) {
-      refuse(record.IsMarcErrorText().empty() ? "it has no fields" : record.IsMarcErrorText());
-      continue;
-    }
-    if (!record.MarcRecordInRepairText().empty()) {
-      refuse("it would need repair");
-      EachLine(record.MarcRecordInRepairText(),
-               [&](std::string_view line) { load.lines.push_back(where() + ": " + std::string(line)); });
-      continue;
-    }
-    std::string why;
-    if (!record.FldFindFirst("001")) {
-      refuse("it has no 001");
-      continue;
-    }
-    const std::optional<std::int64_t> id = RecordIdOf(record.FldText(), LargestId(), why);
-    if (!id) {
-      refuse("its 001 " + why);
-      continue;
-    }
-    if (const auto earlier = record_of_id.find(*id); earlier != record_of_id.end()) {
-      refuse("its 001 repeats that of record " + std::to_string(earlier->second));
-      continue;
-    }
-    RecordRows record_rows = rows;
-    if (kind == RecordKind::kHoldings && record.FldFindFirst("004")) {
-      const std::optional<std::int64_t> bib = RecordIdOf(record.FldText(), LargestId(), why);
-      if (!bib) {
-        refuse("its 004 " + why);
-        continue;
-      }
-      record_rows.bib_ids = {*bib};
-    }
-    try {
-      StoreRecord(kind, *id, raw, record_rows);
-      if (indexer != nullptr && !indexer->IndexRecord(kind, *id, raw, why)) {
-        load.lines.push_back(where() + ": stored, but not indexed: " + why);
-      }
-    } catch (const ComponentError& e) {
-      throw ComponentError(e.Number(), e.Source(), path + ": " + where() + ": " + e.what());
-    }
-    record_of_id.emplace(*id, file.RecordPlace());
-    ++load.stored;
-  }
-  reader_lines();  // the last read tells what it could not deliver
-  return load;
 }
 
 catalogue_index::StatementRunner& CatalogueLoader::Runner() {
@@ -261,12 +183,10 @@ void CatalogueLoader::RunScript(std::string_view script) {
 void CatalogueLoader::StoreSegments(RecordKind kind, std::int64_t id, const std::vector<std::string>& segments,
                                     std::int64_t first_seqnum) {
   const KindTables t = TablesOf(kind);
-  const std::string sql = std::string("INSERT INTO ") + t.data + " (" + t.key +
-                          ", SEQNUM, RECORD_SEGMENT) VALUES (?, ?, HEXTOBLOB(?))";
+  catalogue_index::RowBatch rows(t.data, std::string(t.key) + ", SEQNUM, RECORD_SEGMENT", "(?, ?, HEXTOBLOB(?))");
   std::int64_t seqnum = first_seqnum;
-  for (const std::string& segment : segments) {
-    Execute(sql, {id, seqnum++, ilsreader::String2Hex(segment)});
-  }
+  for (const std::string& segment : segments) rows.Add({id, seqnum++, ilsreader::String2Hex(segment)});
+  rows.Write(Runner());
 }
 
 void CatalogueLoader::StoreRecord(RecordKind kind, std::int64_t id, std::string_view record, const RecordRows& rows) {

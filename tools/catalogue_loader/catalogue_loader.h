@@ -15,6 +15,7 @@
 #include "catalogue_index/catalogue_index.h"
 #include "catalogue_index/odbc_runner.h"
 #include "ilsreader/quorle_dll_class6.h"
+#include "marc/utf8_marc_record.h"
 
 namespace quillmend::tools {
 
@@ -41,6 +42,39 @@ struct RecordRows {
   std::vector<std::int64_t> bib_ids;  // holdings: BIB_MFHD links
   std::string create_date = "2020-01-01 00:00:00";
   std::string create_operator = "LOADER";
+};
+
+// How a record of a file gets its id.
+enum class IdRule {
+  // The 001 when it is a usable id no other record holds; otherwise the
+  // next id above every id of the catalogue and every 001 of digits in the
+  // load, in file order. The stored copy's 001 is its id.
+  kAssign,
+  // The 001 or nothing: a record without a usable 001, or whose 001 the
+  // catalogue or an earlier record of the load holds, is not stored.
+  kFile001,
+};
+
+// A file of one kind of record, for Load.
+struct LoadInput {
+  RecordKind kind = RecordKind::kBibliographic;
+  std::string path;
+};
+
+// A stored record's id and what it was in its file.
+struct StoredId {
+  RecordKind kind = RecordKind::kBibliographic;
+  std::int64_t id = 0;
+  std::string path;
+  std::int32_t record = 0;  // 1-based number in the file
+  std::string file_001;     // as the file held it, "" when it had none
+};
+
+struct LoadOptions {
+  IdRule ids = IdRule::kAssign;
+  RecordRows rows;
+  // Each record stored is indexed too, under the record's savepoint.
+  CatalogueIndexer* indexer = nullptr;
 };
 
 class CatalogueLoader {
@@ -71,27 +105,50 @@ class CatalogueLoader {
   // PostgreSQL are 32-bit INTEGERs, SQLite's hold 64 bits.
   std::int64_t LargestId();
 
+  // Brings the planner's figures for the tables a load fills up to date.
+  // A statement prepared while a table was small keeps the plan it got
+  // (on PostgreSQL a scan of the whole table) until they change; Load
+  // analyses as its tables grow, and a caller does before statements that
+  // read the tables whole. SQLite plans by its indexes alone: nothing is
+  // done there.
+  void AnalyzeTables();
+
   // What loading a file came to.
   struct FileLoad {
-    std::size_t read = 0;        // records the file reader delivered
+    std::string path;
+    std::size_t read = 0;          // records the file reader delivered
     std::size_t stored = 0;
-    std::size_t not_stored = 0;  // records read and not stored
-    bool lost = false;           // bytes passed over that reach no record
-    // A line for each record not stored and each report of the reader, as
-    // "record N at byte O: why" and "Byte O: what".
+    std::size_t stored_marc8 = 0;  // of those stored: leader/09 not "a"
+    std::size_t stored_utf8 = 0;   // leader/09 "a"
+    std::size_t repaired = 0;      // of those stored: listed as repaired
+    std::size_t not_stored = 0;    // records read and not stored
+    bool lost = false;             // bytes passed over that reach no record
+    // A line for each record not stored or repaired and each report of the
+    // reader, as "record N at byte O: why" and "Byte O: what".
     std::vector<std::string> lines;
+    std::vector<StoredId> ids;  // each record stored, in file order
     bool all_stored() const { return not_stored == 0 && !lost; }
   };
-  // Stores every record of an exchange-format (or segmented) file that can
-  // be stored as it stands, under the id its 001 gives; a holdings record
-  // is linked to the bibliographic record its 004 names. Not stored, and
-  // said: a record the reader had to mend, one the record object rejects
-  // or would repair, one without a 001 of digits (or whose 001 or 004 is 0
-  // or beyond LargestId), and one whose 001 repeats an earlier record's of
-  // the file. Raises what the database raises, naming the file and record.
-  // With an `indexer`, each record stored is indexed too.
-  FileLoad LoadFile(RecordKind kind, const std::string& path, const RecordRows& rows = {},
-                    CatalogueIndexer* indexer = nullptr);
+  // Stores every record of the files that can be stored as the file holds
+  // it, under the id `options.ids` gives (the 001, and an 035 holding the
+  // file's 001 unless one does, being all that changes); a holdings record
+  // is linked to the bibliographic record its 004 names, found among the
+  // records of this load by their files' 001 first. Holdings files are
+  // loaded after the others. Stored as the file holds it and listed as
+  // repaired: a record whose only fault is leader/10-11 and 20-23 not "22"
+  // and "4500". Not stored, and said: a record the reader had to mend, one
+  // the record object rejects or would otherwise repair, one whose leader
+  // holds octets outside ASCII, one that says it is UTF-8 (leader/09 "a")
+  // and is not well-formed UTF-8, one without an id as the rule says, and
+  // one the database refuses (with its reason). Each record is stored
+  // under a savepoint of its own that covers its index rows, so that one a
+  // statement fails for leaves nothing behind and the load goes on; the
+  // load is one transaction, the caller's when BeginTransaction began one.
+  // Raises, naming the file and record, what the database raises beyond a
+  // record's savepoint (a lost connection).
+  std::vector<FileLoad> Load(const std::vector<LoadInput>& inputs, const LoadOptions& options = {});
+  // Load of one file.
+  FileLoad LoadFile(RecordKind kind, const std::string& path, const LoadOptions& options = {});
 
   // Stores `record` under `id`: its segments, master row and creation row.
   void StoreRecord(RecordKind kind, std::int64_t id, std::string_view record, const RecordRows& rows = {});
@@ -101,10 +158,32 @@ class CatalogueLoader {
                      std::int64_t first_seqnum = 1);
 
  private:
+  // --- The load of files: catalogue_loader_files.cpp ---
+  struct LoadState;
+  struct FileRecord;
+  void PlanIds(const std::vector<LoadInput>& inputs, LoadState& state);
+  FileLoad LoadOne(const LoadInput& input, const LoadOptions& options, LoadState& state);
+  std::optional<std::string> Unacceptable(marc::Utf8MarcRecordClass& record, FileRecord& r, std::string& held_set,
+                                          FileLoad& load);
+  std::optional<std::int64_t> ChooseId(RecordKind kind, const FileRecord& r, IdRule rule, LoadState& state,
+                                       std::string& why);
+  std::optional<std::int64_t> LinkedBib(std::string_view link, const LoadState& state, std::string& why);
+  std::string StoredCopy(const FileRecord& r, std::int64_t id, const std::optional<std::int64_t>& bib,
+                         std::string& why);
+  std::optional<std::string> StoreUnderSavepoint(RecordKind kind, std::int64_t id, std::string_view copy,
+                                                 const RecordRows& rows, CatalogueIndexer* indexer,
+                                                 std::string& index_error);
+  // The highest id of a kind the catalogue holds, 0 when none; whether it
+  // holds `id`.
+  std::int64_t HighestStoredId(RecordKind kind);
+  bool Holds(RecordKind kind, std::int64_t id);
+
   ilsreader::QuorleDllClass6& db_;
+  bool in_transaction_ = false;  // between BeginTransaction and Commit or Rollback
   std::unique_ptr<catalogue_index::OdbcRunner> runner_;  // of db_'s connection, made at the first statement
   SQLHDBC runner_connection_ = SQL_NULL_HDBC;
   std::int64_t largest_id_ = 0;  // 0 until asked
+  bool sqlite_ = false;          // known with largest_id_
 };
 
 }  // namespace quillmend::tools

@@ -2,15 +2,18 @@
 //
 //   qm_load_catalogue --dsn NAME [--uid USER] [--pwd-env VAR]
 //       [--schema FILE] [--pg-schema NAME] [--grant-select ROLE] [--index]
+//       [--ids assign|001] [--id-map FILE]
 //       [--bib FILE] [--auth FILE] [--holdings FILE]
 //   qm_load_catalogue --restore-since TIME --ils-ini DIR --uid NAME
 //       --pwd-env VAR [--operator NAME]          (restore_since.h)
 //
 // The usage text below says what each option does. Every record that is
-// not stored is said on standard error with the file, its number and its
-// byte offset; the good records of a file are stored whatever the others
-// are. Exit status: 0 every record stored, 1 some not stored (or the load
-// failed, when nothing is stored), 2 a usage error.
+// not stored, and every one stored though the program will repair it when
+// it writes it, is said on standard error with the file, its number and
+// its byte offset; the good records of a file are stored whatever the
+// others are. Exit status: 0 every record stored as it is, 3 every record
+// stored and some of them repaired, 1 some not stored (or the load failed,
+// when nothing is stored), 2 a usage error.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -24,6 +27,7 @@
 #include "catalogue_index/catalogue_index.h"
 #include "catalogue_loader/catalogue_loader.h"
 #include "catalogue_loader/restore_since.h"
+#include "common/ascii.h"
 #include "common/component_error.h"
 
 namespace {
@@ -34,10 +38,12 @@ using quillmend::tools::RecordKind;
 constexpr int kAllStored = 0;
 constexpr int kNotAllStored = 1;
 constexpr int kUsageError = 2;
+constexpr int kSomeRepaired = 3;
 
 constexpr std::string_view kUsage =
     "usage: qm_load_catalogue --dsn NAME [--uid USER] [--pwd-env VAR]\n"
     "           [--schema FILE] [--pg-schema NAME] [--grant-select ROLE] [--index]\n"
+    "           [--ids assign|001] [--id-map FILE]\n"
     "           [--bib FILE] [--auth FILE] [--holdings FILE] ...\n"
     "       qm_load_catalogue --restore-since TIME ... (--restore-since TIME --help says more)\n"
     "Stores the records of MARC exchange-format files in a catalogue database\n"
@@ -53,17 +59,34 @@ constexpr std::string_view kUsage =
     "                      numbers, headings, subdivisions, call numbers, links)\n"
     "                      for the records stored, as the reader's searches\n"
     "                      read them\n"
+    "  --ids assign        (the default) a record keeps its 001 as its id when\n"
+    "                      that is a number the catalogue's ids hold and neither\n"
+    "                      the catalogue nor an earlier record of the load has;\n"
+    "                      any other gets the next id above all of theirs, in\n"
+    "                      file order: its stored copy's 001 becomes the id, and\n"
+    "                      an 035 $a keeps the file's 001 (after its 003 in\n"
+    "                      parentheses) unless an 035 holds it already\n"
+    "  --ids 001           a record is stored under its 001 or not at all\n"
+    "  --id-map FILE       write each stored record's kind, id, file, number in\n"
+    "                      the file and the file's 001, a line each, to FILE\n"
     "  --bib, --auth, --holdings FILE\n"
     "                      a file of bibliographic, authority or holdings\n"
-    "                      records (each may be given more than once)\n"
+    "                      records (each may be given more than once); a\n"
+    "                      holdings record is linked to the bibliographic\n"
+    "                      record its 004 names, found by its file's 001 among\n"
+    "                      the records of the load, else by its id\n"
     "  --help              print this and exit\n"
-    "Each record is stored under the number its 001 gives; a holdings record\n"
-    "is linked to the bibliographic record its 004 names. A record without a\n"
-    "001 of digits is not stored, nor is one whose 001 or 004 is 0 or beyond\n"
-    "what the catalogue's ids hold, one that repeats an earlier 001 of its\n"
-    "file, or one the reader rejects or would repair: each is listed on\n"
-    "standard error with its file, number and byte offset, and the others are\n"
-    "stored. Exit status: 0 all stored, 1 some not stored, 2 usage error.\n";
+    "Stored as the file holds it, and listed as repaired: a record whose only\n"
+    "fault is that leader/10-11 and 20-23 are not \"22\" and \"4500\" (the\n"
+    "program writes them so). Not stored, and listed on standard error with\n"
+    "its file, number and byte offset: a record the reader rejects or would\n"
+    "otherwise repair, one whose leader holds octets outside ASCII, one whose\n"
+    "leader/09 says UTF-8 and whose text is not, one without an id, and one the\n"
+    "database refuses, with its reason; the others are stored. Records are\n"
+    "stored in the character set the file holds them in; each file's summary\n"
+    "says how many in MARC-8 and how many in UTF-8.\n"
+    "Exit status: 0 all stored, 3 all stored and some repaired, 1 some not\n"
+    "stored, 2 usage error.\n";
 
 int Usage(std::string_view why) {
   std::cerr << "qm_load_catalogue: " << why << "\n" << kUsage;
@@ -88,15 +111,43 @@ bool IsIdentifier(const std::string& s) {
   return true;
 }
 
-// Loads one file and says what became of its records; true when all were
-// stored.
-bool Load(CatalogueLoader& loader, RecordKind kind, const std::string& path,
-          quillmend::tools::CatalogueIndexer* indexer) {
-  const CatalogueLoader::FileLoad load = loader.LoadFile(kind, path, {}, indexer);
-  for (const std::string& line : load.lines) std::cerr << path << ": " << line << "\n";
-  std::cerr << path << ": " << load.read << " records read, " << load.stored << " stored, " << load.not_stored
-            << " not stored" << (load.lost ? "; bytes that hold no readable record were passed over" : "") << "\n";
-  return load.all_stored();
+const char* KindName(RecordKind kind) {
+  switch (kind) {
+    case RecordKind::kBibliographic:
+      return "bib";
+    case RecordKind::kAuthority:
+      return "auth";
+    case RecordKind::kHoldings:
+      break;
+  }
+  return "holdings";
+}
+
+// Says what became of each file's records.
+void Report(const std::vector<CatalogueLoader::FileLoad>& loads) {
+  for (const CatalogueLoader::FileLoad& load : loads) {
+    for (const std::string& line : load.lines) std::cerr << load.path << ": " << line << "\n";
+    std::cerr << load.path << ": " << load.read << " records read, " << load.stored << " stored ("
+              << load.stored_marc8 << " in MARC-8, " << load.stored_utf8 << " in UTF-8), " << load.repaired
+              << " of them repaired, " << load.not_stored << " not stored"
+              << (load.lost ? "; bytes that hold no readable record were passed over" : "") << "\n";
+  }
+}
+
+// The id map: a line of tab-separated kind, id, file, record number and
+// the file's 001 (file and 001 quoted, octets outside printable ASCII as
+// \xNN) for each record stored.
+bool WriteIdMap(const std::string& path, const std::vector<CatalogueLoader::FileLoad>& loads) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << "kind\tid\tfile\trecord\t001\n";
+  for (const CatalogueLoader::FileLoad& load : loads) {
+    for (const quillmend::tools::StoredId& s : load.ids) {
+      out << KindName(s.kind) << "\t" << s.id << "\t" << quillmend::common::QuotedOctets(s.path) << "\t"
+          << s.record << "\t" << quillmend::common::QuotedOctets(s.file_001) << "\n";
+    }
+  }
+  out.close();
+  return static_cast<bool>(out);
 }
 
 }  // namespace
@@ -105,8 +156,10 @@ int main(int argc, char** argv) {
   if (const std::vector<std::string> args(argv + 1, argv + argc); quillmend::tools::AsksForRestore(args))
     return quillmend::tools::RestoreSince(args, std::cout, std::cerr);
   std::string dsn, uid, pwd_env, schema_file, pg_schema, grant_role;
-  std::vector<std::pair<RecordKind, std::string>> inputs;
+  std::vector<quillmend::tools::LoadInput> inputs;
   bool index = false;
+  quillmend::tools::LoadOptions options;
+  std::string id_map;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help") {
@@ -125,9 +178,13 @@ int main(int argc, char** argv) {
     else if (arg == "--schema") schema_file = value;
     else if (arg == "--pg-schema") pg_schema = value;
     else if (arg == "--grant-select") grant_role = value;
-    else if (arg == "--bib") inputs.emplace_back(RecordKind::kBibliographic, value);
-    else if (arg == "--auth") inputs.emplace_back(RecordKind::kAuthority, value);
-    else if (arg == "--holdings") inputs.emplace_back(RecordKind::kHoldings, value);
+    else if (arg == "--id-map") id_map = value;
+    else if (arg == "--ids" && value == "assign") options.ids = quillmend::tools::IdRule::kAssign;
+    else if (arg == "--ids" && value == "001") options.ids = quillmend::tools::IdRule::kFile001;
+    else if (arg == "--ids") return Usage("--ids is assign or 001");
+    else if (arg == "--bib") inputs.push_back({RecordKind::kBibliographic, value});
+    else if (arg == "--auth") inputs.push_back({RecordKind::kAuthority, value});
+    else if (arg == "--holdings") inputs.push_back({RecordKind::kHoldings, value});
     else return Usage("unknown option " + arg);
   }
   if (dsn.empty()) return Usage("--dsn is required");
@@ -157,15 +214,18 @@ int main(int argc, char** argv) {
       }
       loader.RunScript(script);
     }
-    bool all_stored = true;
+    std::vector<CatalogueLoader::FileLoad> loads;
     loader.BeginTransaction();
     try {
       std::optional<quillmend::tools::CatalogueIndexer> indexer;
       if (index) indexer.emplace(loader.Runner());
-      for (const auto& [kind, path] : inputs) {
-        all_stored = Load(loader, kind, path, indexer ? &*indexer : nullptr) && all_stored;
+      options.indexer = indexer ? &*indexer : nullptr;
+      loads = loader.Load(inputs, options);
+      Report(loads);
+      if (indexer) {
+        loader.AnalyzeTables();
+        indexer->Finish();
       }
-      if (indexer) indexer->Finish();
       loader.Commit();
     } catch (const quillmend::ComponentError&) {
       loader.Rollback();
@@ -176,7 +236,16 @@ int main(int argc, char** argv) {
       loader.Execute("GRANT USAGE ON SCHEMA " + pg_schema + " TO " + grant_role);
       loader.Execute("GRANT SELECT ON ALL TABLES IN SCHEMA " + pg_schema + " TO " + grant_role);
     }
-    return all_stored ? kAllStored : kNotAllStored;
+    if (!id_map.empty() && !WriteIdMap(id_map, loads)) {
+      std::cerr << "qm_load_catalogue: cannot write the id map " << id_map << "\n";
+      return kNotAllStored;
+    }
+    bool all_stored = true, repaired = false;
+    for (const CatalogueLoader::FileLoad& load : loads) {
+      all_stored = all_stored && load.all_stored();
+      repaired = repaired || load.repaired > 0;
+    }
+    return !all_stored ? kNotAllStored : repaired ? kSomeRepaired : kAllStored;
   } catch (const quillmend::ComponentError& e) {
     // Source and text say what failed; the number adds nothing a reader of
     // the line needs.

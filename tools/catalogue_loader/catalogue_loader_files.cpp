@@ -1,0 +1,346 @@
+// The load of whole files: which records are stored, under which ids, and
+// each under a savepoint of its own.
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "catalogue_index/exchange_fields.h"
+#include "catalogue_loader/catalogue_loader.h"
+#include "charset/utf8_check.h"
+#include "common/ascii.h"
+#include "common/component_error.h"
+#include "marc/utf8_marc_file.h"
+#include "marc/utf8_marc_record.h"
+#include "record_tool/record_run.h"
+
+namespace quillmend::tools {
+namespace {
+
+using catalogue_index::FieldData;
+
+constexpr char kDelimiter = '\x1f';
+
+std::size_t KindIndex(RecordKind kind) { return static_cast<std::size_t>(kind); }
+
+// The lines of a text, each taken by `take`.
+template <typename Take>
+void EachLine(std::string_view text, Take take) {
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    take(text.substr(at, end - at));
+    at = end + 1;
+  }
+}
+
+// The repair note of a leader whose only fault is leader/10-11 and 20-23,
+// as the record object words it: such a record is stored as it is.
+std::string LeaderLengthsNote(std::string_view raw) {
+  return "Leader: leader/10-11 " + common::QuotedOctets(raw.substr(10, 2)) + " and leader/20-23 " +
+         common::QuotedOctets(raw.substr(20, 4)) + " are written as \"22\" and \"4500\"";
+}
+
+// Whether an 035 of `raw` has `text` as a $a.
+bool Has035a(std::string_view raw, std::string_view text) {
+  for (const std::string_view field : catalogue_index::FieldsData(raw, "035")) {
+    for (size_t at = field.find(kDelimiter); at != std::string_view::npos;) {
+      const size_t next = field.find(kDelimiter, at + 1);
+      const std::string_view sub = field.substr(at + 1, next == std::string_view::npos ? next : next - at - 1);
+      if (!sub.empty() && sub[0] == 'a' && common::Trim(sub.substr(1)) == text) return true;
+      at = next;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+struct CatalogueLoader::LoadState {
+  // Under IdRule::kAssign, the next id to give each kind; 0 when none is
+  // left below the largest the catalogue holds.
+  std::array<std::int64_t, 3> next_id{};
+  // The highest id of each kind the catalogue held when the load began:
+  // none above it needs looking up.
+  std::array<std::int64_t, 3> catalogue_highest{};
+  // The ids this load stored, each with the record that holds it.
+  std::array<std::map<std::int64_t, std::string>, 3> stored;
+  // Each bibliographic record stored, by its file's 001, for the 004s.
+  std::map<std::string, std::int64_t, std::less<>> bib_of_001;
+  // The tables are analysed when the load has stored this many records,
+  // then twice as many, and so on.
+  std::size_t stored_records = 0;
+  std::size_t next_analysis = 1000;
+};
+
+// A record of a file, as one load step after another sees it.
+struct CatalogueLoader::FileRecord {
+  std::string_view raw;
+  std::string where;  // "record N at byte O"
+  std::int32_t number = 0;
+  std::string file_001;  // trimmed, "" when there is none
+  bool repaired = false;
+};
+
+void CatalogueLoader::PlanIds(const std::vector<LoadInput>& inputs, LoadState& state) {
+  std::array<std::int64_t, 3> highest = state.catalogue_highest;
+  for (const LoadInput& input : inputs) {
+    marc::Utf8MarcFileClass file;
+    file.OpenFile(input.path);
+    if (file.EndOfFile() || file.FileIsMarcXml()) continue;
+    std::string_view raw;
+    while (file.ReadNextRecordView(raw)) {
+      const std::optional<std::string_view> control = FieldData(raw, "001");
+      std::string why;
+      const std::optional<std::int64_t> id = control ? RecordIdOf(*control, LargestId(), why) : std::nullopt;
+      if (id) highest[KindIndex(input.kind)] = std::max(highest[KindIndex(input.kind)], *id);
+    }
+  }
+  for (std::size_t k = 0; k < highest.size(); ++k) state.next_id[k] = highest[k] < LargestId() ? highest[k] + 1 : 0;
+}
+
+std::optional<std::string> CatalogueLoader::Unacceptable(marc::Utf8MarcRecordClass& record, FileRecord& r,
+                                                         std::string& held_set, FileLoad& load) {
+  const std::string_view leader = r.raw.substr(0, 24);
+  if (std::any_of(leader.begin(), leader.end(), [](char c) { return static_cast<unsigned char>(c) > 0x7f; })) {
+    return "its leader " + common::QuotedOctets(leader) + " holds octets outside ASCII";
+  }
+  try {
+    LoadInItsOwnSet(record, r.raw, held_set);
+  } catch (const ComponentError& e) {
+    return std::string(e.what());
+  }
+  if (record.FldCount() == 0) {
+    return record.IsMarcErrorText().empty() ? "it has no fields" : record.IsMarcErrorText();
+  }
+  const std::string& repairs = record.MarcRecordInRepairText();
+  if (repairs == LeaderLengthsNote(r.raw)) {
+    r.repaired = true;
+  } else if (!repairs.empty()) {
+    EachLine(repairs, [&](std::string_view line) { load.lines.push_back(r.where + ": " + std::string(line)); });
+    return "it would need repair";
+  }
+  if (r.raw[9] == 'a') {
+    const std::size_t bad = charset::FirstInvalidUtf8(r.raw);
+    if (bad != std::string_view::npos) {
+      return "its leader/09 says UTF-8, and the octet at byte " + std::to_string(bad) +
+             " of the record begins no well-formed UTF-8 character";
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::int64_t> CatalogueLoader::ChooseId(RecordKind kind, const FileRecord& r, IdRule rule,
+                                                      LoadState& state, std::string& why) {
+  auto& stored = state.stored[KindIndex(kind)];
+  std::optional<std::int64_t> id;
+  if (r.file_001.empty()) {
+    why = "it has no 001";
+  } else if (id = RecordIdOf(r.file_001, LargestId(), why); !id) {
+    why = "its 001 " + why;
+  } else if (const auto earlier = stored.find(*id); earlier != stored.end()) {
+    why = "its 001 repeats that of " + earlier->second;
+    id.reset();
+  } else if (*id <= state.catalogue_highest[KindIndex(kind)] && Holds(kind, *id)) {
+    why = "its 001 is the id of a record the catalogue holds";
+    id.reset();
+  }
+  if (id || rule == IdRule::kFile001) return id;
+  std::int64_t& next = state.next_id[KindIndex(kind)];
+  if (next == 0) {
+    why += ", and no id is left above the catalogue's and the load's";
+    return std::nullopt;
+  }
+  const std::int64_t given = next;
+  next = given < LargestId() ? given + 1 : 0;
+  return given;
+}
+
+// The copy that is stored: the file's, with its id as its 001 and, when
+// that changed it, the file's 001 kept in an 035.
+std::string CatalogueLoader::StoredCopy(const FileRecord& r, std::int64_t id, const std::optional<std::int64_t>& bib,
+                                        std::string& why) {
+  std::string copy(r.raw);
+  const std::string number = std::to_string(id);
+  if (r.file_001 != number) {
+    if (!r.file_001.empty()) {
+      const std::optional<std::string_view> agency = FieldData(r.raw, "003");
+      const std::string_view prefix = agency ? common::Trim(*agency) : std::string_view();
+      const std::string kept = prefix.empty() ? r.file_001 : "(" + std::string(prefix) + ")" + r.file_001;
+      if (!Has035a(r.raw, kept))
+        copy = catalogue_index::WithFieldAdded(copy, "035",
+                                               "  \x1f"
+                                               "a" +
+                                                   kept);
+    }
+    if (!copy.empty()) copy = catalogue_index::WithFieldData(copy, "001", number);
+  }
+  if (bib && !copy.empty()) {
+    const std::optional<std::string_view> link = FieldData(copy, "004");
+    if (link && common::Trim(*link) != std::to_string(*bib)) {
+      copy = catalogue_index::WithFieldData(copy, "004", std::to_string(*bib));
+    }
+  }
+  if (copy.empty()) why = "its id does not fit the lengths of its directory";
+  return copy;
+}
+
+std::optional<std::int64_t> CatalogueLoader::LinkedBib(std::string_view link, const LoadState& state,
+                                                       std::string& why) {
+  const std::string_view text = common::Trim(link);
+  if (const auto found = state.bib_of_001.find(text); found != state.bib_of_001.end()) return found->second;
+  const std::optional<std::int64_t> bib = RecordIdOf(text, LargestId(), why);
+  if (!bib) why = "its 004 " + why + ", and names no bibliographic record of this load";
+  return bib;
+}
+
+// Stores and indexes one record under a savepoint of its own; the
+// database's reason when it refuses a statement of it.
+std::optional<std::string> CatalogueLoader::StoreUnderSavepoint(RecordKind kind, std::int64_t id, std::string_view copy,
+                                                                const RecordRows& rows, CatalogueIndexer* indexer,
+                                                                std::string& index_error) {
+  catalogue_index::StatementRunner& runner = Runner();
+  runner.Run("SAVEPOINT qm_record");
+  try {
+    StoreRecord(kind, id, copy, rows);
+    if (indexer != nullptr && !indexer->IndexRecord(kind, id, copy, index_error)) {
+      index_error = "stored, but not indexed: " + index_error;
+    }
+  } catch (const catalogue_index::StatementRefusal& refusal) {
+    runner.Run("ROLLBACK TO SAVEPOINT qm_record");
+    runner.Run("RELEASE SAVEPOINT qm_record");
+    if (indexer != nullptr) indexer->ForgetRecords();
+    return "the database refused it: " + refusal.Reason();
+  }
+  runner.Run("RELEASE SAVEPOINT qm_record");
+  if (indexer != nullptr) indexer->KeepRecords();
+  return std::nullopt;
+}
+
+CatalogueLoader::FileLoad CatalogueLoader::LoadOne(const LoadInput& input, const LoadOptions& options,
+                                                   LoadState& state) {
+  FileLoad load;
+  load.path = input.path;
+  marc::Utf8MarcFileClass file;
+  file.OpenFile(input.path);
+  if (file.EndOfFile() || file.FileIsMarcXml()) {
+    load.lost = true;
+    load.lines.push_back("cannot be read as a file of exchange-format records");
+    return load;
+  }
+  // The records are stored as the file holds them: the record object only
+  // tells whether one would load as it stands. It keeps every field and
+  // leaves the text alone.
+  marc::Utf8MarcRecordClass record;
+  record.RemoveDuplicative035Fields(false);
+  record.RemoveDuplicateOclcNumbers(false);
+  record.DisableUtf8Decomposition(true);
+  std::string held_set;
+  const auto reader_lines = [&] {
+    EachLine(file.ReadErrorText(), [&](std::string_view line) { load.lines.emplace_back(line); });
+    load.lost = load.lost || file.ReadLostBytes();
+  };
+  FileRecord r;
+  const auto refuse = [&](std::string_view why) {
+    ++load.not_stored;
+    load.lines.push_back(r.where + ": not stored: " + std::string(why));
+  };
+  while (file.ReadNextRecordView(r.raw)) {
+    ++load.read;
+    reader_lines();
+    r.number = file.RecordPlace();
+    r.where = "record " + std::to_string(r.number) + " at byte " + std::to_string(file.RecordOffset());
+    r.repaired = false;
+    if (!file.ReadErrorText().empty()) {
+      refuse("the file reader had to mend it");
+      continue;
+    }
+    if (const std::optional<std::string> why = Unacceptable(record, r, held_set, load)) {
+      refuse(*why);
+      continue;
+    }
+    const std::optional<std::string_view> control = FieldData(r.raw, "001");
+    r.file_001 = control ? std::string(common::Trim(*control)) : "";
+    std::string why;
+    const std::optional<std::int64_t> id = ChooseId(input.kind, r, options.ids, state, why);
+    if (!id) {
+      refuse(why);
+      continue;
+    }
+    RecordRows rows = options.rows;
+    std::optional<std::int64_t> bib;
+    if (const std::optional<std::string_view> link = FieldData(r.raw, "004");
+        link && input.kind == RecordKind::kHoldings) {
+      if (bib = LinkedBib(*link, state, why); !bib) {
+        refuse(why);
+        continue;
+      }
+      rows.bib_ids = {*bib};
+    }
+    const std::string copy = StoredCopy(r, *id, bib, why);
+    if (copy.empty()) {
+      refuse(why);
+      continue;
+    }
+    std::string index_error;
+    try {
+      if (const std::optional<std::string> refused =
+              StoreUnderSavepoint(input.kind, *id, copy, rows, options.indexer, index_error)) {
+        refuse(*refused);
+        continue;
+      }
+    } catch (const ComponentError& e) {
+      throw ComponentError(e.Number(), e.Source(), input.path + ": " + r.where + ": " + e.what());
+    }
+    if (!index_error.empty()) load.lines.push_back(r.where + ": " + index_error);
+    if (r.repaired) {
+      ++load.repaired;
+      load.lines.push_back(r.where + ": stored as the file holds it, repaired when written: " +
+                           LeaderLengthsNote(r.raw).substr(std::string_view("Leader: ").size()));
+    }
+    ++load.stored;
+    ++(r.raw[9] == 'a' ? load.stored_utf8 : load.stored_marc8);
+    state.stored[KindIndex(input.kind)].emplace(*id, "record " + std::to_string(r.number) + " of " + input.path);
+    if (input.kind == RecordKind::kBibliographic && !r.file_001.empty()) state.bib_of_001.emplace(r.file_001, *id);
+    load.ids.push_back({input.kind, *id, input.path, r.number, r.file_001});
+    if (++state.stored_records == state.next_analysis) {
+      AnalyzeTables();
+      state.next_analysis *= 2;
+    }
+  }
+  reader_lines();  // the last read tells what it could not deliver
+  return load;
+}
+
+std::vector<CatalogueLoader::FileLoad> CatalogueLoader::Load(const std::vector<LoadInput>& inputs,
+                                                             const LoadOptions& options) {
+  // Holdings find their bibliographic records among those stored before.
+  std::vector<LoadInput> ordered = inputs;
+  std::stable_partition(ordered.begin(), ordered.end(),
+                        [](const LoadInput& i) { return i.kind != RecordKind::kHoldings; });
+  const bool own = !in_transaction_;
+  if (own) BeginTransaction();
+  std::vector<FileLoad> loads;
+  try {
+    LoadState state;
+    for (const RecordKind kind : {RecordKind::kBibliographic, RecordKind::kAuthority, RecordKind::kHoldings}) {
+      state.catalogue_highest[KindIndex(kind)] = HighestStoredId(kind);
+    }
+    if (options.ids == IdRule::kAssign) PlanIds(ordered, state);
+    for (const LoadInput& input : ordered) loads.push_back(LoadOne(input, options, state));
+    if (own) Commit();
+  } catch (const std::exception&) {
+    if (own) Rollback();
+    throw;
+  }
+  return loads;
+}
+
+CatalogueLoader::FileLoad CatalogueLoader::LoadFile(RecordKind kind, const std::string& path,
+                                                    const LoadOptions& options) {
+  return Load({{kind, path}}, options).front();
+}
+
+}  // namespace quillmend::tools
