@@ -31,7 +31,7 @@ constexpr std::string_view kHeadingCodeTags =
     "100 110 111 400 410 411 600 610 611 630 651 654 655 700 710 711 800 810 811";
 constexpr std::string_view kTitleCodeTags =
     "130 210 211 212 214 222 240 245 246 247 440 730 740 760 762 767 772 773 780 785 830";
-constexpr std::string_view kNameHeadingTags = "100 110 111 130 700 710 711 730 800 810 811 830";
+constexpr std::string_view kNameHeadingTags = "100 110 111 130 440 700 710 711 730 800 810 811 830";
 constexpr std::string_view kSubjectHeadingTags = "600 610 611 630 648 650 651 654 655 656 657 662";
 
 struct CallNumberCode {
@@ -367,6 +367,7 @@ void CatalogueIndexer::IndexSubdivisions(const Field& f, char heading_type, std:
 
 void CatalogueIndexer::IndexBibliographic(std::int64_t id) {
   RowBatch& insert = sql_->bib_index;
+  const RecordTitle title = TitleOfRecord();
   for (const Field& f : fields_) {
     for (const NumberCodes& n : kBibNumbers) {
       if (f.tag != n.tag) continue;
@@ -408,8 +409,46 @@ void CatalogueIndexer::IndexBibliographic(std::int64_t id) {
     const std::int64_t heading = HeadingId(subject_heading ? 'S' : 'N', heading_type, normal);
     sql_->bib_headings.Add({id, heading, display});
     if (subject_heading) IndexSubdivisions(f, heading_type, heading, id, false, "", false);
+    if (f.tag[0] == '1' && !title.normal.empty()) {
+      // The name with the record's title, as a request for the name with
+      // a $t is searched.
+      const std::string joined = Cut(normal + " " + title.normal, kNormalLimit);
+      sql_->bib_headings.Add({id, HeadingId('N', 'n', joined), Cut(display + " " + title.display, kDisplayLimit)});
+    }
   }
   IndexLinks(id, "B");
+}
+
+// The title a name heading of the record is joined to: the first 240 from
+// its $a (else its $k, else its start), or else the first 245's $a, $n and
+// $p, without the nonfiling characters its indicator counts.
+CatalogueIndexer::RecordTitle CatalogueIndexer::TitleOfRecord() const {
+  const auto first = [&](std::string_view tag) {
+    return std::find_if(fields_.begin(), fields_.end(), [&](const Field& f) { return f.tag == tag; });
+  };
+  auto field = first("240");
+  const bool from_245 = field == fields_.end();
+  if (from_245) field = first("245");
+  if (field == fields_.end()) return {};
+  const std::string& text = field->text;
+  size_t from = text.find(std::string{kDelimiter, 'a'});
+  if (from == std::string::npos) from = text.find(std::string{kDelimiter, 'k'});
+  std::string title(common::Trim(std::string_view(text).substr(from == std::string::npos ? 0 : from + 2)));
+  if (from_245) {
+    // What stands before the first delimiter is the $a's own text.
+    const size_t first_delimiter = title.find(kDelimiter);
+    std::string reduced = title.substr(0, first_delimiter);
+    for (const auto& [code, sub] : SubfieldsOf(title)) {
+      if (code == 'a' || code == 'n' || code == 'p') reduced += std::string{kDelimiter, code} + std::string(sub);
+    }
+    title = reduced;
+  }
+  std::string indicators = field->indicators;
+  title = forms_->RemoveNonfilingCharacters("B", field->tag, indicators, title, true);
+  RecordTitle out;
+  out.normal = forms_->NormString(forms_->RemoveDelimiters(title, " "), true, "V");
+  out.display = DisplayForm(std::string{kDelimiter, 'a'} + title);
+  return out;
 }
 
 void CatalogueIndexer::IndexAuthority(std::int64_t id) {

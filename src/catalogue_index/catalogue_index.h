@@ -20,12 +20,21 @@
 //   "0600", 070 as "0700"; DISPLAY_HEADING $a and $b joined by a blank;
 //   NORMAL_HEADING NormalizeCallNumber of it under the type that searches
 //   the code (0, 1, 2 and 3 in that order), without trailing blanks.
-// - Headings into HEADING and BIB_HEADING: 100 110 111 130 700 710 711 730
-//   800 810 811 830 with INDEX_TYPE "N" and HEADING_TYPE "n"; 600 610 611
-//   630 648 650 651 654 655 656 657 662 with INDEX_TYPE "S" and the subject
-//   system of the second indicator as HEADING_TYPE (0 a, 1 b, 2 c, 3 d,
-//   4 n, 5 k, 6 v, 7 z). NORMAL_HEADING as for BIB_INDEX. One HEADING row
-//   per index type, heading type and normal form.
+// - Headings into HEADING and BIB_HEADING: 100 110 111 130 440 700 710 711
+//   730 800 810 811 830 with INDEX_TYPE "N" and HEADING_TYPE "n"; 600 610
+//   611 630 648 650 651 654 655 656 657 662 with INDEX_TYPE "S" and the
+//   subject system of the second indicator as HEADING_TYPE (0 a, 1 b, 2 c,
+//   3 d, 4 n, 5 k, 6 v, 7 z). NORMAL_HEADING as for BIB_INDEX. One HEADING
+//   row per index type, heading type and normal form.
+// - Name and title: in a record with a 240 or a 245, each 1XX once more,
+//   INDEX_TYPE "N" and HEADING_TYPE "n", NORMAL_HEADING its normal form, a
+//   blank and NormString of the title: the first 240 from its $a on (else
+//   its $k, else its start), or else the first 245 reduced to its $a, $n
+//   and $p, without its first delimiter and code, its nonfiling characters
+//   dropped (RemoveNonfilingCharacters) and its delimiters read as blanks;
+//   so the correction engine joins a title to a 1XX, and a request for a
+//   name with a $t is searched by the name and title. DISPLAY_HEADING the
+//   name's and the title's, joined by a blank.
 // - Subdivisions of "S" headings ($v $x $y $z) into SUBDIVISION (SUBDIV_TYPE
 //   the code, HEADING_TYPE the heading's, NORMAL_SUBDIV
 //   NormalizeWholeField("V", "A", "100", "10", subfield)), BIB_SUBDIVISION
@@ -117,6 +126,9 @@ class CatalogueIndexer {
     std::string tag, indicators, text;
   };
   struct Statements;
+  struct RecordTitle {
+    std::string normal, display;
+  };
   // What the cache gained since KeepRecords, to be undone by ForgetRecords.
   struct CacheGains {
     std::vector<std::string> headings, subdivisions;
@@ -125,6 +137,7 @@ class CatalogueIndexer {
   };
   void ReadCache();
   void IndexBibliographic(std::int64_t id);
+  RecordTitle TitleOfRecord() const;
   void IndexAuthority(std::int64_t id);
   void IndexHoldings(std::int64_t id);
   void IndexLinks(std::int64_t id, const char* record_type);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "common/ascii.h"
 #include "common/component_error.h"
 #include "ilsreader/quorle_class7.h"
 #include "reader_fixture.h"
@@ -139,8 +140,12 @@ TEST_P(Search, HeadingsAreFoundByTheirNormalForm) {
        {"UNITED STATES CONGRESS SERIAL SET", "UNITED STATES HISTORY", "UNITED STATES HISTORY CIVIL WAR 1861 1865",
         "UNITED STATES POLITICS AND GOVERNMENT"}},
       {"United States", true, false, "*", {"UNITED STATES HISTORY"}},
-      {"Smith, John", true, true, "N", {"SMITH JOHN 1950", "SMITH JOHNSON"}},
-      {"Smith, John ", true, true, "NS", {"SMITH JOHN 1950"}},  // the blank ends the word
+      // Each name also with its record's title.
+      {"Smith, John", true, true, "N",
+       {"SMITH JOHN 1950", "SMITH JOHN 1950 HISTORY OF THINGS", "SMITH JOHNSON",
+        ("SMITH JOHNSON " + common::AsciiUpper(LongTitle())).substr(0, 300)}},
+      // The blank ends the word.
+      {"Smith, John ", true, true, "NS", {"SMITH JOHN 1950", "SMITH JOHN 1950 HISTORY OF THINGS"}},
       {"Smith, John", false, true, "SN", {}},
       {kPushkin, false, true, "", {kPushkinNormal}},
       {kPushkin.substr(0, 10), true, false, "N", {kPushkinNormal}},
@@ -409,10 +414,13 @@ TEST_P(Search, NonLatinHeadingsPassThroughEncodedSql) {
   ASSERT_TRUE(r().GetNextRow(set));
   EXPECT_EQ(r().CurrentRow(1), id);
   EXPECT_EQ(r().CurrentRow(2), kPushkinNormal);
+  // The name, and the name with its record's title.
   r().ExecuteSQL("SELECT HEADING_ID FROM " + prefix() + "HEADING WHERE NORMAL_HEADING LIKE '" +
-                     kPushkinNormal.substr(0, 6) + "%'",
+                     kPushkinNormal.substr(0, 6) + "%' ORDER BY NORMAL_HEADING",
                  set);
-  EXPECT_EQ(Column(set, 1), std::vector<std::string>{id});
+  const std::vector<std::string> found = Column(set, 1);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0], id);
 }
 
 TEST_P(Search, BlockHeadingSearchGivesTheSameRowsInBlocks) {
