@@ -115,7 +115,7 @@ struct CatalogueIndexer::Statements {
     }
     updates.clear();
   }
-  void Clear() {
+  void Clear() noexcept {
     for (RowBatch* batch : {&headings, &subdivisions, &heading_subdivisions, &bib_index, &bib_headings,
                             &bib_subdivisions, &auth_index, &auth_main_headings, &auth_references,
                             &auth_subdivisions, &links}) {
@@ -218,6 +218,15 @@ bool CatalogueIndexer::IndexRecord(RecordKind kind, std::int64_t id, std::string
     error = "record " + std::to_string(id) + " cannot be read for the index: " + reader_->IsMarcErrorText();
     return false;
   }
+  // Rows of a record whose indexing failed half way never go in with the
+  // next record's.
+  struct Unwritten {
+    Statements& rows;
+    bool written = false;
+    ~Unwritten() {
+      if (!written) rows.Clear();
+    }
+  } unwritten{*sql_};
   fields_.clear();
   for (bool more = reader_->FldMoveTop() && reader_->FldMoveNext(); more; more = reader_->FldMoveNext()) {
     Field f;
@@ -237,6 +246,7 @@ bool CatalogueIndexer::IndexRecord(RecordKind kind, std::int64_t id, std::string
       break;
   }
   sql_->Write(runner_);
+  unwritten.written = true;
   return true;
 }
 

@@ -31,7 +31,7 @@ class RowBatch {
   // the statements' texts, each prepared once, stay few) and forgets them.
   void Write(StatementRunner& runner);
   // Forgets the rows unwritten.
-  void Clear() { values_.clear(); }
+  void Clear() noexcept { values_.clear(); }
 
   static constexpr std::size_t kRowsPerStatement = 64;
 

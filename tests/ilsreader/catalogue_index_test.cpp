@@ -94,5 +94,39 @@ TEST_P(Indexer, StatementLookUpsMeetTheHeadingsACacheAdded) {
             std::vector<std::string>{"2"});
 }
 
+// A runner that refuses the first statement naming `table` after Arm().
+class RefusingRunner : public StatementRunner {
+ public:
+  RefusingRunner(StatementRunner& runner, std::string table) : runner_(runner), table_(std::move(table)) {}
+  std::vector<Row> Run(std::string_view sql, const std::vector<Value>& values) override {
+    if (armed_ && sql.find(table_) != std::string_view::npos) {
+      armed_ = false;
+      throw StatementRefusal(sql, "refused for the test");
+    }
+    return runner_.Run(sql, values);
+  }
+  void Arm() { armed_ = true; }
+
+ private:
+  StatementRunner& runner_;
+  std::string table_;
+  bool armed_ = false;
+};
+
+TEST_P(Indexer, ARecordWhoseRowsWereRefusedLeavesNoneForTheNext) {
+  // A writer beside others (BatchCat) rolls its transaction back and goes
+  // on with the next record, on the same indexer.
+  RefusingRunner runner(Runner(), "BIB_HEADING");
+  CatalogueIndexer indexer(runner, LookUp::kStatement);
+  runner.Arm();
+  std::string error;
+  const std::string refused = MakeRecord(
+      'a', {{"001", "620001"}, {"650", " 0\x1f" "aRefused subjects"}, {"856", "40\x1fuhttp://example.org/620001"}});
+  EXPECT_THROW(indexer.IndexRecord(RecordKind::kBibliographic, 620001, refused, error), StatementRefusal);
+  Store(indexer, 620002, MakeRecord('a', {{"001", "620002"}}));
+  EXPECT_EQ(Column("SELECT COUNT(*) FROM BIB_HEADING WHERE BIB_ID = 620001"), std::vector<std::string>{"0"});
+  EXPECT_EQ(Column("SELECT COUNT(*) FROM ELINK_INDEX WHERE RECORD_ID = 620001"), std::vector<std::string>{"0"});
+}
+
 }  // namespace
 }  // namespace quillmend::catalogue_index
