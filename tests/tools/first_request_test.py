@@ -6,7 +6,9 @@ word for word, then runs the script in a new folder over records made by
 tools/make_marc_sample.py: the catalogue made by scripts/new-catalogue, a
 request written by qm_write_request into its queue, the program in test
 mode and then in production mode, and a changed record read back through
-the reader; then the README's genre deletion (a 655 with a $2 source).
+the reader (on PostgreSQL by an operator whose role may do no more than
+the update needs); then the README's genre deletion (a 655 with a $2
+source).
 Then scripts/new-catalogue again on the same folder with files
 that overlap: the stored numbers are listed and kept, the new records are
 added and indexed, no setting changes. On SQLite, and on PostgreSQL too
@@ -57,6 +59,28 @@ def engines():
         yield "postgresql", ["--pg", os.environ["QM_PG_HOST"], os.environ["QM_PG_PORT"],
                              os.environ["QM_PG_DATABASE"], "--pg-owner", os.environ["QM_PG_WRITER"],
                              "--pg-reader", os.environ["QM_PG_READER"], "--pg-schema", "qm_first_%d" % os.getpid()]
+
+
+# Rights the cataloguing operator must not have, though its update writes
+# beside them: it could remove records or their history, rewrite history,
+# give itself locations, or change authority and holdings records.
+FORBIDDEN_RIGHTS = [("BIB_MASTER", "INSERT"), ("BIB_MASTER", "DELETE"), ("BIB_DATA", "UPDATE"),
+                    ("BIB_HISTORY", "UPDATE"), ("BIB_HISTORY", "DELETE"), ("BIB_HISTORY_DATA", "DELETE"),
+                    ("HEADING", "DELETE"), ("BIB_INDEX", "TRUNCATE"), ("CAT_OPERATOR", "INSERT"),
+                    ("CAT_SECURITY_LOCS", "UPDATE"), ("AUTH_DATA", "INSERT"), ("MFHD_MASTER", "UPDATE")]
+
+
+def operator_rights_beyond_the_update(options, operator):
+    """The forbidden rights the operator's role holds."""
+    host, port, database = options[1:4]
+    schema = options[options.index("--pg-schema") + 1]
+    checks = ", ".join("has_table_privilege('%s', '%s.%s', '%s')" % (operator, schema, table.lower(), right)
+                       for table, right in FORBIDDEN_RIGHTS)
+    done = subprocess.run(["psql", "-X", "-A", "-t", "-F", " ", "-h", host, "-p", port, "-U",
+                           os.environ["QM_PG_WRITER"], "-d", database, "-c", "SELECT " + checks],
+                          env=dict(os.environ, PGPASSWORD=os.environ["QM_PG_WRITER_PWD"]),
+                          capture_output=True, text=True, check=True)
+    return [pair for pair, held in zip(FORBIDDEN_RIGHTS, done.stdout.split()) if held != "f"]
 
 
 def count(engine, folder, options, sql):
@@ -119,6 +143,9 @@ def main():
             if "PWD=unused" in settings or "Op3rator-Secret" in settings or "PWD=" + os.environ.get(
                     "QM_PG_WRITER_PWD", "unused") in settings:
                 fail("%s: a password is in the settings in the clear" % where)
+            beyond = operator_rights_beyond_the_update(options, "cataloguer") if options else []
+            if beyond:
+                fail("%s: the operator may do more than its update needs: %s" % (where, beyond))
             shown = [l for l in done.stdout.splitlines() if l.startswith(" 650")]
             if not any("|a Railways" in l for l in shown) or any("|a Railroads" in l for l in shown):
                 fail("%s: record %d was not corrected as read back:\n%s" % (where, record, "\n".join(shown)))
