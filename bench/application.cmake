@@ -11,3 +11,7 @@ target_compile_definitions(qm_correction_run_bench PRIVATE
   QM_SQLITE_ODBC_DRIVER="${QM_SQLITE_ODBC_DRIVER}"
   QM_DB_SCHEMA_DIR="${PROJECT_SOURCE_DIR}/db/schema"
   QM_BENCH_CATALOGUE_DIR="${CMAKE_CURRENT_BINARY_DIR}/correction-run-catalogue")
+
+# The reader's retrieval of listed records, the baseline of bench/catalogue.sh.
+add_executable(qm_catalogue_retrieve ${CMAKE_CURRENT_LIST_DIR}/application/catalogue_retrieve.cpp)
+target_link_libraries(qm_catalogue_retrieve PRIVATE qm_options qm_ilsreader)

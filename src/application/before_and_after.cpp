@@ -1,8 +1,10 @@
 #include "application/before_and_after.h"
 
 #include <fstream>
-#include <set>
 #include <sstream>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -20,12 +22,38 @@ namespace {
 
 constexpr std::string_view kAllCodes = "0123456789abcdefghijklmnopqrstuvwxyz";
 
-// Each undeleted field of `record` as its tag, a NUL and its text.
-std::set<std::string> FieldsOf(marc::Utf8MarcRecordClass& record) {
-  std::set<std::string> fields;
+// Each undeleted field of `record`, in order, as its tag, a NUL and its
+// text.
+std::vector<std::string> FieldsOf(marc::Utf8MarcRecordClass& record) {
+  std::vector<std::string> fields;
   if (!record.FldMoveTop()) return fields;
-  while (record.FldMoveNext(true)) fields.insert(record.FldTag() + '\0' + record.FldText());
+  while (record.FldMoveNext(true)) fields.push_back(record.FldTag() + '\0' + record.FldText());
   return fields;
+}
+
+std::unordered_set<std::string_view> SetOf(const std::vector<std::string>& fields) {
+  return std::unordered_set<std::string_view>(fields.begin(), fields.end());
+}
+
+// The pair line of `record`, whose fields are `fields`, with each field
+// that `others` lacks set in bold.
+std::string MarkedLine(marc::Utf8MarcRecordClass& record, const std::vector<std::string>& fields,
+                       const std::unordered_set<std::string_view>& others) {
+  std::string text = record.TextFormatted(10, 2, "", true, 10, 0);
+  if (!record.FldMoveTop()) return text;
+  for (std::size_t i = 0; record.FldMoveNext(true); ++i) {
+    if (i < fields.size() && others.count(fields[i]) > 0) continue;
+    const std::string search = std::string("\\f1 ") + (record.FldChanged() ? "*" : " ") + record.FldTag() + ":" +
+                               record.FldInd() + ": \\f0 " +
+                               record.FldTextFormatted(10, false, 10, kAllCodes, "");
+    const std::size_t at = text.find(search);
+    if (at == std::string::npos) continue;
+    const std::size_t par = text.find("\\par", at);
+    if (par == std::string::npos) continue;
+    text.insert(par, "\\b0");
+    text.insert(at + 3, "\\b1");
+  }
+  return text;
 }
 
 // The text from `at` up to the next backslash, leading blanks taken off.
@@ -89,31 +117,17 @@ std::string InFontSize(std::string line, int size) {
 }  // namespace
 
 std::string BeforeAndAfterLine(marc::Utf8MarcRecordClass& record, marc::Utf8MarcRecordClass& other) {
-  std::string text = record.TextFormatted(10, 2, "", true, 10, 0);
-  const std::set<std::string> others = FieldsOf(other);
-  if (!record.FldMoveTop()) return text;
-  while (record.FldMoveNext(true)) {
-    const std::string tag = record.FldTag();
-    if (others.count(tag + '\0' + record.FldText()) > 0) continue;
-    const std::string search = std::string("\\f1 ") + (record.FldChanged() ? "*" : " ") + tag + ":" +
-                               record.FldInd() + ": \\f0 " +
-                               record.FldTextFormatted(10, false, 10, kAllCodes, "");
-    const std::size_t at = text.find(search);
-    if (at == std::string::npos) continue;
-    const std::size_t par = text.find("\\par", at);
-    if (par == std::string::npos) continue;
-    text.insert(par, "\\b0");
-    text.insert(at + 3, "\\b1");
-  }
-  return text;
+  const std::vector<std::string> others = FieldsOf(other);
+  return MarkedLine(record, FieldsOf(record), SetOf(others));
 }
 
 void WriteBeforeAndAfter(marc::Utf8MarcRecordClass& before, marc::Utf8MarcRecordClass& after, ReportFiles& files,
                          const std::string& path) {
-  const std::string before_text = BeforeAndAfterLine(before, after);
-  const std::string after_text = BeforeAndAfterLine(after, before);
-  files.Line(path, before_text);
-  files.Line(path, after_text);
+  // Each record's fields are read once for both lines.
+  const std::vector<std::string> before_fields = FieldsOf(before);
+  const std::vector<std::string> after_fields = FieldsOf(after);
+  files.Line(path, MarkedLine(before, before_fields, SetOf(after_fields)));
+  files.Line(path, MarkedLine(after, after_fields, SetOf(before_fields)));
 }
 
 // --- The review ---

@@ -154,6 +154,7 @@ class BatchCat {
  private:
   class Database;
   class IndexRunner;
+  struct CapturedRows;
   struct Update;
   struct Master;
 
@@ -187,6 +188,10 @@ class BatchCat {
   // in the headings it joined, out of those it left.
   void ReplaceIndexRows(std::int64_t id, std::string_view record, bool was_visible, bool visible);
   std::vector<std::int64_t> HeadingsOf(std::int64_t id);
+  // Makes the record's rows of `table` those `captured` holds, writing
+  // only the rows that differ (`only`: the condition that keeps a shared
+  // table's rows to bibliographic records).
+  void WriteIndexRows(std::int64_t id, std::string_view table, std::string_view only, const CapturedRows& captured);
 
   Context& context_;
   int lock_wait_ms_ = kDefaultLockWait;

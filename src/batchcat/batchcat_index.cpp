@@ -1,8 +1,10 @@
 // The index rows of a record BatchCat replaces, in the update's
-// transaction: the old rows out, the mapping's rows of the new text in,
-// and the counts of the headings the record left and joined.
+// transaction: the rows the mapping gives the new text replace the
+// record's present rows where they differ, and the headings the record
+// left and joined count it no longer or now.
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -10,12 +12,87 @@
 #include "batchcat/batchcat_database.h"
 #include "batchcat/batchcat_internal.h"
 #include "catalogue_index/catalogue_index.h"
+#include "catalogue_index/row_batch.h"
 #include "ilsreader/quorle_class7.h"
 
 namespace quillmend::batchcat {
+namespace {
+
+// The tables that hold a bibliographic record's own index rows, each with
+// the column naming the record first; ELINK_INDEX also names its kind.
+struct RecordTable {
+  const char* name;
+  const char* only;  // a condition that keeps the rows to the record's kind
+};
+constexpr RecordTable kRecordTables[] = {
+    {"BIB_INDEX", ""},
+    {"BIB_HEADING", ""},
+    {"BIB_SUBDIVISION", ""},
+    {"ELINK_INDEX", " AND RECORD_TYPE = 'B'"},
+};
+
+using Kept = KeptValue;
+
+std::string TextOf(const Kept& v) {
+  if (const auto* number = std::get_if<std::int64_t>(&v)) return std::to_string(*number);
+  return std::get<std::string>(v);
+}
+
+// A row as one text, to count rows alike.
+std::string KeyOf(const std::vector<std::string>& texts) {
+  std::string key;
+  for (const std::string& t : texts) {
+    key += t;
+    key += '\0';
+  }
+  return key;
+}
+
+// The columns an insert names: "INSERT INTO T (A, B) VALUES ..." gives "A, B".
+std::string ColumnsOf(std::string_view insert) {
+  const std::size_t open = insert.find('(');
+  const std::size_t close = insert.find(')', open);
+  return open == std::string::npos || close == std::string::npos ? std::string()
+                                                                 : std::string(insert.substr(open + 1, close - open - 1));
+}
+
+std::vector<std::string> Split(const std::string& columns) {
+  std::vector<std::string> out;
+  for (std::size_t at = 0; at <= columns.size();) {
+    std::size_t comma = columns.find(',', at);
+    if (comma == std::string::npos) comma = columns.size();
+    std::string name = columns.substr(at, comma - at);
+    name.erase(0, name.find_first_not_of(' '));
+    name.erase(name.find_last_not_of(' ') + 1);
+    out.push_back(name);
+    at = comma + 1;
+  }
+  return out;
+}
+
+}  // namespace
 
 std::vector<catalogue_index::Row> BatchCat::IndexRunner::Run(std::string_view sql,
                                                              const std::vector<catalogue_index::Value>& values) {
+  if (capturing_) {
+    for (std::size_t t = 0; t < record_tables_.size(); ++t) {
+      if (!sql.starts_with(record_tables_[t])) continue;
+      if (captured_.size() < record_tables_.size()) captured_.resize(record_tables_.size());
+      CapturedRows& into = captured_[t];
+      if (into.columns.empty()) into.columns = ColumnsOf(sql);
+      // An insert may carry many rows: its values, in order, row by row.
+      const std::size_t width = Split(into.columns).size();
+      for (std::size_t at = 0; at < values.size(); ++at) {
+        if (at % width == 0) into.rows.emplace_back().reserve(width);
+        if (const auto* number = std::get_if<std::int64_t>(&values[at])) {
+          into.rows.back().emplace_back(*number);
+        } else {
+          into.rows.back().emplace_back(std::string(std::get<std::string_view>(values[at])));
+        }
+      }
+      return {};
+    }
+  }
   std::vector<Value> bound;
   bound.reserve(values.size());
   for (const catalogue_index::Value& v : values) {
@@ -40,10 +117,6 @@ std::vector<std::int64_t> BatchCat::HeadingsOf(std::int64_t id) {
 void BatchCat::ReplaceIndexRows(std::int64_t id, std::string_view record, bool was_visible, bool visible) {
   const std::string& p = prefix_;
   const std::vector<std::int64_t> left_from = HeadingsOf(id);
-  db_->Run("DELETE FROM " + p + "BIB_INDEX WHERE BIB_ID = ?", {id});
-  db_->Run("DELETE FROM " + p + "BIB_HEADING WHERE BIB_ID = ?", {id});
-  db_->Run("DELETE FROM " + p + "BIB_SUBDIVISION WHERE BIB_ID = ?", {id});
-  db_->Run("DELETE FROM " + p + "ELINK_INDEX WHERE RECORD_ID = ? AND RECORD_TYPE = 'B'", {id});
   if (db_->Kind() == Engine::kPostgres) {
     // Writers working beside each other number new headings and
     // subdivisions one at a time: each takes the next number from the
@@ -51,13 +124,20 @@ void BatchCat::ReplaceIndexRows(std::int64_t id, std::string_view record, bool w
     db_->Run("LOCK TABLE " + p + "HEADING, " + p + "SUBDIVISION, " + p + "HEADING_SUBDIVISION IN SHARE ROW EXCLUSIVE MODE");
   }
   if (!indexer_) {
-    index_runner_ = std::make_unique<IndexRunner>(*db_);
+    std::vector<std::string> inserts;
+    for (const RecordTable& t : kRecordTables) inserts.push_back("INSERT INTO " + p + t.name + " (");
+    index_runner_ = std::make_unique<IndexRunner>(*db_, std::move(inserts));
     indexer_ = std::make_unique<catalogue_index::CatalogueIndexer>(*index_runner_, catalogue_index::LookUp::kStatement,
                                                                   prefix_);
   }
+  index_runner_->Capture();
   std::string error;
   if (!indexer_->IndexRecord(catalogue_index::RecordKind::kBibliographic, id, record, error))
     throw DatabaseRefusal{"HY000", 0, error, Cause::kRefused};
+  std::vector<CapturedRows> captured = index_runner_->Captures();
+  captured.resize(std::size(kRecordTables));
+  for (std::size_t t = 0; t < std::size(kRecordTables); ++t)
+    WriteIndexRows(id, kRecordTables[t].name, kRecordTables[t].only, captured[t]);
   const std::vector<std::int64_t> now_in = HeadingsOf(id);
 
   // Each heading counts a record once (STAFFBIBS), and once more among the
@@ -73,6 +153,63 @@ void BatchCat::ReplaceIndexRows(std::int64_t id, std::string_view record, bool w
     const std::int64_t opac = (after && visible ? 1 : 0) - (before && was_visible ? 1 : 0);
     if (staff != 0 || opac != 0) db_->Run(count, {staff, opac, heading});
   }
+}
+
+void BatchCat::WriteIndexRows(std::int64_t id, std::string_view table, std::string_view only,
+                              const CapturedRows& captured) {
+  const std::string t = prefix_ + std::string(table);
+  const std::string remove_all =
+      "DELETE FROM " + t + " WHERE " + (table == "ELINK_INDEX" ? "RECORD_ID" : "BIB_ID") + " = ?" + std::string(only);
+  if (captured.rows.empty()) {
+    db_->Run(remove_all, {id});
+    return;
+  }
+  const std::vector<std::string> columns = Split(captured.columns);
+  // Rows alike count as many as there are: a field given twice is two rows.
+  std::map<std::string, std::pair<int, const std::vector<Kept>*>> wanted;
+  for (const std::vector<Kept>& row : captured.rows) {
+    std::vector<std::string> texts;
+    for (const Kept& v : row) texts.push_back(TextOf(v));
+    auto& entry = wanted[KeyOf(texts)];
+    ++entry.first;
+    entry.second = &row;
+  }
+  std::map<std::string, std::pair<int, std::vector<std::string>>> present;
+  bool has_null = false;
+  for (const Row& row :
+       db_->Run("SELECT " + captured.columns + " FROM " + t + " WHERE " + columns[0] + " = ?" + std::string(only), {id})) {
+    std::vector<std::string> texts;
+    for (const std::optional<std::string>& v : row) {
+      has_null = has_null || !v;
+      texts.push_back(v.value_or(""));
+    }
+    auto& entry = present[KeyOf(texts)];
+    ++entry.first;
+    entry.second = std::move(texts);
+  }
+  // A NULL matches no value, so rows that hold one (written by another
+  // writer) are replaced whole.
+  if (has_null) {
+    db_->Run(remove_all, {id});
+    present.clear();
+  }
+  std::string match;
+  for (const std::string& c : columns) match += (match.empty() ? "" : " AND ") + c + " = ?";
+  const std::string remove = "DELETE FROM " + t + " WHERE " + match;
+  for (const auto& [key, entry] : present) {
+    const auto found = wanted.find(key);
+    if (found != wanted.end() && found->second.first == entry.first) continue;
+    std::vector<Value> values;
+    for (const std::string& text : entry.second) values.emplace_back(std::string_view(text));
+    db_->Run(remove, values);
+  }
+  catalogue_index::RowBatch added(t, captured.columns);
+  for (const auto& [key, entry] : wanted) {
+    const auto found = present.find(key);
+    if (found != present.end() && found->second.first == entry.first) continue;
+    for (int n = 0; n < entry.first; ++n) added.Add(*entry.second);
+  }
+  added.Write(*index_runner_);
 }
 
 }  // namespace quillmend::batchcat

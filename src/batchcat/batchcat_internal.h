@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "batchcat/batchcat.h"
 #include "batchcat/batchcat_database.h"
+#include "catalogue_index/row_batch.h"
 #include "catalogue_index/statement_runner.h"
 
 namespace quillmend::batchcat {
@@ -38,17 +40,49 @@ struct BatchCat::Master {
   bool visible = false;  // SUPPRESS_IN_OPAC "N": counted in OPACBIBS
 };
 
+// A value kept for later: the mapping's texts live only for its call.
+using KeptValue = catalogue_index::OwnedValue;
+
+// The rows the mapping gave one table, each split out of the multi-row
+// inserts it ran.
+struct BatchCat::CapturedRows {
+  std::string columns;                       // "BIB_ID, HEADING_ID, ..."
+  std::vector<std::vector<KeptValue>> rows;  // in the order it gave them
+};
+
 // The index mapping's statements on BatchCat's connection, inside the
 // update's transaction. A refusal passes through the mapping as the
 // DatabaseRefusal it is, so that the update takes it as its own.
+//
+// While it captures, the rows the mapping adds to the record's own index
+// tables are kept back rather than written: most of them are the rows the
+// record has already, and BatchCat writes only those that differ (an
+// index's pages are scattered, so every row written costs pages). Look-ups
+// and the heading and subdivision tables go straight through.
 class BatchCat::IndexRunner : public catalogue_index::StatementRunner {
  public:
-  explicit IndexRunner(Database& db) : db_(db) {}
+  using Captured = CapturedRows;
+
+  IndexRunner(Database& db, std::vector<std::string> record_tables)
+      : db_(db), record_tables_(std::move(record_tables)) {}
   std::vector<catalogue_index::Row> Run(std::string_view sql,
                                         const std::vector<catalogue_index::Value>& values) override;
+  void Capture() {
+    captured_.clear();
+    capturing_ = true;
+  }
+  // What was kept back since Capture, by table (those of the constructor).
+  std::vector<Captured> Captures() {
+    capturing_ = false;
+    return std::move(captured_);
+  }
 
  private:
   Database& db_;
+  // "INSERT INTO " + prefix + table + " (" for each table captured.
+  std::vector<std::string> record_tables_;
+  std::vector<Captured> captured_;
+  bool capturing_ = false;
 };
 
 }  // namespace quillmend::batchcat

@@ -235,9 +235,11 @@ TEST_P(BatchCatTest, TheStoredRecordCarriesTheDateOfItsChangeIn005AndTheRecordIt
 }
 
 TEST_P(BatchCatTest, AReplacedRecordHasTheIndexRowsOfItsNewTextAndItsHeadingsCountIt) {
+  // The new text drops the standard number and the link, changes the
+  // heading and gives it twice (two rows of each kind), and adds one.
   const std::vector<std::pair<std::string, std::string>> now = {
-      {"245", kOld}, {"650", " 0$aCats$xPsychology."}, {"651", " 0$aFrance$xHistory."},
-      {"856", "40$uhttp://id.example.org/new"}};
+      {"245", kOld}, {"650", " 0$aCats$xPsychology."}, {"650", " 0$aCats$xPsychology."},
+      {"651", " 0$aFrance$xHistory."}};
   StoreIndexed({{510, BibRecord("510", {{"020", "  $a0306406152"}, {"245", kOld}, {"650", " 0$aCats$xBehavior."},
                                         {"856", "40$uhttp://id.example.org/old"}})},
                 {511, BibRecord("511", {{"245", kOld}, {"650", " 0$aCats$xBehavior."}})}});
@@ -250,7 +252,24 @@ TEST_P(BatchCatTest, AReplacedRecordHasTheIndexRowsOfItsNewTextAndItsHeadingsCou
   StoreIndexed({{610, BibRecord("610", now)}});
   const std::vector<std::string> rows = IndexRows(510);
   EXPECT_EQ(rows, IndexRows(610));
-  EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const std::string& r) { return r.starts_with("heading"); }), 2);
+  EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const std::string& r) { return r.starts_with("heading"); }), 3);
+  EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const std::string& r) { return r.starts_with("link"); }), 0);
+  EXPECT_EQ(HeadingsAmiss(), std::vector<std::string>{});
+}
+
+TEST_P(BatchCatTest, ARecordWithMoreIndexRowsThanOneInsertCarriesKeepsThemAllWhenReplaced) {
+  // Seventy headings make more rows of each table than one statement
+  // writes; the new text changes the first five and keeps the rest.
+  std::vector<std::pair<std::string, std::string>> before = {{"245", kOld}}, now = {{"245", kOld}};
+  for (int n = 1; n <= 70; ++n) {
+    const std::string topic = " 0$aTopic " + std::to_string(n) + "$xHistory.";
+    before.emplace_back("650", topic);
+    now.emplace_back("650", n <= 5 ? " 0$aSubject " + std::to_string(n) + "$xHistory." : topic);
+  }
+  StoreIndexed({{513, BibRecord("513", before)}});
+  ASSERT_EQ(Connected()->UpdateBibRecord(513, BibRecord("513", now), kLoaded, 5, rows_.location, false, "", ""), 0);
+  StoreIndexed({{613, BibRecord("613", now)}});
+  EXPECT_EQ(IndexRows(513), IndexRows(613));
   EXPECT_EQ(HeadingsAmiss(), std::vector<std::string>{});
 }
 

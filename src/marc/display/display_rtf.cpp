@@ -3,6 +3,7 @@
 #include "marc/utf8_marc_record.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -122,9 +123,21 @@ std::string Utf8MarcRecordClass::TranslateMarc2RTF(std::string_view sIn, bool bI
   }
   std::string body;
   body.reserve(text.size() + text.size() / 4);
-  charset::Utf8CharClass character;
+  std::optional<charset::Utf8CharClass> character;
   const std::size_t n = text.size();
+  // The octets RTF takes as they are: ASCII but the delimiter, the
+  // backslash and the braces.
+  const auto plain = [](char c) {
+    return static_cast<unsigned char>(c) < 0x80 && c != kDelimiter && c != '\\' && c != '{' && c != '}';
+  };
   for (std::size_t i = 0; i < n;) {
+    if (plain(text[i])) {
+      std::size_t end = i + 1;
+      while (end < n && plain(text[end])) ++end;
+      body.append(text, i, end - i);
+      i = end;
+      continue;
+    }
     const auto b = static_cast<unsigned char>(text[i]);
     if (b == static_cast<unsigned char>(kDelimiter)) {
       AppendUnicodeEscape(body, kDelimiterCode);
@@ -152,8 +165,9 @@ std::string Utf8MarcRecordClass::TranslateMarc2RTF(std::string_view sIn, bool bI
       continue;
     }
     const std::string_view octets = std::string_view(text).substr(i, display::Utf8OctetsOf(b));
-    character.Utf8Char(octets);
-    const std::string hex = character.UcsHex();
+    if (!character) character.emplace();
+    character->Utf8Char(octets);
+    const std::string hex = character->UcsHex();
     // A character above U+FFFF is written as its two UTF-16 units, as RTF
     // readers take it, each an escape of its own.
     for (std::size_t unit = 0; unit + 4 <= hex.size(); unit += 4)

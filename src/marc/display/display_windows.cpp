@@ -86,14 +86,30 @@ const display::Utf8SignForms* FindSign(std::string_view span) {
   return it != std::end(table) && it->utf8 == span ? it : nullptr;
 }
 
+// Whether the octet stands for itself in every flavour: ASCII but the
+// delimiter.
+bool Plain(char c) { return static_cast<unsigned char>(c) < 0x80 && c != kDelimiter; }
+
+// Where the run of plain octets that ends before `end` begins.
+std::size_t PlainRunStart(std::string_view in, std::size_t end) {
+  std::size_t start = end;
+  while (start > 0 && Plain(in[start - 1])) --start;
+  return start;
+}
+
 std::string SingleByteText(std::string_view in, const Flavor& flavor) {
   ConvertedTail tail;
   for (std::size_t p = in.size(); p-- > 0;) {
     const auto b = static_cast<unsigned char>(in[p]);
+    if (Plain(in[p])) {
+      // A run of octets that stand for themselves goes over whole.
+      const std::size_t start = PlainRunStart(in, p + 1);
+      tail.Prepend(in.substr(start, p + 1 - start));
+      p = start;
+      continue;
+    }
     if (b == static_cast<unsigned char>(kDelimiter)) {
       WriteDelimiter(in, p, tail);
-    } else if (b < 0x80) {
-      tail.Prepend(static_cast<char>(b));
     } else {
       // A mark stands before its letter, which is converted already.
       if (b >= 0xE0 && !tail.empty()) {
@@ -114,6 +130,13 @@ std::string Utf8Text(std::string_view in, const Flavor& flavor) {
   ConvertedTail tail;
   std::size_t q = in.size();  // octets not yet read: in[0, q)
   while (q > 0) {
+    if (Plain(in[q - 1])) {
+      // A run of octets that stand for themselves goes over whole.
+      const std::size_t start = PlainRunStart(in, q);
+      tail.Prepend(in.substr(start, q - start));
+      q = start;
+      continue;
+    }
     // The character holding the octet before q starts where a step back
     // over continuation octets ends (at the text's first octet at the
     // latest).
