@@ -396,7 +396,10 @@ bool MarcXmlScan::StartTag(size_t open) {
 bool MarcXmlScan::CommonAttributes(size_t& p) {
   const std::string_view rest = t_.substr(p, 29);
   const auto plain = [](char c) { return c != '"' && c != '&' && c != '<' && !(IsXmlSpace(c) && c != ' '); };
-  const auto at = [&rest](size_t i, std::string_view text) { return rest.substr(i, text.size()) == text; };
+  // A text cut short within them is read by the general reading.
+  const auto at = [&rest](size_t i, std::string_view text) {
+    return i <= rest.size() && rest.substr(i, text.size()) == text;
+  };
   attributes_.Clear();
   if (at(0, " code=\"") && at(8, "\">") && plain(rest[7])) {
     attributes_.Slot("code")->assign(1, rest[7]);

@@ -180,6 +180,11 @@ TEST(XmlRecordIn, ARecordWhoseElementsDoNotNestIsRefusedWithItsReason) {
        "</subfield></datafield>", "the end tag </subfield> at byte @ has no start tag"},
       {"record end tag missing", leader + field + "</datafield>", "<record", "<record> at byte @ has no end tag"},
       {"text ends in a start tag", leader + field.substr(0, 20), "<datafield", "the text ends inside the start tag at byte @"},
+      // Cut inside the attributes most tags are read by at sight.
+      {"text ends after code=\"", leader + field + "<subfield code=\"", "<subfield",
+       "the text ends inside the start tag at byte @"},
+      {"text ends after ind1=\"", leader + "<datafield tag=\"245\" ind1=\"", "<datafield",
+       "the text ends inside the start tag at byte @"},
       {"text ends in a comment", leader + "<!-- <datafield>", "<!--", "the text ends inside the comment at byte @"},
       {"text ends in a CDATA section", leader + "<![CDATA[", "<![", "the text ends inside the CDATA section at byte @"},
       {"too deep", deep, "", "<x> at byte @ lies more than 16 element levels deep"},
