@@ -11,6 +11,9 @@ This runs tools/record_digest (built with the project) on
   - the files of damaged records of tools/make_damaged_marc.py, three seeds,
   - damaged copies of the sample's first records, made by record_digest's
     seeded generator,
+  - with --marcxml, the sample as MARCXML (one collection in UTF-8, written
+    by yaz-marcdump as bench/xml_forms.sh writes it), read by XmlRecordIn,
+    and damaged copies of its first records,
 
 and writes the digest: one line per record read and per load mode, a hash
 of everything that mode's load and write left. With --against it compares
@@ -18,7 +21,8 @@ the new digest with an earlier one and says IDENTICAL, or which records
 differ (`record_digest --full FILE` shows what a record's hash stands for).
 
     record_baseline.py --tool BUILD/tools/record_digest/record_digest \\
-        --sample BUILD/bench/marc_sample.mrc --out NEW.digest [--against OLD.digest]
+        --sample BUILD/bench/marc_sample.mrc --out NEW.digest [--against OLD.digest] \\
+        [--marcxml [--yaz YAZ_MARCDUMP]]
 
 Exit status 0 when written (and identical), 1 when the digests differ, 2 for
 a usage error or a failed run.
@@ -78,6 +82,8 @@ def main():
     parser.add_argument("--sample", required=True, help="the sample file (target marc_sample)")
     parser.add_argument("--out", required=True, help="the digest to write")
     parser.add_argument("--against", help="an earlier digest to compare with")
+    parser.add_argument("--marcxml", action="store_true", help="the sample as MARCXML too")
+    parser.add_argument("--yaz", default="yaz-marcdump", help="yaz-marcdump, which writes the MARCXML")
     args = parser.parse_args()
     if not os.path.isfile(args.sample):
         sys.exit("record_baseline: no sample at %s (build target marc_sample)" % args.sample)
@@ -98,6 +104,15 @@ def main():
 
         digest = run_digest(args.tool, [args.sample], [], env)
         digest += run_digest(args.tool, [slice_path] + damaged, ["--mutants", str(MUTANTS)], env)
+        if args.marcxml:
+            xml = {}
+            for name, source in (("sample", args.sample), ("slice", slice_path)):
+                xml[name] = os.path.join(scratch, name + ".xml")
+                with open(xml[name], "wb") as f:
+                    subprocess.run([args.yaz, "-f", "MARC-8", "-t", "UTF-8", "-o", "marcxml", source], stdout=f,
+                                   check=True)
+            digest += run_digest(args.tool, [xml["sample"]], [], env)
+            digest += run_digest(args.tool, [xml["slice"]], ["--mutants", str(MUTANTS)], env)
         # The files' names would differ from run to run; the digest numbers
         # them in the order given, which is fixed.
     with open(args.out, "wb") as f:

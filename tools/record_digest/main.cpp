@@ -11,7 +11,11 @@
 // field order, and the written record with its error text. With --mutants
 // it also loads, in every mode, damaged copies of the records (a byte
 // changed, put in, taken out, or the record cut short), made by a seeded
-// generator, straight into the record object.
+// generator, straight into the record object. The records of a MARCXML
+// file are read by XmlRecordIn instead (in UTF-8 where a mode loads in the
+// record's own set), their damage made of markup's octets; the time a
+// new record's 005 is given is written as "<now>" wherever it shows, so
+// that runs at other times compare.
 //
 //   record_digest [--full] [--mutants N] [--seed S] FILE...
 //
@@ -24,6 +28,8 @@
 // object's insides change.
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
+#include <exception>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -79,8 +85,23 @@ std::string Shown(std::string_view bytes) {
 
 std::string Flag(bool on, char letter) { return std::string(1, on ? letter : '-'); }
 
+// The times a record made now or a second before would be given in its
+// 005, which a MARCXML record without a 005 of its own keeps (and, in its
+// forms, without the ".0").
+void BlankTimestamps(std::string& text) {
+  const std::time_t now = std::time(nullptr);
+  for (const std::time_t t : {now, now - 1}) {
+    std::tm local{};
+    localtime_r(&t, &local);
+    char stamp[32];
+    const std::size_t n = std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &local);
+    for (std::size_t at = text.find(stamp, 0, n); at != std::string::npos; at = text.find(stamp, at, n))
+      text.replace(at, n, "<now>");
+  }
+}
+
 // What a load leaves: flags, reports, cursor, fields and subfields.
-std::string LoadState(Utf8MarcRecordClass& r) {
+std::string LoadState(Utf8MarcRecordClass& r, bool xml) {
   std::string out = "cursor " + std::to_string(r.FldPointer()) + "," + std::to_string(r.SfdPointer()) +
                     Flag(r.FldWasFound(), 'F') + Flag(r.SfdWasFound(), 'S') + " flags " +
                     Flag(r.MarcRecordModified(), 'M') + Flag(r.FldsOutOfOrder(), 'O') +
@@ -90,6 +111,7 @@ std::string LoadState(Utf8MarcRecordClass& r) {
                     r.FldsWithSfdsOutOfOrder() + "] sets " + r.CharacterSetIn() + "/" + r.CharacterSetOut() + " '" +
                     r.CharacterEncodingScheme() + "' format " + r.MarcRecordFormat() + " 008 " +
                     std::to_string(r.Fld008Length()) + " fields " + std::to_string(r.FldCount()) + "\n";
+  if (xml) out += "xml error " + Shown(r.XmlRecordInErrorText()) + "\n";
   out += "error " + Shown(r.IsMarcErrorText()) + "\nrepairs " + Shown(r.MarcRecordInRepairText()) + "\n";
   out += "leader " + Shown(r.Leader()) + "\ninput " + Hex(Hash(r.MarcRecordIn())) + "\ndirectory " +
          Shown(r.Directory()) + "\n";
@@ -140,28 +162,35 @@ struct Mode {
   }
 
   // Loads `raw` into `r`; the text of what it raised, "" when nothing.
-  std::string Load(Utf8MarcRecordClass& r, std::string_view raw, std::string& held) const {
+  std::string Load(Utf8MarcRecordClass& r, std::string_view raw, bool xml, std::string& held) const {
     try {
-      if (own_set) {
+      if (xml) {
+        if (own_set) quillmend::tools::HoldInSet(r, "U", held);
+        r.XmlRecordIn(raw);
+      } else if (own_set) {
         quillmend::tools::LoadInItsOwnSet(r, raw, held);
       } else {
         r.MarcRecordIn(raw);
       }
     } catch (const quillmend::ComponentError& e) {
       return std::string("raised ") + e.what() + "\n";
+    } catch (const std::exception& e) {
+      // No member should raise another error; a digest says which did.
+      return std::string("raised a C++ error: ") + e.what() + "\n";
     }
     return "";
   }
 
-  std::string Digest(std::string_view raw) {
+  std::string Digest(std::string_view raw, bool xml) {
     yields = 0;
-    std::string out = Load(*writer, raw, writer_set);
+    std::string out = Load(*writer, raw, xml, writer_set);
     const std::string written = writer->MarcRecordOut();
     out += "written " + Shown(written) + "\nwrite error " + Shown(writer->MarcRecordOutErrorText()) + "\n";
     out += "after write " + Shown(writer->Leader()) + " " + Flag(writer->MarcRecordModified(), 'M') + "\n";
-    out += Load(*reader, raw, reader_set);
-    out += LoadState(*reader);
+    out += Load(*reader, raw, xml, reader_set);
+    out += LoadState(*reader, xml);
     if (hook) out += "yields " + std::to_string(yields) + "\n";
+    if (xml) BlankTimestamps(out);
     return out;
   }
 };
@@ -224,14 +253,17 @@ class Damage {
   std::size_t Below(std::size_t n) { return n == 0 ? 0 : static_cast<std::size_t>(Next() % n); }
 
   // A copy of `record` with one kind of damage; mostly in the leader and
-  // directory, where a load has the most to decide.
-  std::string Damaged(std::string_view record) {
+  // directory, where a load has the most to decide. A MARCXML record is
+  // damaged anywhere, mostly with markup's octets.
+  std::string Damaged(std::string_view record, bool xml) {
     std::string out(record);
     if (out.empty()) return out;
-    static constexpr std::string_view kOctets = "\x1e\x1f\x1d 09a|\x80\xc3\xa9\xff";
-    const auto octet = [this] {
-      const std::size_t k = Below(kOctets.size() + 2);
-      return k < kOctets.size() ? kOctets[k] : static_cast<char>(Next() & 0xFF);
+    static constexpr std::string_view kRecordOctets = "\x1e\x1f\x1d 09a|\x80\xc3\xa9\xff";
+    static constexpr std::string_view kXmlOctets = "<>/&;\"'= #x6a\n\xc3\xa9\xff";
+    const std::string_view octets = xml ? kXmlOctets : kRecordOctets;
+    const auto octet = [this, octets] {
+      const std::size_t k = Below(octets.size() + 2);
+      return k < octets.size() ? octets[k] : static_cast<char>(Next() & 0xFF);
     };
     // Where: the leader, the directory (as the leader's base address has
     // it), or anywhere.
@@ -242,7 +274,7 @@ class Damage {
       if (base > out.size()) base = out.size();
     }
     std::size_t at;
-    switch (Below(3)) {
+    switch (xml ? 2 : Below(3)) {
       case 0: at = Below(std::min<std::size_t>(24, out.size())); break;
       case 1: at = base > 24 ? 24 + Below(base - 24) : Below(out.size()); break;
       default: at = Below(out.size()); break;
@@ -309,16 +341,17 @@ int main(int argc, char** argv) {
       return "at " + std::to_string(file.RecordOffset()) + " lost " + (file.ReadLostBytes() ? "yes" : "no") + "\n" +
              Shown(file.ReadErrorText()) + "\n";
     };
+    const bool xml = file.FileIsMarcXml();
     while (file.ReadNextRecord(raw)) {
       ++count;
       const std::string key = prefix + std::to_string(file.RecordIndex());
       line(key + " read", read_report() + "record " + Hex(Hash(raw)) + "\n");
-      for (Mode& m : modes) line(key + " " + m.name, m.Digest(raw));
+      for (Mode& m : modes) line(key + " " + m.name, m.Digest(raw, xml));
       for (long k = 0; k < mutants; ++k) {
-        const std::string damaged = damage.Damaged(raw);
+        const std::string damaged = damage.Damaged(raw, xml);
         const std::string mutant_key = key + "~" + std::to_string(k + 1);
         line(mutant_key + " record", Hex(Hash(damaged)) + "\n");
-        for (Mode& m : modes) line(mutant_key + " " + m.name, m.Digest(damaged));
+        for (Mode& m : modes) line(mutant_key + " " + m.name, m.Digest(damaged, xml));
       }
     }
     // What the last read could not deliver.
