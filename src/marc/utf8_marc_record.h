@@ -1391,6 +1391,11 @@ class Utf8MarcRecordClass : private internal::RecordStorage {
   // tag's `number` is -1 for a tag not of three digits.
   bool LoadPlainField(LoadState& load, std::string_view tag, int number, std::string_view data);
   bool LoadPlainControlField(LoadState& load, std::string_view tag, int number, std::string_view data);
+  // A data field of MARCXML (XmlRecordIn), tag `number` of three digits,
+  // two indicators, stored as FldAdd(tag, indicators, "") and SfdAdd of
+  // each subfield store it; false, with nothing done, leaves it to them.
+  bool LoadPlainXmlField(LoadState& load, std::string_view tag, int number, std::string_view indicators,
+                         const std::vector<internal::XmlSubfield>& subfields);
   FieldEntry& AppendLoadedField(LoadState& load, FieldEntry& next, std::string_view tag, const char* indicators,
                                 std::string_view key);
   bool SplitDecomposed(LoadState& load, std::string_view tag, int number, std::string_view stored_ind,

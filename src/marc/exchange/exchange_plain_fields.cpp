@@ -818,6 +818,99 @@ bool Utf8MarcRecordClass::LoadPlainControlField(LoadState& load, std::string_vie
   return true;
 }
 
+// A data field of MARCXML, each subfield stored as SfdAdd stores it after
+// FldAdd(tag, indicators, ""): the first as it stands, even empty; each
+// later one trimmed (but in an 010, and a $0 of an authority record), and
+// dropped when empty. Taken are the fields whose codes SplitText takes in
+// its loop (plain, in pattern order, none after the first one that a $t
+// places) and that no rule of SfdAdd's changes: no 00X tag, 880, OCLC
+// number rule's 035, authority $5, or 853 with an empty $a. Everything is
+// decided before the key is asked, as the key may yield, and FldAdd would
+// ask it again. With it MARCXML in takes 16 % fewer instructions than with
+// every field through FldAdd and SfdAdd (callgrind, marc_roundtrip on the
+// first 10,000 records of the sample's MARCXML: 1,819 M against 2,176 M,
+// 2026-12).
+bool Utf8MarcRecordClass::LoadPlainXmlField(LoadState& load, std::string_view tag, int number,
+                                            std::string_view indicators,
+                                            const std::vector<internal::XmlSubfield>& subfields) {
+  if (general_load_only_ || number < 10 || number == 880 || FldCount() >= kMaxEntries || subfields.empty() ||
+      subfields.size() >= static_cast<size_t>(kMaxEntries) || indicators.size() != 2)
+    return false;
+  if (remove_duplicate_oclc_ && number == 35) return false;
+  const bool authority = internal::Is(format_code_, "A");
+  // The pattern the key makes active, looked up once more by the key.
+  SelectSfdOrderPattern(tag, number);
+  if (active_index_ == nullptr) return false;
+  const SfdOrderIndex& index = ignore_sfd_order_ ? UnorderedIndex() : *active_index_;
+  std::size_t octets = 0;
+  int stored = 0;
+  std::uint32_t prev_rank = 0;
+  for (const internal::XmlSubfield& s : subfields) {
+    const auto code = static_cast<unsigned char>(s.code);
+    if (!IsPlainCode(code) || (authority && code == '5')) return false;
+    if (stored == 0) {
+      prev_rank = index.rank[code] + 1;
+    } else if (s.text.empty()) {
+      if (number == 853 && code == 'a') return false;
+      continue;
+    } else {
+      const auto rank = static_cast<std::uint32_t>(index.load_answer[code]);
+      if (prev_rank > rank) return false;
+      prev_rank = rank;
+    }
+    octets += 1 + s.text.size();
+    ++stored;
+  }
+  if (TextsDueForPacking(octets)) return false;
+
+  const std::string_view key = FldOrderKeyOf(tag, number, indicators, {}, true, load_order_key_);
+  std::array<char, 2> stored_ind{indicators[0], indicators[1]};
+  if (force_invalid_indicators_)
+    for (char& c : stored_ind) c = internal::IsValidIndicator(c) ? c : ' ';
+  // The slots of the entry the field will take, as many as the general
+  // path would leave it.
+  FieldEntry& next = fields_.Next();
+  std::vector<SubfieldEntry>& slots = next.subfields;
+  if (slots.size() < static_cast<size_t>(stored)) slots.resize(static_cast<size_t>(stored));
+  // Each code and text appended as SetCode and SetText append them, the
+  // room for all taken at once.
+  const auto base = static_cast<std::uint32_t>(texts_.size());
+  texts_.resize(base + octets);
+  char* const store = texts_.data();
+  std::uint32_t put = base;
+  int at = 0;
+  for (const internal::XmlSubfield& s : subfields) {
+    std::string_view text = s.text;
+    if (at > 0) {
+      if (text.empty()) continue;
+      if (number != 10 && !(authority && s.code == '0')) text = internal::TrimView(text);
+    }
+    SubfieldEntry& e = slots[static_cast<size_t>(at)];
+    store[put] = s.code;
+    e.code = {put++, 1};
+    CopyOctets(store + put, text.data(), text.size());
+    e.text = {put, static_cast<std::uint32_t>(text.size())};
+    put += e.text.size;
+    e.norm = e.naco = {};
+    e.prev = at - 1;
+    e.next = at + 1 < stored ? at + 1 : -1;
+    const std::uint64_t answer = index.load_answer[static_cast<unsigned char>(s.code)];
+    e.order_position = PositionOf(answer);
+    e.order_class = KindOf(answer);
+    e.forms_pending = at == 0 ? FormsRecipe::kFirst : FormsRecipe::kInsertedAfter;
+    e.deleted = e.boolean1 = e.boolean2 = false;
+    ++at;
+  }
+  texts_.Truncate(put);  // the trims took some of the room
+  FieldEntry& entry = AppendLoadedField(load, next, tag, stored_ind.data(), key);
+  PlainSplit split;
+  split.stored = stored;
+  split.last = stored - 1;
+  split.one_add = subfields.size() == 1;
+  AttachPlainSubfields(entry, split, true);
+  return true;
+}
+
 // FldText (set) of a field the load's path took, when its key stays: the
 // field keeps its place and its text is split again in place.
 bool Utf8MarcRecordClass::ReloadPlainField(int field, std::string_view text) {

@@ -87,6 +87,14 @@ struct LoadState {
   }
 };
 
+// A subfield of a MARCXML data field as XmlRecordIn hands it to the own
+// path (LoadPlainXmlField): its code, and its text decomposed, its line
+// breaks removed and its references decoded.
+struct XmlSubfield {
+  char code;
+  std::string_view text;
+};
+
 // The octets a split reads past a text it stores: whole blocks of 64 from
 // anywhere in the text.
 inline constexpr std::size_t kSplitReadRoom = 64;

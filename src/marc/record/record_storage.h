@@ -103,8 +103,9 @@ struct RecordStorage {
     bool deleted = false;
     bool boolean1 = false;
     bool boolean2 = false;
-    // Loaded by the load's own path (see LoadPlainField), so a text that
-    // decomposition changes can be split again the same way.
+    // Stored by a load's own path (LoadPlainField, LoadPlainXmlField), so
+    // that a text that decomposition after an exchange load changes can be
+    // split again the same way.
     bool plain_load = false;
     // The directory entry as read (12 octets but in a cut directory);
     // none for a field added later.

@@ -634,13 +634,70 @@ std::string AddControlFields(Utf8MarcRecordClass& r, const ParsedRecord& parsed,
   return {};
 }
 
-// The data fields the scan found, in the order written, each subfield's
-// text decomposed, its line breaks removed and its references decoded, in
-// that order; `added(index)` after each field FldAdd adds, with its
-// subfields. "" when every field was added, else why not.
-template <class Added>
-std::string AddDataFields(Utf8MarcRecordClass& r, const ParsedRecord& parsed, const Added& added) {
-  std::string piece;
+// The subfields of a data field, each text decomposed, its line breaks
+// removed and its references decoded, in that order: views of the scan's
+// texts where nothing changes them, else of the texts made here, which
+// last until the next field's.
+class TreatedSubfields {
+ public:
+  const std::vector<internal::XmlSubfield>& Of(Utf8MarcRecordClass& r, const ParsedRecord& parsed,
+                                               const ParsedField& f) {
+    made_.clear();
+    subfields_.clear();
+    places_.clear();
+    for (size_t i = f.first_subfield; i < f.first_subfield + f.subfields; ++i) {
+      const ParsedSubfield& sub = parsed.subfields[i];
+      const std::string_view text = SpanText(parsed, sub.text);
+      const Treatment needs = TreatmentOf(text);
+      if (!needs.decompose && !needs.line_breaks && !needs.references) {
+        subfields_.push_back({sub.code, text});
+        continue;
+      }
+      bool changed = false;
+      if (needs.decompose) {
+        piece_ = r.DecomposeUnicodeCharactersInString(text, changed);
+      } else {
+        piece_.assign(text);
+      }
+      if (needs.line_breaks) {
+        std::erase(piece_, '\n');
+        std::erase(piece_, '\r');
+      }
+      // What decomposition puts in holds no "&"; a changed text is looked
+      // at again for the lead of a no-break space.
+      const bool references = needs.references || (changed && piece_.find('\xC2') != std::string::npos);
+      places_.push_back({subfields_.size(), made_.size()});
+      made_ += references ? r.XmlUnconditionText(piece_, true) : piece_;
+      subfields_.push_back({sub.code, std::string_view()});
+    }
+    // The texts made are viewed once all are made, the store of them grown.
+    for (size_t i = 0; i < places_.size(); ++i) {
+      const size_t end = i + 1 < places_.size() ? places_[i + 1].at : made_.size();
+      subfields_[places_[i].subfield].text = std::string_view(made_).substr(places_[i].at, end - places_[i].at);
+    }
+    return subfields_;
+  }
+
+ private:
+  struct Place {
+    size_t subfield;
+    size_t at;  // in made_
+  };
+  std::vector<internal::XmlSubfield> subfields_;
+  std::vector<Place> places_;
+  std::string made_;
+  std::string piece_;
+};
+
+// The data fields the scan found, in the order written; `plain(field,
+// number, indicators, subfields)` stores a field as FldAdd and SfdAdd
+// would, or leaves it to them (false); `added(index)` after each field
+// FldAdd adds, with its subfields. "" when every field was added, else why
+// not.
+template <class Plain, class Added>
+std::string AddDataFields(Utf8MarcRecordClass& r, const ParsedRecord& parsed, const Plain& plain,
+                          const Added& added) {
+  TreatedSubfields treated;
   for (const ParsedField& f : parsed.fields) {
     // FldAdd takes no other tag, and the subfields would then be added to
     // the field before. A field without a subfield is none.
@@ -649,32 +706,12 @@ std::string AddDataFields(Utf8MarcRecordClass& r, const ParsedRecord& parsed, co
       return "the " + f.tag + " field holds more subfields than a field can (" +
              std::to_string(Utf8MarcRecordClass::kMaxEntries - 1) + ")";
     const char ind[2] = {f.ind1, f.ind2};
+    const std::vector<internal::XmlSubfield>& subfields = treated.Of(r, parsed, f);
+    const int number = (f.tag[0] - '0') * 100 + (f.tag[1] - '0') * 10 + (f.tag[2] - '0');
+    if (plain(f.tag, number, std::string_view(ind, 2), subfields)) continue;
     if (!AddField(r, f, std::string_view(ind, 2), "")) return NoRoomForFields();
     const int field = r.FldPointer();
-    for (size_t i = f.first_subfield; i < f.first_subfield + f.subfields; ++i) {
-      const ParsedSubfield& sub = parsed.subfields[i];
-      const std::string_view code(&sub.code, 1);
-      const std::string_view text = SpanText(parsed, sub.text);
-      const Treatment needs = TreatmentOf(text);
-      if (!needs.decompose && !needs.line_breaks && !needs.references) {
-        r.SfdAdd(code, text);
-        continue;
-      }
-      bool changed = false;
-      if (needs.decompose) {
-        piece = r.DecomposeUnicodeCharactersInString(text, changed);
-      } else {
-        piece.assign(text);
-      }
-      if (needs.line_breaks) {
-        std::erase(piece, '\n');
-        std::erase(piece, '\r');
-      }
-      // What decomposition puts in holds no "&"; a changed text is looked
-      // at again for the lead of a no-break space.
-      const bool references = needs.references || (changed && piece.find('\xC2') != std::string::npos);
-      r.SfdAdd(code, references ? r.XmlUnconditionText(piece, true) : piece);
-    }
+    for (const internal::XmlSubfield& sub : subfields) r.SfdAdd(std::string_view(&sub.code, 1), sub.text);
     added(field);
   }
   return {};
@@ -723,7 +760,11 @@ void Utf8MarcRecordClass::XmlRecordIn(std::string_view vNewValue) {
     std::string refused;
     try {
       refused = AddControlFields(*this, parsed, added);
-      if (refused.empty()) refused = AddDataFields(*this, parsed, added);
+      const auto plain = [this, &state](std::string_view tag, int number, std::string_view ind,
+                                        const std::vector<internal::XmlSubfield>& subfields) {
+        return LoadPlainXmlField(state, tag, number, ind, subfields);
+      };
+      if (refused.empty()) refused = AddDataFields(*this, parsed, plain, added);
     } catch (...) {
       state.defer_forms = false;
       pending_forms_ = FormsBasisNow();

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/context.h"
 #include "marc/utf8_marc_record.h"
 #include "marc/record_test_util.h"
 
@@ -412,6 +413,142 @@ TEST(RecordLoad, FirstSubfieldAFilesAfterItsNonfilingPart) {
     EXPECT_EQ(Show(r.SfdNorm()), Show(c.norm));
     EXPECT_EQ(Show(r.SfdNormNaco()), Show(c.norm));
   }
+}
+
+// MARCXML in stores most data fields through the own path as well: a
+// record's text, the "TTT II $a...$b..." lines of MarcXml, must give what
+// FldAdd and SfdAdd give it, under every setting that changes what they
+// store, with the same yields.
+std::string MarcXml(const std::vector<std::string>& lines, std::string_view leader = "01234cam a2200301 i 4500") {
+  std::string xml = "<record xmlns=\"http://www.loc.gov/MARC21/slim\"><leader>" + std::string(leader) + "</leader>";
+  for (const std::string& line : lines) {
+    if (line[0] == '<') {
+      xml += line;  // markup as it stands
+      continue;
+    }
+    const std::string tag = line.substr(0, 3);
+    if (line.size() < 7 || line[4] == '|') {
+      xml += "<controlfield tag=\"" + tag + "\">" + line.substr(std::min<size_t>(line.size(), 5)) + "</controlfield>";
+      continue;
+    }
+    xml += "<datafield tag=\"" + tag + "\" ind1=\"" + line.substr(4, 1) + "\" ind2=\"" + line.substr(5, 1) + "\">";
+    for (size_t at = line.find('$'); at != std::string::npos;) {
+      const size_t next = line.find('$', at + 2);
+      xml += "<subfield code=\"" + line.substr(at + 1, 1) + "\">" +
+             line.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2) + "</subfield>";
+      at = next;
+    }
+    xml += "</datafield>";
+  }
+  return xml + "</record>";
+}
+
+TEST(RecordLoad, MarcXmlOwnPathGivesWhatTheGeneralPathGives) {
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"plain bibliographic",
+       MarcXml({"001 ocm123", "003 OCoLC", "005 20200101120000.0", "008 " + k008, "020    $a0123456789 (pbk.)",
+                "100 1  $aSmith, John,$d1950-", "245 10 $aThe title /$cby me.", "650  0 $aCats$vJuvenile fiction.",
+                "700 1  $aDoe, Jane.", "650  0 $aA$xB$xC$zD$yE"})},
+      {"subfields out of order",
+       MarcXml({"100 1  $d1950-$aSmith, John,", "245 10 $cby me.$aTitle /", "040    $aX$beng$erda$cX$dY$dZ",
+                "490 1  $aS$xI$vV$w(x)1$3y"})},
+      {"codes placed by a $t",
+       MarcXml({"600 10 $aSmith, John.$tWorks.$nNo. 1$xCriticism.", "700 12 $aSmith$tTitle$pPart$lEnglish$n2",
+                "800 1  $aX$tY$vZ$n3$d1900"})},
+      // The first subfield is stored as it stands, even empty; later ones
+      // are trimmed, but in an 010, and dropped when empty.
+      {"empty, blank and untrimmed subfields",
+       MarcXml({"245 10 $a  Title  $b$c by me $d  ", "500    $a$bNote", "500    $a  ", "500    $b x $a y ",
+                "010    $a   85012345 $b 1 ", "853 00 $81$a$bv.", "853 00 $81$av.", "504    $a$b"})},
+      {"linkage and pairing",
+       MarcXml({"650  0 $aCats.", "245 10 $6880-01$aTitle", "100 1  $aZ", "700 1  $aA", "880 10 $6245-01$aT",
+                "900    $aX", "950    $aY", "880 10 $aUnlinked", "500    $aText$6500-01", "600 10 $aB"})},
+      // A blank code is stored as $9; a code past ASCII, a 00X tag or one
+      // not of three digits in a data field, a field without subfields.
+      {"odd codes, tags and indicators",
+       MarcXml({"500 x9 $aBad indicators", "650 #7 $aA$2rvm\xc3\xa9", "500    $ aBlank code", "245 10 $aT$\"quote",
+                "<datafield tag=\"500\" ind1=\" \" ind2=\" \"><subfield code=\"\xc3\xa9\">x</subfield>"
+                "<subfield>no code</subfield><subfield code=\"ab\">two</subfield></datafield>",
+                "<datafield tag=\"007\" ind1=\" \" ind2=\" \"><subfield code=\"a\">x</subfield></datafield>",
+                "<datafield tag=\"ABC\" ind1=\" \" ind2=\" \"><subfield code=\"a\">x</subfield></datafield>",
+                "<datafield tag=\"500\" ind1=\"1\"></datafield>", "<datafield tag=\"500\"><subfield code=\"a\">"
+                "no indicators</subfield></datafield>"})},
+      // Texts decomposed, their line breaks removed, references decoded.
+      {"treated texts",
+       MarcXml({"245 10 $aCaf\xc3\xa9 &amp; th\xc3\xa9 /$cby Zo\xc3\xab.", "500    $aLine\nbreak$b&#233;t&#xE9;",
+                "650  7 $a\xc3\x89tudes$2rvm\xc3\xa9", "650  7 $aB$2rvmf", "500    $a\xc2\xa0no-break$b<![CDATA[a&b]]>"})},
+      {"authority",
+       MarcXml({"001 n123", "008 " + k008, "100 1  $aName,$d1900-$5DLC", "400 1  $aOther$0 (x) 1 ", "670    $aSource$bdata",
+                "500 1  $aSee$wnnaa", "400 1  $vV$aY", "642    $a1$5DLC", "645    $an$5XYZ"},
+               "00000nz  a2200000n  4500")},
+      // The only data field, a walk begun before goes on after the load but
+      // for the subfield dropped.
+      {"one subfield", MarcXml({"500    $aOne"})},
+      {"one subfield stored of two", MarcXml({"504    $a$b"})},
+      {"035 rules", MarcXml({"001 ocm123", "035    $aocm123", "035    $a(OCoLC)123", "035    $a(OCoLC)00123",
+                             "035    $a(Other)5", "245 00 $aT"})},
+      {"store packed while the load runs",
+       MarcXml({"500    $a" + std::string(9000, 'x'), "500    $a" + std::string(9000, 'y') + "$b" + std::string(9000, 'z'),
+                "500    $a" + std::string(9000, 'w'), "500    $a" + std::string(9000, 'v'),
+                "500    $a" + std::string(9000, 'u'), "500    $a" + std::string(9000, 't'),
+                "500    $a" + std::string(9000, 's'), "650  0 $aAfter$xthe packing.", "245 10 $aTitle /$cby me."})},
+  };
+  struct Setting {
+    const char* name;
+    std::function<void(Utf8MarcRecordClass&)> apply;
+  };
+  const std::vector<Setting> settings = {
+      {"defaults", [](Utf8MarcRecordClass&) {}},
+      {"ordered", [](Utf8MarcRecordClass& r) {
+         r.SetDefaultFldOrderBib();
+         r.SetDefaultFldOrderAuth();
+       }},
+      {"ordered, subfield order only reported", [](Utf8MarcRecordClass& r) {
+         r.SetDefaultFldOrderBib();
+         r.SetDefaultFldOrderAuth();
+         r.TestSubfieldOrder(false);
+       }},
+      {"ordered, an own institution", [](Utf8MarcRecordClass& r) {
+         r.SetDefaultFldOrderBib();
+         r.SetDefaultFldOrderAuth();
+         r.Nuc("DLC");
+       }},
+      {"options", [](Utf8MarcRecordClass& r) {
+         r.IgnoreSfdOrder(true);
+         r.RemoveDuplicateOclcNumbers(true);
+         r.ForceInvalidIndicatorValues(false);
+         r.Nuc("DLC");
+       }},
+      {"held in MARC-8", [](Utf8MarcRecordClass& r) { r.CharacterSetOut("M"); }},
+  };
+  bool own_path_taken = false;
+  for (const auto& [name, xml] : cases) {
+    for (const Setting& setting : settings) {
+      SCOPED_TRACE(std::string(name) + ", " + setting.name);
+      std::string loaded[2];
+      int yields[2] = {0, 0};
+      for (const int general : {0, 1}) {
+        Context context;
+        Utf8MarcRecordClass r(context);
+        if (general == 1) RecordLoadPaths::GeneralOnly(r);
+        setting.apply(r);
+        // A subfield walk begun on the record before goes on, or not, as
+        // the load's adds leave it.
+        r.XmlRecordIn(xml);
+        r.SfdMoveTop();
+        context.yield_hook = [&yields, general] { ++yields[general]; };
+        r.XmlRecordIn(xml);
+        context.yield_hook = nullptr;
+        if (general == 0) own_path_taken |= RecordLoadPaths::PlainFields(r) > 0;
+        const bool next = r.SfdMoveNext(false);
+        loaded[general] = r.XmlRecordInErrorText() + (next ? " next " : " none ") + std::to_string(r.SfdPointer()) +
+                          "\n" + Everything(r);
+      }
+      EXPECT_EQ(loaded[0], loaded[1]);
+      EXPECT_EQ(yields[0], yields[1]);
+    }
+  }
+  EXPECT_TRUE(own_path_taken);
 }
 
 }  // namespace
