@@ -174,9 +174,12 @@ void Utf8MarcRecordClass::ReplaceCurrentWith(std::string_view tag_in, std::strin
   FieldEntry* f = &fields_[static_cast<size_t>(current)];
   f->changed = true;
 
-  // Leading numeric subfields the new text lacks are carried over.
+  // Leading numeric subfields the new text lacks are carried over. A
+  // control field's text is stored as one subfield coded 9, which is no
+  // subfield to carry, and a control field takes none.
   std::string carried;
-  if (preserve_leading_numeric_) {
+  const bool control_involved = f->control || (!tag.empty() && tag.starts_with("00"));
+  if (preserve_leading_numeric_ && !control_involved) {
     for (int s = f->first_sfd; s >= 0; s = f->subfields[static_cast<size_t>(s)].next) {
       assert(s < static_cast<int>(f->subfields.size()));
       const SubfieldEntry& e = f->subfields[static_cast<size_t>(s)];

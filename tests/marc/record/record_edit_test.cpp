@@ -63,6 +63,11 @@ TEST(RecordEdit, ReplacementRules) {
        "New", "500", "  ", "$31$aNew", true},
       {"carried also when re-added", "500", "  ", "$3 1$aOld", true, Case::kChange, "650", " 0", "New",
        "650", " 0", "$31$aNew", false},
+      // A control field's text is no subfield to carry.
+      {"a control field's text replaced whole", "001", "", "ocm1", true, Case::kText, "", "", "ocm2", "001", "",
+       "ocm2", true},
+      {"none carried into a control field", "500", "  ", "$31$aOld", true, Case::kChange, "001", "", "ocm2",
+       "001", "", "ocm2", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

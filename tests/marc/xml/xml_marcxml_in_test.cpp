@@ -86,6 +86,11 @@ TEST(XmlRecordIn, TheFixedFieldsReplaceThoseOfANewRecord) {
   ASSERT_TRUE(r.FldFindFirst("005"));  // the loading time, as a new record has
   EXPECT_EQ(r.FldText().size(), 16u);
   EXPECT_EQ(Fields(r), (std::vector<std::string>{"001 1", "001 2"}));
+  // As the correction engine reads records: the text's 005 is the 005.
+  r.PreserveLeadingNumericSubfields(true);
+  r.XmlRecordIn(Record("<marc:controlfield tag=\"005\">20120720004428.0</marc:controlfield>"));
+  ASSERT_TRUE(r.FldFindFirst("005"));
+  EXPECT_EQ(r.FldText(), "20120720004428.0");
 }
 
 TEST(XmlRecordIn, AnyPrefixAndEitherAttributeQuote) {
