@@ -35,6 +35,19 @@ using testing::Show;
 constexpr std::string_view kAuthorityLeader = "00000nz  a2200000n  4500";
 const std::string k008 = "850101s1985    xxu           000 0 eng d";
 
+// The two loads of a record that lacks a 005 may straddle a second: the
+// 005 NewRecord stamps is no part of what the paths store.
+std::string WithoutTimeStamps(const std::string& s) {
+  std::string out;
+  size_t digits = 0;
+  for (const char c : s) {
+    digits = c >= '0' && c <= '9' ? digits + 1 : 0;
+    out += c;
+    if (digits == 14) out.replace(out.size() - 14, 14, "<time>");
+  }
+  return out;
+}
+
 // Everything the load leaves that a caller can see.
 std::string Everything(Utf8MarcRecordClass& r) {
   std::string out = std::to_string(r.FldPointer()) + "," + std::to_string(r.SfdPointer()) +
@@ -544,7 +557,7 @@ TEST(RecordLoad, MarcXmlOwnPathGivesWhatTheGeneralPathGives) {
         loaded[general] = r.XmlRecordInErrorText() + (next ? " next " : " none ") + std::to_string(r.SfdPointer()) +
                           "\n" + Everything(r);
       }
-      EXPECT_EQ(loaded[0], loaded[1]);
+      EXPECT_EQ(WithoutTimeStamps(loaded[0]), WithoutTimeStamps(loaded[1]));
       EXPECT_EQ(yields[0], yields[1]);
     }
   }
