@@ -1,29 +1,46 @@
 #!/usr/bin/env bash
 # A real-sized catalogue on each engine: the 30,000 records of
-# `tools/make_marc_sample.py --catalogue` and their authority records,
-# loaded with --index into a new SQLite catalogue and, under
-# scripts/with-postgres, into a new PostgreSQL schema. The loads are timed
-# in pairs (SQLite, PostgreSQL, SQLite, ...) by elapsed time, with the
-# program and the whole server (postmaster, its helpers and every backend
-# it starts) kept on one processor, so that the server's work counts as
-# the program's does; each catalogue is removed outside the timed command.
-# Prints the median of the pairs' ratios PostgreSQL/SQLite. Goal: at most 3.
+# `tools/make_marc_sample.py --catalogue` and their authority records.
+# Every command is timed by elapsed time, with the program and the whole
+# server (postmaster, its helpers and every backend it starts) kept on one
+# processor, so that the server's work counts as the program's does; the
+# engines alternate (SQLite, PostgreSQL, SQLite, ...) and each figure is
+# the median of the pairs' ratios.
 #
-#   scripts/with-postgres bench/catalogue.sh [RUNS]   (default 3)
-#   bench/catalogue.sh [RUNS]                         (SQLite alone)
+# load: the loads with --index into a new SQLite catalogue and, under
+#   scripts/with-postgres, into a new PostgreSQL schema, each catalogue
+#   removed outside the timed command. Goal: PostgreSQL at most 3 times
+#   SQLite.
+# runs: on a catalogue made by scripts/new-catalogue on each engine, the
+#   README's request (the subject Railroads becomes Railways, about 11 % of
+#   the records): the reader's retrieval of the records it inspects
+#   (qm_catalogue_retrieve), a test-mode run with every report file, and a
+#   production run, each from a copy of the catalogue restored outside the
+#   timed command. Goals: on each engine the test-mode run at most 2 times
+#   the retrieval and the production run at most 3 times; PostgreSQL's
+#   test-mode run at most 2 times SQLite's.
+#
+#   scripts/with-postgres bench/catalogue.sh [RUNS [load|runs|all]]  (default 3 all)
+#   bench/catalogue.sh [RUNS [load|runs|all]]                        (SQLite alone)
 #
 # QM_BENCH_CPU=N picks the processor (default the last). Needs the default
-# build with the targets qm_load_catalogue and qmsqlora, and the SQLite
-# and PostgreSQL ODBC drivers.
+# build with the targets qm_load_catalogue, qmsqlora, quillmend,
+# qm_write_request and qm_catalogue_retrieve, and the SQLite and
+# PostgreSQL ODBC drivers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-3}
-records=30000
+parts=${2:-all}
+case "$parts" in load | runs | all) ;; *) echo "catalogue.sh: no such part: $parts" >&2; exit 2 ;; esac
+records=${QM_BENCH_RECORDS:-30000}
 build=build/default
 loader=$build/tools/catalogue_loader/qm_load_catalogue
 extension=$build/db/qmsqlora.so
+quillmend=$build/src/application/quillmend
+write_request=$build/tools/write_request/qm_write_request
+retrieve=$build/bench/qm_catalogue_retrieve
 cpu=${QM_BENCH_CPU:-$(($(nproc) - 1))}
-for need in "$loader" "$extension"; do
+for need in "$loader" "$extension" "$quillmend" "$write_request" "$retrieve"; do
   [ -e "$need" ] || { echo "catalogue.sh: $need is missing" >&2; exit 1; }
 done
 sqlite_driver=$(ls /usr/lib/*/odbc/libsqlite3odbc.so 2>/dev/null | head -n 1)
@@ -60,12 +77,13 @@ files=(--index --bib "$work/bib.mrc" --auth "$work/auth.mrc")
 if [ -n "$postgres" ]; then
   postmaster=$(head -n 1 "$(dirname "$QM_PG_HOST")/data/postmaster.pid")
   for pid in "$postmaster" $(pgrep -P "$postmaster"); do taskset -a -c -p "$cpu" "$pid" >/dev/null; done
-  psql=$(ls -d /usr/lib/postgresql/*/bin/psql | sort -V | tail -n 1)
+  pg_bin=$(dirname "$(ls -d /usr/lib/postgresql/*/bin/psql | sort -V | tail -n 1)")
 fi
-drop_pg_schema() {
-  PGPASSWORD=$QM_PG_WRITER_PWD "$psql" -X -q -h "$QM_PG_HOST" -p "$QM_PG_PORT" -U "$QM_PG_WRITER" \
-    -d "$QM_PG_DATABASE" -c 'DROP SCHEMA IF EXISTS qm_bench CASCADE' 2>/dev/null
+as_writer() {
+  PGPASSWORD=$QM_PG_WRITER_PWD "$@" -h "$QM_PG_HOST" -p "$QM_PG_PORT" -U "$QM_PG_WRITER" -d "$QM_PG_DATABASE"
 }
+pg_sql() { as_writer "$pg_bin/psql" -X -q -v ON_ERROR_STOP=1 -c "$1" >/dev/null; }
+drop_pg_schema() { pg_sql "DROP SCHEMA IF EXISTS $1 CASCADE" 2>/dev/null; }
 
 # Elapsed seconds of one command on the processor; its output goes to
 # $work/last.log, and a status but 0 ends the benchmark.
@@ -85,7 +103,7 @@ load_sqlite() {
   elapsed "$loader" --dsn QmBenchSqlite --schema db/schema/sqlite.sql "${files[@]}"
 }
 load_pg() {
-  drop_pg_schema
+  drop_pg_schema qm_bench
   elapsed "$loader" --dsn QmBenchPg --uid "$QM_PG_WRITER" --pwd-env QM_PG_WRITER_PWD \
     --pg-schema qm_bench --schema db/schema/postgresql.sql "${files[@]}"
 }
@@ -98,12 +116,114 @@ median_ratio() {
 }
 
 echo "$records records and their authority records, processor $cpu"
-if [ -z "$postgres" ]; then
-  for _ in $(seq "$runs"); do echo "load --index, SQLite: $(load_sqlite) s"; done
-  exit 0
+if [ "$parts" != runs ]; then
+  if [ -z "$postgres" ]; then
+    for _ in $(seq "$runs"); do echo "load --index, SQLite: $(load_sqlite) s"; done
+  else
+    for _ in $(seq "$runs"); do
+      a=$(load_sqlite)
+      b=$(load_pg)
+      awk -v a="$a" -v b="$b" 'BEGIN { printf "%s %s %.4f\n", a, b, b / a }'
+    done | median_ratio "load --index, PostgreSQL/SQLite"
+  fi
 fi
+[ "$parts" != load ] || exit 0
+
+# --- The runs ---
+# The records the request inspects: those with a 650 of Railroads.
+python3 - "$work/bib.mrc" >"$work/ids" <<'PY'
+import sys
+data = open(sys.argv[1], "rb").read()
+for record in data.split(b"\x1d")[:-1]:
+    base = int(record[12:17])
+    directory = record[24:base - 1]
+    fields = {}
+    for at in range(0, len(directory) - 11, 12):
+        tag, length, start = directory[at:at + 3], int(directory[at + 3:at + 7]), int(directory[at + 7:at + 12])
+        fields.setdefault(tag, []).append(record[base + start:base + start + length])
+    if any(b"\x1faRailroads" in f for f in fields.get(b"650", [])):
+        print(fields[b"001"][0].rstrip(b"\x1e").decode())
+PY
+new_catalogue() {  # ENGINE FOLDER
+  local options=()
+  if [ "$1" = pg ]; then
+    drop_pg_schema qm_bench_run
+    options=(--pg "$QM_PG_HOST" "$QM_PG_PORT" "$QM_PG_DATABASE" --pg-owner "$QM_PG_WRITER"
+      --pg-reader "$QM_PG_READER" --pg-schema qm_bench_run)
+  fi
+  QM_OWNER_PASSWORD=${QM_PG_WRITER_PWD:-} QM_READER_PASSWORD=${QM_PG_READER_PWD:-} \
+    QM_OPERATOR_PASSWORD=bench-operator-$$ scripts/new-catalogue "$2" "$work/bib.mrc" --auth "$work/auth.mrc" \
+    --build "$build" "${options[@]}" >"$work/new-catalogue.log" 2>&1 ||
+    { echo "catalogue.sh: new-catalogue failed" >&2; tail -n 5 "$work/new-catalogue.log" >&2; exit 1; }
+  # The catalogue as made, to start each production run from.
+  if [ "$1" = pg ]; then
+    as_writer "$pg_bin/pg_dump" -Fc -n qm_bench_run -f "$work/pg-copy.dump"
+  else
+    cp "$2/catalogue.db" "$work/sqlite-copy.db"
+  fi
+  "$write_request" --old '150 BB $aRailroads' --new '150 BB $aRailways' \
+    --message 'Railroads is now Railways' "$work/railways-$1.cor" >/dev/null
+}
+restore_catalogue() {  # ENGINE FOLDER
+  if [ "$1" = pg ]; then
+    drop_pg_schema qm_bench_run
+    as_writer "$pg_bin/pg_restore" "$work/pg-copy.dump"
+    pg_sql "SET client_min_messages TO error; ANALYZE"
+  else
+    rm -f "$2/catalogue.db"*
+    cp "$work/sqlite-copy.db" "$2/catalogue.db"
+  fi
+}
+# One run of the request, its queue and reports made afresh outside the
+# timed command; prints its elapsed seconds.
+run_request() {  # ENGINE FOLDER [--test-mode]
+  local engine=$1 folder=$2
+  shift 2
+  restore_catalogue "$engine" "$folder"
+  find "$folder/reports" "$folder/archives" "$folder/queues" -type f -delete
+  cp "$work/railways-$engine.cor" "$folder/queues/NONE/approved/railways.cor"
+  (
+    . "$folder/environment"
+    elapsed "$quillmend" --start --exit-when-idle "$@"
+  )
+  grep -rhos '[0-9,]* records inspected' "$folder/reports" | tail -n 1 >"$work/inspected-$engine" || true
+}
+retrieve_records() {  # ENGINE FOLDER
+  local uid=reader prefix=main.
+  [ "$1" != pg ] || { uid=$QM_PG_READER; prefix=qm_bench_run.; }
+  (
+    . "$2/environment"
+    QM_BENCH_READER_PWD=${QM_PG_READER_PWD:-unused} elapsed "$retrieve" --dsn QmOwnCatalogue --uid "$uid" \
+      --pwd-env QM_BENCH_READER_PWD --prefix "$prefix" "$work/ids"
+  )
+}
+
+engines=(sqlite)
+[ -z "$postgres" ] || engines+=(pg)
+for engine in "${engines[@]}"; do new_catalogue "$engine" "$work/run-$engine"; done
+echo "the request inspects $(wc -l <"$work/ids") records"
+# Each round: per engine the retrieval, the test-mode run and the
+# production run.
 for _ in $(seq "$runs"); do
-  a=$(load_sqlite)
-  b=$(load_pg)
-  awk -v a="$a" -v b="$b" 'BEGIN { printf "%s %s %.4f\n", a, b, b / a }'
-done | median_ratio "load --index, PostgreSQL/SQLite"
+  line=""
+  for engine in "${engines[@]}"; do
+    r=$(retrieve_records "$engine" "$work/run-$engine")
+    t=$(run_request "$engine" "$work/run-$engine" --test-mode)
+    p=$(run_request "$engine" "$work/run-$engine")
+    line="$line $r $t $p"
+  done
+  echo "$line"
+done >"$work/rounds"
+for engine in "${engines[@]}"; do echo "$engine, production: $(cat "$work/inspected-$engine")"; done
+column() {  # NAME FIELD-A FIELD-B: the median of the rounds' ratios B/A
+  awk -v a="$2" -v b="$3" '{ printf "%s %s %.4f\n", $a, $b, $b / $a }' "$work/rounds" | median_ratio "$1"
+}
+column "SQLite, test mode/retrieval" 1 2
+column "SQLite, production/retrieval" 1 3
+if [ -n "$postgres" ]; then
+  column "PostgreSQL, test mode/retrieval" 4 5
+  column "PostgreSQL, production/retrieval" 4 6
+  column "test mode, PostgreSQL/SQLite" 2 5
+  column "production, PostgreSQL/SQLite" 3 6
+  column "retrieval, PostgreSQL/SQLite" 1 4
+fi
