@@ -13,7 +13,6 @@
 #include <stdexcept>
 
 #include "catalogue_index/catalogue_index.h"
-#include "common/component_error.h"
 #include "correction/marc_corr_class_utf8.h"
 #include "ilsreader/quorle_class7.h"
 
@@ -75,11 +74,7 @@ CatalogueProgram::CatalogueProgram(Engine engine) {
   // that the tests of one process do not meet each other's.
   for (const char* table : {"BIB_DATA", "BIB_MASTER", "BIB_HISTORY", "BIB_HISTORY_DATA", "BIB_INDEX", "HEADING",
                             "BIB_HEADING", "SUBDIVISION", "BIB_SUBDIVISION", "HEADING_SUBDIVISION"})
-    try {
-      catalogue_->Loader().Execute("DELETE FROM " + catalogue_->Setup().prefix + table);
-    } catch (const ComponentError&) {
-      // An empty table: the driver answers "no data".
-    }
+    catalogue_->Loader().Execute("DELETE FROM " + catalogue_->Setup().prefix + table);
   queue = scratch.Folder("q/subjects/approved");
   reports = scratch.Folder("reports");
   ils = scratch.Folder("ils");
