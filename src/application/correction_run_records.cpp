@@ -121,8 +121,10 @@ void CorrectionRun::WorkRecord(Quillmend& app, RequestWork& work, const std::str
   if (record.empty()) return;
   // A record the retrieval load had to repair (text that is not what its
   // leader says, a field it dropped) is not worked: the engine would hand
-  // back, and the write-back store, what the load made of it.
-  if (std::string repairs = RetrievedRecord(app).MarcRecordInRepairText(); !repairs.empty()) {
+  // back, and the write-back store, what the load made of it. Leader
+  // lengths other than "22" and "4500" alone lose nothing when rewritten.
+  if (std::string repairs = RetrievedRecord(app).MarcRecordInRepairText();
+      !repairs.empty() && repairs != marc::Utf8MarcRecordClass::LeaderLengthsOnlyRepairText(record)) {
     for (std::size_t at = repairs.find('\n'); at != std::string::npos; at = repairs.find('\n', at))
       repairs.replace(at, 1, "; ");
     app.RecordPassedOver(number, repairs);

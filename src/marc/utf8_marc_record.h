@@ -101,6 +101,11 @@ class Utf8MarcRecordClass : private internal::RecordStorage {
   // inside another field, whose pieces the load will not make a field of;
   // a writer of such a record would write its directory's guess.
   static constexpr std::string_view kDirectoryOutOfLine = "directory does not line up with the field terminators";
+  // MarcRecordInRepairText of a load whose only fault was `leader`'s
+  // leader/10-11 and 20-23 (often "45 0"): the write gives every record
+  // "22" and "4500", so such a record loses nothing by being written.
+  // "" for fewer than 24 octets.
+  static std::string LeaderLengthsOnlyRepairText(std::string_view leader);
   // The held record in exchange format; "" when it has no field, and "" with
   // the reason in MarcRecordOutErrorText when a length does not fit the
   // format's widths or a field text would break the structure. Not const:

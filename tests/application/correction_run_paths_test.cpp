@@ -562,6 +562,32 @@ TEST_F(RunPaths, ARecordTheLoadMustRepairIsPassedOverUnchanged) {
       << ::testing::PrintToString(summary);
 }
 
+// Leader lengths such as "45 0" are all a load repairs in many real files;
+// the write gives "22" and "4500" and loses nothing else, so such a record
+// is corrected. The same leader beside a dropped field is still passed over.
+TEST_F(RunPaths, ARecordWhoseOnlyFaultIsItsLeaderLengthsIsCorrected) {
+  std::string lengths_only = BibRecord("2109", {{"245", "00$aNine."}, Subject(" 0$aCats$xBehavior.")});
+  lengths_only.replace(20, 4, "45 0");
+  std::string also_dropped =
+      BibRecord("2110", {{"245", "00$aTen."}, Subject(" 0$aCats$xBehavior."), {"999", "  $aJDOE"}});
+  also_dropped.replace(20, 4, "45 0");
+  also_dropped.replace(also_dropped.find("999"), 3, "CAT");
+  p_->Store(2109, lengths_only);
+  p_->Store(2110, also_dropped);
+  p_->Index();
+  p_->WriteSettings(true);
+  p_->Queue(CatsRequest());
+  ASSERT_EQ(p_->Run(), 0) << ::testing::PrintToString(p_->ui.boxes);
+  const std::string written = p_->ReadRecord(2109);
+  EXPECT_NE(written, lengths_only);
+  EXPECT_EQ(written.substr(20, 4), "4500");
+  EXPECT_NE(written.find("\x1f" "xPsychology"), std::string::npos) << written;
+  EXPECT_EQ(p_->ReadRecord(2110), also_dropped);
+  const std::vector<std::string> not_worked = NotWorked();
+  ASSERT_EQ(not_worked.size(), 1u) << ::testing::PrintToString(not_worked);
+  EXPECT_NE(not_worked[0].find("2110\t"), std::string::npos) << not_worked[0];
+}
+
 // --- Summaries ---
 
 class Summaries : public ::testing::Test {

@@ -36,11 +36,10 @@ void EachLine(std::string_view text, Take take) {
   }
 }
 
-// The repair note of a leader whose only fault is leader/10-11 and 20-23,
-// as the record object words it: such a record is stored as it is.
+// The repair note of a leader whose only fault is leader/10-11 and 20-23:
+// such a record is stored as it is.
 std::string LeaderLengthsNote(std::string_view raw) {
-  return "Leader: leader/10-11 " + common::QuotedOctets(raw.substr(10, 2)) + " and leader/20-23 " +
-         common::QuotedOctets(raw.substr(20, 4)) + " are written as \"22\" and \"4500\"";
+  return marc::Utf8MarcRecordClass::LeaderLengthsOnlyRepairText(raw.substr(0, 24));
 }
 
 // Whether an 035 of `raw` has `text` as a $a.

@@ -128,6 +128,11 @@ std::string Positional007(std::string_view data) {
   return out;
 }
 
+std::string LeaderLengthsNote(std::string_view leader) {
+  return "leader/10-11 " + common::QuotedOctets(leader.substr(10, 2)) + " and leader/20-23 " +
+         common::QuotedOctets(leader.substr(20, 4)) + " are written as \"22\" and \"4500\"";
+}
+
 }  // namespace
 
 bool Utf8MarcRecordClass::IsMarc(std::string_view record) {
@@ -218,8 +223,7 @@ void Utf8MarcRecordClass::MarcRecordIn(std::string_view record) {
   // entry map of the fields it writes.
   if (std::memcmp(leader_.data() + 10, "22", 2) != 0 || std::memcmp(leader_.data() + 20, "4500", 4) != 0)
     [[unlikely]]
-    NoteRepair("Leader", "leader/10-11 " + common::QuotedOctets(leader_.substr(10, 2)) + " and leader/20-23 " +
-                             common::QuotedOctets(leader_.substr(20, 4)) + " are written as \"22\" and \"4500\"");
+    NoteRepair("Leader", LeaderLengthsNote(leader_));
   is_authority_ = leader_[6] == 'z';
   format_code_ = SetFormatCode(leader_);
 
@@ -477,6 +481,11 @@ void Utf8MarcRecordClass::NoteDirectoryEnd(size_t end, size_t base_end) {
     NoteRepair("Directory", "ends at " + where + ", not at octet " + std::to_string(base_end) +
                                 " where the base address ends it");
   }
+}
+
+std::string Utf8MarcRecordClass::LeaderLengthsOnlyRepairText(std::string_view leader) {
+  if (leader.size() < 24) return {};
+  return "Leader: " + LeaderLengthsNote(leader);
 }
 
 void Utf8MarcRecordClass::NoteRepair(std::string_view subject, std::string_view what) {
