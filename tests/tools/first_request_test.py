@@ -3,16 +3,19 @@
 
 Checks that the README quotes every line of scripts/demo/first-request.sh
 word for word, then runs the script in a new folder over records made by
-tools/make_marc_sample.py: the catalogue made by scripts/new-catalogue, a
-request written by qm_write_request into its queue, the program in test
-mode and then in production mode, and a changed record read back through
-the reader (on PostgreSQL by an operator whose role may do no more than
-the update needs); then the README's genre deletion (a 655 with a $2
-source).
-Then scripts/new-catalogue again on the same folder with files
-that overlap: the stored numbers are listed and kept, the new records are
-added and indexed, no setting changes. On SQLite, and on PostgreSQL too
-when scripts/with-postgres has exported QM_PG_HOST.
+tools/make_marc_sample.py and one shaped as other systems write them
+(a 001 of letters, "45 0" leader lengths, a $0, 880 partners): the
+catalogue made by scripts/new-catalogue, a request written by
+qm_write_request into its queue, the program in test mode and then in
+production mode, and changed records read back through the reader (on
+PostgreSQL by an operator whose role may do no more than the update
+needs); then the README's genre deletion (a 655 with a $2 source).
+Then scripts/new-catalogue again on the same folder with files that
+overlap: the records held already, by their number or by the 035 that
+keeps their 001, are listed and kept, the new records are added (one whose
+number is an id the loader gave another under a new id) and indexed, no
+setting changes. On SQLite, and on PostgreSQL too when
+scripts/with-postgres has exported QM_PG_HOST.
 
     first_request_test.py --top DIR --build DIR
 """
@@ -41,6 +44,44 @@ def records(path):
 def write(path, recs):
     with open(path, "wb") as f:
         f.write(b"".join(recs))
+
+
+def exchange_record(leader_tail, fields):
+    """A record of (tag, data) fields; the leader's positions 12 on are
+    `leader_tail`."""
+    directory, body = b"", b""
+    for tag, data in fields:
+        directory += tag + b"%04d%05d" % (len(data) + 1, len(body))
+        body += data + b"\x1e"
+    base = 24 + len(directory) + 1
+    return b"%05dnam a22%05d" % (base + len(body) + 1, base) + leader_tail + directory + b"\x1e" + body + b"\x1d"
+
+
+# As records come from other systems: a 001 of letters with its 003, the
+# leader lengths "45 0", a heading with its authority's URI, and 880s in
+# Cyrillic partnered to a 100 and a 245.
+SUBJECT_URI = b"http://id.example.org/authorities/subjects/sh0000001"
+REAL_SHAPED = exchange_record(b" i 45 0", [
+    (b"001", b"ocm000000777"), (b"003", b"OCoLC"), (b"008", b"070524s2007    ru a          000 0 rus d"),
+    (b"040", b"  \x1faDLC\x1fbeng\x1fcDLC"), (b"100", b"1 \x1f6880-01\x1faIvanov, Ivan."),
+    (b"245", b"10\x1f6880-02\x1faZheleznye dorogi /\x1fcIvan Ivanov."),
+    (b"650", b" 0\x1faRailroads\x1fzRussia.\x1f0" + SUBJECT_URI),
+    (b"880", "1 \x1f6100-01/(N\x1faИванов, Иван.".encode()),
+    (b"880", "10\x1f6245-02/(N\x1faЖелезные дороги /".encode())])
+
+
+def real_shaped_record_kept(where, shown):
+    """Checks the real-shaped record as read back after the request."""
+    wanted = [" 035:  : |a (OCoLC)ocm000000777",
+              " 100:1 : |6 880-01 |a Ivanov, Ivan.",
+              " 245:10: |6 880-02 |a Zheleznye dorogi /",
+              " 650: 0: |a Railways |z Russia. |0 " + SUBJECT_URI.decode(),
+              " 880:1 : |6 100-01/(N |a ",
+              " 880:10: |6 245-02/(N |a "]
+    lines = shown.splitlines()
+    for line in wanted:
+        if not any(l.startswith(line) for l in lines):
+            fail("%s: the real-shaped record lacks %r after the request:\n%s" % (where, line, shown))
 
 
 def readme_quotes_the_script(top):
@@ -117,8 +158,11 @@ def main():
                         "--catalogue", sample], check=True, stderr=subprocess.DEVNULL)
         recs = records(sample)
         first, second = os.path.join(work, "first.mrc"), os.path.join(work, "second.mrc")
-        write(first, recs[:80])
-        write(second, recs[60:])
+        write(first, recs[:80] + [REAL_SHAPED])
+        write(second, recs[60:] + [REAL_SHAPED])
+        # Its id, the next above the file's numbers: the sample's 81 must
+        # then be stored under another.
+        real = 81
         # A record the request changes: a 650 of Railroads among the first 80.
         record = next(i + 1 for i, r in enumerate(recs[:80]) if b"\x1faRailroads" in r)
         for engine, options in engines():
@@ -152,15 +196,17 @@ def main():
             # The README's genre deletion: the 655s of Maps with the source
             # lcgft go, the rest of the record stays.
             maps = next(i + 1 for i, r in enumerate(recs[:80]) if b"\x1faMaps.\x1f2lcgft" in r)
+            run_env = dict(env)
+            with open(os.path.join(folder, "environment")) as f:
+                run_env.update(pair.split("=", 1) for pair in f.read().split()[1:])
+            show = [os.path.join(build, "tools/show_record/qm_show_record"), str(real)]
+            real_shaped_record_kept(where, subprocess.run(show, env=run_env, capture_output=True, text=True).stdout)
             steps = [[os.path.join(build, "tools/write_request/qm_write_request"), "--action", "delete", "--old",
                       "150 BB $aMaps", "--Codes.OldAuthoritySubjectSystemCode", "zlcgft", "--Booleans.SubjectsOnly",
                       "TRUE", "--Booleans.TreatFormGenreAsTopical", "TRUE",
                       os.path.join(folder, "queues/NONE/approved/maps.cor")],
                      [os.path.join(build, "src/application/quillmend"), "--start", "--exit-when-idle"],
                      [os.path.join(build, "tools/show_record/qm_show_record"), str(maps)]]
-            run_env = dict(env)
-            with open(os.path.join(folder, "environment")) as f:
-                run_env.update(pair.split("=", 1) for pair in f.read().split()[1:])
             for step in steps:
                 done = subprocess.run(step, env=run_env, capture_output=True, text=True)
                 if done.returncode != 0:
@@ -170,24 +216,29 @@ def main():
             if any(l.startswith(" 655") and "|a Maps." in l for l in lines) or not any(
                     l.startswith(" 245") for l in lines):
                 fail("%s: record %d after the genre deletion:\n%s" % (where, maps, done.stdout))
-            rows_before = count(engine, folder, options, "SELECT COUNT(*) FROM {p}BIB_INDEX WHERE BIB_ID <= 80")
-            # Again, with a file of which a third is stored already.
+            rows_before = count(engine, folder, options, "SELECT COUNT(*) FROM {p}BIB_INDEX WHERE BIB_ID <= 81")
+            # Again, with a file of which a third is stored already, the
+            # real-shaped record among them under the id it was given.
             again = subprocess.run([os.path.join(top, "scripts/new-catalogue"), folder, second, "--build", build]
                                    + options, env=env, capture_output=True, text=True)
-            listed = [l for l in again.stderr.splitlines() if "is already stored; not replaced" in l]
-            if again.returncode != 1 or len(listed) != 20:
-                fail("%s: a second load ended with %d and listed %d stored numbers, 1 and 20 expected\n%s"
-                     % (where, again.returncode, len(listed), again.stderr))
+            listed = [l.split(": ", 1)[1] for l in again.stderr.splitlines() if "already stored" in l
+                      and l.endswith("; not replaced")]
+            expected = ["record %d: number %d is already stored; not replaced" % (n, n + 60) for n in range(1, 21)]
+            expected.append("record 61: its 001 (OCoLC)ocm000000777 is already stored, in an 035 of record 81; "
+                            "not replaced")
+            if again.returncode != 1 or listed != expected:
+                fail("%s: a second load ended with %d and listed\n%s\n1 and the 20 stored numbers and the "
+                     "real-shaped record expected\n%s" % (where, again.returncode, "\n".join(listed), again.stderr))
             with open(settings_path) as f:
                 if f.read() != settings:
                     fail("%s: a second load changed the settings" % where)
             stored = count(engine, folder, options, "SELECT COUNT(*) FROM {p}BIB_MASTER")
             new_rows = count(engine, folder, options, "SELECT COUNT(DISTINCT BIB_ID) FROM {p}BIB_INDEX "
-                             "WHERE BIB_ID > 80")
-            old_rows = count(engine, folder, options, "SELECT COUNT(*) FROM {p}BIB_INDEX WHERE BIB_ID <= 80")
-            if stored != 120 or new_rows != 40 or old_rows != rows_before:
+                             "WHERE BIB_ID > 81")
+            old_rows = count(engine, folder, options, "SELECT COUNT(*) FROM {p}BIB_INDEX WHERE BIB_ID <= 81")
+            if stored != 121 or new_rows != 40 or old_rows != rows_before:
                 fail("%s: after the second load %d records stored, %d added ones indexed and %d index rows of "
-                     "the first ones (%d before); 120, 40 and the same expected"
+                     "the first ones (%d before); 121, 40 and the same expected"
                      % (where, stored, new_rows, old_rows, rows_before))
     finally:
         shutil.rmtree(work, ignore_errors=True)
