@@ -3,6 +3,10 @@
 #include <sqlext.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+
 
 namespace quillmend::batchcat {
 namespace {
@@ -65,6 +69,7 @@ bool BatchCat::Database::Connect(std::string_view dsn, std::string_view user, st
   const std::string_view dbms(reinterpret_cast<const char*>(name));
   engine_ = dbms.starts_with("SQLite") ? Engine::kSqlite : dbms.starts_with("PostgreSQL") ? Engine::kPostgres
                                                                                            : Engine::kOther;
+  if (engine_ == Engine::kPostgres) RollBackWholeTransactions(dsn, user, password);
   // A data source the driver keeps read-only refuses every change itself.
   SQLCHAR read_only[4] = {};
   SQLGetInfo(dbc_.Get(), SQL_DATA_SOURCE_READ_ONLY, read_only, sizeof read_only, &length);
@@ -94,6 +99,31 @@ bool BatchCat::Database::Connect(std::string_view dsn, std::string_view user, st
   }
   SQLSetConnectAttr(dbc_.Get(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
   return true;
+}
+
+void BatchCat::Database::RollBackWholeTransactions(std::string_view dsn, std::string_view user,
+                                                   std::string_view password) {
+  // The PostgreSQL driver wraps each statement of a transaction in a
+  // savepoint of its own unless told to roll the whole transaction back on
+  // an error, which every refusal here does anyway: the savepoints make the
+  // server work three statements for each of ours. The option goes in a
+  // connection string, so a value that would need quoting there keeps the
+  // connection as it is.
+  for (const std::string_view value : {dsn, user, password})
+    if (value.find_first_of(";{}=") != std::string_view::npos || value.empty()) return;
+  ilsreader::ConnectionHandle whole;
+  if (!SQL_SUCCEEDED(whole.Allocate(env_.Get()))) return;
+  std::string text = "DSN=" + std::string(dsn) + ";UID=" + std::string(user) + ";PWD=" + std::string(password) +
+                     ";Protocol=7.4-1;";
+  SQLCHAR out[1024] = {};
+  SQLSMALLINT out_length = 0;
+  const SQLRETURN rc = SQLDriverConnect(whole.Get(), nullptr, Chars(text), static_cast<SQLSMALLINT>(text.size()), out,
+                                        sizeof out, &out_length, SQL_DRIVER_NOPROMPT);
+  std::fill(text.begin(), text.end(), '\0');
+  std::fill(std::begin(out), std::end(out), SQLCHAR{0});
+  if (!SQL_SUCCEEDED(rc)) return;
+  SQLDisconnect(dbc_.Get());
+  dbc_ = std::move(whole);
 }
 
 void BatchCat::Database::NoteCatalogueFile() {

@@ -75,6 +75,10 @@ class BatchCat::Database {
   [[noreturn]] void Refuse(SQLSMALLINT type, SQLHANDLE handle);
   // The statement of `sql`, prepared at its first run on this connection.
   SQLHSTMT Prepared(std::string_view sql);
+  // On PostgreSQL, connects again so that an error rolls the transaction
+  // back whole rather than each statement to a savepoint of its own; keeps
+  // the connection when that fails.
+  void RollBackWholeTransactions(std::string_view dsn, std::string_view user, std::string_view password);
   void NoteCatalogueFile();
   bool CatalogueFileReplaced() const;
 
