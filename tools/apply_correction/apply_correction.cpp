@@ -298,7 +298,9 @@ void ApplyToRecords(MarcCorrClassUtf8& engine, const std::vector<InputRecord>& r
     }
     const std::string& given = input.text;
     out << RecordLines(given);
-    if (const std::string repairs = LoadRepairs(engine, given); !repairs.empty()) {
+    // As the application does: leader lengths alone lose nothing rewritten.
+    if (const std::string repairs = LoadRepairs(engine, given);
+        !repairs.empty() && repairs != marc::Utf8MarcRecordClass::LeaderLengthsOnlyRepairText(given)) {
       EachLine(out, "not changed: ", repairs);
       continue;
     }

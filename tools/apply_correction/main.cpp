@@ -24,7 +24,8 @@ file reader said of it ("read:"), its lines before, the result code of
 ChangeThisRecord, the change log and, when the record was changed (0 or 2),
 its lines after. A record the load has to repair is not given to the
 engine: "not changed:" and the repair stand in place of its result, as the
-application passes such a record over.
+application passes such a record over (a record whose only repair is its
+leader's lengths is changed, as the application changes it).
 
 The definition file is made of INI lines:
   [Section]      starts a section
