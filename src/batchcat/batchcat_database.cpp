@@ -209,37 +209,7 @@ std::vector<Row> BatchCat::Database::Run(std::string_view sql, const std::vector
   const SQLRETURN executed = SQLExecute(stmt);
   if (!SQL_SUCCEEDED(executed) && executed != SQL_NO_DATA) Refuse(SQL_HANDLE_STMT, stmt);
   std::vector<Row> rows;
-  SQLSMALLINT columns = 0;
-  SQLNumResultCols(stmt, &columns);
-  if (columns <= 0) return rows;
-  for (;;) {
-    const SQLRETURN fetched = SQLFetch(stmt);
-    if (fetched == SQL_NO_DATA) break;
-    if (!SQL_SUCCEEDED(fetched)) Refuse(SQL_HANDLE_STMT, stmt);
-    Row row;
-    for (SQLUSMALLINT c = 1; c <= static_cast<SQLUSMALLINT>(columns); ++c) {
-      std::string value;
-      bool null = false;
-      char buffer[512];
-      for (;;) {
-        SQLLEN indicator = 0;
-        const SQLRETURN got = SQLGetData(stmt, c, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
-        if (got == SQL_NO_DATA) break;
-        if (!SQL_SUCCEEDED(got)) Refuse(SQL_HANDLE_STMT, stmt);
-        if (indicator == SQL_NULL_DATA) {
-          null = true;
-          break;
-        }
-        const std::size_t part = (indicator == SQL_NO_TOTAL || indicator >= static_cast<SQLLEN>(sizeof buffer))
-                                     ? sizeof buffer - 1
-                                     : static_cast<std::size_t>(indicator);
-        value.append(buffer, part);
-        if (got == SQL_SUCCESS) break;
-      }
-      row.push_back(null ? std::nullopt : std::optional<std::string>(std::move(value)));
-    }
-    rows.push_back(std::move(row));
-  }
+  if (!ilsreader::FetchAllRows(stmt, rows)) Refuse(SQL_HANDLE_STMT, stmt);
   return rows;
 }
 

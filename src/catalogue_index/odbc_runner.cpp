@@ -73,40 +73,7 @@ std::vector<Row> OdbcRunner::Run(std::string_view sql, const std::vector<Value>&
 
 std::vector<Row> OdbcRunner::Rows(SQLHSTMT stmt, std::string_view sql) const {
   std::vector<Row> rows;
-  SQLSMALLINT columns = 0;
-  if (!SQL_SUCCEEDED(SQLNumResultCols(stmt, &columns)) || columns <= 0) {
-    SQLFreeStmt(stmt, SQL_CLOSE);
-    return rows;
-  }
-  for (;;) {
-    const SQLRETURN fetched = SQLFetch(stmt);
-    if (fetched == SQL_NO_DATA) break;
-    if (!SQL_SUCCEEDED(fetched)) Refuse(sql, stmt);
-    Row row;
-    for (SQLUSMALLINT c = 1; c <= static_cast<SQLUSMALLINT>(columns); ++c) {
-      std::string value;
-      bool null = false;
-      char buffer[512];
-      for (;;) {
-        SQLLEN indicator = 0;
-        const SQLRETURN got = SQLGetData(stmt, c, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
-        if (got == SQL_NO_DATA) break;
-        if (!SQL_SUCCEEDED(got)) Refuse(sql, stmt);
-        if (indicator == SQL_NULL_DATA) {
-          null = true;
-          break;
-        }
-        // Each part but the last fills the buffer, less its closing zero.
-        const std::size_t part = (indicator == SQL_NO_TOTAL || indicator >= static_cast<SQLLEN>(sizeof buffer))
-                                     ? sizeof buffer - 1
-                                     : static_cast<std::size_t>(indicator);
-        value.append(buffer, part);
-        if (got == SQL_SUCCESS) break;
-      }
-      row.push_back(null ? std::nullopt : std::optional<std::string>(std::move(value)));
-    }
-    rows.push_back(std::move(row));
-  }
+  if (!ilsreader::FetchAllRows(stmt, rows)) Refuse(sql, stmt);
   SQLFreeStmt(stmt, SQL_CLOSE);
   return rows;
 }

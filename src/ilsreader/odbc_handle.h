@@ -6,6 +6,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,5 +80,14 @@ struct Diagnostic {
 
 // Every diagnostic record of `handle` (none for a null handle).
 std::vector<Diagnostic> ReadDiagnostics(SQLSMALLINT type, SQLHANDLE handle);
+
+// A row of a result set: each column as text, nullopt for NULL.
+using TextRow = std::vector<std::optional<std::string>>;
+
+// Appends every row of `stmt`'s result set (none when the statement gives
+// no columns, or the driver cannot say how many) to `rows`, each value read whole however long. False at the
+// first call the driver fails, whose diagnostics `stmt` then holds; the
+// rows read before it stay in `rows`. The cursor stays as it is.
+bool FetchAllRows(SQLHSTMT stmt, std::vector<TextRow>& rows);
 
 }  // namespace quillmend::ilsreader

@@ -7,6 +7,41 @@
 
 namespace quillmend::ilsreader {
 
+bool FetchAllRows(SQLHSTMT stmt, std::vector<TextRow>& rows) {
+  // A statement whose columns the driver cannot tell gives no rows.
+  SQLSMALLINT columns = 0;
+  if (!SQL_SUCCEEDED(SQLNumResultCols(stmt, &columns)) || columns <= 0) return true;
+  for (;;) {
+    const SQLRETURN fetched = SQLFetch(stmt);
+    if (fetched == SQL_NO_DATA) return true;
+    if (!SQL_SUCCEEDED(fetched)) return false;
+    TextRow row;
+    for (SQLUSMALLINT c = 1; c <= static_cast<SQLUSMALLINT>(columns); ++c) {
+      std::string value;
+      bool null = false;
+      char buffer[512];
+      for (;;) {
+        SQLLEN indicator = 0;
+        const SQLRETURN got = SQLGetData(stmt, c, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
+        if (got == SQL_NO_DATA) break;
+        if (!SQL_SUCCEEDED(got)) return false;
+        if (indicator == SQL_NULL_DATA) {
+          null = true;
+          break;
+        }
+        // Each part but the last fills the buffer, less its closing zero.
+        const std::size_t part = (indicator == SQL_NO_TOTAL || indicator >= static_cast<SQLLEN>(sizeof buffer))
+                                     ? sizeof buffer - 1
+                                     : static_cast<std::size_t>(indicator);
+        value.append(buffer, part);
+        if (got == SQL_SUCCESS) break;
+      }
+      row.push_back(null ? std::nullopt : std::optional<std::string>(std::move(value)));
+    }
+    rows.push_back(std::move(row));
+  }
+}
+
 std::vector<Diagnostic> ReadDiagnostics(SQLSMALLINT type, SQLHANDLE handle) {
   std::vector<Diagnostic> out;
   if (handle == SQL_NULL_HANDLE) return out;
