@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <limits>
@@ -12,6 +13,7 @@
 #include <string_view>
 
 #include "common/ascii.h"
+#include "marc/record/byte_scan.h"
 #include "marc/record/record_internal.h"
 
 namespace quillmend::marc {
@@ -69,8 +71,9 @@ class XmlWindow {
   // The first `c` from `from` on; kNone when the file ends first.
   std::size_t Find(char c, std::size_t from) {
     for (;;) {
-      const std::size_t at = text_.find(c, from);
-      if (at != kNone) return at;
+      // Inline, 16 at a time: most searches end within a few octets.
+      const std::size_t at = scan::FindFirst(text_, from, scan::Octet{static_cast<unsigned char>(c)});
+      if (at < text_.size()) return at;
       from = std::max(from, text_.size());
       if (!More()) return kNone;
     }
@@ -274,6 +277,22 @@ ScannedMarkup ScanMarkup(XmlWindow& w, std::size_t open) {
   return m;
 }
 
+// The same octets as a set the byte scanners test 16 at a time, and those
+// a tag's attributes end or quote at.
+constexpr scan::Either kNameStopSet{
+    scan::Either{scan::Either{scan::Octet{' '}, scan::Octet{'\t'}}, scan::Either{scan::Octet{'\r'}, scan::Octet{'\n'}}},
+    scan::Either{scan::Either{scan::Octet{'/'}, scan::Octet{'>'}}, scan::Octet{'<'}}};
+constexpr scan::Either kTagEndOrQuote{scan::Octet{'>'}, scan::Either{scan::Octet{'"'}, scan::Octet{'\''}}};
+
+// The first octet of the set from `p` on, `end` when there is none.
+template <class Set>
+const char* FirstOf(const char* p, const char* end, const Set& set) {
+  for (; end - p >= 16; p += 16)
+    if (const unsigned found = scan::Mask16(p, set); found != 0) return p + std::countr_zero(found);
+  while (p < end && !set.Has(static_cast<unsigned char>(*p))) ++p;
+  return p;
+}
+
 // A tag inside a record that is not one of the record's own and lies whole
 // in `text` from the "<" at `open`: the place after it, read as ScanMarkup
 // reads it; kNone for anything else, which ScanMarkup reads. The tags of a
@@ -287,20 +306,16 @@ std::size_t PassOverTag(std::string_view text, std::size_t open, std::string_vie
   if (p < end && *p == '/') ++p;
   if (p >= end || kNameStops[static_cast<unsigned char>(*p)] || *p == '!' || *p == '?') return kNone;
   const char* const name = p;
-  while (p < end && !kNameStops[static_cast<unsigned char>(*p)]) ++p;
+  p = FirstOf(p, end, kNameStopSet);
   if (p >= end || *p == '<') return kNone;
   const auto size = static_cast<std::size_t>(p - name);
   if (size == record_name.size() && std::memcmp(name, record_name.data(), size) == 0) return kNone;
-  while (p < end) {
+  for (p = FirstOf(p, end, kTagEndOrQuote); p < end; p = FirstOf(p, end, kTagEndOrQuote)) {
     const char c = *p;
     if (c == '>') return static_cast<std::size_t>(p + 1 - begin);
-    if (c == '"' || c == '\'') {
-      // ">" inside a quoted attribute value does not end the tag.
-      const void* const quote = std::memchr(p + 1, c, static_cast<std::size_t>(end - p - 1));
-      if (quote == nullptr) return kNone;
-      p = static_cast<const char*>(quote) + 1;
-      continue;
-    }
+    // ">" inside a quoted attribute value does not end the tag.
+    p = FirstOf(p + 1, end, scan::Octet{static_cast<unsigned char>(c)});
+    if (p >= end) return kNone;
     ++p;
   }
   return kNone;

@@ -477,6 +477,21 @@ TEST(MarcFileXml, RecordElementsWithAndWithoutPrefixAndAttributes) {
   EXPECT_EQ(file.RecordIndex(), 3);
 }
 
+TEST(MarcFileXml, TagsInsideARecordAreReadToTheirOwnEnd) {
+  // Quoted values hide ">", "<" and the record's own tags; a "<" in a name
+  // breaks it off; nested record elements count; so does the record's name
+  // with a prefix or a longer name sharing its start.
+  const std::string first =
+      "<record><datafield tag=\"245\" a='x>y</record>' b=\"<record>\"><subfield code=\"a\">T</subfield>"
+      "</datafield><sub<record>in</record ><recordx/><m:record/></record>";
+  Scratch dir;
+  Utf8MarcFileClass file;
+  file.OpenFile(dir.File("odd.xml", "<collection>" + first + "<record>2</record></collection>"));
+  std::string errors;
+  EXPECT_EQ(ReadAll(file, &errors), (std::vector<std::string>{first, "<record>2</record>"}));
+  EXPECT_EQ(errors, "");
+}
+
 TEST(MarcFileXml, EndTagAsTheLastTextOfTheFile) {
   Scratch dir;
   Utf8MarcFileClass file;
