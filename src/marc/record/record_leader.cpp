@@ -90,8 +90,11 @@ void Utf8MarcRecordClass::ChangeLeaderValue(int iStartingPosition, std::string_v
       return;
     }
   }
-  const std::string old_leader = leader_;
-  leader_ = SafeStuff(leader_, iStartingPosition + 1, n, sNewLeaderValue);
+  // Within the leader, as the guard above has it: the octets replaced where
+  // they stand. Only a change of position 09 may have to be undone.
+  std::string old_leader;
+  if (iStartingPosition == 9) old_leader = leader_;
+  leader_.replace(static_cast<size_t>(iStartingPosition), static_cast<size_t>(n), sNewLeaderValue);
   if (iStartingPosition == 9 && leader_[9] != old_leader[9]) {
     try {
       if (leader_[9] == 'a') {
