@@ -14,6 +14,7 @@
 // before.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -53,10 +54,15 @@ constexpr std::array<bool, 256> kNameStops = [] {
   return stops;
 }();
 
+// The same octets as a set the byte scanners test 16 at a time.
+constexpr scan::Either kNameStopSet{
+    scan::Either{scan::Either{scan::Octet{' '}, scan::Octet{'\t'}}, scan::Either{scan::Octet{'\r'}, scan::Octet{'\n'}}},
+    scan::Either{scan::Either{scan::Octet{'/'}, scan::Octet{'>'}}, scan::Either{scan::Octet{'<'}, scan::Octet{'='}}}};
+
 std::string_view LocalName(std::string_view name) {
-  for (size_t i = name.size(); i > 0; --i)
-    if (name[i - 1] == ':') return name.substr(i);
-  return name;
+  const void* const colon = name.empty() ? nullptr : memrchr(name.data(), ':', name.size());
+  if (colon == nullptr) return name;
+  return name.substr(static_cast<size_t>(static_cast<const char*>(colon) - name.data()) + 1);
 }
 
 // Names compared by their size first: a switch, not a call per name.
@@ -188,9 +194,10 @@ class MarcXmlScan {
   // Reads up to the end of the first record element (or of the text).
   void Run() {
     while (!done_ && p_ < t_.size()) {
-      const size_t lt = t_.find('<', p_);
-      Capture(t_.substr(p_, lt == kNone ? kNone : lt - p_));
-      if (lt == kNone) break;
+      // Inline, 16 at a time: most texts between tags are short.
+      const size_t lt = scan::FindFirst(t_, p_, scan::Octet{'<'});
+      Capture(t_.substr(p_, lt - p_));
+      if (lt == t_.size()) break;
       p_ = lt;
       if (!Markup()) return;
     }
@@ -251,7 +258,7 @@ class MarcXmlScan {
     const size_t open = p_;
     const char next = open + 1 < t_.size() ? t_[open + 1] : '\0';
     if (next == '/' && open + 2 < t_.size() && IsNameStart(t_[open + 2])) return EndTag(open);
-    if (IsNameStart(next)) return StartTag(open);
+    if (IsNameStart(next)) return PlainSubfieldStart(open) || StartTag(open);
     const std::string_view rest = t_.substr(open);
     if (rest.starts_with("<!--")) return PassOver(open, 4, "-->", "comment");
     if (rest.starts_with("<![CDATA[")) {
@@ -304,6 +311,9 @@ class MarcXmlScan {
     const char* const begin = t_.data() + p;
     const char* const end = t_.data() + t_.size();
     const char* c = begin;
+    for (; end - c >= 16; c += 16)
+      if (const unsigned found = scan::Mask16(c, kNameStopSet); found != 0)
+        return {begin, static_cast<size_t>(c + std::countr_zero(found) - begin)};
     while (c < end && !kNameStops[static_cast<unsigned char>(*c)]) ++c;
     return {begin, static_cast<size_t>(c - begin)};
   }
@@ -316,6 +326,7 @@ class MarcXmlScan {
   }
 
   bool EndTag(size_t open);
+  bool PlainSubfieldStart(size_t open);
   bool StartTag(size_t open);
   bool CommonAttributes(size_t& p);
   bool Attributes(size_t open, size_t& p, bool& self_closing);
@@ -335,6 +346,8 @@ class MarcXmlScan {
   size_t taking_level_ = 0;
   size_t field_level_ = kNone;  // the open field element's place in open_
   FieldAttributes attributes_;
+  // The qualified name of the last subfield begun, in the text.
+  std::string_view subfield_name_;
 };
 
 bool MarcXmlScan::EndTag(size_t open) {
@@ -367,6 +380,34 @@ bool MarcXmlScan::EndTag(size_t open) {
   return true;
 }
 
+// A subfield start tag written as the last subfield's was, ` code="a">`
+// after its name, at the place of a data field's subfield: begun as
+// StartTag begins it, in a hundred instructions fewer (3.5 % of all for
+// marc_roundtrip on 3,000 records of the sample's MARCXML, callgrind,
+// 2026-12). False, with nothing done, for any other tag.
+bool MarcXmlScan::PlainSubfieldStart(size_t open) {
+  static constexpr std::string_view kCode = " code=\"";
+  const size_t n = subfield_name_.size();
+  const size_t level = open_.size();
+  if (n == 0 || taking_ != Taking::kNothing || field_level_ == kNone || level != field_level_ + 1 || open + 1 + n + 10 > t_.size()) return false;
+  const char* const at = t_.data() + open + 1;
+  if (std::memcmp(at, subfield_name_.data(), n) != 0 || std::memcmp(at + n, kCode.data(), kCode.size()) != 0 ||
+      at[n + 8] != '"' || at[n + 9] != '>')
+    return false;
+  const char code = at[n + 7];
+  if (code == '"' || code == '&' || code == '<' || (IsXmlSpace(code) && code != ' ')) return false;
+  const size_t inside = record_level_ == kNone ? level + 1 : level - record_level_;
+  ParsedField& f = out_.fields.back();
+  if (inside > kMaxLevels || f.control) return false;
+  open_.push_back({std::string_view(at, n), open});
+  out_.subfields.push_back({code, {out_.texts.size(), 0}});
+  ++f.subfields;
+  taking_ = Taking::kSubfield;
+  taking_level_ = level;
+  p_ = open + 1 + n + 10;
+  return true;
+}
+
 bool MarcXmlScan::StartTag(size_t open) {
   const std::string_view name = NameAt(open + 1);
   size_t p = open + 1 + name.size();
@@ -380,6 +421,7 @@ bool MarcXmlScan::StartTag(size_t open) {
                 std::to_string(kMaxLevels) + " element levels deep");
   open_.push_back({name, open});
   Begin(LocalName(name), level);
+  if (taking_ == Taking::kSubfield && taking_level_ == level && !self_closing) subfield_name_ = name;
   if (self_closing) {
     End(level);
     open_.pop_back();
@@ -396,9 +438,10 @@ bool MarcXmlScan::StartTag(size_t open) {
 bool MarcXmlScan::CommonAttributes(size_t& p) {
   const std::string_view rest = t_.substr(p, 29);
   const auto plain = [](char c) { return c != '"' && c != '&' && c != '<' && !(IsXmlSpace(c) && c != ' '); };
-  // A text cut short within them is read by the general reading.
-  const auto at = [&rest](size_t i, std::string_view text) {
-    return i <= rest.size() && rest.substr(i, text.size()) == text;
+  // A text cut short within them is read by the general reading. The
+  // literal's size is known where the test is made: no call to compare.
+  const auto at = [&rest]<size_t N>(size_t i, const char (&text)[N]) {
+    return i + (N - 1) <= rest.size() && std::memcmp(rest.data() + i, text, N - 1) == 0;
   };
   attributes_.Clear();
   if (at(0, " code=\"") && at(8, "\">") && plain(rest[7])) {
@@ -568,18 +611,12 @@ Treatment TreatmentOf(std::string_view text) {
   static constexpr scan::Either kTreated{scan::Either{scan::HighOctet{}, scan::Octet{'&'}},
                                          scan::Either{scan::Octet{'\r'}, scan::Octet{'\n'}}};
   if (!scan::Any(text, kTreated)) return {};
-  unsigned high = 0;
-  unsigned breaks = 0;
-  unsigned amp = 0;
-  for (const char c : text) {
-    high |= static_cast<unsigned char>(c) & 0x80u;
-    breaks |= static_cast<unsigned>(c == '\r') | static_cast<unsigned>(c == '\n');
-    amp |= static_cast<unsigned>(c == '&');
-  }
+  // One that does, nearly always for its characters beyond ASCII: a block
+  // test for each need, not a branch on every octet.
   Treatment t;
-  t.decompose = high != 0;
-  t.line_breaks = breaks != 0;
-  t.references = amp != 0 || (high != 0 && text.find('\xC2') != std::string_view::npos);
+  t.decompose = scan::Any(text, scan::HighOctet{});
+  t.line_breaks = scan::Any(text, scan::Either{scan::Octet{'\r'}, scan::Octet{'\n'}});
+  t.references = scan::Any(text, scan::Octet{'&'}) || (t.decompose && scan::Any(text, scan::Octet{0xC2}));
   return t;
 }
 
