@@ -70,10 +70,12 @@ bool NameIs(std::string_view name, std::string_view known) {
   return name.size() == known.size() && std::memcmp(name.data(), known.data(), known.size()) == 0;
 }
 
-// A stretch of ParsedRecord::texts.
+// A stretch of ParsedRecord::texts, or, for a text taken in one piece as
+// nearly every one is, of the text read (`direct`), which is not copied.
 struct Span {
   size_t at = 0;
   size_t size = 0;
+  const char* direct = nullptr;
 };
 
 struct ParsedSubfield {
@@ -95,6 +97,7 @@ struct ParsedField {
 // is refused; "" when it is not.
 struct ParsedRecord {
   std::string texts;
+  const char* read_end = nullptr;  // the end of the text read
   bool has_leader = false;
   Span leader;
   std::vector<ParsedField> fields;
@@ -185,8 +188,8 @@ struct FieldAttributes {
 class MarcXmlScan {
  public:
   MarcXmlScan(std::string_view text, ParsedRecord& out) : t_(text), out_(out) {
+    out_.read_end = text.data() + text.size();
     // Room for what a record's text usually holds, taken once.
-    out_.texts.reserve(text.size() / 2);
     out_.fields.reserve(text.size() / 128);
     out_.subfields.reserve(text.size() / 48);
   }
@@ -235,13 +238,29 @@ class MarcXmlScan {
   // decoded later, with the rest of the text's treatment.
   void Capture(std::string_view raw) {
     if (taking_ == Taking::kNothing || raw.empty()) return;
+    Span& taken = Taken();
+    if (taken.size == 0) {
+      taken.direct = raw.data();
+      taken.size = raw.size();
+      return;
+    }
+    Copied(taken);
     out_.texts.append(raw);
-    Taken().size += raw.size();
+    taken.size += raw.size();
+  }
+  // A text taken in pieces is put together in ParsedRecord::texts, where
+  // nothing has been put since its element began.
+  void Copied(Span& taken) {
+    if (taken.direct == nullptr) return;
+    taken.at = out_.texts.size();
+    out_.texts.append(taken.direct, taken.size);
+    taken.direct = nullptr;
   }
   // A CDATA section holds its text as it stands: its "&" is written as a
   // reference, so that decoding gives it back and nothing more.
   void CaptureLiteral(std::string_view raw) {
     if (taking_ == Taking::kNothing) return;
+    Copied(Taken());
     const size_t before = out_.texts.size();
     for (size_t p = 0; p < raw.size();) {
       const size_t amp = raw.find('&', p);
@@ -606,17 +625,20 @@ struct Treatment {
   bool references = false;  // "&", or the lead of the no-break space
 };
 
-Treatment TreatmentOf(std::string_view text) {
+// `readable_end`: the end of the text `text` lies in, which the tests may
+// read up to.
+Treatment TreatmentOf(std::string_view text, const char* readable_end) {
   // Most texts need none: one test of every octet, in blocks.
   static constexpr scan::Either kTreated{scan::Either{scan::HighOctet{}, scan::Octet{'&'}},
                                          scan::Either{scan::Octet{'\r'}, scan::Octet{'\n'}}};
-  if (!scan::Any(text, kTreated)) return {};
+  if (!scan::Any(text, kTreated, readable_end)) return {};
   // One that does, nearly always for its characters beyond ASCII: a block
   // test for each need, not a branch on every octet.
   Treatment t;
-  t.decompose = scan::Any(text, scan::HighOctet{});
-  t.line_breaks = scan::Any(text, scan::Either{scan::Octet{'\r'}, scan::Octet{'\n'}});
-  t.references = scan::Any(text, scan::Octet{'&'}) || (t.decompose && scan::Any(text, scan::Octet{0xC2}));
+  t.decompose = scan::Any(text, scan::HighOctet{}, readable_end);
+  t.line_breaks = scan::Any(text, scan::Either{scan::Octet{'\r'}, scan::Octet{'\n'}}, readable_end);
+  t.references = scan::Any(text, scan::Octet{'&'}, readable_end) ||
+                 (t.decompose && scan::Any(text, scan::Octet{0xC2}, readable_end));
   return t;
 }
 
@@ -649,7 +671,9 @@ std::string NoRoomForFields() {
          ")";
 }
 
-std::string_view SpanText(const ParsedRecord& parsed, Span s) { return std::string_view(parsed.texts).substr(s.at, s.size); }
+std::string_view SpanText(const ParsedRecord& parsed, Span s) {
+  return s.direct != nullptr ? std::string_view(s.direct, s.size) : std::string_view(parsed.texts).substr(s.at, s.size);
+}
 
 // The control fields the scan found, in the order written, their references
 // decoded; `added(index)` after each field FldAdd adds. "" when every field
@@ -685,7 +709,8 @@ class TreatedSubfields {
     for (size_t i = f.first_subfield; i < f.first_subfield + f.subfields; ++i) {
       const ParsedSubfield& sub = parsed.subfields[i];
       const std::string_view text = SpanText(parsed, sub.text);
-      const Treatment needs = TreatmentOf(text);
+      const Treatment needs =
+          TreatmentOf(text, sub.text.direct != nullptr ? parsed.read_end : parsed.texts.data() + parsed.texts.size());
       if (!needs.decompose && !needs.line_breaks && !needs.references) {
         subfields_.push_back({sub.code, text});
         continue;
