@@ -583,7 +583,10 @@ bool DecomposeWellFormedText(std::string_view in, std::string& room, std::string
 namespace {
 
 bool DecomposeWellFormed(std::string_view in, charset::Utf8CharClass& cursor, std::string& out, bool& changed) {
-  std::string room;
+  // The pass writes every octet of the room it reads: the room of the last
+  // text serves the next, which spares a taking and a clearing of it per
+  // text.
+  thread_local std::string room;
   std::string_view decomposed;
   std::string_view first_multi;  // the walk ends with the cursor on it
   bool mark_lead = false;
