@@ -277,7 +277,7 @@ class MarcXmlScan {
     const size_t open = p_;
     const char next = open + 1 < t_.size() ? t_[open + 1] : '\0';
     if (next == '/' && open + 2 < t_.size() && IsNameStart(t_[open + 2])) return EndTag(open);
-    if (IsNameStart(next)) return PlainSubfieldStart(open) || StartTag(open);
+    if (IsNameStart(next)) return PlainSubfieldStart(open) || PlainDataFieldStart(open) || StartTag(open);
     const std::string_view rest = t_.substr(open);
     if (rest.starts_with("<!--")) return PassOver(open, 4, "-->", "comment");
     if (rest.starts_with("<![CDATA[")) {
@@ -346,6 +346,7 @@ class MarcXmlScan {
 
   bool EndTag(size_t open);
   bool PlainSubfieldStart(size_t open);
+  bool PlainDataFieldStart(size_t open);
   bool StartTag(size_t open);
   bool CommonAttributes(size_t& p);
   bool Attributes(size_t open, size_t& p, bool& self_closing);
@@ -367,6 +368,7 @@ class MarcXmlScan {
   FieldAttributes attributes_;
   // The qualified name of the last subfield begun, in the text.
   std::string_view subfield_name_;
+  std::string_view data_field_name_;  // and of the last data field
 };
 
 bool MarcXmlScan::EndTag(size_t open) {
@@ -427,6 +429,37 @@ bool MarcXmlScan::PlainSubfieldStart(size_t open) {
   return true;
 }
 
+// A data field start tag written as the last data field's was, ` tag="245"
+// ind1="1" ind2="0">` after its name, outside any field: begun as StartTag
+// begins it. False, with nothing done, for any other tag.
+bool MarcXmlScan::PlainDataFieldStart(size_t open) {
+  static constexpr std::string_view kTag = " tag=\"";
+  static constexpr std::string_view kInd1 = "\" ind1=\"";
+  static constexpr std::string_view kInd2 = "\" ind2=\"";
+  const size_t n = data_field_name_.size();
+  if (n == 0 || taking_ != Taking::kNothing || field_level_ != kNone || open + 1 + n + 29 > t_.size()) return false;
+  const char* const at = t_.data() + open + 1;
+  const char* const a = at + n;  // the attributes
+  if (std::memcmp(at, data_field_name_.data(), n) != 0 || std::memcmp(a, kTag.data(), kTag.size()) != 0 ||
+      std::memcmp(a + 9, kInd1.data(), kInd1.size()) != 0 || std::memcmp(a + 18, kInd2.data(), kInd2.size()) != 0 ||
+      a[27] != '"' || a[28] != '>')
+    return false;
+  for (const size_t i : {6, 7, 8, 17, 26})
+    if (a[i] == '"' || a[i] == '&' || a[i] == '<' || (IsXmlSpace(a[i]) && a[i] != ' ')) return false;
+  const size_t level = open_.size();
+  const size_t inside = record_level_ == kNone ? level + 1 : level - record_level_;
+  if (inside > kMaxLevels) return false;
+  open_.push_back({std::string_view(at, n), open});
+  field_level_ = level;
+  ParsedField& f = out_.fields.emplace_back();
+  f.first_subfield = out_.subfields.size();
+  f.tag.assign(a + 6, 3);
+  f.ind1 = a[17];
+  f.ind2 = a[26];
+  p_ = open + 1 + n + 29;
+  return true;
+}
+
 bool MarcXmlScan::StartTag(size_t open) {
   const std::string_view name = NameAt(open + 1);
   size_t p = open + 1 + name.size();
@@ -441,6 +474,7 @@ bool MarcXmlScan::StartTag(size_t open) {
   open_.push_back({name, open});
   Begin(LocalName(name), level);
   if (taking_ == Taking::kSubfield && taking_level_ == level && !self_closing) subfield_name_ = name;
+  if (field_level_ == level && !out_.fields.back().control && !self_closing) data_field_name_ = name;
   if (self_closing) {
     End(level);
     open_.pop_back();

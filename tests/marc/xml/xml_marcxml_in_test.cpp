@@ -128,10 +128,10 @@ TEST(XmlRecordIn, ElementsThatCannotBeReadArePassedOver) {
   EXPECT_EQ(Fields(r), (std::vector<std::string>{"245 10 $aT"}));
 }
 
-TEST(XmlRecordIn, ASubfieldWrittenAsTheOneBeforeItIsReadAsAnyOther) {
-  // After a subfield of the common form, tags of the same form where no
-  // subfield begins, and others close to it; with single quotes (a form of
-  // its own) every one is read the same.
+TEST(XmlRecordIn, AFieldOrSubfieldWrittenAsTheOneBeforeItIsReadAsAnyOther) {
+  // After a data field and a subfield of the common form, tags of the same
+  // form where none begins, and others close to it; with single quotes (a
+  // form of its own) every one is read the same.
   std::string body =
       "<marc:datafield tag=\"245\" ind1=\"1\" ind2=\"0\"><marc:subfield code=\"a\">T</marc:subfield>"
       "<marc:subfield code=\"&amp;\">amp</marc:subfield><marc:subfield code=\"b\"/>"
@@ -140,15 +140,21 @@ TEST(XmlRecordIn, ASubfieldWrittenAsTheOneBeforeItIsReadAsAnyOther) {
       "<marc:subfield code=\"e\">x<marc:subfield code=\"f\">y</marc:subfield>z</marc:subfield>"
       "<subfield code=\"g\">no prefix</subfield><marc:subfield code=\"h\">last</marc:subfield></marc:datafield>"
       "<marc:controlfield tag=\"001\"><marc:subfield code=\"i\">in a control field</marc:subfield>"
-      "</marc:controlfield><marc:subfield code=\"j\">outside a field</marc:subfield>";
+      "</marc:controlfield><marc:subfield code=\"j\">outside a field</marc:subfield>"
+      "<marc:datafield tag=\"500\" ind1=\" \" ind2=\" \"><marc:subfield code=\"a\">second</marc:subfield>"
+      "<marc:datafield tag=\"700\" ind1=\"1\" ind2=\" \"><marc:subfield code=\"a\">inner</marc:subfield>"
+      "</marc:datafield></marc:datafield><marc:datafield tag=\"650\" ind1=\"\t\" ind2=\"0\">"
+      "<marc:subfield code=\"a\">tab</marc:subfield></marc:datafield><marc:datafieldx tag=\"510\" ind1=\" \" "
+      "ind2=\" \"><marc:subfield code=\"a\">longer name</marc:subfield></marc:datafieldx>";
   Utf8MarcRecordClass r;
   r.XmlRecordIn(Record(body));
   ASSERT_EQ(r.XmlRecordInErrorText(), "");
   const std::vector<std::string> read = Fields(r);
-  EXPECT_EQ(read, (std::vector<std::string>{"001 in a control field", "245 10 $aT$gno prefix$hlast$&amp$9tab$exyz"}));
-  for (size_t at = body.find("code=\""); at != std::string::npos; at = body.find("code=\"", at)) {
-    body[at + 5] = '\'';
-    body[body.find('"', at + 6)] = '\'';
+  EXPECT_EQ(read, (std::vector<std::string>{"001 in a control field", "245 10 $aT$gno prefix$hlast$&amp$9tab$exyz",
+                                             "500    $asecond", "650  0 $atab"}));
+  for (size_t at = body.find("=\""); at != std::string::npos; at = body.find("=\"", at)) {
+    body[at + 1] = '\'';
+    body[body.find('"', at + 2)] = '\'';
   }
   r.XmlRecordIn(Record(body));
   EXPECT_EQ(Fields(r), read);
