@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -63,6 +64,33 @@ std::string_view LocalName(std::string_view name) {
   const void* const colon = name.empty() ? nullptr : memrchr(name.data(), ':', name.size());
   if (colon == nullptr) return name;
   return name.substr(static_cast<size_t>(static_cast<const char*>(colon) - name.data()) + 1);
+}
+
+// Whether the `n` octets at `a` and at `b` are the same, `n` a name's
+// length: it varies little from one tag to the next, so the branches on it
+// are foreseen, where the library's compare of a length not known here is a
+// call that branches on the octets.
+bool SameOctets(const char* a, const char* b, size_t n) {
+  if (n > 16) return std::memcmp(a, b, n) == 0;
+  if (n >= 8) {
+    std::uint64_t x[4];
+    std::memcpy(&x[0], a, 8);
+    std::memcpy(&x[1], b, 8);
+    std::memcpy(&x[2], a + n - 8, 8);
+    std::memcpy(&x[3], b + n - 8, 8);
+    return ((x[0] ^ x[1]) | (x[2] ^ x[3])) == 0;
+  }
+  if (n >= 4) {
+    std::uint32_t x[4];
+    std::memcpy(&x[0], a, 4);
+    std::memcpy(&x[1], b, 4);
+    std::memcpy(&x[2], a + n - 4, 4);
+    std::memcpy(&x[3], b + n - 4, 4);
+    return ((x[0] ^ x[1]) | (x[2] ^ x[3])) == 0;
+  }
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
 }
 
 // Names compared by their size first: a switch, not a call per name.
@@ -377,7 +405,7 @@ bool MarcXmlScan::EndTag(size_t open) {
   if (!open_.empty()) {
     const std::string_view last = open_.back().name;
     const size_t close = open + 2 + last.size();
-    if (close < t_.size() && t_[close] == '>' && std::memcmp(t_.data() + open + 2, last.data(), last.size()) == 0) {
+    if (close < t_.size() && t_[close] == '>' && SameOctets(t_.data() + open + 2, last.data(), last.size())) {
       p_ = close + 1;
       End(open_.size() - 1);
       open_.pop_back();
@@ -412,7 +440,7 @@ bool MarcXmlScan::PlainSubfieldStart(size_t open) {
   const size_t level = open_.size();
   if (n == 0 || taking_ != Taking::kNothing || field_level_ == kNone || level != field_level_ + 1 || open + 1 + n + 10 > t_.size()) return false;
   const char* const at = t_.data() + open + 1;
-  if (std::memcmp(at, subfield_name_.data(), n) != 0 || std::memcmp(at + n, kCode.data(), kCode.size()) != 0 ||
+  if (!SameOctets(at, subfield_name_.data(), n) || std::memcmp(at + n, kCode.data(), kCode.size()) != 0 ||
       at[n + 8] != '"' || at[n + 9] != '>')
     return false;
   const char code = at[n + 7];
@@ -440,7 +468,7 @@ bool MarcXmlScan::PlainDataFieldStart(size_t open) {
   if (n == 0 || taking_ != Taking::kNothing || field_level_ != kNone || open + 1 + n + 29 > t_.size()) return false;
   const char* const at = t_.data() + open + 1;
   const char* const a = at + n;  // the attributes
-  if (std::memcmp(at, data_field_name_.data(), n) != 0 || std::memcmp(a, kTag.data(), kTag.size()) != 0 ||
+  if (!SameOctets(at, data_field_name_.data(), n) || std::memcmp(a, kTag.data(), kTag.size()) != 0 ||
       std::memcmp(a + 9, kInd1.data(), kInd1.size()) != 0 || std::memcmp(a + 18, kInd2.data(), kInd2.size()) != 0 ||
       a[27] != '"' || a[28] != '>')
     return false;
