@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -321,6 +322,88 @@ std::size_t PassOverTag(std::string_view text, std::size_t open, std::string_vie
   return kNone;
 }
 
+// Whether the `n` octets at `a` and at `b` are the same, n at most 32.
+bool SameShort(const char* a, const char* b, std::size_t n) {
+  std::uint64_t x = 0;
+  std::uint64_t y = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t u;
+    std::uint64_t v;
+    std::memcpy(&u, a + i, 8);
+    std::memcpy(&v, b + i, 8);
+    x |= u ^ v;
+  }
+  for (; i < n; ++i) y |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return (x | y) == 0;
+}
+
+// The tags of a record PassOverTag passed over, by shape, so that a tag
+// written as one before it is passed over at sight: one without a quote
+// whole (`</subfield>`), one whose only quoted value ends just before its
+// ">" up to that value's first quote (`<subfield code="`). PassOverTag
+// reads no octet of a tag past its end, and reads the same octets alike:
+// a match gives the place it gives.
+class PassedTags {
+ public:
+  // The place after the tag at the "<" at `open` when it is written as one
+  // kept; kNone when it is not.
+  std::size_t Match(std::string_view text, std::size_t open) const {
+    const char* const p = text.data() + open;
+    const char* const end = text.data() + text.size();
+    if (end - p < 9) return kNone;
+    const Shape& s = shapes_[Key(p)];
+    if (s.size == 0 || static_cast<std::size_t>(end - p) < s.size || !SameShort(p, s.octets.data(), s.size))
+      return kNone;
+    if (!s.quoted) return open + s.size;
+    const char quote = s.octets[s.size - 1];
+    const char* q = p + s.size;
+    while (q < end && *q != quote) ++q;
+    if (end - q < 2 || q[1] != '>') return kNone;
+    return static_cast<std::size_t>(q + 2 - text.data());
+  }
+
+  // Keeps the shape of the tag from the "<" at `open` to `past`, which
+  // PassOverTag passed over.
+  void Keep(std::string_view text, std::size_t open, std::size_t past) {
+    const char* const p = text.data() + open;
+    const std::size_t n = past - open;
+    if (static_cast<std::size_t>(text.data() + text.size() - p) < 9) return;
+    Shape& s = shapes_[Key(p)];
+    // A name may hold a quote: a shape is kept only of the quotes after it.
+    const char* const name_end = FirstOf(p + 1 + (p[1] == '/' ? 1 : 0), p + n, kNameStopSet);
+    const char* const quote = FirstOf(p, p + n, scan::Either{scan::Octet{'"'}, scan::Octet{'\''}});
+    s.size = 0;
+    if (quote == p + n) {
+      if (n > kLongest) return;
+      s.quoted = false;
+      s.size = static_cast<std::uint8_t>(n);
+    } else {
+      // The value's end quote is the tag's last octet but its ">".
+      const std::size_t prefix = static_cast<std::size_t>(quote - p) + 1;
+      if (quote < name_end || prefix > kLongest || std::memchr(quote + 1, *quote, n - prefix) != p + n - 2) return;
+      s.quoted = true;
+      s.size = static_cast<std::uint8_t>(prefix);
+    }
+    std::memcpy(s.octets.data(), p, s.size);
+  }
+
+ private:
+  static constexpr std::size_t kLongest = 32;
+  struct Shape {
+    std::uint8_t size = 0;  // 0: none
+    bool quoted = false;
+    std::array<char, kLongest> octets;
+  };
+  // By the eight octets after the "<": the name's start, or all of it.
+  static std::size_t Key(const char* p) {
+    std::uint64_t x;
+    std::memcpy(&x, p + 1, 8);
+    return static_cast<std::size_t>((x * 0x9E3779B97F4A7C15u) >> 58);
+  }
+  std::array<Shape, 64> shapes_{};
+};
+
 // A record element: local name "record", with or without a prefix.
 bool IsRecordName(std::string_view name) {
   const std::size_t colon = name.rfind(':');
@@ -560,10 +643,16 @@ bool Utf8MarcFileClass::ReadXmlRecord(std::string& out) {
   }
   const uint64_t start = w.Offset();
   const std::string record_name(name_of(m));
+  PassedTags passed;
   for (int depth = m.self_closing ? 0 : 1; depth > 0;) {
     const std::size_t open = w.Find('<', m.end);
     if (open != kNone) {
+      if (const std::size_t past = passed.Match(w.text(), open); past != kNone) {
+        m.end = past;
+        continue;
+      }
       if (const std::size_t past = PassOverTag(w.text(), open, record_name); past != kNone) {
+        passed.Keep(w.text(), open, past);
         m.end = past;
         continue;
       }

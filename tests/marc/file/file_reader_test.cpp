@@ -492,6 +492,21 @@ TEST(MarcFileXml, TagsInsideARecordAreReadToTheirOwnEnd) {
   EXPECT_EQ(errors, "");
 }
 
+TEST(MarcFileXml, ATagWrittenLikeOneBeforeItIsReadToItsOwnEnd) {
+  // Tags that begin as one read before them and end otherwise: a value
+  // holding ">", a second value, a "/>", and a name holding a quote, which
+  // runs on to the next quote past the first record's end tag.
+  const std::string first =
+      "<record><abcdefgh a=\"1\">t</abcdefgh><abcdefgh a=\"2>3\">t</abcdefgh><abcdefgh a=\"1\" b='>'>t"
+      "</abcdefgh><abcdefgh a=\"1\"/></abcdefgh\"\"></abcdefgh\"x y\"></record>\"></record>";
+  Scratch dir;
+  Utf8MarcFileClass file;
+  file.OpenFile(dir.File("shapes.xml", "<collection>" + first + "<record>2</record></collection>"));
+  std::string errors;
+  EXPECT_EQ(ReadAll(file, &errors), (std::vector<std::string>{first, "<record>2</record>"}));
+  EXPECT_EQ(errors, "");
+}
+
 TEST(MarcFileXml, EndTagAsTheLastTextOfTheFile) {
   Scratch dir;
   Utf8MarcFileClass file;
