@@ -41,18 +41,26 @@ std::string ProposalTextOfField(Utf8MarcRecordClass& record) {
 std::string Utf8MarcRecordClass::FldTextWithOnlyCertainSubfields(std::string_view sSubfieldsToInclude,
                                                                  std::string_view sSubfieldsToExclude) const {
   if (FldPointer() < 0) return {};
-  const std::string text = FldText();
+  std::string text = FldText();
   if (FldTag().starts_with("00")) return text;
   const std::string_view include = sSubfieldsToInclude.empty() ? display::kDefaultSubfields : sSubfieldsToInclude;
   // The field's text holds its undeleted subfields in order, each as the
   // delimiter, its one-octet code and its text.
+  auto kept = [&](std::string_view subfield) {
+    const std::string_view code = subfield.substr(1, 1);
+    return !FoundIn(code, sSubfieldsToExclude) && FoundIn(code, include);
+  };
+  // Most often every subfield stays: the text is then the answer as it is.
+  bool whole = text.empty() || text[0] == kDelimiter;
+  for (std::size_t at = 0; whole && at != std::string::npos; at = text.find(kDelimiter, at + 1))
+    whole = kept(std::string_view(text).substr(at, 2));
+  if (whole) return text;
   std::string out;
   std::size_t at = text.find(kDelimiter);
   while (at != std::string::npos) {
     const std::size_t next = text.find(kDelimiter, at + 1);
     const std::string_view subfield = std::string_view(text).substr(at, next == std::string::npos ? next : next - at);
-    const std::string_view code = subfield.substr(1, 1);
-    if (!FoundIn(code, sSubfieldsToExclude) && FoundIn(code, include)) out += subfield;
+    if (kept(subfield)) out += subfield;
     at = next;
   }
   return out;
@@ -63,8 +71,9 @@ std::string Utf8MarcRecordClass::FldTextFormatted(std::int32_t iOutput, bool bIn
                                                   std::string_view sSubfieldsToInclude,
                                                   std::string_view sSubfieldsToExclude) {
   if (FldPointer() < 0 || iOutput < 0 || iOutput > 15 || iOutput == 6) return {};
-  auto wrapped = [&](std::string_view body) {
-    return bIncludeRtfWrapper ? display::RtfDocument(body, iRtfFontSizeInPoints) : std::string(body);
+  auto wrapped = [&](std::string body) -> std::string {
+    if (bIncludeRtfWrapper) return display::RtfDocument(body, iRtfFontSizeInPoints);
+    return body;
   };
   auto rtf_body = [this](std::string_view text) { return TranslateMarc2RTF(text, false, 10, true, true, false); };
   if (iOutput == 4) return ProposalTextOfField(*this);

@@ -3,6 +3,7 @@
 #include "marc/utf8_marc_record.h"
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,11 +22,22 @@ namespace {
 using display::kDelimiter;
 
 constexpr char32_t kDelimiterCode = 8225;  // U+2021, the double dagger that shows a delimiter
+constexpr std::string_view kDelimiterEscape = "\\u8225?";
 
 void AppendUnicodeEscape(std::string& out, std::uint32_t unit) {
+  char digits[16];
+  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, unit);
   out += "\\u";
-  out += std::to_string(unit);
+  out.append(digits, end.ptr);
   out += '?';
+}
+
+// The value of the four hex digits at `at` of `hex`, as UcsHex writes them.
+std::uint32_t HexUnit(std::string_view hex, std::size_t at) {
+  std::uint32_t unit = 0;
+  for (std::size_t k = at; k < at + 4; ++k)
+    unit = unit * 16 + static_cast<std::uint32_t>(common::HexDigitValue(static_cast<unsigned char>(hex[k])));
+  return unit;
 }
 
 // The character a "\'hh" escape names: by Windows code page 1256 for the
@@ -114,13 +126,15 @@ std::string Utf8MarcRecordClass::TranslateMarc2RTF(std::string_view sIn, bool bI
                                                    std::int16_t iFontSizeForRtfInPoints,
                                                    bool bTranslateCurlyBraces, bool bTranslateBackslashes,
                                                    bool bDoNotTranslateHighEnd) {
-  std::string text(sIn);
+  std::string translated;
   if (!Utf8Mode()) {
+    translated = sIn;
     std::string indicators = FldInd();  // the translation may change them: a copy
     bool changed = false;
     bool error = false;
-    TranslateMarc2Utf8OneField(MarcRecordFormat(), FldTag(), indicators, text, changed, error);
+    TranslateMarc2Utf8OneField(MarcRecordFormat(), FldTag(), indicators, translated, changed, error);
   }
+  const std::string_view text = Utf8Mode() ? sIn : std::string_view(translated);
   std::string body;
   body.reserve(text.size() + text.size() / 4);
   std::optional<charset::Utf8CharClass> character;
@@ -134,13 +148,13 @@ std::string Utf8MarcRecordClass::TranslateMarc2RTF(std::string_view sIn, bool bI
     if (plain(text[i])) {
       std::size_t end = i + 1;
       while (end < n && plain(text[end])) ++end;
-      body.append(text, i, end - i);
+      body.append(text.substr(i, end - i));
       i = end;
       continue;
     }
     const auto b = static_cast<unsigned char>(text[i]);
     if (b == static_cast<unsigned char>(kDelimiter)) {
-      AppendUnicodeEscape(body, kDelimiterCode);
+      body += kDelimiterEscape;
       if (i + 1 < n) body += text[i + 1];  // the subfield code
       i += 2;
       continue;
@@ -164,14 +178,14 @@ std::string Utf8MarcRecordClass::TranslateMarc2RTF(std::string_view sIn, bool bI
       ++i;
       continue;
     }
-    const std::string_view octets = std::string_view(text).substr(i, display::Utf8OctetsOf(b));
+    const std::string_view octets = text.substr(i, display::Utf8OctetsOf(b));
     if (!character) character.emplace();
     character->Utf8Char(octets);
     const std::string hex = character->UcsHex();
     // A character above U+FFFF is written as its two UTF-16 units, as RTF
     // readers take it, each an escape of its own.
     for (std::size_t unit = 0; unit + 4 <= hex.size(); unit += 4)
-      AppendUnicodeEscape(body, static_cast<std::uint32_t>(std::stoul(hex.substr(unit, 4), nullptr, 16)));
+      AppendUnicodeEscape(body, HexUnit(hex, unit));
     i += octets.size();
   }
   return bIncludeRtfWrapper ? display::RtfDocument(body, iFontSizeForRtfInPoints) : body;

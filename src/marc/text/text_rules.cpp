@@ -225,13 +225,33 @@ std::string RemoveDelimiters(std::string_view text, std::string_view replacement
 }
 
 std::string AddSpacesAroundDelimiters(std::string_view text) {
-  std::string out(text);
-  if (out.size() < 2) return out;
-  for (std::size_t p = out.size() - 1; p >= 1; --p) {  // 1-based; last element skipped
-    if (out[p - 1] != kDelimiter) continue;
-    out.insert(std::min(out.size(), p + 1), 1, ' ');
-    if (p > 1) out.insert(p - 1, 1, ' ');
+  std::string out;
+  if (text.size() < 2) return std::string(text);
+  if (text.find(std::string_view("\x1f\x1f", 2)) != std::string_view::npos) {
+    // Two delimiters side by side: each, from the last, gets a blank after
+    // the two octets that follow it by then (the second's own blank among
+    // them) and one before it unless it is first.
+    out = text;
+    for (std::size_t p = out.size() - 1; p >= 1; --p) {  // 1-based; last element skipped
+      if (out[p - 1] != kDelimiter) continue;
+      out.insert(std::min(out.size(), p + 1), 1, ' ');
+      if (p > 1) out.insert(p - 1, 1, ' ');
+    }
+    return out;
   }
+  // Each delimiter but a last octet becomes a blank (unless it is first),
+  // itself, its code and a blank.
+  out.reserve(text.size() + text.size() / 4 + 2);
+  std::size_t from = 0;
+  for (std::size_t at = text.find(kDelimiter); at != std::string_view::npos && at + 1 < text.size();
+       at = text.find(kDelimiter, from)) {
+    out.append(text.substr(from, at - from));
+    if (at > 0) out += ' ';
+    out.append(text.substr(at, 2));
+    out += ' ';
+    from = at + 2;
+  }
+  out.append(text.substr(from));
   return out;
 }
 

@@ -136,6 +136,10 @@ TEST(DelimiterEdits, SpacesAroundDelimiters) {
   EXPECT_EQ(AddSpacesAroundDelimiters(D("‡aSmith, ‡d1900-")), D("‡a Smith,  ‡d 1900-"));
   EXPECT_EQ(AddSpacesAroundDelimiters(D("abc‡")), D("abc‡"));
   EXPECT_EQ(AddSpacesAroundDelimiters(D("x‡a")), D("x ‡a "));
+  EXPECT_EQ(AddSpacesAroundDelimiters(D("‡a‡")), D("‡a ‡"));
+  // A delimiter whose code is a delimiter takes the blank put before that one.
+  EXPECT_EQ(AddSpacesAroundDelimiters(D("‡‡a")), D("‡  ‡a "));
+  EXPECT_EQ(AddSpacesAroundDelimiters(D("b‡‡‡a")), D("b ‡  ‡  ‡a "));
   EXPECT_EQ(RemoveSpacesAroundDelimiters(D("‡a Smith ‡d 1900- ")), D("‡aSmith‡d1900-"));
   EXPECT_EQ(RemoveSpacesAroundDelimiters(D("  ab ‡c d")), D("ab‡cd"));
   EXPECT_EQ(RemoveSpacesAroundDelimiters(D("  ab‡c d")), D("  ab‡cd"));
