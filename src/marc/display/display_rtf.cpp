@@ -188,7 +188,8 @@ std::string Utf8MarcRecordClass::TranslateMarc2RTF(std::string_view sIn, bool bI
       AppendUnicodeEscape(body, HexUnit(hex, unit));
     i += octets.size();
   }
-  return bIncludeRtfWrapper ? display::RtfDocument(body, iFontSizeForRtfInPoints) : body;
+  if (bIncludeRtfWrapper) return display::RtfDocument(body, iFontSizeForRtfInPoints);
+  return body;
 }
 
 std::string Utf8MarcRecordClass::TranslateRTF2Marc(std::string_view sIn, std::int32_t lfCharSet) const {

@@ -19,11 +19,16 @@ constexpr std::string_view kBullet = "\x95";
 // putting a replacement before it appends.
 class ConvertedTail {
  public:
+  explicit ConvertedTail(std::size_t expected) { reversed_.reserve(expected); }
   bool empty() const { return reversed_.empty(); }
   std::size_t size() const { return reversed_.size(); }
   // The k-th octet of the converted text from its start; Requires: k < size().
   char at(std::size_t k) const { return reversed_[reversed_.size() - 1 - k]; }
-  void Prepend(std::string_view piece) { reversed_.append(piece.rbegin(), piece.rend()); }
+  void Prepend(std::string_view piece) {
+    const std::size_t at = reversed_.size();
+    reversed_.resize(at + piece.size());
+    std::reverse_copy(piece.begin(), piece.end(), reversed_.begin() + static_cast<std::ptrdiff_t>(at));
+  }
   void Prepend(char c) { reversed_ += c; }
   // Removes the first `k` octets (fewer when there are fewer).
   void DropFront(std::size_t k) { reversed_.resize(reversed_.size() - std::min(k, reversed_.size())); }
@@ -98,7 +103,7 @@ std::size_t PlainRunStart(std::string_view in, std::size_t end) {
 }
 
 std::string SingleByteText(std::string_view in, const Flavor& flavor) {
-  ConvertedTail tail;
+  ConvertedTail tail(in.size() + 8);
   for (std::size_t p = in.size(); p-- > 0;) {
     const auto b = static_cast<unsigned char>(in[p]);
     if (Plain(in[p])) {
@@ -127,7 +132,7 @@ std::string SingleByteText(std::string_view in, const Flavor& flavor) {
 }
 
 std::string Utf8Text(std::string_view in, const Flavor& flavor) {
-  ConvertedTail tail;
+  ConvertedTail tail(in.size() + 8);
   std::size_t q = in.size();  // octets not yet read: in[0, q)
   while (q > 0) {
     if (Plain(in[q - 1])) {
@@ -185,6 +190,8 @@ std::string Utf8Text(std::string_view in, const Flavor& flavor) {
 }  // namespace
 
 std::string Utf8MarcRecordClass::Marc2MsoftAscii(std::string_view sIn, std::int32_t sFlavor) const {
+  // Text of octets that stand for themselves comes out as it went in.
+  if (std::all_of(sIn.begin(), sIn.end(), Plain)) return std::string(sIn);
   const Flavor flavor(sFlavor);
   return Utf8Mode() ? Utf8Text(sIn, flavor) : SingleByteText(sIn, flavor);
 }
