@@ -28,13 +28,21 @@ void RawToHex(sqlite3_context* ctx, int, sqlite3_value** argv) {
   const auto* bytes = static_cast<const unsigned char*>(sqlite3_value_blob(argv[0]));
   const int n = sqlite3_value_bytes(argv[0]);
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(static_cast<size_t>(n) * 2);
-  for (int i = 0; i < n; ++i) {
-    out.push_back(kDigits[bytes[i] >> 4]);
-    out.push_back(kDigits[bytes[i] & 15]);
+  if (n <= 0) {
+    sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
+    return;
   }
-  sqlite3_result_text(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+  // The digits go straight into memory that SQLite takes over.
+  auto* out = static_cast<char*>(sqlite3_malloc64(static_cast<sqlite3_uint64>(n) * 2));
+  if (out == nullptr) {
+    sqlite3_result_error_nomem(ctx);
+    return;
+  }
+  for (int i = 0; i < n; ++i) {
+    out[2 * i] = kDigits[bytes[i] >> 4];
+    out[2 * i + 1] = kDigits[bytes[i] & 15];
+  }
+  sqlite3_result_text64(ctx, out, static_cast<sqlite3_uint64>(n) * 2, sqlite3_free, SQLITE_UTF8);
 }
 
 // HEXTORAW(text) and HEXTOBLOB(text): the bytes the hexadecimal digits stand

@@ -29,17 +29,21 @@ void SplitAtSeparator(std::string& source, std::string& head, std::string_view s
 }
 
 std::string Hex2String(std::string_view hex) {
-  std::string out;
-  out.reserve((hex.size() + 1) / 2);
-  for (std::size_t i = 0; i < hex.size(); i += 2) {
-    const std::string_view pair = hex.substr(i, 2);
-    int value = 0;
-    for (const char c : pair) {
-      const int d = HexDigitValue(static_cast<unsigned char>(c));
-      if (d < 0) break;
-      value = value * 16 + d;
-    }
-    out += static_cast<char>(value);
+  static constexpr std::array<signed char, 256> kValue = [] {
+    std::array<signed char, 256> value{};
+    for (int c = 0; c < 256; ++c)
+      value[static_cast<std::size_t>(c)] = static_cast<signed char>(HexDigitValue(static_cast<unsigned char>(c)));
+    return value;
+  }();
+  auto digit = [&](std::size_t i) { return kValue[static_cast<unsigned char>(hex[i])]; };
+  // Each pair is one octet; a pair ends at a character that is no digit,
+  // and a last lone digit is an octet of its own.
+  std::string out((hex.size() + 1) / 2, '\0');
+  for (std::size_t i = 0, k = 0; i < hex.size(); i += 2, ++k) {
+    const int high = digit(i);
+    if (high < 0) continue;  // the octet stays 0
+    const int low = i + 1 < hex.size() ? digit(i + 1) : -1;
+    out[k] = static_cast<char>(low < 0 ? high : high * 16 + low);
   }
   return out;
 }
