@@ -3,6 +3,7 @@
 #include "marc/utf8_marc_record.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <optional>
 #include <span>
@@ -141,9 +142,13 @@ std::string Utf8MarcRecordClass::TranslateMarc2RTF(std::string_view sIn, bool bI
   const std::size_t n = text.size();
   // The octets RTF takes as they are: ASCII but the delimiter, the
   // backslash and the braces.
-  const auto plain = [](char c) {
-    return static_cast<unsigned char>(c) < 0x80 && c != kDelimiter && c != '\\' && c != '{' && c != '}';
-  };
+  static constexpr std::array<bool, 256> kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0; c < 0x80; ++c)
+      plain[static_cast<std::size_t>(c)] = c != kDelimiter && c != '\\' && c != '{' && c != '}';
+    return plain;
+  }();
+  const auto plain = [](char c) { return kPlain[static_cast<unsigned char>(c)]; };
   for (std::size_t i = 0; i < n;) {
     if (plain(text[i])) {
       std::size_t end = i + 1;

@@ -3,6 +3,7 @@
 #include "marc/utf8_marc_record.h"
 
 #include <algorithm>
+#include <array>
 
 #include "marc/display/display_internal.h"
 
@@ -80,6 +81,15 @@ const display::WindowsComposition* FindComposition(unsigned char mark_marc8, std
 }
 
 bool IsCombiningMarkUtf8(std::string_view span) {
+  // The first octets of the marks, so that most characters are passed over
+  // at one look.
+  static constexpr std::array<bool, 256> kLeads = [] {
+    std::array<bool, 256> leads{};
+    for (const display::WindowsComposition& c : display::kWindowsCompositions)
+      if (!c.mark_utf8.empty()) leads[static_cast<unsigned char>(c.mark_utf8[0])] = true;
+    return leads;
+  }();
+  if (!span.empty() && !kLeads[static_cast<unsigned char>(span[0])]) return false;
   return std::any_of(std::begin(display::kWindowsCompositions), std::end(display::kWindowsCompositions),
                      [span](const display::WindowsComposition& c) { return c.mark_utf8 == span; });
 }
