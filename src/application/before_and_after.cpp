@@ -1,9 +1,9 @@
 #include "application/before_and_after.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include <sys/stat.h>
@@ -27,22 +27,36 @@ constexpr std::string_view kAllCodes = "0123456789abcdefghijklmnopqrstuvwxyz";
 std::vector<std::string> FieldsOf(marc::Utf8MarcRecordClass& record) {
   std::vector<std::string> fields;
   if (!record.FldMoveTop()) return fields;
-  while (record.FldMoveNext(true)) fields.push_back(record.FldTag() + '\0' + record.FldText());
+  while (record.FldMoveNext(true)) {
+    std::string field = record.FldTag();
+    field += '\0';
+    field += record.FldText();
+    fields.push_back(std::move(field));
+  }
   return fields;
 }
 
-std::unordered_set<std::string_view> SetOf(const std::vector<std::string>& fields) {
-  return std::unordered_set<std::string_view>(fields.begin(), fields.end());
+// The fields in order of their octets, to be looked up by halves: a
+// record's few dozen fields mostly differ in their tags, so that this
+// costs less than hashing each whole text.
+using FieldSet = std::vector<std::string_view>;
+
+FieldSet SetOf(const std::vector<std::string>& fields) {
+  FieldSet set(fields.begin(), fields.end());
+  std::sort(set.begin(), set.end());
+  return set;
 }
+
+bool Holds(const FieldSet& set, std::string_view field) { return std::binary_search(set.begin(), set.end(), field); }
 
 // The pair line of `record`, whose fields are `fields`, with each field
 // that `others` lacks set in bold.
 std::string MarkedLine(marc::Utf8MarcRecordClass& record, const std::vector<std::string>& fields,
-                       const std::unordered_set<std::string_view>& others) {
+                       const FieldSet& others) {
   std::string text = record.TextFormatted(10, 2, "", true, 10, 0);
   if (!record.FldMoveTop()) return text;
   for (std::size_t i = 0; record.FldMoveNext(true); ++i) {
-    if (i < fields.size() && others.count(fields[i]) > 0) continue;
+    if (i < fields.size() && Holds(others, fields[i])) continue;
     const std::string search = std::string("\\f1 ") + (record.FldChanged() ? "*" : " ") + record.FldTag() + ":" +
                                record.FldInd() + ": \\f0 " +
                                record.FldTextFormatted(10, false, 10, kAllCodes, "");

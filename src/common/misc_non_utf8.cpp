@@ -38,13 +38,15 @@ std::string Hex2String(std::string_view hex) {
   auto digit = [&](std::size_t i) { return kValue[static_cast<unsigned char>(hex[i])]; };
   // Each pair is one octet; a pair ends at a character that is no digit,
   // and a last lone digit is an octet of its own.
-  std::string out((hex.size() + 1) / 2, '\0');
-  for (std::size_t i = 0, k = 0; i < hex.size(); i += 2, ++k) {
-    const int high = digit(i);
-    if (high < 0) continue;  // the octet stays 0
-    const int low = i + 1 < hex.size() ? digit(i + 1) : -1;
-    out[k] = static_cast<char>(low < 0 ? high : high * 16 + low);
+  auto octet = [](int high, int low) { return static_cast<char>(high < 0 ? 0 : low < 0 ? high : high * 16 + low); };
+  const std::size_t pairs = hex.size() / 2;
+  std::string out(pairs + hex.size() % 2, '\0');
+  for (std::size_t k = 0; k < pairs; ++k) {
+    const int high = digit(2 * k);
+    const int low = digit(2 * k + 1);
+    out[k] = (high | low) >= 0 ? static_cast<char>(high * 16 + low) : octet(high, low);
   }
+  if (hex.size() % 2 != 0) out[pairs] = octet(digit(hex.size() - 1), -1);
   return out;
 }
 

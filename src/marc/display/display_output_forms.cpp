@@ -3,6 +3,7 @@
 // display, each made from the field cut to the chosen subfields.
 #include "marc/utf8_marc_record.h"
 
+#include "common/ascii.h"
 #include "marc/display/display_internal.h"
 #include "marc/record/record_internal.h"
 
@@ -46,8 +47,15 @@ std::string Utf8MarcRecordClass::FldTextWithOnlyCertainSubfields(std::string_vie
   const std::string_view include = sSubfieldsToInclude.empty() ? display::kDefaultSubfields : sSubfieldsToInclude;
   // The field's text holds its undeleted subfields in order, each as the
   // delimiter, its one-octet code and its text.
+  // Every code of the default list, and nothing left out: a digit, a
+  // lower-case letter, or no code at all (a delimiter that ends the text).
+  const bool every_default = include == display::kDefaultSubfields && sSubfieldsToExclude.empty();
   auto kept = [&](std::string_view subfield) {
     const std::string_view code = subfield.substr(1, 1);
+    if (every_default) {
+      const unsigned char c = code.empty() ? static_cast<unsigned char>('a') : static_cast<unsigned char>(code[0]);
+      return common::IsAsciiDigit(c) || common::IsAsciiLower(c);
+    }
     return !FoundIn(code, sSubfieldsToExclude) && FoundIn(code, include);
   };
   // Most often every subfield stays: the text is then the answer as it is.
