@@ -184,28 +184,8 @@ std::vector<Row> BatchCat::Database::Run(std::string_view sql, const std::vector
       SQLFreeStmt(stmt, SQL_RESET_PARAMS);
     }
   } closed{stmt};
-  // The bound buffers stay put until the statement has run.
-  std::vector<std::int64_t> numbers(values.size());
-  std::vector<SQLLEN> lengths(values.size());
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    const auto n = static_cast<SQLUSMALLINT>(i + 1);
-    SQLRETURN rc = SQL_ERROR;
-    if (const auto* number = std::get_if<std::int64_t>(&values[i])) {
-      numbers[i] = *number;
-      lengths[i] = 0;
-      rc = SQLBindParameter(stmt, n, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &numbers[i], 0,
-                            &lengths[i]);
-    } else {
-      const bool binary = std::holds_alternative<Binary>(values[i]);
-      const std::string_view octets =
-          binary ? std::get<Binary>(values[i]).octets : std::get<std::string_view>(values[i]);
-      lengths[i] = static_cast<SQLLEN>(octets.size());
-      rc = SQLBindParameter(stmt, n, SQL_PARAM_INPUT, binary ? SQL_C_BINARY : SQL_C_CHAR,
-                            binary ? SQL_VARBINARY : SQL_VARCHAR, std::max<SQLULEN>(octets.size(), 1), 0,
-                            const_cast<char*>(octets.data()), lengths[i], &lengths[i]);
-    }
-    if (!SQL_SUCCEEDED(rc)) Refuse(SQL_HANDLE_STMT, stmt);
-  }
+  ilsreader::BoundParameters bound;
+  if (!ilsreader::BindParameters(stmt, values, bound)) Refuse(SQL_HANDLE_STMT, stmt);
   const SQLRETURN executed = SQLExecute(stmt);
   if (!SQL_SUCCEEDED(executed) && executed != SQL_NO_DATA) Refuse(SQL_HANDLE_STMT, stmt);
   std::vector<Row> rows;

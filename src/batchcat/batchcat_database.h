@@ -23,9 +23,7 @@
 namespace quillmend::batchcat {
 
 // Octets bound as binary data (record segments).
-struct Binary {
-  std::string_view octets;
-};
+using Binary = ilsreader::OdbcBinary;
 using Value = std::variant<std::int64_t, std::string_view, Binary>;
 using Row = std::vector<std::optional<std::string>>;  // nullopt for NULL
 

@@ -2,8 +2,6 @@
 
 #include <sqlext.h>
 
-#include <algorithm>
-
 #include "common/ascii.h"
 
 namespace quillmend::catalogue_index {
@@ -49,23 +47,8 @@ std::vector<Row> OdbcRunner::Run(std::string_view sql, const std::vector<Value>&
     found = prepared_.emplace(std::string(sql), std::move(made)).first;
   }
   const SQLHSTMT stmt = found->second->Get();
-  // The bound buffers stay put until the statement has run.
-  std::vector<std::int64_t> numbers(values.size());
-  std::vector<SQLLEN> lengths(values.size());
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    const auto n = static_cast<SQLUSMALLINT>(i + 1);
-    SQLRETURN rc = SQL_ERROR;
-    if (const auto* number = std::get_if<std::int64_t>(&values[i])) {
-      numbers[i] = *number;
-      rc = SQLBindParameter(stmt, n, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &numbers[i], 0, &lengths[i]);
-    } else {
-      const std::string_view text = std::get<std::string_view>(values[i]);
-      lengths[i] = static_cast<SQLLEN>(text.size());
-      rc = SQLBindParameter(stmt, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, std::max<SQLULEN>(text.size(), 1), 0,
-                            Chars(text), lengths[i], &lengths[i]);
-    }
-    if (!SQL_SUCCEEDED(rc)) Refuse(sql, stmt);
-  }
+  ilsreader::BoundParameters bound;
+  if (!ilsreader::BindParameters(stmt, values, bound)) Refuse(sql, stmt);
   const SQLRETURN executed = SQLExecute(stmt);
   if (!SQL_SUCCEEDED(executed) && executed != SQL_NO_DATA) Refuse(sql, stmt);
   return Rows(stmt, sql);

@@ -6,8 +6,11 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 namespace quillmend::ilsreader {
@@ -89,5 +92,38 @@ using TextRow = std::vector<std::optional<std::string>>;
 // first call the driver fails, whose diagnostics `stmt` then holds; the
 // rows read before it stay in `rows`. The cursor stays as it is.
 bool FetchAllRows(SQLHSTMT stmt, std::vector<TextRow>& rows);
+
+// Octets bound as binary data rather than text.
+struct OdbcBinary {
+  std::string_view octets;
+};
+
+// What bound parameters point at: it must stay put until the statement
+// has run.
+struct BoundParameters {
+  std::vector<std::int64_t> numbers;
+  std::vector<SQLLEN> lengths;
+};
+
+SQLRETURN BindParameter(SQLHSTMT stmt, SQLUSMALLINT n, std::int64_t value, std::int64_t& number, SQLLEN& length);
+SQLRETURN BindParameter(SQLHSTMT stmt, SQLUSMALLINT n, std::string_view text, std::int64_t& number, SQLLEN& length);
+SQLRETURN BindParameter(SQLHSTMT stmt, SQLUSMALLINT n, OdbcBinary binary, std::int64_t& number, SQLLEN& length);
+
+// Binds `values` to the statement's input parameters 1, 2, ... as numbers,
+// text or binary data. False at the first bind the driver fails, whose
+// diagnostics `stmt` then holds.
+template <class... Kinds>
+bool BindParameters(SQLHSTMT stmt, const std::vector<std::variant<Kinds...>>& values, BoundParameters& bound) {
+  bound.numbers.assign(values.size(), 0);
+  bound.lengths.assign(values.size(), 0);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const auto n = static_cast<SQLUSMALLINT>(i + 1);
+    const SQLRETURN rc = std::visit(
+        [&](const auto& value) { return BindParameter(stmt, n, value, bound.numbers[i], bound.lengths[i]); },
+        values[i]);
+    if (!SQL_SUCCEEDED(rc)) return false;
+  }
+  return true;
+}
 
 }  // namespace quillmend::ilsreader

@@ -3,9 +3,36 @@
 
 #include <sqlext.h>
 
+#include <algorithm>
+
 #include "ilsreader/ilsreader_internal.h"
 
 namespace quillmend::ilsreader {
+
+SQLRETURN BindParameter(SQLHSTMT stmt, SQLUSMALLINT n, std::int64_t value, std::int64_t& number, SQLLEN& length) {
+  number = value;
+  length = 0;
+  return SQLBindParameter(stmt, n, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &number, 0, &length);
+}
+
+namespace {
+
+SQLRETURN BindOctets(SQLHSTMT stmt, SQLUSMALLINT n, std::string_view octets, bool binary, SQLLEN& length) {
+  length = static_cast<SQLLEN>(octets.size());
+  return SQLBindParameter(stmt, n, SQL_PARAM_INPUT, binary ? SQL_C_BINARY : SQL_C_CHAR,
+                          binary ? SQL_VARBINARY : SQL_VARCHAR, std::max<SQLULEN>(octets.size(), 1), 0,
+                          const_cast<char*>(octets.data()), length, &length);
+}
+
+}  // namespace
+
+SQLRETURN BindParameter(SQLHSTMT stmt, SQLUSMALLINT n, std::string_view text, std::int64_t&, SQLLEN& length) {
+  return BindOctets(stmt, n, text, false, length);
+}
+
+SQLRETURN BindParameter(SQLHSTMT stmt, SQLUSMALLINT n, OdbcBinary binary, std::int64_t&, SQLLEN& length) {
+  return BindOctets(stmt, n, binary.octets, true, length);
+}
 
 bool FetchAllRows(SQLHSTMT stmt, std::vector<TextRow>& rows) {
   // A statement whose columns the driver cannot tell gives no rows.
