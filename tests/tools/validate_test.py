@@ -12,6 +12,9 @@
 - Holdings records as the holdings format defines them (852, 853, 863,
   866-868, 876) and a 245 with its 880 partner, in exchange format and in
   MARCXML, and the sample under --switches lint: no message names those tags.
+- Real-shaped records with the punctuation tested and adjusted: an 852 and
+  an 856 keep their $x notes, an 880 $6 naming a four-letter script is
+  sound.
 - A tag of letters and a MARC-8 octet in a UTF-8 record are refused at
   intake, named; an ORVIK.INI's switches are taken; without --out the force
   rules change nothing; usage errors and --help.
@@ -188,6 +191,30 @@ def check_no_message_on_the_tags(tool, folder, sample):
              (o.summary, len(named), named[:1]))
 
 
+def check_real_shaped_records(tool, folder):
+    """Records as real catalogues hold them, through the full configuration
+    with the bibliographic punctuation tested and adjusted."""
+    ini = os.path.join(folder, "punctuation.ini")
+    # BooleansDefaultFalse: position 9 adjusts the punctuation, 12 tests it.
+    open(ini, "wb").write(b"[General]\r\nBooleansDefaultFalse=FFFFFFFFTFFT\r\n")
+    located = [(b"001", b"ocm00012345"), (b"008", b"900101s1990    nyu           000 0 eng d"),
+               (b"040", b"  $aDLC$beng$cDLC"), (b"245", b"00$aTitle /$cby someone."),
+               (b"852", b"01$aDLC$bGEN$hQH1$i.A5$xStaff note: ask at desk"),
+               (b"856", b"40$uhttp://example.org/item$xChecked 2019-03-01")]
+    thai = [(b"001", b"ocm00012346"), (b"008", b"900101s1990    th            000 1 tha d"),
+            (b"040", b"  $aDLC$beng$cDLC"), (b"245", b"10$6880-01$aKhwam rak /$cSomchai."),
+            (b"880", b"10$6245-01/Thai$a" + "ความรัก /".encode() + b"$c" + "สมชาย.".encode())]
+    path = os.path.join(folder, "real.mrc")
+    out_path = os.path.join(folder, "real-out.mrc")
+    open(path, "wb").write(record(located, BIB_LEADER) + record(thai, BIB_LEADER))
+    o = run([tool, "--ini", ini, "--out", out_path, path], "qm_validate on real-shaped records")
+    written = open(out_path, "rb").read()
+    named = [m for m in o.messages if m[4] in ("852", "856", "245", "880")]
+    if named or b"$xStaff note: ask at desk".replace(b"$", SF) not in written or b"Checked 2019-03-01" not in written:
+        fail("qm_validate: an 852 or 856 $x, or an 880 $6 of a four-letter script, was misjudged: %r\n%s"
+             % (named, o.stdout))
+
+
 def check_intake_settings_and_usage(tool, folder):
     def write(name, data):
         path = os.path.join(folder, name)
@@ -256,6 +283,7 @@ def main():
         if o is not None and (o.summary[0] != 2000 or o.summary[4] != 0 or o.summary[3] == 0):
             fail("qm_validate on the sample: %r (2,000 read, some changed, none refused expected)" % o.summary)
         check_no_message_on_the_tags(args.validate, folder, sample)
+        check_real_shaped_records(args.validate, folder)
         check_intake_settings_and_usage(args.validate, folder)
         left = [os.path.join(d, n) for d, dirs, names in os.walk(os.path.join(folder, "tmp")) for n in names + dirs
                 if n.startswith("qm-validate-") or n in names]

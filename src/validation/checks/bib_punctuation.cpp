@@ -1,6 +1,6 @@
 // Bibliographic punctuation (built-in test 50): ISBD and terminal
 // punctuation of descriptive and access fields, the form of ISSNs in
-// series added entries, and the RDA full stops of 264 and 300. Doubtful
+// series added entries (800, 810, 811, 830), and the RDA full stops of 264 and 300. Doubtful
 // fields are collected by kind and each kind is reported once; when
 // adjusting is allowed, what can be corrected is corrected instead. The
 // heading-punctuation rules run first.
@@ -19,6 +19,10 @@ namespace {
 bool Holds(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 bool IsControlCode(char c) { return c == 'w' || common::IsAsciiDigit(static_cast<unsigned char>(c)); }
+
+// The series added entries, whose $x is an ISSN; the other 8XX fields
+// (holdings, locations, links) use $x for notes of their own.
+bool IsSeriesAddedEntry(std::string_view tag) { return tag == "800" || tag == "810" || tag == "811" || tag == "830"; }
 
 // A list of tags separated by single blanks, each tag once.
 void Note(std::string& list, std::string_view tag) {
@@ -288,8 +292,9 @@ void OrvikClassUtf8::MyValidateMarcRecordBibliographicPunctuation(bool adjust) {
         if (effective < "741" && isbd) TerminalCheck(f, adjust, utf8, doubts);
         break;
       case '8':
+        if (!IsSeriesAddedEntry(effective)) break;
         for (const std::string& fault : SeriesIssnFaults(f, adjust)) ReportBuiltInError(50, tag, 0, 0, fault, false);
-        if (effective < "841" && isbd) TerminalCheck(f, adjust, utf8, doubts);
+        if (isbd) TerminalCheck(f, adjust, utf8, doubts);
         break;
       default:
         break;

@@ -4,12 +4,14 @@
 // reports.
 #include "validation/orvik_class_utf8.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
 
 #include "common/ascii.h"
 #include "marc/utf8_marc_record.h"
+#include "validation/generated/script_codes_data.h"
 #include "validation/setup/validator_internal.h"
 
 namespace quillmend::validation {
@@ -29,6 +31,19 @@ bool ScriptCode(std::string_view s) {
     if (s == code) return true;
   }
   return false;
+}
+
+// A four-letter script code of ISO 15924, which MARC 21 allows beside its own.
+bool Iso15924Code(std::string_view s) {
+  return std::binary_search(std::begin(kIso15924Scripts), std::end(kIso15924Scripts), s);
+}
+
+// The occurrence number a $6 that fails the syntax test still names (a
+// tag, a hyphen and one or two digits at its start), 0 when it names none.
+int NamedOccurrence(std::string_view s) {
+  const auto digit = [&](std::size_t i) { return i < s.size() && common::IsAsciiDigit(static_cast<unsigned char>(s[i])); };
+  if (s.size() < 5 || !Digits(s.substr(0, 3)) || s[3] != '-' || !digit(4)) return 0;
+  return digit(5) ? (s[4] - '0') * 10 + (s[5] - '0') : s[4] - '0';
 }
 
 // One linked field of the record's walk, by its occurrence number.
@@ -88,12 +103,30 @@ bool OrvikClassUtf8::MVMRTS6_GeneralFormatTests(std::string_view sTag, std::stri
         if (!mark) return improper("slash not in right place");
       }
       break;
-    case 11:
-      if (!alternate) return improper("script and orientation codes only allowed in 880 fields");
-      if (char_at(7) != '/') return improper("slash 1 not in right place");
+    case 11: {
+      // TAG-nn/ss/r, or TAG-nn/Ssss with a four-letter script code.
+      const bool four_letters = char_at(10) != '/' && !ScriptCode(s.substr(7, 2));
+      if (!alternate) {
+        return improper(four_letters ? "script code only allowed in 880 fields"
+                                     : "script and orientation codes only allowed in 880 fields");
+      }
+      if (char_at(7) != '/') return improper(four_letters ? "slash not in right place" : "slash 1 not in right place");
+      if (four_letters) {
+        if (!Iso15924Code(s.substr(7, 4))) return improper("script code " + std::string(s.substr(7, 4)) + " not recognized");
+        break;
+      }
       if (char_at(10) != '/') return improper("slash 2 not in right place");
       if (!ScriptCode(s.substr(7, 2))) return improper("script code " + std::string(s.substr(7, 2)) + " not recognized");
       if (char_at(11) != 'r') return improper("orientation code " + std::string(s.substr(10, 1)) + " not recognized");
+      break;
+    }
+    case 13:
+      // TAG-nn/Ssss/r.
+      if (!alternate) return improper("script and orientation codes only allowed in 880 fields");
+      if (char_at(7) != '/') return improper("slash 1 not in right place");
+      if (char_at(12) != '/') return improper("slash 2 not in right place");
+      if (!Iso15924Code(s.substr(7, 4))) return improper("script code " + std::string(s.substr(7, 4)) + " not recognized");
+      if (char_at(13) != 'r') return improper("orientation code " + std::string(s.substr(12, 1)) + " not recognized");
       break;
     case 14:
       if (s.substr(7, 2) != "(2" && s.substr(7, 2) != "(3" && s.substr(7, 2) != "(4") {
@@ -151,7 +184,15 @@ void OrvikClassUtf8::MyValidateMarcRecordTestSubfield6() {
       continue;
     }
     const std::string text = record.SfdText();
-    if (!syntax("880", text)) continue;
+    if (!syntax("880", text)) {
+      // Said once, here: the field it names has its partner all the same.
+      const int named = NamedOccurrence(text);
+      if (named > 0 && named <= highest) {
+        Link& link = links[static_cast<std::size_t>(named)];
+        if (link.linkage.starts_with(text.substr(0, 3))) link.matched = true;
+      }
+      continue;
+    }
     const int n = occurrence(text);
     if (n == 0) continue;  // an 880 without a partner
     const std::string mismatch = "880 subfield $6 (" + text + ") doesn't match corresponding field information";

@@ -65,6 +65,13 @@ TEST(BibliographicPunctuation, ListsOfDoubtfulFields) {
       {{"830  0 $aSeries ;$v12.$x12345678"}, {"-50 830 0/0 5:9 830 subfield $x has wrong length"}},
       {{"830  0 $aSeries ;$v12.$x1234 5678"}, {"-50 830 0/0 5:9 830 subfield $x does not have correct hyphen"}},
       {{"830  0 $aSeries ;$v12.$x12a4-5678"}, {"-50 830 0/0 5:9 830 subfield $x has incorrect character"}},
+      {{"800 1  $aSmith, John.$tPoems ;$v3$x1234-5678"}, {Message("Check for full stop in 800 field")}},
+      {{"880  0 $6830-01$aSeries ;$v12.$x12345678"}, {"-50 880 0/0 5:9 880 subfield $x has wrong length"}},
+      // Holdings, location and linking fields use $x for notes: no ISSN.
+      {{"852 01 $aDLC$bGEN$hQH1$xStaff note"}, {}},
+      {{"856 40 $uhttp://example.org/a$xChecked 2019"}, {}},
+      {{"866 41 $80$av.1-10$xGaps filled"}, {}},
+      {{"880 01 $6852-01$aDLC$xNote"}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fields.front());
@@ -98,8 +105,13 @@ TEST(BibliographicPunctuation, AdjustingCorrectsInstead) {
     EXPECT_THAT(run.fields, Contains(c.after));
     EXPECT_TRUE(run.modified);
   }
-  const Outcome kept = Punctuation({"650  0 $aArt."}, true);
-  EXPECT_FALSE(kept.modified);
+  for (const std::string field : {"650  0 $aArt.", "852 01 $aDLC$bGEN$xStaff note: ask at desk.",
+                                    "856 40 $uhttp://example.org/a$xChecked 2019-03-01"}) {
+    SCOPED_TRACE(field);
+    const Outcome kept = Punctuation({field}, true);
+    EXPECT_THAT(kept.fields, Contains(field));
+    EXPECT_FALSE(kept.modified);
+  }
 }
 
 TEST(BibliographicPunctuation, RdaFullStopsOf264And300) {

@@ -30,6 +30,16 @@ TEST(Subfield6Syntax, EachFaultIsTheFirstTheTextFails) {
       {"880", "245-01/(3", ""},
       {"880", "245-01/(N/r", ""},
       {"880", "245-01/(3/rabc", ""},
+      {"880", "245-01/Thai", ""},
+      {"880", "245-01/Cyrl/r", ""},
+      {"880", "245-01/Thaz", "880 has improperly-formatted subfield $6 (script code Thaz not recognized)"},
+      {"880", "245-01/thai", "880 has improperly-formatted subfield $6 (script code thai not recognized)"},
+      {"880", "245-01xThai", "880 has improperly-formatted subfield $6 (slash not in right place)"},
+      {"880", "245-01/Thai/x", "880 has improperly-formatted subfield $6 (orientation code x not recognized)"},
+      {"880", "245-01/ThaiXr", "880 has improperly-formatted subfield $6 (slash 2 not in right place)"},
+      {"245", "880-01/Thai", "245 has improperly-formatted subfield $6 (script code only allowed in 880 fields)"},
+      {"245", "880-01/Thai/r",
+       "245 has improperly-formatted subfield $6 (script and orientation codes only allowed in 880 fields)"},
       {"245", "880-01/r", "245 has improperly-formatted subfield $6 (directionality code only allowed in 880 fields)"},
       {"880", "245-01xr", "880 has improperly-formatted subfield $6 (slash not in right place)"},
       {"880", "245-01/x", "880 has improperly-formatted subfield $6 (directionality marker not recognized)"},
@@ -103,9 +113,17 @@ TEST(Subfield6Linkage, PartnersOccurrencesAndIndicators) {
       {{"245 10 $6880-1$aT", "880 10 $6245-01$aT"},
        {"245 245 has improperly-formatted subfield $6 (length not correct)",
         "880 880 subfield $6 (245-01) doesn't match corresponding field information"}},
+      // A malformed $6 of an 880 is said there alone: the field it names
+      // has its partner.
       {{"245 10 $6880-01$aT", "880 10 $6245-1$aT"},
+       {"880 880 has improperly-formatted subfield $6 (length not correct)"}},
+      {{"245 10 $6880-01$aT", "650  0 $6880-02$aS", "880 10 $6245-01/Qwer$aT", "880  0 $6650-02/(Q$aS"},
+       {"880 880 has improperly-formatted subfield $6 (script code Qwer not recognized)",
+        "880 880 has improperly-formatted subfield $6 (script code (Q not recognized)"}},
+      {{"245 10 $6880-01$aT", "880 10 $6246-1$aT"},
        {"880 880 has improperly-formatted subfield $6 (length not correct)",
         "245 245 subfield $6 refers to non-existent 880 field"}},
+      {{"245 10 $6880-01$aT", "880 10 $6245-01/Thai$aT"}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fields.front());
