@@ -75,6 +75,9 @@ inline constexpr std::int32_t kBadStructure = 36;
 inline constexpr std::int32_t kMoreRecentlyUpdated = 41;
 // RestoreBibRecord: no text of the update named is kept.
 inline constexpr std::int32_t kNothingKept = 51;
+// RestoreBibRecord: the record holds the kept text already; nothing is
+// written.
+inline constexpr std::int32_t kAlreadyRestored = 52;
 
 // Raised (ComponentError with the source "BatchCat") by an update while not
 // connected or when the connection is lost: the caller's "disconnected".
@@ -148,7 +151,9 @@ class BatchCat {
   // following) with the master row's library and suppression and the
   // cataloguing location of the update undone. `date_last_modified` is the
   // record's newest history date as the caller read it. Codes as
-  // UpdateBibRecord's; kNothingKept when no text of that update is kept.
+  // UpdateBibRecord's; kNothingKept when no text of that update is kept,
+  // kAlreadyRestored (nothing written, no history row) when the record's
+  // text is the kept one already.
   std::int32_t RestoreBibRecord(std::int32_t bib_id, std::string_view action_date, double date_last_modified);
 
  private:

@@ -16,7 +16,8 @@ SQLCHAR* Chars(std::string_view text) { return const_cast<SQLCHAR*>(reinterpret_
 }  // namespace
 
 Cause CauseOf(Engine engine, std::string_view state, std::int32_t native) {
-  if (state.substr(0, 2) == "08") return Cause::kConnectionLost;
+  const std::string_view state_class = state.substr(0, 2);
+  if (state_class == "08") return Cause::kConnectionLost;
   if (engine == Engine::kSqlite) {
     // The driver reports SQLite's result code as the native code; an
     // extended code keeps the primary one in its low octet.
@@ -31,14 +32,21 @@ Cause CauseOf(Engine engine, std::string_view state, std::int32_t native) {
       case 13:  // SQLITE_FULL
         return Cause::kStorage;
       default:
-        return Cause::kRefused;
+        break;
     }
   }
-  if (engine == Engine::kPostgres) {
-    // lock_not_available, serialization_failure, deadlock_detected
-    if (state == "55P03" || state == "40001" || state == "40P01") return Cause::kBusy;
-    if (state == "25006") return Cause::kReadOnly;  // read_only_sql_transaction
-  }
+  // The class of the SQLSTATE says whose the fault is. Bad data (22), a
+  // broken constraint (23), a trigger's own refusal (P0001) and a statement
+  // the schema or the rights do not allow (42) are this change's: the next
+  // record may well be written. The rest named here are the database's, and
+  // no record would be written until they are mended.
+  if (state == "25006") return Cause::kReadOnly;  // read_only_sql_transaction
+  // serialization_failure, deadlock_detected, lock_not_available
+  if (state == "40001" || state == "40P01" || state == "55P03") return Cause::kBusy;
+  // insufficient resources (a full disk, no memory), operator intervention
+  // (a server shut down, a statement cancelled), a system error (an input
+  // or output error), an internal error (damaged data)
+  if (state_class == "53" || state_class == "57" || state_class == "58" || state_class == "XX") return Cause::kStorage;
   return Cause::kRefused;
 }
 

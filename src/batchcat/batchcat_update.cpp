@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "batchcat/batchcat.h"
 #include "batchcat/batchcat_database.h"
@@ -22,6 +23,13 @@ std::string Field005Text(const std::string& stamp) {
          stamp.substr(17, 2) + ".0";
 }
 
+// A record's text from its segments, read as hex in order.
+std::string SegmentsText(const std::vector<Row>& segments) {
+  std::string text;
+  for (const Row& row : segments) text += common::Hex2String(row[0].value_or(""));
+  return text;
+}
+
 }  // namespace
 
 std::int32_t BatchCat::TryUpdate(const Update& u) {
@@ -35,6 +43,12 @@ std::int32_t BatchCat::TryUpdate(const Update& u) {
   if (!u.restore_of.empty()) {
     std::optional<std::pair<std::string, std::int64_t>> kept = KeptText(id, u.restore_of);
     if (!kept) return kNothingKept;
+    // A record given back already is left as it is: a restore run again
+    // writes nothing, and adds no update of its own to undo.
+    if (kept->first == SegmentsText(db_->Run("SELECT RAWTOHEX(RECORD_SEGMENT) FROM " + prefix_ +
+                                                 "BIB_DATA WHERE BIB_ID = ? ORDER BY SEQNUM",
+                                             {id})))
+      return kAlreadyRestored;
     if (const std::int32_t refused = CheckRecord(static_cast<std::int32_t>(id), kept->first); refused != 0)
       return refused;
     restored = std::move(kept->first);
@@ -90,8 +104,7 @@ std::optional<std::pair<std::string, std::int64_t>> BatchCat::KeptText(std::int6
                    "BIB_HISTORY_DATA WHERE BIB_ID = ? AND ACTION_DATE = ? ORDER BY SEQNUM",
                {id, action_date});
   if (segments.empty()) return std::nullopt;
-  std::string text;
-  for (const Row& row : segments) text += common::Hex2String(row[0].value_or(""));
+  std::string text = SegmentsText(segments);
   const std::int64_t at = location.empty() ? 0 : ilsreader::RecordId(location[0][0].value_or("")).value_or(0);
   return std::make_pair(std::move(text), at);
 }

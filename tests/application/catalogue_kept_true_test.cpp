@@ -103,20 +103,27 @@ TEST_P(CatalogueKeptTrue, ThroughARunItsRerunARequestForTheNewHeadingAndARestore
   std::string out, err;
   EXPECT_EQ(restore({"--operator", p_->Rows().operator_id}, out, err), 1);
   EXPECT_EQ(err, "left 3004: updated since 2021-01-01 00:00:00 by OTHER\n");
-  EXPECT_TRUE(out.ends_with("2 restored, 1 left, 0 not restored\n")) << out;
+  EXPECT_TRUE(out.ends_with("2 restored, 0 already restored, 1 left, 0 not restored\n")) << out;
   EXPECT_NE(p_->ReadRecord(3004), stored_[3004]);
 
-  // Every update undone (the restores too, which give the same texts
-  // again): each record as it was before the first run.
+  // Every update undone: each record as it was before the first run; the
+  // two given back already are left as they are.
   EXPECT_EQ(restore({}, out, err), 0) << err;
   EXPECT_EQ(err, "");
-  EXPECT_TRUE(out.ends_with("3 restored, 0 left, 0 not restored\n")) << out;
+  EXPECT_TRUE(out.ends_with("1 restored, 2 already restored, 0 left, 0 not restored\n")) << out;
+  std::map<std::int64_t, testing::StoredRecord> restored;
   for (const auto& [id, record] : records_) {
     SCOPED_TRACE(id);
     EXPECT_EQ(p_->ReadRecord(id), stored_[id]);
     EXPECT_EQ(IndexRows(id), index_[id]);
+    restored[id] = p_->Read(id);
   }
   EXPECT_EQ(HeadingsAmiss(), std::vector<std::string>{});
+
+  // Once more: nothing is written, not even a history row.
+  EXPECT_EQ(restore({}, out, err), 0) << err;
+  EXPECT_TRUE(out.ends_with("0 restored, 3 already restored, 0 left, 0 not restored\n")) << out;
+  for (const auto& [id, record] : restored) EXPECT_EQ(p_->Read(id), record) << id;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CatalogueKeptTrue, ::testing::Values(Engine::kSqlite, Engine::kPostgres),

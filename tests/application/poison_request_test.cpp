@@ -158,6 +158,30 @@ std::vector<Row> Rows() {
     locked.undo = [lock](CatalogueProgram&) { lock->reset(); };
     rows.push_back(locked);
   }
+  // The server's disk fills once the first record is written.
+  Row full = catalogue_refuses("the catalogue's disk full after one record",
+                               "the catalogue cannot be written: the database reports a storage fault (ERROR: could "
+                               "not extend file: No space left on device",
+                               Engine::kPostgres);
+  full.not_worked = "stopped after 1 records of this request were written; last 300";
+  full.trouble = [](CatalogueProgram& p) {
+    const std::string& s = p.Catalogue().Setup().prefix;
+    tools::CatalogueLoader& l = p.Catalogue().Loader();
+    l.Execute("CREATE SEQUENCE " + s + "rows_written");
+    l.Execute("CREATE FUNCTION " + s + "disk_full() RETURNS trigger AS $$ BEGIN IF nextval('" + s +
+              "rows_written') > 1 THEN RAISE EXCEPTION 'could not extend file: No space left on device' USING "
+              "ERRCODE = 'disk_full'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+    l.Execute("CREATE TRIGGER disk_full BEFORE INSERT ON " + s + "BIB_DATA FOR EACH ROW EXECUTE FUNCTION " + s +
+              "disk_full()");
+  };
+  full.undo = [](CatalogueProgram& p) {
+    const std::string& s = p.Catalogue().Setup().prefix;
+    tools::CatalogueLoader& l = p.Catalogue().Loader();
+    l.Execute("DROP TRIGGER disk_full ON " + s + "BIB_DATA");
+    l.Execute("DROP FUNCTION " + s + "disk_full()");
+    l.Execute("DROP SEQUENCE " + s + "rows_written");
+  };
+  rows.push_back(full);
   // Once the first record is written, the catalogue file is gone (or
   // another file stands in its place).
   for (const bool replace : {false, true}) {

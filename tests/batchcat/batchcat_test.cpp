@@ -304,7 +304,12 @@ TEST_P(BatchCatTest, ARestoreGivesTheRecordBackItsTextBeforeAnUpdateAndTheIndexF
   EXPECT_EQ(IndexRows(512), indexed);
   EXPECT_EQ(HeadingsAmiss(), std::vector<std::string>{});
   // The restore is an update of its own, which can be undone in turn.
-  EXPECT_EQ(updates_of_512().size(), 3u);
+  const std::vector<BibUpdate> restored = updates_of_512();
+  EXPECT_EQ(restored.size(), 3u);
+  // The same restore again leaves the record as it is.
+  ReadBack(512, &date);
+  EXPECT_EQ(cat->RestoreBibRecord(512, updates[0].action_date, date), kAlreadyRestored);
+  EXPECT_EQ(updates_of_512().size(), restored.size());
 }
 
 TEST_P(BatchCatTest, RefusesARecordOrChangeItCannotStoreAndChangesNothing) {
@@ -462,6 +467,73 @@ TEST_P(BatchCatTest, AChangeTheDatabaseRefusesAsAWholeRaisesItsCause) {
     EXPECT_EQ(ReadBack(506, &date), stored);
     EXPECT_DOUBLE_EQ(date, kLoaded);
   }
+}
+
+// What the server says decides by its class whether the record or the
+// catalogue is at fault: a trigger raises each state as the server would.
+TEST_P(BatchCatTest, AnErrorOfTheDatabaseIsTheRecordsOwnOrStopsTheRunByItsClass) {
+  if (GetParam() != Engine::kPostgres) GTEST_SKIP() << "only PostgreSQL's triggers raise a state of their choosing";
+  struct Case {
+    const char* state;
+    std::int32_t answer = 0;  // 0: raises `error`
+    int error = 0;
+    std::string text = "";
+    std::vector<int> waits = {};
+  };
+  const std::string storage = "the catalogue cannot be written: the database reports a storage fault (";
+  const std::vector<Case> cases = {
+      {"22007", kEditError},
+      {"23505", kEditError},
+      {"P0001", kEditError},
+      {"42501", kEditError},
+      {"0A000", kEditError},
+      {"53100", 0, kErrorStorage, storage},
+      {"53200", 0, kErrorStorage, storage},
+      {"57P01", 0, kErrorStorage, storage},
+      {"57014", 0, kErrorStorage, storage},
+      {"58030", 0, kErrorStorage, storage},
+      {"XX001", 0, kErrorStorage, storage},
+      {"25006", 0, kErrorReadOnly, "the catalogue cannot be written: it is read-only"},
+      {"40001", 0, kErrorLocked, "the catalogue is locked by another program", {1000, 2000, 4000}},
+      {"40P01", 0, kErrorLocked, "the catalogue is locked by another program", {1000, 2000, 4000}},
+      {"55P03", 0, kErrorLocked, "the catalogue is locked by another program", {1000, 2000, 4000}},
+      {"08006", 0, kErrorConnectionLost, "The connection to the catalogue was lost: "},
+  };
+  const std::string stored = Store(514);
+  const std::string& p = catalogue_->Setup().prefix;
+  tools::CatalogueLoader& l = catalogue_->Loader();
+  l.Execute("CREATE FUNCTION " + p + "raise_state() RETURNS trigger AS $$ BEGIN "
+            "RAISE EXCEPTION 'raised as %', TG_ARGV[0] USING ERRCODE = TG_ARGV[0]; END $$ LANGUAGE plpgsql");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    l.Execute("CREATE TRIGGER raise_514 BEFORE INSERT ON " + p + "BIB_DATA FOR EACH ROW WHEN (NEW.BIB_ID = 514) "
+              "EXECUTE FUNCTION " + p + "raise_state('" + c.state + "')");
+    waits_.clear();
+    const auto cat = Connected();
+    const std::string changed = BibRecord("514", {{"245", "00$aNew"}});
+    if (c.answer != 0) {
+      EXPECT_EQ(cat->UpdateBibRecord(514, changed, kLoaded, 5, 7, false, "", ""), c.answer);
+    } else {
+      try {
+        cat->UpdateBibRecord(514, changed, kLoaded, 5, 7, false, "", "");
+        ADD_FAILURE() << "no error";
+      } catch (const ComponentError& e) {
+        EXPECT_EQ(e.Number(), c.error);
+        EXPECT_EQ(e.Source(), kBatchCatSource);
+        EXPECT_TRUE(e.Text().starts_with(c.text)) << e.Text();
+        if (c.error == kErrorStorage) {
+          EXPECT_NE(e.Text().find(std::string("raised as ") + c.state), std::string::npos) << e.Text();
+          EXPECT_TRUE(e.Text().ends_with(")")) << e.Text();
+        }
+      }
+    }
+    EXPECT_EQ(waits_, c.waits);
+    l.Execute("DROP TRIGGER raise_514 ON " + p + "BIB_DATA");
+    double date = 0;
+    EXPECT_EQ(ReadBack(514, &date), stored);
+    EXPECT_DOUBLE_EQ(date, kLoaded);
+  }
+  l.Execute("DROP FUNCTION " + p + "raise_state()");
 }
 
 TEST_P(BatchCatTest, AnUpdateThatMeetsALockIsTriedAgainAfterEachWait) {

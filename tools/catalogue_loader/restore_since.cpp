@@ -31,6 +31,8 @@ constexpr const char* kRestoreUsage =
     "  --pwd-env VAR       the environment variable that holds the password\n"
     "  --operator NAME     undo only NAME's updates; a record another operator\n"
     "                      updated since TIME is listed and left\n"
+    "A record that holds that text already is listed as already restored and left\n"
+    "as it is.\n"
     "Exit status: 0 all restored, 1 some left or not restored, 2 usage error.\n";
 
 struct RestoreOptions {
@@ -98,7 +100,7 @@ int RestoreSince(const std::vector<std::string>& args, std::ostream& out, std::o
     return kNotAllRestored;
   }
   const std::string from = DateText(*since);
-  int restored = 0, left = 0, refused = 0;
+  int restored = 0, already = 0, left = 0, refused = 0;
   try {
     const std::vector<batchcat::BibUpdate> updates = cat.BibUpdatesSince(from);
     for (std::size_t first = 0, end = 0; first < updates.size(); first = end) {
@@ -120,6 +122,10 @@ int RestoreSince(const std::vector<std::string>& args, std::ostream& out, std::o
       if (answer == 0) {
         out << "restored " << id << ": its text before the update of " << updates[first].action_date << "\n";
         ++restored;
+      } else if (answer == batchcat::kAlreadyRestored) {
+        out << "already restored " << id << ": it holds its text before the update of " << updates[first].action_date
+            << "\n";
+        ++already;
       } else {
         err << "not restored " << id << ": " << Why(answer) << "\n";
         ++refused;
@@ -130,7 +136,8 @@ int RestoreSince(const std::vector<std::string>& args, std::ostream& out, std::o
     out << restored << " restored before the catalogue failed\n";
     return kNotAllRestored;
   }
-  out << restored << " restored, " << left << " left, " << refused << " not restored\n";
+  out << restored << " restored, " << already << " already restored, " << left << " left, " << refused
+      << " not restored\n";
   return left == 0 && refused == 0 ? kAllRestored : kNotAllRestored;
 }
 
