@@ -121,6 +121,27 @@ std::optional<std::string> SubfieldFault(const Value& v) {
   return std::nullopt;
 }
 
+// Why `code` is no subject system code the engine can take; nothing when
+// it is one, or empty (taken as the default). An unknown code would be
+// read as LCSH, and so change other headings than the ones named.
+std::optional<std::string> SubjectSystemCodeFault(std::string_view code) {
+  if (code.empty() || (code.size() == 1 && std::string_view("abcdknrsv*").find(code[0]) != std::string_view::npos))
+    return std::nullopt;
+  if (code[0] == 'z') {
+    std::string_view source = code.substr(1);
+    if (source.starts_with('/')) source.remove_prefix(1);
+    if (source.empty())
+      return "\"" + std::string(code) + "\" names no source: z is followed by the source code of the fields' $2, as "
+             "in zlcgft or z/fast";
+    if (source.find(' ') != std::string_view::npos)
+      return "\"" + std::string(code) + "\" names a source with a blank in it: a source code is one word";
+    return std::nullopt;
+  }
+  return "\"" + std::string(code) +
+         "\" is no subject system code: one of a, b, c, d, k, n, r, s, v, * (any), or z followed by a source code "
+         "(zlcgft)";
+}
+
 bool IsHeadingTag(std::string_view tag) {
   if (tag.size() != 3) return false;
   for (const char c : tag) {
@@ -198,6 +219,10 @@ std::optional<RequestRefusal> CheckCorrectionRequest(const Context& ctx, const C
     if (std::optional<std::string> fault = OctetFault(v, utf8, marc8)) return RequestRefusal{v.key, *fault};
     if (v.kind != Kind::kField) continue;
     if (std::optional<std::string> fault = SubfieldFault(v)) return RequestRefusal{v.key, *fault};
+  }
+  for (const auto& [key, code] : {std::pair{"[Codes] OldAuthoritySubjectSystemCode", &request.OldAuthoritySubjectSystemCode},
+                                   std::pair{"[Codes] NewAuthoritySubjectSystemCode", &request.NewAuthoritySubjectSystemCode}}) {
+    if (std::optional<std::string> fault = SubjectSystemCodeFault(*code)) return RequestRefusal{key, *fault};
   }
   if (request.ActionType == 0 || request.ActionType == 3) {
     if (request.NewField.empty()) return RequestRefusal{"[New] Field", "is empty: the action needs a new heading"};

@@ -41,6 +41,9 @@ std::string RefusalText(const RequestRefusal& refusal);
 //   lower-case letter or a digit, except in a subfield pattern (from the
 //   first delimiter and "*" to the end of the new heading and of a
 //   [Multiple] field; a subfield coded "*" of the old heading);
+// - an old or new subject system code other than one of a b c d k n r s v
+//   * and "z" (or "z/") followed by a source code without blanks; an empty
+//   one is the default;
 // - with action type 0 or 3, an empty new heading, or a new tag that is
 //   not a heading tag (1XX, 4XX, 6XX, 7XX, 8XX ending in 00, 10, 11, 30,
 //   40, 50, 51, 55, 80, 81, 82 or 85);

@@ -43,6 +43,15 @@ TEST(RequestValues, AWorkableRequestPassesWhateverItsPatternsHold) {
   subdivision.NewField.clear();
   subdivision.NewTag = "001";
   EXPECT_EQ(CheckCorrectionRequest(ctx, subdivision), std::nullopt);
+  // Every subject system code, and none (the default).
+  for (const char* code : {"", "a", "b", "c", "d", "k", "n", "r", "s", "v", "*", "zlcgft", "z/fast", "zlocal"}) {
+    SCOPED_TRACE(code);
+    CorrectionRequest coded = Good();
+    coded.OldAuthoritySubjectSystemCode = code;
+    coded.NewAuthoritySubjectSystemCode = code;
+    coded.ChangeSubjCode = true;
+    EXPECT_EQ(CheckCorrectionRequest(ctx, coded), std::nullopt);
+  }
 }
 
 TEST(RequestValues, EachFaultIsRefusedWithItsKey) {
@@ -105,6 +114,24 @@ TEST(RequestValues, EachFaultIsRefusedWithItsKey) {
          r.NewTag = "1'0";
        },
        {"[New] Tag", "is refused: Invalid value for NewTag property (1'0); must be numeric"}},
+      // A subject system code the engine would read as LCSH.
+      {"a source without its z", [](CorrectionRequest& r) { r.OldAuthoritySubjectSystemCode = "local"; },
+       {"[Codes] OldAuthoritySubjectSystemCode",
+        "\"local\" is no subject system code: one of a, b, c, d, k, n, r, s, v, * (any), or z followed by a source "
+        "code (zlcgft)"}},
+      {"an undefined code", [](CorrectionRequest& r) { r.NewAuthoritySubjectSystemCode = "q"; },
+       {"[Codes] NewAuthoritySubjectSystemCode",
+        "\"q\" is no subject system code: one of a, b, c, d, k, n, r, s, v, * (any), or z followed by a source "
+        "code (zlcgft)"}},
+      {"z without a source", [](CorrectionRequest& r) { r.OldAuthoritySubjectSystemCode = "z"; },
+       {"[Codes] OldAuthoritySubjectSystemCode",
+        "\"z\" names no source: z is followed by the source code of the fields' $2, as in zlcgft or z/fast"}},
+      {"z/ without a source", [](CorrectionRequest& r) { r.OldAuthoritySubjectSystemCode = "z/"; },
+       {"[Codes] OldAuthoritySubjectSystemCode",
+        "\"z/\" names no source: z is followed by the source code of the fields' $2, as in zlcgft or z/fast"}},
+      {"a source with a blank", [](CorrectionRequest& r) { r.OldAuthoritySubjectSystemCode = "z lcgft"; },
+       {"[Codes] OldAuthoritySubjectSystemCode",
+        "\"z lcgft\" names a source with a blank in it: a source code is one word"}},
       {"no old tag", [](CorrectionRequest& r) { r.OldTag.clear(); }, {"[Old] Tag", "is missing"}},
       {"no new indicators", [](CorrectionRequest& r) { r.NewIndicators.clear(); },
        {"[New] Indicators", "are missing"}},

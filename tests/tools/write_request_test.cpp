@@ -207,6 +207,12 @@ TEST(WriteRequest, RefusesWhatItCannotTakeAndNeverReplacesAFile) {
        "[General] ActionType is refused: Invalid value for ActionType property"},
       {{"--old", "150 BB $a" + std::string(3600, 'x'), "--new", "150 BB $aB"},
        "[Old] Field holds more than the 3499 characters a request keeps of it"},
+      {{"--action", "delete", "--old", "150 BB $aElectronic books", "--Codes.OldAuthoritySubjectSystemCode", "local"},
+       "[Codes] OldAuthoritySubjectSystemCode \"local\" is no subject system code: one of a, b, c, d, k, n, r, s, v, "
+       "* (any), or z followed by a source code (zlcgft)"},
+      {{"--action", "delete", "--old", "150 BB $aElectronic books", "--Codes.OldAuthoritySubjectSystemCode", "z"},
+       "[Codes] OldAuthoritySubjectSystemCode \"z\" names no source: z is followed by the source code of the "
+       "fields' $2, as in zlcgft or z/fast"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);

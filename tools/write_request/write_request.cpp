@@ -55,9 +55,9 @@ const std::vector<Setter>& Setters() {
       Text("Codes", "AuthorityDescCatCode", &R::AuthorityDescCatCode, "descriptive cataloguing rules code (c)"),
       Text("Codes", "AuthoritySeriesCode", &R::AuthoritySeriesCode, "series code (n)"),
       Text("Codes", "OldAuthoritySubjectSystemCode", &R::OldAuthoritySubjectSystemCode,
-           "subject system of the old heading (a; * any)"),
+           "subject system of the old heading (a; codes below)"),
       Text("Codes", "NewAuthoritySubjectSystemCode", &R::NewAuthoritySubjectSystemCode,
-           "subject system of the new heading (with ChangeSubjCode)"),
+           "subject system of the new heading, given with ChangeSubjCode (none: the old one's)"),
       Text("Codes", "CharacterSet", &R::CharacterSet, "the catalogue's character set: U (UTF-8) or M (MARC-8)"),
       Flag("ChangeOnly651s", &R::ChangeOnly651s, "change geographic subject fields only"),
       Flag("ChangeOnlyIfNotWholeGeogSub", &R::ChangeOnlyIfNotWholeGeogSub,
@@ -379,6 +379,19 @@ std::string RequestHelp() {
     line += line.size() < 44 ? std::string(44 - line.size(), ' ') : " ";
     h += line + o.help + "\n";
   }
+  h += "Subject system codes, and the fields they name (their second indicator):\n"
+       "  a  Library of Congress Subject Headings (0)\n"
+       "  b  LC subject headings for children's literature (1)\n"
+       "  c  Medical Subject Headings (2)\n"
+       "  d  National Agricultural Library subject authority file (3)\n"
+       "  k  Canadian Subject Headings (5)\n"
+       "  v  R\xC3\xA9pertoire de vedettes-mati\xC3\xA8re (6)\n"
+       "  n  not applicable: taken as a (0)\n"
+       "  r  Art and Architecture Thesaurus (7 with $2aat)\n"
+       "  s  Sears List of Subject Headings (7 with $2sears)\n"
+       "  zSOURCE, z/SOURCE  the source code SOURCE (7 with $2SOURCE): zlcgft, z/fast, zlocal\n"
+       "  *  any subject system\n"
+       "Any other code is refused.\n";
   h += "[Booleans] SubdivisionsCanFloat is always FALSE; [General] Style and\n"
        "[Signature] Closed are written by the writer.\n"
        "Exit status: 0 written, 1 refused (the reason on standard error), 2 usage error.\n";
