@@ -67,6 +67,48 @@ std::string WithoutFinalFullStop(std::string_view text, std::string_view abbrevi
   return std::string(text.substr(0, text.size() - 1));
 }
 
+namespace {
+
+// What an identifier's vocabulary is known by: a parenthesised prefix
+// ("(DLC)", "(OCoLC)"), else the text up to the last "/" of a URI; "" for
+// neither.
+std::string_view VocabularyOf(std::string_view id) {
+  id = common::Trim(id);
+  if (id.starts_with('(')) {
+    const std::size_t close = id.find(')');
+    if (close != std::string_view::npos) return id.substr(0, close + 1);
+  }
+  const std::size_t slash = id.rfind('/');
+  return slash == std::string_view::npos ? std::string_view() : id.substr(0, slash + 1);
+}
+
+}  // namespace
+
+std::string WithControlNumber(std::string_view text, std::string_view number) {
+  const std::string_view given = VocabularyOf(number);
+  std::string out;
+  std::string_view replaced;
+  bool placed = false;
+  for (const TextSubfield& s : SubfieldsOf(text)) {
+    if (s.code == '1') continue;
+    if (s.code == '0') {
+      if (!placed) {
+        replaced = VocabularyOf(s.text);
+        out += Mark('0') + std::string(number);
+        placed = true;
+        continue;
+      }
+      const std::string_view vocabulary = VocabularyOf(s.text);
+      if (!vocabulary.empty() && (vocabulary == replaced || vocabulary == given)) continue;
+    }
+    // A delimiter without a code stays as it stood.
+    if (s.code != '\0') out += s.code == ' ' && s.text.empty() ? std::string(1, kDelimiter) : Mark(s.code);
+    out += s.text;
+  }
+  if (!placed) out += Mark('0') + std::string(number);
+  return out;
+}
+
 void RaiseInvalid(std::string text) { throw ComponentError(kInvalidPropertyValue, kCorrectionSource, std::move(text)); }
 
 }  // namespace internal

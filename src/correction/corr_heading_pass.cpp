@@ -61,9 +61,10 @@ std::string FormPiece(char c, const std::string& normal, const std::string& form
 }
 
 // Whether the authority control number goes with the new heading: only
-// when no subfield but $u $j $4 $e follows it.
+// when no subfield but $u $j $4 $e and the heading's identifiers ($0 $1)
+// follows it.
 bool OnlyControlledSubfieldsFollow(std::string_view next_code, std::string_view rest) {
-  constexpr std::string_view kControlled = "uj4e";
+  constexpr std::string_view kControlled = "uj4e01";
   if (next_code != " " && !next_code.empty() && kControlled.find(next_code[0]) == std::string_view::npos)
     return false;
   for (const internal::TextSubfield& s : internal::SubfieldsOf(rest))
@@ -151,6 +152,7 @@ struct MarcCorrClassUtf8::ExaminedField {
   std::string form;
   std::string old_form;
   std::string piece;
+  bool control_number = false;  // the new text got the request's number
 };
 
 void MarcCorrClassUtf8::HeadingPassExamineField(int index, int& result) {
@@ -206,7 +208,7 @@ void MarcCorrClassUtf8::HeadingPassExamineField(int index, int& result) {
   f.tag = change.tag;
   f.indicators = change.indicators;
   std::string new_text = PreserveVXCoding(f.old_form, change.new_text);
-  if (control_number) new_text += Mark('0') + heading_control_number_;
+  if (control_number) new_text = internal::WithControlNumber(new_text, heading_control_number_);
   if (remove_single_z_) RemoveSingleGeographicSubdivision(f.tag, new_text);
   if (prep_.series_mode && (!prep_.old_caption_pattern.empty() || !prep_.new_caption_pattern.empty()))
     RecaptionSeriesNumbering(f.tag, new_text);
@@ -221,6 +223,7 @@ void MarcCorrClassUtf8::HeadingPassExamineField(int index, int& result) {
     AddLogMessage(f.field_tag, f.found_indicators, f.logged_old, f.tag, f.indicators, new_text);
   } else if (f.tag + f.indicators + new_text != f.snapshot || f.name_title) {
     result = kRecordChanged;
+    f.control_number = control_number;
     RewriteMatchedField(f, new_text, change.title_part);
   }
   AddFurtherHeadings(f, as_matched, tag_before_change, change.delete_240, result);
@@ -492,6 +495,7 @@ void MarcCorrClassUtf8::RewriteMatchedField(ExaminedField& f, std::string new_te
     new_text = record_->FldText();
   }
   CopyCodedSubfieldsToPartner(old_text);
+  if (f.control_number) GiveControlNumberToPartner();
   record_->FldPointer(f.saved);
   f.saved = record_->FldPointer();
 

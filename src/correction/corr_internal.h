@@ -87,6 +87,14 @@ std::size_t TrailingCodeRunStart(std::string_view text);
 // delimiter (to the end when none follows).
 std::string WithoutSubfields(std::string_view text, char code);
 
+// `text` identified by the authority control number `number`: its first
+// $0 becomes `number` where it stands (a $0 is appended when it has none);
+// a later $0 of the old one's vocabulary or of `number`'s (the same text
+// up to the last "/" of a URI, or the same parenthesised prefix) goes, and
+// so does every $1: they identified the old heading. A $0 of another
+// vocabulary stays.
+std::string WithControlNumber(std::string_view text, std::string_view number);
+
 // The engine's refusal of a value: error 380 with the engine's source.
 [[noreturn]] void RaiseInvalid(std::string text);
 

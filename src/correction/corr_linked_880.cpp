@@ -123,6 +123,19 @@ void MarcCorrClassUtf8::RetagPartnerLink(std::string_view tag) {
   record_->SfdPointer(subfield);
 }
 
+void MarcCorrClassUtf8::GiveControlNumberToPartner() {
+  const int partner = Find880Partner();
+  if (partner < 0) return;
+  const int field = record_->FldPointer();
+  const int subfield = record_->SfdPointer();
+  record_->FldPointer(partner);
+  const std::string text = record_->FldText();
+  const std::string numbered = internal::WithControlNumber(text, heading_control_number_);
+  if (numbered != text) record_->FldText(numbered);
+  record_->FldPointer(field);
+  record_->SfdPointer(subfield);
+}
+
 void MarcCorrClassUtf8::ExtractCodedSubfields(std::string& text, std::string_view codes, std::string& found_codes,
                                               std::string& found_texts) const {
   found_codes.clear();
@@ -165,8 +178,13 @@ void MarcCorrClassUtf8::CopyCodedSubfieldsToPartner(std::string& old_text) {
   std::string partner_rest = partner_text, partner_codes, partner_forms;
   ExtractCodedSubfields(partner_rest, codes, partner_codes, partner_forms);
   bool in_line = false;
-  if (!new_codes.empty() && new_codes == old_codes && new_forms != old_forms && new_rest == old_rest &&
-      partner_codes == new_codes) {
+  // The identifiers a control number replaced are the partner's own step
+  // (GiveControlNumberToPartner), no reason to leave its subfields.
+  const auto without_identifiers = [](std::string_view text) {
+    return internal::WithoutSubfields(internal::WithoutSubfields(text, '0'), '1');
+  };
+  if (!new_codes.empty() && new_codes == old_codes && new_forms != old_forms &&
+      without_identifiers(new_rest) == without_identifiers(old_rest) && partner_codes == new_codes) {
     // Both walked in step from their first $a; the changed field's
     // script-free subfields give the partner's at the same step their text.
     const std::vector<internal::TextSubfield> changed = internal::SubfieldsOf(new_text);

@@ -604,6 +604,9 @@ class MarcCorrClassUtf8 {
   void SetPartnerIndicatorsAsGiven(std::string_view indicators);
   void RetagPartnerLink(std::string_view tag);
   void CopyCodedSubfieldsToPartner(std::string& old_text);
+  // The partner is identified by the request's control number as its
+  // changed field is (`internal::WithControlNumber`).
+  void GiveControlNumberToPartner();
   void ExtractCodedSubfields(std::string& text, std::string_view codes, std::string& found_codes,
                              std::string& found_texts) const;
   // The index of the current field's 880 partner, -1 when none; the

@@ -1,0 +1,182 @@
+// What a request reaches, through the program in test mode on a catalogue
+// of real-shaped records: the thesaurus a source code names, the control
+// number the request gives, and the records the candidate search finds.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <set>
+
+#include "marc/utf8_marc_record.h"
+#include "run_test_support.h"
+
+namespace quillmend::application {
+namespace {
+
+using ilsreader::testing::Engine;
+using testing::CatalogueProgram;
+
+using Lines = std::vector<std::string>;
+
+// "$" for the delimiter, as the cases write fields.
+std::string Marc(std::string text) {
+  for (char& c : text)
+    if (c == '$') c = '\x1F';
+  return text;
+}
+
+std::string Dollars(std::string text) {
+  for (char& c : text)
+    if (c == '\x1F') c = '$';
+  return text;
+}
+
+// An e-book record as a vendor's load gives it: the vendor's 001 and 003,
+// 005, 006, 007, a 40-octet 008, ISBN, OCLC number, an RDA 040, the 33X
+// fields, `fields` ("TAG" and "II$a..."), and an 856.
+std::string EbookRecord(std::int64_t id, const std::vector<std::pair<std::string, std::string>>& fields) {
+  marc::Utf8MarcRecordClass record;
+  record.NewRecord("a", "m");
+  record.Leader("00000cam a2200000Ii 4500");
+  const auto add = [&](const std::string& tag, const std::string& body) {
+    if (tag < "010") {
+      record.FldAddGeneric(tag, "", body, 0);
+    } else {
+      record.FldAddGeneric(tag, body.substr(0, 2), Marc(body.substr(2)), 0);
+    }
+  };
+  add("001", std::to_string(id));
+  add("003", "CaPaEBR");
+  add("005", "20180423120114.0");
+  add("006", "m     o  d        ");
+  add("007", "cr cn|||||||||");
+  add("008", "180423s2018    nyu     o     000 0 eng d");
+  add("020", "  $a97814" + std::to_string(id) + "0001$q(electronic bk.)");
+  add("035", "  $a(OCoLC)10" + std::to_string(id) + "77");
+  add("040", "  $aCaPaEBR$beng$erda$cCaPaEBR");
+  add("245", "10$aWorking with data" + std::to_string(id) + " /$cJane Smith.");
+  add("264", " 1$aNew York :$bExample Press,$c2018.");
+  add("300", "  $a1 online resource (xii, 240 pages)");
+  add("336", "  $atext$btxt$2rdacontent");
+  add("337", "  $acomputer$bc$2rdamedia");
+  add("338", "  $aonline resource$bcr$2rdacarrier");
+  for (const auto& [tag, body] : fields) add(tag, body);
+  add("856", "40$uhttps://ebookcentral.example.org/lib/detail.action?docID=" + std::to_string(id));
+  return record.MarcRecordOut();
+}
+
+// The data fields of a record, each "TAG II TEXT" with "$" for the
+// delimiter, of the tags listed.
+Lines FieldsOf(const std::string& exchange, const std::set<std::string>& tags) {
+  marc::Utf8MarcRecordClass record;
+  record.MarcRecordIn(exchange);
+  Lines lines;
+  if (record.FldMoveTop()) {
+    while (record.FldMoveNext(true)) {
+      std::string tag, indicators, text;
+      record.FldLoadInfo(tag, indicators, text);
+      if (tags.count(tag) > 0) lines.push_back(tag + " " + indicators + " " + Dollars(text));
+    }
+  }
+  return lines;
+}
+
+// The records of the last run's Changed.mrc, by their 001.
+std::map<std::string, std::string> ChangedRecords(const CatalogueProgram& p) {
+  std::map<std::string, std::string> out;
+  const std::string all = p.Report("Changed.mrc");
+  marc::Utf8MarcRecordClass record;
+  for (std::size_t at = 0, length = 0; at + 5 <= all.size(); at += length) {
+    length = std::stoul(all.substr(at, 5));
+    record.MarcRecordIn(all.substr(at, length));
+    out[record.FldFindFirst("001") ? record.FldText() : ""] = all.substr(at, length);
+  }
+  return out;
+}
+
+// The records the run looked at, from its details.
+[[maybe_unused]] std::set<std::string> LookedAt(const CatalogueProgram& p) {
+  std::set<std::string> ids;
+  const std::regex header("Vuzoder (\\d+) at: .*");
+  for (const std::string& line : p.ReportLines("Details.txt")) {
+    std::smatch m;
+    if (std::regex_match(line, m, header)) ids.insert(m[1]);
+  }
+  return ids;
+}
+
+// A catalogue of `records` and a test-mode run of `request` over it; the
+// exit status.
+int RunOver(CatalogueProgram& p, const std::map<std::int64_t, std::string>& records, const CorrectionRequest& request) {
+  for (const auto& [id, record] : records) p.Store(id, record);
+  p.Index();
+  p.WriteSettings(false);
+  p.Queue(request);
+  return p.Run();
+}
+
+CorrectionRequest NameRequest(const std::string& old_field, const std::string& new_field) {
+  CorrectionRequest r = testing::SampleRequest("", "");
+  r.ActionType = 0;
+  r.OldTag = r.NewTag = "110";
+  r.OldIndicators = r.NewIndicators = "2 ";
+  r.OldField = Marc(old_field);
+  r.NewField = Marc(new_field);
+  return r;
+}
+
+// --- The control number the request gives ---
+
+TEST(ControlNumbers, AChangedHeadingTakesTheRequestsNumberInPlaceOfTheOldOnesOfItsVocabulary) {
+  CatalogueProgram p(Engine::kSqlite);
+  if (!p.Available()) GTEST_SKIP() << "SQLite is not available";
+  const std::string old_uri = "http://id.loc.gov/authorities/names/no2007088509";
+  const std::string new_uri = "http://id.loc.gov/authorities/names/n2002032432";
+  struct Case {
+    const char* what;
+    Lines before, after;  // the 710s and 880s
+  };
+  const Case cases[] = {
+      {"a $0 of the old heading",
+       {"710 2  $aebrary, Inc.$0" + old_uri},
+       {"710 2  $aProQuest (Firm)$0" + new_uri}},
+      {"a relator term before it",
+       {"710 2  $aebrary, Inc.,$edistributor.$0" + old_uri},
+       {"710 2  $aProQuest (Firm),$edistributor.$0" + new_uri}},
+      {"the old heading's number in two forms, and its real-world object",
+       {"710 2  $aebrary, Inc.$0(DLC)no2007088509$0" + old_uri + "$1http://id.loc.gov/rwo/agents/no2007088509"},
+       {"710 2  $aProQuest (Firm)$0" + new_uri}},
+      {"a number of another vocabulary stays",
+       {"710 2  $aebrary, Inc.$0" + old_uri + "$0(OCoLC)fst00527367"},
+       {"710 2  $aProQuest (Firm)$0" + new_uri + "$0(OCoLC)fst00527367"}},
+      {"no $0 yet",
+       {"710 2  $aebrary, Inc."},
+       {"710 2  $aProQuest (Firm)$0" + new_uri}},
+      {"an 880 partner follows",
+       {"710 2  $6880-01$aebrary, Inc.$0" + old_uri, "880 2  $6710-01/(3/r$a\xD8\xA5\xD9\x8A\xD8\xA8\xD8\xB1\xD9\x8A$0" + old_uri},
+       {"710 2  $6880-01$aProQuest (Firm)$0" + new_uri,
+        "880 2  $6710-01/(3/r$a\xD8\xA5\xD9\x8A\xD8\xA8\xD8\xB1\xD9\x8A$0" + new_uri}},
+  };
+  std::map<std::int64_t, std::string> records;
+  std::int64_t id = 3100;
+  for (const Case& c : cases) {
+    std::vector<std::pair<std::string, std::string>> fields = {{"100", "1 $aSmith, Jane,$eauthor."}};
+    for (const std::string& line : c.before) fields.emplace_back(line.substr(0, 3), line.substr(4, 2) + line.substr(7));
+    ++id;
+    records[id] = EbookRecord(id, fields);
+  }
+  CorrectionRequest request = NameRequest("$aebrary, Inc.", "$aProQuest (Firm)");
+  request.HeadingControlNumber = new_uri;
+  ASSERT_EQ(RunOver(p, records, request), 0) << ::testing::PrintToString(p.ui.boxes);
+  const std::map<std::string, std::string> changed = ChangedRecords(p);
+  id = 3100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto found = changed.find(std::to_string(++id));
+    ASSERT_NE(found, changed.end());
+    EXPECT_EQ(FieldsOf(found->second, {"710", "880"}), c.after);
+  }
+}
+
+}  // namespace
+}  // namespace quillmend::application
