@@ -90,6 +90,10 @@ class LoaderFiles : public ::testing::TestWithParam<ilsreader::testing::Engine> 
       reader->RetrieveHoldRecord(number);
       return reader->HoldRecord();
     }
+    if (kind == RecordKind::kAuthority) {
+      reader->RetrieveAuthRecord(number);
+      return reader->AuthRecord();
+    }
     reader->RetrieveBibRecord(number);
     return reader->BibRecord();
   }
@@ -282,6 +286,83 @@ TEST_P(LoaderFiles, RecordsWithoutAUsableIdGetOneAboveAllAndKeepTheir001InAn035)
         ": not stored: its 001 is the id of a record the catalogue holds", ": not stored: it has no 001"}) {
     EXPECT_TRUE(Says(again, said)) << said;
   }
+}
+
+TEST(Loader, ALeaderNamesTheKindOfItsRecord) {
+  for (const char c : std::string_view("acdefgijkmoprt")) EXPECT_EQ(KindNamedBy(c), RecordKind::kBibliographic) << c;
+  EXPECT_EQ(KindNamedBy('z'), RecordKind::kAuthority);
+  for (const char c : std::string_view("uvxy")) EXPECT_EQ(KindNamedBy(c), RecordKind::kHoldings) << c;
+  for (const char c : std::string_view("bqwnA #\0")) EXPECT_EQ(KindNamedBy(c), std::nullopt) << c;
+  EXPECT_EQ(KindNamedBy('\xe1'), std::nullopt);
+}
+
+TEST_P(LoaderFiles, EachRecordOfAMixedFileIsStoredAsTheKindItsLeaderNames) {
+  CatalogueLoader& l = cat_->Loader();
+  CatalogueIndexer indexer(l.Runner());
+  const auto highest = [&](const char* key, const char* table) {
+    return std::stoll(l.Runner().Run(std::string("SELECT COALESCE(MAX(") + key + "), 0) FROM " + table).at(0).at(0).value());
+  };
+  const std::int64_t bib = highest("BIB_ID", "BIB_MASTER"), auth = highest("AUTH_ID", "AUTH_MASTER"),
+                     hold = highest("MFHD_ID", "MFHD_MASTER");
+  // An export of one library system: its records in the order it keeps
+  // them, a holdings record before the record it holds, an authority
+  // record whose 001 is a number far above the bibliographic ids.
+  const std::string holding = ilsreader::testing::MakeRecord(
+      'y', {{"001", "h-596001"}, {"004", "ocm596002"}, {"008", "0506211u    8   4001uu   0901128"},
+            {"852", "0 \x1f" "bMAIN\x1fhZ699.5\x1fi.K56 2020"}});
+  const std::string book = ilsreader::testing::MakeRecord(
+      'a', {{"001", "ocm596002"}, {"003", "OCoLC"}, {"245", "10\x1f" "aA mixed export"}});
+  const std::string authority = ilsreader::testing::MakeRecord(
+      'z', {{"001", std::to_string(auth + 900000)}, {"100", "1 \x1f" "aKindova, Vera"}});
+  const std::string kit = ilsreader::testing::MakeRecord('o', {{"245", "10\x1f" "aA kit without a 001"}});
+  const std::string other = ilsreader::testing::MakeRecord('q', {{"001", "q596005"}, {"245", "10\x1f" "aOf no kind"}});
+  const std::string held = ilsreader::testing::MakeRecord('x', {{"001", "h-596006"}, {"004", "ocm596002"}});
+  const std::vector<CatalogueLoader::FileLoad> loads =
+      l.Load({{RecordKind::kBibliographic, File(holding + book + authority + kit + other + held)}},
+             Options(IdRule::kAssign, &indexer));
+  indexer.Finish();
+  ASSERT_EQ(loads.size(), 1u);
+  const CatalogueLoader::FileLoad& load = loads[0];
+  EXPECT_TRUE(load.all_stored());
+  EXPECT_EQ(load.stored_of_kind, (std::array<std::size_t, 3>{3, 1, 2}));
+  EXPECT_TRUE(Says(load, "record 5 at byte " + std::to_string(holding.size() + book.size() + authority.size() + kit.size()) +
+                             ": stored as a bibliographic record, the kind its file was given: its leader/06 \"q\" "
+                             "names no kind of record"));
+  // Ids of each kind from that kind's own: the authority's number raises
+  // no bibliographic id; the holdings come last, each linked to the book.
+  const struct {
+    std::int32_t record;
+    RecordKind kind;
+    std::int64_t id;
+  } expected[] = {
+      {2, RecordKind::kBibliographic, bib + 1}, {3, RecordKind::kAuthority, auth + 900000},
+      {4, RecordKind::kBibliographic, bib + 2}, {5, RecordKind::kBibliographic, bib + 3},
+      {1, RecordKind::kHoldings, hold + 1},     {6, RecordKind::kHoldings, hold + 2},
+  };
+  ASSERT_EQ(load.ids.size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(load.ids[i].record, expected[i].record);
+    EXPECT_EQ(load.ids[i].kind, expected[i].kind);
+    EXPECT_EQ(load.ids[i].id, expected[i].id);
+    EXPECT_NE(Stored(expected[i].kind, expected[i].id), "");
+  }
+  EXPECT_EQ(Stored(RecordKind::kAuthority, auth + 900000), authority);
+  for (const std::int64_t h : {hold + 1, hold + 2}) {
+    EXPECT_EQ(FieldsOf(Stored(RecordKind::kHoldings, h)).others.at(0), std::make_pair(std::string("004"), std::to_string(bib + 1)));
+    EXPECT_EQ(l.Runner().Run("SELECT BIB_ID FROM BIB_MFHD WHERE MFHD_ID = ?", {h}).at(0).at(0), std::to_string(bib + 1));
+  }
+  // The authority's heading is indexed as an authority's, not as a book's.
+  const auto holders = [&](const char* table, const char* key) {
+    std::vector<std::string> ids;
+    for (const catalogue_index::Row& row : l.Runner().Run(std::string("SELECT ") + key + " FROM " + table +
+                                                          " WHERE DISPLAY_HEADING LIKE '%Kindova%'")) {
+      ids.push_back(row.at(0).value_or(""));
+    }
+    return ids;
+  };
+  EXPECT_EQ(holders("AUTH_HEADING", "AUTH_ID"), std::vector<std::string>{std::to_string(auth + 900000)});
+  EXPECT_EQ(holders("BIB_HEADING", "BIB_ID"), std::vector<std::string>{});
 }
 
 TEST_P(LoaderFiles, ARecordTheDatabaseRefusesIsListedAndLeavesNothingBehind) {

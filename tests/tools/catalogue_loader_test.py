@@ -195,8 +195,8 @@ def check_sample(loader, database, schema, folder, generator):
     if result.returncode != 0 or len(stored) != len(found) or len(found) != 200:
         fail("the sample: status %d, %d of %d records stored\n%s" % (result.returncode, len(stored), len(found),
                                                                     summary))
-    if not re.search(r"200 stored \([1-9]\d* in MARC-8, [1-9]\d* in UTF-8\)", summary):
-        fail("the sample: the summary counts no MARC-8 and UTF-8 records: " + summary)
+    if not re.search(r"200 stored \(200 bibliographic; [1-9]\d* in MARC-8, [1-9]\d* in UTF-8\)", summary):
+        fail("the sample: the summary counts no bibliographic, MARC-8 and UTF-8 records: " + summary)
     kept = {less_ids(held): held for held in stored.values()}
     for _, rec in found:
         held = kept.get(less_ids(rec))

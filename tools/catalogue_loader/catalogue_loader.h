@@ -5,6 +5,7 @@
 // reader's connections are read-only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -24,6 +25,11 @@ using catalogue_index::RecordKind;
 
 // Segment length of a kind: 990, or 300 for holdings.
 size_t SegmentLength(RecordKind kind);
+
+// The kind of record a leader/06 names: a c d e f g i j k m o p r t
+// bibliographic, z authority, u v x y holdings; none for any other value
+// (q, w, a blank...).
+std::optional<RecordKind> KindNamedBy(char type_of_record);
 
 // `record` cut into pieces of `length` octets; the last may be shorter. An
 // empty record gives no pieces.
@@ -55,7 +61,8 @@ enum class IdRule {
   kFile001,
 };
 
-// A file of one kind of record, for Load.
+// A file for Load, and the kind of record its records are when their
+// leader names none.
 struct LoadInput {
   RecordKind kind = RecordKind::kBibliographic;
   std::string path;
@@ -120,6 +127,7 @@ class CatalogueLoader {
     std::size_t stored = 0;
     std::size_t stored_marc8 = 0;  // of those stored: leader/09 not "a"
     std::size_t stored_utf8 = 0;   // leader/09 "a"
+    std::array<std::size_t, 3> stored_of_kind{};  // of those stored: each kind, by RecordKind
     std::size_t repaired = 0;      // of those stored: listed as repaired
     std::size_t not_stored = 0;    // records read and not stored
     bool lost = false;             // bytes passed over that reach no record
@@ -131,10 +139,13 @@ class CatalogueLoader {
   };
   // Stores every record of the files that can be stored as the file holds
   // it, under the id `options.ids` gives (the 001, and an 035 holding the
-  // file's 001 unless one does, being all that changes); a holdings record
-  // is linked to the bibliographic record its 004 names, found among the
-  // records of this load by their files' 001 first. Holdings files are
-  // loaded after the others. Stored as the file holds it and listed as
+  // file's 001 unless one does, being all that changes), as the kind its
+  // leader/06 names (KindNamedBy), or, listed, as its file's kind when it
+  // names none. A holdings record is linked to the bibliographic record its
+  // 004 names, found among the records of this load by their files' 001
+  // first: the holdings of every file are stored after every other record
+  // of the load, and the results of files given as holdings come after the
+  // others'. Stored as the file holds it and listed as
   // repaired: a record whose only fault is leader/10-11 and 20-23 not "22"
   // and "4500". Not stored, and said: a record the reader had to mend, one
   // the record object rejects or would otherwise repair, one whose leader
@@ -161,8 +172,14 @@ class CatalogueLoader {
   // --- The load of files: catalogue_loader_files.cpp ---
   struct LoadState;
   struct FileRecord;
+  // A pass over a file: every record but the holdings, or the holdings
+  // the first pass left for after every other record of the load.
+  enum class Pass { kAllButHoldings, kHoldings };
   void PlanIds(const std::vector<LoadInput>& inputs, LoadState& state);
-  FileLoad LoadOne(const LoadInput& input, const LoadOptions& options, LoadState& state);
+  // Whether the first pass left holdings for the second.
+  bool LoadPass(const LoadInput& input, const LoadOptions& options, Pass pass, LoadState& state, FileLoad& load);
+  std::optional<std::string> LoadRecord(marc::Utf8MarcRecordClass& record, std::string& held_set, FileRecord& r,
+                                        const LoadOptions& options, LoadState& state, FileLoad& load);
   std::optional<std::string> Unacceptable(marc::Utf8MarcRecordClass& record, FileRecord& r, std::string& held_set,
                                           FileLoad& load);
   std::optional<std::int64_t> ChooseId(RecordKind kind, const FileRecord& r, IdRule rule, LoadState& state,

@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "catalogue_index/exchange_fields.h"
 #include "catalogue_loader/catalogue_loader.h"
@@ -55,7 +57,36 @@ bool Has035a(std::string_view raw, std::string_view text) {
   return false;
 }
 
+// The kind a record is stored as: the one its leader/06 names, else
+// `given`; `named` tells which.
+RecordKind KindOf(std::string_view raw, RecordKind given, bool* named = nullptr) {
+  const std::optional<RecordKind> kind = raw.size() > 6 ? KindNamedBy(raw[6]) : std::nullopt;
+  if (named != nullptr) *named = kind.has_value();
+  return kind.value_or(given);
+}
+
+const char* KindPhrase(RecordKind kind) {
+  switch (kind) {
+    case RecordKind::kBibliographic:
+      return "a bibliographic record";
+    case RecordKind::kAuthority:
+      return "an authority record";
+    case RecordKind::kHoldings:
+      break;
+  }
+  return "a holdings record";
+}
+
 }  // namespace
+
+std::optional<RecordKind> KindNamedBy(char type_of_record) {
+  if (type_of_record == '\0') return std::nullopt;
+  if (std::string_view("acdefgijkmoprt").find(type_of_record) != std::string_view::npos)
+    return RecordKind::kBibliographic;
+  if (type_of_record == 'z') return RecordKind::kAuthority;
+  if (std::string_view("uvxy").find(type_of_record) != std::string_view::npos) return RecordKind::kHoldings;
+  return std::nullopt;
+}
 
 struct CatalogueLoader::LoadState {
   // Under IdRule::kAssign, the next id to give each kind; 0 when none is
@@ -79,7 +110,9 @@ struct CatalogueLoader::FileRecord {
   std::string_view raw;
   std::string where;  // "record N at byte O"
   std::int32_t number = 0;
-  std::string file_001;  // trimmed, "" when there is none
+  RecordKind kind = RecordKind::kBibliographic;
+  bool kind_named = true;  // by its leader/06, not by its file
+  std::string file_001;    // trimmed, "" when there is none
   bool repaired = false;
 };
 
@@ -94,7 +127,8 @@ void CatalogueLoader::PlanIds(const std::vector<LoadInput>& inputs, LoadState& s
       const std::optional<std::string_view> control = FieldData(raw, "001");
       std::string why;
       const std::optional<std::int64_t> id = control ? RecordIdOf(*control, LargestId(), why) : std::nullopt;
-      if (id) highest[KindIndex(input.kind)] = std::max(highest[KindIndex(input.kind)], *id);
+      const std::size_t k = KindIndex(KindOf(raw, input.kind));
+      if (id) highest[k] = std::max(highest[k], *id);
     }
   }
   for (std::size_t k = 0; k < highest.size(); ++k) state.next_id[k] = highest[k] < LargestId() ? highest[k] + 1 : 0;
@@ -218,16 +252,67 @@ std::optional<std::string> CatalogueLoader::StoreUnderSavepoint(RecordKind kind,
   return std::nullopt;
 }
 
-CatalogueLoader::FileLoad CatalogueLoader::LoadOne(const LoadInput& input, const LoadOptions& options,
-                                                   LoadState& state) {
-  FileLoad load;
-  load.path = input.path;
+// Stores one record the file reader delivered as it stands; why not, when
+// it is not stored.
+std::optional<std::string> CatalogueLoader::LoadRecord(marc::Utf8MarcRecordClass& record, std::string& held_set,
+                                                       FileRecord& r, const LoadOptions& options, LoadState& state,
+                                                       FileLoad& load) {
+  if (const std::optional<std::string> why = Unacceptable(record, r, held_set, load)) return why;
+  const std::optional<std::string_view> control = FieldData(r.raw, "001");
+  r.file_001 = control ? std::string(common::Trim(*control)) : "";
+  std::string why;
+  const std::optional<std::int64_t> id = ChooseId(r.kind, r, options.ids, state, why);
+  if (!id) return why;
+  RecordRows rows = options.rows;
+  std::optional<std::int64_t> bib;
+  if (const std::optional<std::string_view> link = FieldData(r.raw, "004"); link && r.kind == RecordKind::kHoldings) {
+    if (bib = LinkedBib(*link, state, why); !bib) return why;
+    rows.bib_ids = {*bib};
+  }
+  const std::string copy = StoredCopy(r, *id, bib, why);
+  if (copy.empty()) return why;
+  std::string index_error;
+  try {
+    if (std::optional<std::string> refused = StoreUnderSavepoint(r.kind, *id, copy, rows, options.indexer, index_error))
+      return refused;
+  } catch (const ComponentError& e) {
+    throw ComponentError(e.Number(), e.Source(), load.path + ": " + r.where + ": " + e.what());
+  }
+  if (!r.kind_named) {
+    load.lines.push_back(r.where + ": stored as " + KindPhrase(r.kind) + ", the kind its file was given: its leader/06 " +
+                         common::QuotedOctets(r.raw.substr(6, 1)) + " names no kind of record");
+  }
+  if (!index_error.empty()) load.lines.push_back(r.where + ": " + index_error);
+  if (r.repaired) {
+    ++load.repaired;
+    load.lines.push_back(r.where + ": stored as the file holds it, repaired when written: " +
+                         LeaderLengthsNote(r.raw).substr(std::string_view("Leader: ").size()));
+  }
+  ++load.stored;
+  ++load.stored_of_kind[KindIndex(r.kind)];
+  ++(r.raw[9] == 'a' ? load.stored_utf8 : load.stored_marc8);
+  state.stored[KindIndex(r.kind)].emplace(*id, "record " + std::to_string(r.number) + " of " + load.path);
+  if (r.kind == RecordKind::kBibliographic && !r.file_001.empty()) state.bib_of_001.emplace(r.file_001, *id);
+  load.ids.push_back({r.kind, *id, load.path, r.number, r.file_001});
+  if (++state.stored_records == state.next_analysis) {
+    AnalyzeTables();
+    state.next_analysis *= 2;
+  }
+  return std::nullopt;
+}
+
+bool CatalogueLoader::LoadPass(const LoadInput& input, const LoadOptions& options, Pass pass, LoadState& state,
+                               FileLoad& load) {
+  const bool first = pass == Pass::kAllButHoldings;
+  bool left_holdings = false;
   marc::Utf8MarcFileClass file;
   file.OpenFile(input.path);
   if (file.EndOfFile() || file.FileIsMarcXml()) {
-    load.lost = true;
-    load.lines.push_back("cannot be read as a file of exchange-format records");
-    return load;
+    if (first) {
+      load.lost = true;
+      load.lines.push_back("cannot be read as a file of exchange-format records");
+    }
+    return false;
   }
   // The records are stored as the file holds them: the record object only
   // tells whether one would load as it stands. It keeps every field and
@@ -237,85 +322,40 @@ CatalogueLoader::FileLoad CatalogueLoader::LoadOne(const LoadInput& input, const
   record.RemoveDuplicateOclcNumbers(false);
   record.DisableUtf8Decomposition(true);
   std::string held_set;
+  // What the reader says is said once, in the first pass.
   const auto reader_lines = [&] {
+    if (!first) return;
     EachLine(file.ReadErrorText(), [&](std::string_view line) { load.lines.emplace_back(line); });
     load.lost = load.lost || file.ReadLostBytes();
   };
   FileRecord r;
-  const auto refuse = [&](std::string_view why) {
-    ++load.not_stored;
-    load.lines.push_back(r.where + ": not stored: " + std::string(why));
-  };
   while (file.ReadNextRecordView(r.raw)) {
-    ++load.read;
     reader_lines();
+    r.kind = KindOf(r.raw, input.kind, &r.kind_named);
+    if (first) ++load.read;
+    if ((r.kind == RecordKind::kHoldings) == first) {
+      left_holdings = left_holdings || first;
+      continue;
+    }
     r.number = file.RecordPlace();
     r.where = "record " + std::to_string(r.number) + " at byte " + std::to_string(file.RecordOffset());
     r.repaired = false;
-    if (!file.ReadErrorText().empty()) {
-      refuse("the file reader had to mend it");
-      continue;
-    }
-    if (const std::optional<std::string> why = Unacceptable(record, r, held_set, load)) {
-      refuse(*why);
-      continue;
-    }
-    const std::optional<std::string_view> control = FieldData(r.raw, "001");
-    r.file_001 = control ? std::string(common::Trim(*control)) : "";
-    std::string why;
-    const std::optional<std::int64_t> id = ChooseId(input.kind, r, options.ids, state, why);
-    if (!id) {
-      refuse(why);
-      continue;
-    }
-    RecordRows rows = options.rows;
-    std::optional<std::int64_t> bib;
-    if (const std::optional<std::string_view> link = FieldData(r.raw, "004");
-        link && input.kind == RecordKind::kHoldings) {
-      if (bib = LinkedBib(*link, state, why); !bib) {
-        refuse(why);
-        continue;
-      }
-      rows.bib_ids = {*bib};
-    }
-    const std::string copy = StoredCopy(r, *id, bib, why);
-    if (copy.empty()) {
-      refuse(why);
-      continue;
-    }
-    std::string index_error;
-    try {
-      if (const std::optional<std::string> refused =
-              StoreUnderSavepoint(input.kind, *id, copy, rows, options.indexer, index_error)) {
-        refuse(*refused);
-        continue;
-      }
-    } catch (const ComponentError& e) {
-      throw ComponentError(e.Number(), e.Source(), input.path + ": " + r.where + ": " + e.what());
-    }
-    if (!index_error.empty()) load.lines.push_back(r.where + ": " + index_error);
-    if (r.repaired) {
-      ++load.repaired;
-      load.lines.push_back(r.where + ": stored as the file holds it, repaired when written: " +
-                           LeaderLengthsNote(r.raw).substr(std::string_view("Leader: ").size()));
-    }
-    ++load.stored;
-    ++(r.raw[9] == 'a' ? load.stored_utf8 : load.stored_marc8);
-    state.stored[KindIndex(input.kind)].emplace(*id, "record " + std::to_string(r.number) + " of " + input.path);
-    if (input.kind == RecordKind::kBibliographic && !r.file_001.empty()) state.bib_of_001.emplace(r.file_001, *id);
-    load.ids.push_back({input.kind, *id, input.path, r.number, r.file_001});
-    if (++state.stored_records == state.next_analysis) {
-      AnalyzeTables();
-      state.next_analysis *= 2;
+    const std::optional<std::string> why = file.ReadErrorText().empty()
+                                               ? LoadRecord(record, held_set, r, options, state, load)
+                                               : std::optional<std::string>("the file reader had to mend it");
+    if (why) {
+      ++load.not_stored;
+      load.lines.push_back(r.where + ": not stored: " + *why);
     }
   }
   reader_lines();  // the last read tells what it could not deliver
-  return load;
+  return left_holdings;
 }
 
 std::vector<CatalogueLoader::FileLoad> CatalogueLoader::Load(const std::vector<LoadInput>& inputs,
                                                              const LoadOptions& options) {
-  // Holdings find their bibliographic records among those stored before.
+  // Holdings find their bibliographic records among those stored before;
+  // the files given as holdings are said last.
   std::vector<LoadInput> ordered = inputs;
   std::stable_partition(ordered.begin(), ordered.end(),
                         [](const LoadInput& i) { return i.kind != RecordKind::kHoldings; });
@@ -328,7 +368,14 @@ std::vector<CatalogueLoader::FileLoad> CatalogueLoader::Load(const std::vector<L
       state.catalogue_highest[KindIndex(kind)] = HighestStoredId(kind);
     }
     if (options.ids == IdRule::kAssign) PlanIds(ordered, state);
-    for (const LoadInput& input : ordered) loads.push_back(LoadOne(input, options, state));
+    std::vector<bool> left_holdings;
+    for (const LoadInput& input : ordered) {
+      loads.emplace_back().path = input.path;
+      left_holdings.push_back(LoadPass(input, options, Pass::kAllButHoldings, state, loads.back()));
+    }
+    for (std::size_t i = 0; i < ordered.size(); ++i) {
+      if (left_holdings[i]) LoadPass(ordered[i], options, Pass::kHoldings, state, loads[i]);
+    }
     if (own) Commit();
   } catch (const std::exception&) {
     if (own) Rollback();

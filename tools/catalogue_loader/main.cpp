@@ -70,11 +70,16 @@ constexpr std::string_view kUsage =
     "  --id-map FILE       write each stored record's kind, id, file, number in\n"
     "                      the file and the file's 001, a line each, to FILE\n"
     "  --bib, --auth, --holdings FILE\n"
-    "                      a file of bibliographic, authority or holdings\n"
-    "                      records (each may be given more than once); a\n"
-    "                      holdings record is linked to the bibliographic\n"
-    "                      record its 004 names, found by its file's 001 among\n"
-    "                      the records of the load, else by its id\n"
+    "                      a file of records (each may be given more than\n"
+    "                      once): each record is stored as the kind its\n"
+    "                      leader/06 names (a c d e f g i j k m o p r t\n"
+    "                      bibliographic, z authority, u v x y holdings), one\n"
+    "                      whose leader names none (q, w, a blank) as the\n"
+    "                      option's kind, and listed; holdings go in after\n"
+    "                      every other record of the load, each linked to the\n"
+    "                      bibliographic record its 004 names, found by its\n"
+    "                      file's 001 among the records of the load, else by\n"
+    "                      its id\n"
     "  --help              print this and exit\n"
     "Stored as the file holds it, and listed as repaired: a record whose only\n"
     "fault is that leader/10-11 and 20-23 are not \"22\" and \"4500\" (the\n"
@@ -84,7 +89,7 @@ constexpr std::string_view kUsage =
     "leader/09 says UTF-8 and whose text is not, one without an id, and one the\n"
     "database refuses, with its reason; the others are stored. Records are\n"
     "stored in the character set the file holds them in; each file's summary\n"
-    "says how many in MARC-8 and how many in UTF-8.\n"
+    "says how many of each kind, how many in MARC-8 and how many in UTF-8.\n"
     "Exit status: 0 all stored, 3 all stored and some repaired, 1 some not\n"
     "stored, 2 usage error.\n";
 
@@ -123,12 +128,31 @@ const char* KindName(RecordKind kind) {
   return "holdings";
 }
 
-// Says what became of each file's records.
+const char* KindWord(RecordKind kind) {
+  switch (kind) {
+    case RecordKind::kBibliographic:
+      return "bibliographic";
+    case RecordKind::kAuthority:
+      return "authority";
+    case RecordKind::kHoldings:
+      break;
+  }
+  return "holdings";
+}
+
+// Says what became of each file's records: how many of each kind were
+// stored, and in which character set.
 void Report(const std::vector<CatalogueLoader::FileLoad>& loads) {
   for (const CatalogueLoader::FileLoad& load : loads) {
     for (const std::string& line : load.lines) std::cerr << load.path << ": " << line << "\n";
+    std::string kinds;
+    for (const RecordKind kind : {RecordKind::kBibliographic, RecordKind::kAuthority, RecordKind::kHoldings}) {
+      const std::size_t n = load.stored_of_kind[static_cast<std::size_t>(kind)];
+      if (n > 0) kinds += (kinds.empty() ? "" : ", ") + std::to_string(n) + " " + KindWord(kind);
+    }
     std::cerr << load.path << ": " << load.read << " records read, " << load.stored << " stored ("
-              << load.stored_marc8 << " in MARC-8, " << load.stored_utf8 << " in UTF-8), " << load.repaired
+              << (kinds.empty() ? "" : kinds + "; ") << load.stored_marc8 << " in MARC-8, " << load.stored_utf8
+              << " in UTF-8), " << load.repaired
               << " of them repaired, " << load.not_stored << " not stored"
               << (load.lost ? "; bytes that hold no readable record were passed over" : "") << "\n";
   }

@@ -1,0 +1,165 @@
+#!/usr/bin/env python3
+"""scripts/new-catalogue on a file shaped as real exports are: one file that
+mixes bibliographic, authority and holdings records, a holdings record
+before the record it holds, records without a 001. Each record is stored
+as the kind its leader names, each holdings record linked to its
+bibliographic record; run again over the same file, the script lists every
+record the catalogue holds already, by its own kind, and adds nothing. On
+SQLite, and on PostgreSQL too when scripts/with-postgres has exported
+QM_PG_HOST.
+
+    new_catalogue_test.py --top DIR --build DIR
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from first_request_test import count  # noqa: E402
+
+FAILURES = []
+
+
+def fail(what):
+    FAILURES.append(what)
+    print("FAIL: " + what, file=sys.stderr)
+
+
+def record(kind, fields, leader_tail=b" i 4500"):
+    """An exchange record of (tag, data) fields: leader/06 `kind`, UTF-8,
+    leader/17-23 `leader_tail`."""
+    directory, body = b"", b""
+    for tag, data in fields:
+        directory += tag + b"%04d%05d" % (len(data) + 1, len(body))
+        body += data + b"\x1e"
+    base = 24 + len(directory) + 1
+    level = b"m" if kind in b"acdefgijkmoprt" else b" "
+    return (b"%05dn" % (base + len(body) + 1) + kind + level + b" a22%05d" % base + leader_tail + directory
+            + b"\x1e" + body + b"\x1d")
+
+
+BIB_008 = b"070524s2007    xxu           000 0 eng d"
+AUTH_008 = b"860211n| acannaabn          |a aaa      "
+HOLD_008 = b"0506211u    8   4001uu   0901128"
+
+# As one library system exports its catalogue: a holdings record first
+# (its 004 names the book after it), a book with its OCLC number as 001,
+# an authority record with LC's control number, a score whose 001 is the
+# system's own number and its holdings record, and records without a 001.
+MIXED = [
+    record(b"y", [(b"001", b"h0000042"), (b"004", b"ocm00012345"), (b"008", HOLD_008),
+                  (b"852", b"0 \x1fbMAIN\x1fhQA76.73\x1fi.C15 2007")], b"1n 4500"),
+    record(b"a", [(b"001", b"ocm00012345"), (b"003", b"OCoLC"), (b"005", b"20070524093000.0"), (b"008", BIB_008),
+                  (b"040", b"  \x1faDLC\x1fbeng\x1fcDLC"), (b"100", b"1 \x1faKernighan, Brian W."),
+                  (b"245", b"14\x1faThe C programming language /\x1fcBrian W. Kernighan."),
+                  (b"650", b" 0\x1faC (Computer program language)")]),
+    record(b"z", [(b"001", b"n  79021164"), (b"003", b"DLC"), (b"008", AUTH_008),
+                  (b"100", b"1 \x1faKernighan, Brian W.")], b"n  4500"),
+    record(b"c", [(b"001", b"900417"), (b"008", BIB_008), (b"245", b"10\x1faSonatas, piano.")]),
+    record(b"x", [(b"001", b"h0000043"), (b"004", b"900417"), (b"008", HOLD_008),
+                  (b"852", b"0 \x1fbMUSIC\x1fhM23")], b"1n 4500"),
+    record(b"a", [(b"005", b"20110101120000.0"), (b"008", BIB_008), (b"245", b"00\x1faA note without a number.")]),
+    record(b"e", [(b"008", BIB_008), (b"245", b"00\x1faA map without a number.")]),
+]
+# Of the kinds of MIXED: bibliographic, authority, holdings.
+MIXED_KINDS = (4, 1, 2)
+
+
+def engines(name):
+    yield "sqlite", []
+    if os.environ.get("QM_PG_HOST"):
+        yield "postgresql", ["--pg", os.environ["QM_PG_HOST"], os.environ["QM_PG_PORT"],
+                             os.environ["QM_PG_DATABASE"], "--pg-owner", os.environ["QM_PG_WRITER"],
+                             "--pg-reader", os.environ["QM_PG_READER"],
+                             "--pg-schema", "qm_%s_%d" % (name, os.getpid())]
+
+
+def new_catalogue(top, build, folder, files, options):
+    env = dict(os.environ)
+    if options:
+        env.update(QM_OWNER_PASSWORD=os.environ["QM_PG_WRITER_PWD"], QM_READER_PASSWORD=os.environ["QM_PG_READER_PWD"],
+                   QM_OPERATOR_PASSWORD="Kinds-Op-%d" % os.getpid())
+    # An operator of this test's own (a name of at most 10 letters): another
+    # test's may be at work on the same server.
+    command = ([os.path.join(top, "scripts/new-catalogue"), folder] + files
+               + ["--build", build, "--operator", "qk%d" % os.getpid()] + options)
+    return subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+
+def finished(process):
+    out, err = process.communicate(timeout=600)
+    return process.returncode, out, err
+
+
+def kinds_stored(engine, folder, options):
+    return tuple(count(engine, folder, options, "SELECT COUNT(*) FROM {p}%s" % table)
+                 for table in ("BIB_MASTER", "AUTH_MASTER", "MFHD_MASTER"))
+
+
+def check_mixed(top, build, work):
+    """A file of mixed kinds, loaded and then loaded again."""
+    mixed = os.path.join(work, "mixed.mrc")
+    with open(mixed, "wb") as f:
+        f.write(b"\r\n".join(MIXED))
+    for engine, options in engines("kinds"):
+        folder = os.path.join(work, "mixed-" + engine)
+        status, out, err = finished(new_catalogue(top, build, folder, [mixed], options))
+        if status != 0:
+            fail("%s: the mixed file: new-catalogue ended with %d\n%s%s" % (engine, status, out, err))
+            continue
+        if "7 stored (4 bibliographic, 1 authority, 2 holdings;" not in out:
+            fail("%s: the load's summary does not count each kind:\n%s" % (engine, out))
+        stored = kinds_stored(engine, folder, options)
+        if stored != MIXED_KINDS:
+            fail("%s: %s records of each kind stored, %s expected" % (engine, stored, MIXED_KINDS))
+        # Each holdings record is linked to the record its 004 names, the
+        # one before it as the one after it.
+        links = count(engine, folder, options, "SELECT COUNT(*) FROM {p}BIB_MFHD L, {p}BIB_INDEX I WHERE "
+                      "L.BIB_ID = I.BIB_ID AND I.INDEX_CODE = '035A' AND I.DISPLAY_HEADING = '(OCoLC)ocm00012345'")
+        own = count(engine, folder, options, "SELECT COUNT(*) FROM {p}BIB_MFHD WHERE BIB_ID = 900417")
+        if (links, own) != (1, 1):
+            fail("%s: the holdings are linked to %d and %d of their records, 1 and 1 expected" % (engine, links, own))
+        # The authority's heading is an authority's, not a book's: only the
+        # book's own 100 is a bibliographic heading.
+        names = count(engine, folder, options, "SELECT COUNT(*) FROM {p}BIB_HEADING WHERE DISPLAY_HEADING = "
+                      "'Kernighan, Brian W.'")
+        authorities = count(engine, folder, options, "SELECT COUNT(*) FROM {p}AUTH_HEADING WHERE "
+                            "DISPLAY_HEADING = 'Kernighan, Brian W.'")
+        if (names, authorities) != (1, 1):
+            fail("%s: the name is %d bibliographic and %d authority headings, 1 and 1 expected"
+                 % (engine, names, authorities))
+
+        status, out, err = finished(new_catalogue(top, build, folder, [mixed], options))
+        listed = sorted(int(line.split(": record ", 1)[1].split(":", 1)[0]) for line in err.splitlines()
+                        if "already stored" in line and line.endswith("; not replaced"))
+        if status != 1 or listed != [1, 2, 3, 4, 5]:
+            fail("%s: a second load ended with %d and listed records %s; 1 and the records with a 001 expected\n%s"
+                 % (engine, status, listed, err))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--top", required=True)
+    parser.add_argument("--build", required=True)
+    args = parser.parse_args()
+    top, build = os.path.abspath(args.top), os.path.abspath(args.build)
+    work = tempfile.mkdtemp(prefix="qm-new-catalogue-")
+    try:
+        suppressions = os.path.join(work, "lsan.supp")
+        with open(suppressions, "w") as f:
+            f.write("leak:psqlodbca.so\n")
+        lsan = os.environ.get("LSAN_OPTIONS", "")
+        os.environ["LSAN_OPTIONS"] = (lsan + ":" if lsan else "") + "suppressions=" + suppressions
+        check_mixed(top, build, work)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print("new catalogue: %d failures" % len(FAILURES))
+    return 1 if FAILURES else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
