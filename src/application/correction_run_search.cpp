@@ -8,6 +8,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include <unistd.h>
 
@@ -47,6 +48,13 @@ std::string LastSubfieldValue(const marc::Utf8MarcRecordClass& record, std::stri
   if (at == 0) return std::string(field);
   const std::size_t from = static_cast<std::size_t>(at) + 1;
   return from < field.size() ? std::string(field.substr(from)) : std::string();
+}
+
+// A heading that begins with $v, $x, $y or $z: the engine changes it as a
+// subdivision wherever it stands, so only the subdivision index finds its
+// records.
+bool IsSubdivisionString(std::string_view field) {
+  return field.size() >= 2 && field[0] == kDelimiter && std::string_view("vxyz").find(field[1]) != std::string_view::npos;
 }
 
 // Lines as the file's sequential reading gives them: a line ends at CR or
@@ -125,11 +133,16 @@ HeadingSearch MakeHeadingSearch(const marc::Utf8MarcRecordClass& record, std::st
   if (pattern != std::string_view::npos) {
     lead = std::string(field.substr(0, pattern));
     std::size_t at = pattern;
+    // Only the pattern's first piece stands right after the lead: an
+    // equality after any other piece (which may stand for any subfields)
+    // is a word of the heading, not part of its beginning.
+    bool first_piece = true;
     while (at < field.size()) {
       std::size_t end = field.find(kDelimiter, at + 1);
       if (end == std::string_view::npos) end = field.size();
       const std::string_view piece = field.substr(at + 1, end - at - 1);
       at = end;
+      const bool first = std::exchange(first_piece, false);
       if (piece.size() < 2) continue;  // no code, or an empty value
       const char code = piece[0];
       std::string value(piece.substr(1));
@@ -149,7 +162,7 @@ HeadingSearch MakeHeadingSearch(const marc::Utf8MarcRecordClass& record, std::st
       }
       const std::string t = n(tail);
       if (t.empty()) continue;
-      if (search.words.empty() && t[0] != '*') {
+      if (first && t[0] != '*') {
         lead = std::string(common::Trim(lead + " " + n(t)));
       } else {
         search.words.push_back(n(t));
@@ -367,7 +380,8 @@ void CorrectionRun::SearchIndexes(Quillmend& app, RequestWork& work) {
     });
     Guarded(app, "SE 1", [&] { app.CheckStopTimeAndPause(); });
     WalkHeadingRows(app, work);
-  } else if ((r.ActionType == 0 || r.ActionType == 2) && !(r.OldTag.size() >= 2 && r.OldTag[1] == '8')) {
+  } else if ((r.ActionType == 0 || r.ActionType == 2) && !(r.OldTag.size() >= 2 && r.OldTag[1] == '8') &&
+             !IsSubdivisionString(r.OldField)) {
     app.DebugLine("About to do a normal correction");
     app.DebugLine("\tOld " + r.OldTag + ":" + r.OldIndicators + ":" + r.OldField);
     app.DebugLine("\tNew " + r.NewTag + ":" + r.NewIndicators + ":" + r.NewField);

@@ -42,6 +42,9 @@ TEST(HeadingSearch, TakesTheOldHeadingWithoutTheEnginesPattern) {
       // Subfields after the pattern are words; a pattern without "=" is
       // passed over, and so is an empty one.
       {"\x1F" "aCats\x1F*xBehavior\x1F*\x1FxHistory", "CATS", {"HISTORY"}},
+      // An equality joins the heading only as the pattern's first piece.
+      {"\x1F" "aJazz musicians\x1F*x=Biography", "JAZZ MUSICIANS BIOGRAPHY", {}},
+      {"\x1F" "aJazz musicians\x1F*Az0+\x1F*x=Biography", "JAZZ MUSICIANS", {"BIOGRAPHY"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.old_field);

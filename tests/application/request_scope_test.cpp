@@ -3,6 +3,7 @@
 // number the request gives, and the records the candidate search finds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <set>
@@ -95,7 +96,7 @@ std::map<std::string, std::string> ChangedRecords(const CatalogueProgram& p) {
 }
 
 // The records the run looked at, from its details.
-[[maybe_unused]] std::set<std::string> LookedAt(const CatalogueProgram& p) {
+std::set<std::string> LookedAt(const CatalogueProgram& p) {
   std::set<std::string> ids;
   const std::regex header("Vuzoder (\\d+) at: .*");
   for (const std::string& line : p.ReportLines("Details.txt")) {
@@ -175,6 +176,67 @@ TEST(ControlNumbers, AChangedHeadingTakesTheRequestsNumberInPlaceOfTheOldOnesOfI
     const auto found = changed.find(std::to_string(++id));
     ASSERT_NE(found, changed.end());
     EXPECT_EQ(FieldsOf(found->second, {"710", "880"}), c.after);
+  }
+}
+
+// --- The records the candidate search finds ---
+
+TEST(CandidateSearches, EachFindsEveryRecordTheEngineChanges) {
+  struct Case {
+    const char* what;
+    CorrectionRequest request;
+    std::vector<std::vector<std::pair<std::string, std::string>>> records;
+  };
+  CorrectionRequest soviet = testing::SampleRequest("", "");
+  soviet.ActionType = 0;
+  soviet.OldTag = soviet.NewTag = "151";
+  soviet.OldIndicators = soviet.NewIndicators = "  ";
+  soviet.OldField = Marc("$zSoviet Union");
+  soviet.NewField = Marc("$zFormer Soviet republics");
+  CorrectionRequest jazz = testing::SampleRequest("", "");
+  jazz.ActionType = 0;
+  jazz.OldTag = jazz.NewTag = "150";
+  jazz.OldIndicators = jazz.NewIndicators = "  ";
+  jazz.OldField = Marc("$aJazz musicians$*Az0+$*x=Biography");
+  jazz.NewField = Marc("$aJazz musicians$*Az0+$vBiography");
+  const Case cases[] = {
+      {"a subdivision alone, as a heading would be changed",
+       soviet,
+       {{{"650", " 0$aAgriculture$zSoviet Union."}},
+        {{"650", " 0$aWomen$zSoviet Union$xSocial conditions."}},
+        {{"650", " 0$aPolitical purges$zSoviet Union$xHistory."},
+         {"651", " 0$aSoviet Union$xPolitics and government$y1936-1953."}},
+        {{"651", " 0$aSoviet Union$xHistory$y1925-1953."}},
+        {{"650", " 0$aArt, Russian$y20th century."}},
+        {{"650", " 7$aAgriculture.$2fast$0(OCoLC)fst00801355"}, {"651", " 7$aSoviet Union.$2fast"}}}},
+      {"an equality after another piece of the pattern",
+       jazz,
+       {{{"650", " 0$aJazz musicians$xBiography."}},
+        {{"650", " 0$aJazz musicians$zUnited States$xBiography."}},
+        {{"650", " 0$aJazz musicians$zLouisiana$zNew Orleans$xBiography."}},
+        {{"650", " 0$aJazz musicians$xInterviews."}},
+        {{"650", " 0$aJazz musicians$zFrance$xBiography."}, {"600", "10$aBechet, Sidney,$d1897-1959."}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CatalogueProgram p(Engine::kSqlite);
+    if (!p.Available()) GTEST_SKIP() << "SQLite is not available";
+    std::map<std::int64_t, std::string> records;
+    std::set<std::string> changes;
+    std::int64_t id = 4000;
+    for (const auto& fields : c.records) {
+      ++id;
+      records[id] = EbookRecord(id, fields);
+      if (p.Corrected(c.request, records[id]) != records[id]) changes.insert(std::to_string(id));
+    }
+    ASSERT_GE(changes.size(), 3u);
+    ASSERT_EQ(RunOver(p, records, c.request), 0) << ::testing::PrintToString(p.ui.boxes);
+    const std::set<std::string> looked_at = LookedAt(p);
+    EXPECT_TRUE(std::includes(looked_at.begin(), looked_at.end(), changes.begin(), changes.end()))
+        << ::testing::PrintToString(looked_at) << " of " << ::testing::PrintToString(changes);
+    std::set<std::string> changed;
+    for (const auto& [number, record] : ChangedRecords(p)) changed.insert(number);
+    EXPECT_EQ(changed, changes);
   }
 }
 
