@@ -77,14 +77,16 @@ void Utf8MarcFileClass::OpenFile(std::string_view sMarcFileName, bool /*bDebug*/
     if (!IsXmlSpace(c)) break;
     ++first;
   }
-  const std::string_view rest = std::string_view(head).substr(mark);
   if (first < head.size() && head[first] == '<') {
     marc_xml_ = true;
-  } else if (common::IsAsciiDigit(static_cast<unsigned char>(rest[5])) &&
-             !common::IsAsciiDigit(static_cast<unsigned char>(rest[10]))) {
-    segmented_ = true;
+  } else {
+    // The first record tells the kind, after the line ends that may stand
+    // before it as between records.
+    for (unsigned char c; head.size() < first + 11 && source_.Next(c);) head.push_back(static_cast<char>(c));
+    segmented_ = head.size() >= first + 11 && common::IsAsciiDigit(static_cast<unsigned char>(head[first + 5])) &&
+                 !common::IsAsciiDigit(static_cast<unsigned char>(head[first + 10]));
   }
-  source_.PushBack(rest);
+  source_.PushBack(std::string_view(head).substr(mark));
   end_of_file_ = false;
 }
 

@@ -141,6 +141,14 @@ TEST(MarcFileOpen, KindIsDecidedAfreshOnEveryOpen) {
   EXPECT_FALSE(file.FileIsMarcXml());
   EXPECT_FALSE(file.FileIsSegmented());
   EXPECT_EQ(ReadAll(file), (std::vector<std::string>{Rec("First"), Rec("Second")}));
+  // Line ends before the first record, as a file cut out of a longer one
+  // has them, hide neither kind.
+  file.OpenFile(dir.File("lines.mrc", "\r\n\r\n" + Rec("After line ends")));
+  EXPECT_FALSE(file.FileIsSegmented());
+  EXPECT_EQ(ReadAll(file), std::vector<std::string>{Rec("After line ends")});
+  file.OpenFile(dir.File("lines-seg.mrc", "\n " + Segment('0', Rec("Segmented after a line end"))));
+  EXPECT_TRUE(file.FileIsSegmented());
+  EXPECT_EQ(ReadAll(file), std::vector<std::string>{Rec("Segmented after a line end")});
   for (const std::string& path : {bare_xml, spaced_xml}) {
     SCOPED_TRACE(path);
     file.OpenFile(path);
