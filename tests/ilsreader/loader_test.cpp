@@ -296,6 +296,31 @@ TEST(Loader, ALeaderNamesTheKindOfItsRecord) {
   EXPECT_EQ(KindNamedBy('\xe1'), std::nullopt);
 }
 
+TEST(Loader, ARecordWithoutA001IsKnownByItsTextButForItsLengthsAndItsLatestChange) {
+  const std::string record =
+      ilsreader::testing::MakeRecord('a', {{"005", "20070524093000.0"}, {"245", "10\x1f" "aTitle"}});
+  // The SHA-256 of the record without "00077", "00049" and the 005's data.
+  EXPECT_EQ(RecordDigest(record), "2a7acf6e2046ff9175c3ac87aea71cc8773681035107dc0b63d0dad4084b08a2");
+  const auto with = [&](std::size_t at, std::string_view octets) {
+    return std::string(record).replace(at, octets.size(), octets);
+  };
+  const std::size_t changed = record.find("20070524093000.0"), title = record.find("Title");
+  const struct {
+    std::string name, other;
+    bool same;
+  } cases[] = {
+      {"exported again", with(changed, "20260101120000.0"), true},
+      {"its length as another writer puts it", with(0, "00000"), true},
+      {"another title", with(title, "Titel"), false},
+      {"another status", with(5, "c"), false},
+      {"an octet of the directory", with(27, "1"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(RecordDigest(c.other) == RecordDigest(record), c.same);
+  }
+}
+
 TEST_P(LoaderFiles, EachRecordOfAMixedFileIsStoredAsTheKindItsLeaderNames) {
   CatalogueLoader& l = cat_->Loader();
   CatalogueIndexer indexer(l.Runner());
@@ -347,6 +372,9 @@ TEST_P(LoaderFiles, EachRecordOfAMixedFileIsStoredAsTheKindItsLeaderNames) {
     EXPECT_EQ(load.ids[i].id, expected[i].id);
     EXPECT_NE(Stored(expected[i].kind, expected[i].id), "");
   }
+  // Only a record without a 001 is known by its digest.
+  EXPECT_EQ(load.ids[2].digest, RecordDigest(kit));
+  EXPECT_EQ(load.ids[0].digest, "");
   EXPECT_EQ(Stored(RecordKind::kAuthority, auth + 900000), authority);
   for (const std::int64_t h : {hold + 1, hold + 2}) {
     EXPECT_EQ(FieldsOf(Stored(RecordKind::kHoldings, h)).others.at(0), std::make_pair(std::string("004"), std::to_string(bib + 1)));

@@ -140,7 +140,7 @@ def check_assigned(loader, database, schema, folder, path, name, found, other):
         with open(id_map, "rb") as f:
             lines = f.read().splitlines()
         mapped = sorted(int(line.split(b"\t")[1]) for line in lines[1:] if line.startswith(b"bib\t"))
-        if lines[:1] != [b"kind\tid\tfile\trecord\t001"] or mapped != sorted(stored):
+        if lines[:1] != [b"kind\tid\tfile\trecord\t001\tdigest"] or mapped != sorted(stored):
             fail("%s: the id map names %d records, %d stored" % (where, len(mapped), len(stored)))
     return result.returncode, stored
 

@@ -4,9 +4,11 @@ mixes bibliographic, authority and holdings records, a holdings record
 before the record it holds, records without a 001. Each record is stored
 as the kind its leader names, each holdings record linked to its
 bibliographic record; run again over the same file, the script lists every
-record the catalogue holds already, by its own kind, and adds nothing. On
-SQLite, and on PostgreSQL too when scripts/with-postgres has exported
-QM_PG_HOST.
+record the catalogue holds already, by its own kind, those without a 001
+by the digest the id maps keep, and adds nothing; with id maps of five
+columns, as they were before digests, the records with a 001 are still
+known. On SQLite, and on PostgreSQL too when scripts/with-postgres has
+exported QM_PG_HOST.
 
     new_catalogue_test.py --top DIR --build DIR
 """
@@ -100,6 +102,15 @@ def kinds_stored(engine, folder, options):
                  for table in ("BIB_MASTER", "AUTH_MASTER", "MFHD_MASTER"))
 
 
+def held_already(top, build, folder, path, options):
+    """new-catalogue run again over `path`: its status, the numbers of the
+    records it lists as held already, and its standard error."""
+    status, _, err = finished(new_catalogue(top, build, folder, [path], options))
+    listed = sorted(int(line.split(": record ", 1)[1].split(":", 1)[0]) for line in err.splitlines()
+                    if "already stored" in line and line.endswith("; not replaced"))
+    return status, listed, err
+
+
 def check_mixed(top, build, work):
     """A file of mixed kinds, loaded and then loaded again."""
     mixed = os.path.join(work, "mixed.mrc")
@@ -133,12 +144,27 @@ def check_mixed(top, build, work):
             fail("%s: the name is %d bibliographic and %d authority headings, 1 and 1 expected"
                  % (engine, names, authorities))
 
-        status, out, err = finished(new_catalogue(top, build, folder, [mixed], options))
-        listed = sorted(int(line.split(": record ", 1)[1].split(":", 1)[0]) for line in err.splitlines()
-                        if "already stored" in line and line.endswith("; not replaced"))
-        if status != 1 or listed != [1, 2, 3, 4, 5]:
-            fail("%s: a second load ended with %d and listed records %s; 1 and the records with a 001 expected\n%s"
-                 % (engine, status, listed, err))
+        # Again: every record is held already, those without a 001 by the
+        # digest the first load's id map keeps.
+        status, listed, err = held_already(top, build, folder, mixed, options)
+        stored = kinds_stored(engine, folder, options)
+        if status != 1 or listed != list(range(1, len(MIXED) + 1)) or stored != MIXED_KINDS:
+            fail("%s: a second load ended with %d, listed records %s and left %s of each kind; 1, every record "
+                 "and %s expected\n%s" % (engine, status, listed, stored, MIXED_KINDS, err))
+        # Maps made before they kept digests, of five columns: the records
+        # with a 001 are known all the same, those without are not.
+        loads = os.path.join(folder, "loads")
+        for name in os.listdir(loads):
+            if name.startswith("ids-"):
+                with open(os.path.join(loads, name), "rb") as f:
+                    lines = [line.rsplit(b"\t", 1)[0] for line in f.read().splitlines()]
+                with open(os.path.join(loads, name), "wb") as f:
+                    f.write(b"".join(line + b"\n" for line in lines))
+        status, listed, err = held_already(top, build, folder, mixed, options)
+        stored = kinds_stored(engine, folder, options)
+        if status != 1 or listed != [1, 2, 3, 4, 5] or stored != (6, 1, 2):
+            fail("%s: with maps of five columns a load ended with %d, listed records %s and left %s of each kind; "
+                 "1, the records with a 001 and (6, 1, 2) expected\n%s" % (engine, status, listed, stored, err))
 
 
 def main():

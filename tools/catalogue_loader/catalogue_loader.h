@@ -31,6 +31,12 @@ size_t SegmentLength(RecordKind kind);
 // (q, w, a blank...).
 std::optional<RecordKind> KindNamedBy(char type_of_record);
 
+// What a later load knows a record without a 001 by: the SHA-256, in
+// lower-case hex, of the record as its file holds it but for what a new
+// export of the same record changes: its two lengths (leader/00-04 and
+// 12-16) and the time of its latest change (the 005's data).
+std::string RecordDigest(std::string_view record);
+
 // `record` cut into pieces of `length` octets; the last may be shorter. An
 // empty record gives no pieces.
 std::vector<std::string_view> SplitSegments(std::string_view record, size_t length);
@@ -75,6 +81,7 @@ struct StoredId {
   std::string path;
   std::int32_t record = 0;  // 1-based number in the file
   std::string file_001;     // as the file held it, "" when it had none
+  std::string digest;       // RecordDigest when it had no 001, else ""
 };
 
 struct LoadOptions {

@@ -1,5 +1,7 @@
 // The load of whole files: which records are stored, under which ids, and
 // each under a savepoint of its own.
+#include <sodium.h>
+
 #include <algorithm>
 #include <array>
 #include <exception>
@@ -86,6 +88,35 @@ std::optional<RecordKind> KindNamedBy(char type_of_record) {
   if (type_of_record == 'z') return RecordKind::kAuthority;
   if (std::string_view("uvxy").find(type_of_record) != std::string_view::npos) return RecordKind::kHoldings;
   return std::nullopt;
+}
+
+std::string RecordDigest(std::string_view record) {
+  // The stretches left out, each [from, to).
+  const std::size_t n = record.size();
+  std::vector<std::pair<std::size_t, std::size_t>> out = {{0, std::min<std::size_t>(5, n)},
+                                                          {std::min<std::size_t>(12, n), std::min<std::size_t>(17, n)}};
+  for (const std::string_view data : catalogue_index::FieldsData(record, "005")) {
+    const auto from = static_cast<std::size_t>(data.data() - record.data());
+    out.emplace_back(from, from + data.size());
+  }
+  std::sort(out.begin(), out.end());
+  if (sodium_init() < 0) throw ComponentError(380, "Loader", "the hashing library cannot start");
+  crypto_hash_sha256_state hash;
+  crypto_hash_sha256_init(&hash);
+  std::size_t at = 0;
+  const auto take = [&](std::size_t to) {
+    if (to > at) crypto_hash_sha256_update(&hash, reinterpret_cast<const unsigned char*>(record.data()) + at, to - at);
+  };
+  for (const auto& [from, to] : out) {
+    take(from);
+    at = std::max(at, to);
+  }
+  take(record.size());
+  std::array<unsigned char, crypto_hash_sha256_BYTES> sum{};
+  crypto_hash_sha256_final(&hash, sum.data());
+  std::array<char, crypto_hash_sha256_BYTES * 2 + 1> hex{};
+  sodium_bin2hex(hex.data(), hex.size(), sum.data(), sum.size());
+  return hex.data();
 }
 
 struct CatalogueLoader::LoadState {
@@ -293,7 +324,7 @@ std::optional<std::string> CatalogueLoader::LoadRecord(marc::Utf8MarcRecordClass
   ++(r.raw[9] == 'a' ? load.stored_utf8 : load.stored_marc8);
   state.stored[KindIndex(r.kind)].emplace(*id, "record " + std::to_string(r.number) + " of " + load.path);
   if (r.kind == RecordKind::kBibliographic && !r.file_001.empty()) state.bib_of_001.emplace(r.file_001, *id);
-  load.ids.push_back({r.kind, *id, load.path, r.number, r.file_001});
+  load.ids.push_back({r.kind, *id, load.path, r.number, r.file_001, r.file_001.empty() ? RecordDigest(r.raw) : ""});
   if (++state.stored_records == state.next_analysis) {
     AnalyzeTables();
     state.next_analysis *= 2;

@@ -68,7 +68,10 @@ constexpr std::string_view kUsage =
     "                      parentheses) unless an 035 holds it already\n"
     "  --ids 001           a record is stored under its 001 or not at all\n"
     "  --id-map FILE       write each stored record's kind, id, file, number in\n"
-    "                      the file and the file's 001, a line each, to FILE\n"
+    "                      the file, the file's 001 and, for a record without\n"
+    "                      one, its digest (the SHA-256 of the record but for\n"
+    "                      leader/00-04 and 12-16 and the 005's data), a line\n"
+    "                      each, to FILE\n"
     "  --bib, --auth, --holdings FILE\n"
     "                      a file of records (each may be given more than\n"
     "                      once): each record is stored as the kind its\n"
@@ -158,16 +161,17 @@ void Report(const std::vector<CatalogueLoader::FileLoad>& loads) {
   }
 }
 
-// The id map: a line of tab-separated kind, id, file, record number and
-// the file's 001 (file and 001 quoted, octets outside printable ASCII as
-// \xNN) for each record stored.
+// The id map: a line of tab-separated kind, id, file, record number, the
+// file's 001 (file and 001 quoted, octets outside printable ASCII as
+// \xNN) and, for a record without a 001, its digest, for each record
+// stored.
 bool WriteIdMap(const std::string& path, const std::vector<CatalogueLoader::FileLoad>& loads) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << "kind\tid\tfile\trecord\t001\n";
+  out << "kind\tid\tfile\trecord\t001\tdigest\n";
   for (const CatalogueLoader::FileLoad& load : loads) {
     for (const quillmend::tools::StoredId& s : load.ids) {
       out << KindName(s.kind) << "\t" << s.id << "\t" << quillmend::common::QuotedOctets(s.path) << "\t"
-          << s.record << "\t" << quillmend::common::QuotedOctets(s.file_001) << "\n";
+          << s.record << "\t" << quillmend::common::QuotedOctets(s.file_001) << "\t" << s.digest << "\n";
     }
   }
   out.close();
