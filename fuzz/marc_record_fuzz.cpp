@@ -30,7 +30,7 @@ std::string Everything(quillmend::marc::Utf8MarcRecordClass& r, bool forms = tru
                     (r.FldsOutOfOrder() ? "O" : "o") + (r.SubfieldsOutOfOrder() ? "Q" : "q") +
                     (r.SfdOrderChanged() ? "C" : "c") + (r.MarcRecordModified() ? "M" : "m") +
                     (r.CharactersDecomposed() ? "D" : "d") + r.FldsWithSfdsOutOfOrder() + "\n" +
-                    r.MarcRecordInRepairText() + "\n";
+                    r.MarcRecordInRepairText() + (r.MarcRecordInLosesData() ? " (loses data)" : "") + "\n";
   for (bool f = r.FldMoveFirst(false); f; f = r.FldMoveNext(false)) {
     out += r.FldTag() + r.FldInd() + (r.FldDeleted() ? "-" : "+") + "\n";
     for (bool s = r.SfdMoveFirst(false); s; s = r.SfdMoveNext(false))

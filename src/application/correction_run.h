@@ -165,6 +165,9 @@ class CorrectionRun : public RunServices {
   void SetUpCharacterSets(Quillmend& app);
   void WorkCandidates(Quillmend& app, RequestWork& work);
   void WorkRecord(Quillmend& app, RequestWork& work, const std::string& number);
+  // Whether record `number`, as retrieved, is left as the catalogue holds
+  // it, with a NotWorked line: a note of its load loses something.
+  bool LeftUnchanged(Quillmend& app, const std::string& number);
   void WriteChangedRecordFiles(Quillmend& app, const std::string& record, std::int32_t answer);
   // The write-back of record `number` raised `error`: the summary, the
   // request written back, the box, the end.

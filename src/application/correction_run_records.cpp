@@ -75,6 +75,21 @@ void CorrectionRun::WorkCandidates(Quillmend& app, RequestWork& work) {
   }
 }
 
+bool CorrectionRun::LeftUnchanged(Quillmend& app, const std::string& number) {
+  // A record whose retrieval load lost something of it (a field it
+  // dropped, text that is not what its leader says) is not worked: the
+  // engine would hand back, and the write-back store, what the load made
+  // of it. Notes that lose nothing (leader lengths, "#" indicators, an 008
+  // padded with blanks) are mended by the write.
+  const marc::Utf8MarcRecordClass& retrieved = RetrievedRecord(app);
+  if (!retrieved.MarcRecordInLosesData()) return false;
+  std::string notes = retrieved.MarcRecordInRepairText();
+  for (std::size_t at = notes.find('\n'); at != std::string::npos; at = notes.find('\n', at))
+    notes.replace(at, 1, "; ");
+  app.RecordPassedOver(number, "left unchanged: " + notes);
+  return true;
+}
+
 void CorrectionRun::WorkRecord(Quillmend& app, RequestWork& work, const std::string& number) {
   RunCounters& c = app.Counters();
   const Settings& s = app.Options();
@@ -119,17 +134,7 @@ void CorrectionRun::WorkRecord(Quillmend& app, RequestWork& work, const std::str
     return;
   std::string record = reader.BibRecord();
   if (record.empty()) return;
-  // A record the retrieval load had to repair (text that is not what its
-  // leader says, a field it dropped) is not worked: the engine would hand
-  // back, and the write-back store, what the load made of it. Leader
-  // lengths other than "22" and "4500" alone lose nothing when rewritten.
-  if (std::string repairs = RetrievedRecord(app).MarcRecordInRepairText();
-      !repairs.empty() && repairs != marc::Utf8MarcRecordClass::LeaderLengthsOnlyRepairText(record)) {
-    for (std::size_t at = repairs.find('\n'); at != std::string::npos; at = repairs.find('\n', at))
-      repairs.replace(at, 1, "; ");
-    app.RecordPassedOver(number, repairs);
-    return;
-  }
+  if (LeftUnchanged(app, number)) return;
   const double date = reader.BibDateLastModifiedVB();
   const auto id = static_cast<std::int32_t>(std::strtol(number.c_str(), nullptr, 10));
   const std::int16_t scheme = s.Validation.ValidationScheme;

@@ -89,7 +89,7 @@ std::int32_t BatchCat::CheckRecord(std::int32_t bib_id, std::string_view record)
   marc::Utf8MarcRecordClass& marc = *checker_;
   if (!marc.IsMarc(record)) return kBadStructure;
   marc.MarcRecordIn(record);
-  if (!marc.MarcRecordInRepairText().empty() || !marc.FldMoveTop()) return kBadStructure;
+  if (marc.MarcRecordInLosesData() || !marc.FldMoveTop()) return kBadStructure;
   int control_numbers = 0;
   bool id_matches = false, has_245a = false;
   while (marc.FldMoveNext(true)) {

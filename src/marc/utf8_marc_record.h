@@ -97,15 +97,25 @@ class Utf8MarcRecordClass : private internal::RecordStorage {
   // the directory; "" when the record needed none of that, and after an
   // empty or rejected input (IsMarcErrorText says why it was rejected).
   const std::string& MarcRecordInRepairText() const { return repair_text_; }
+  // True when a note of MarcRecordInRepairText loses something of the
+  // record as its text held it: a field dropped for its tag, its entry or
+  // lack of room, a second 008 over the first, an 008 cut over octets other
+  // than blanks and fill characters, an indicator that is neither a blank
+  // nor a form exports write for one ("#", "_", "-") stored as a blank,
+  // blanks put in before a "45" of the leader, text that is not UTF-8, and
+  // every note not known to lose nothing. False when there is no note, or
+  // every note only completes or tidies what the text says: the leader's
+  // lengths, an 008 padded with blanks or cut over blanks and fill
+  // characters, "#", "_" or "-" stored as a blank indicator, text before a
+  // field's first delimiter stored as $a, a data field holding nothing
+  // after its indicators dropped, an 035 dropped by
+  // RemoveDuplicative035Fields or RemoveDuplicateOclcNumbers. Each note is
+  // classed where the load makes it.
+  bool MarcRecordInLosesData() const { return loses_data_; }
   // The note of MarcRecordInRepairText that says a directory entry starts
   // inside another field, whose pieces the load will not make a field of;
   // a writer of such a record would write its directory's guess.
   static constexpr std::string_view kDirectoryOutOfLine = "directory does not line up with the field terminators";
-  // MarcRecordInRepairText of a load whose only fault was `leader`'s
-  // leader/10-11 and 20-23 (often "45 0"): the write gives every record
-  // "22" and "4500", so such a record loses nothing by being written.
-  // "" for fewer than 24 octets.
-  static std::string LeaderLengthsOnlyRepairText(std::string_view leader);
   // The held record in exchange format; "" when it has no field, and "" with
   // the reason in MarcRecordOutErrorText when a length does not fit the
   // format's widths or a field text would break the structure. Not const:
@@ -1369,11 +1379,14 @@ class Utf8MarcRecordClass : private internal::RecordStorage {
   // from directory entry `entry` (from 1).
   void AddLoadedField(LoadState& load, int entry, std::string_view tag, std::string_view indicators,
                       std::string_view data);
+  // Whether a note of the load loses something of the record as its text
+  // held it (MarcRecordInLosesData).
+  enum class NoteLoss : bool { kNothing, kSomething };
   // A line of MarcRecordInRepairText about `subject` ("Leader",
   // "Directory"); a second note of the same subject joins the last line.
-  void NoteRepair(std::string_view subject, std::string_view what);
+  void NoteRepair(std::string_view subject, std::string_view what, NoteLoss loss);
   // The same about the field of directory entry `entry` (from 1).
-  void NoteFieldRepair(std::string_view tag, int entry, std::string_view what);
+  void NoteFieldRepair(std::string_view tag, int entry, std::string_view what, NoteLoss loss);
   // The directory entry (from 1) a loaded field was read from; 0 for none.
   int DirectoryEntryOf(const FieldEntry& field) const;
   // The field's data where its entry (`start`, and `length` counting the

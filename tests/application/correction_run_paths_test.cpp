@@ -524,11 +524,12 @@ TEST_F(RunPaths, ARecordWhose880PartnerWasMissingIsListedInANoticeOfItsRequest) 
   EXPECT_EQ(n.recipients, std::vector<std::string>{"cataloguer@example.org"});
 }
 
-// A record the retrieval load must repair is not given to the engine: it
-// stays as the catalogue holds it and is listed as passed over. Here a
-// leader that says UTF-8 over MARC-8 text, and a local field whose tag is
-// no three digits, which the load drops.
-TEST_F(RunPaths, ARecordTheLoadMustRepairIsPassedOverUnchanged) {
+// A record whose retrieval load loses something of it is not given to the
+// engine: it stays as the catalogue holds it and is listed as left
+// unchanged, with the notes. Here a leader that says UTF-8 over MARC-8
+// text, and a local field whose tag is no three digits, which the load
+// drops.
+TEST_F(RunPaths, ARecordWhoseLoadLosesSomethingIsLeftUnchanged) {
   std::string mislabelled =
       BibRecord("2107", {{"100", "1 $aBrisson, Genevi?eve."}, {"245", "10$aLe th?e?atre."},
                          Subject(" 0$aCats$xBehavior.")});
@@ -556,39 +557,76 @@ TEST_F(RunPaths, ARecordTheLoadMustRepairIsPassedOverUnchanged) {
   }
   std::sort(passed_over.begin(), passed_over.end());
   ASSERT_EQ(passed_over.size(), 2u) << ::testing::PrintToString(passed_over);
-  EXPECT_TRUE(passed_over[0].starts_with("2107 Field 100 (directory entry 4): its text is not UTF-8 from octet"))
+  EXPECT_TRUE(passed_over[0].starts_with(
+      "2107 left unchanged: Field 100 (directory entry 4): its text is not UTF-8 from octet"))
       << passed_over[0];
   EXPECT_NE(passed_over[0].find("; Field 245"), std::string::npos) << passed_over[0];
-  EXPECT_EQ(passed_over[1], "2108 Field \"CAT\" (directory entry 6): dropped: its tag is not three digits");
+  EXPECT_EQ(passed_over[1], "2108 left unchanged: Field \"CAT\" (directory entry 6): dropped: its tag is not three digits");
   const std::vector<std::string> summary = p_->ReportLines("Summary.txt");
   EXPECT_NE(std::find(summary.begin(), summary.end(), "       2 records passed over"), summary.end())
       << ::testing::PrintToString(summary);
 }
 
-// Leader lengths such as "45 0" are all a load repairs in many real files;
-// the write gives "22" and "4500" and loses nothing else, so such a record
-// is corrected. The same leader beside a dropped field is still passed over.
-TEST_F(RunPaths, ARecordWhoseOnlyFaultIsItsLeaderLengthsIsCorrected) {
-  std::string lengths_only = BibRecord("2109", {{"245", "00$aNine."}, Subject(" 0$aCats$xBehavior.")});
-  lengths_only.replace(20, 4, "45 0");
-  std::string also_dropped =
-      BibRecord("2110", {{"245", "00$aTen."}, Subject(" 0$aCats$xBehavior."), {"999", "  $aJDOE"}});
-  also_dropped.replace(20, 4, "45 0");
-  also_dropped.replace(also_dropped.find("999"), 3, "CAT");
-  p_->Store(2109, lengths_only);
-  p_->Store(2110, also_dropped);
+// Real catalogues hold records whose load notes something that loses
+// nothing when the record is written: leader lengths such as "45 0", "#"
+// for a blank indicator, an 008 short or long by blanks, an 035 that
+// repeats the 001, text before a field's first delimiter, an empty field.
+// Such a record is corrected and written back; beside a note that loses
+// something it is left unchanged.
+TEST_F(RunPaths, ARecordWhoseNotesLoseNothingIsCorrected) {
+  const std::string k008 = "850101s1985    xxu           000 0 eng d";
+  const std::pair<std::string, std::string> subject = {"650", " 0\x1f" "aCats\x1fxBehavior."};
+  const auto record = [&](const std::string& id, std::vector<std::pair<std::string, std::string>> fields) {
+    fields.insert(fields.begin(), {"001", id});
+    fields.emplace_back(subject);
+    return ilsreader::testing::MakeRecord('a', fields);
+  };
+  const auto with = [](std::string text, std::size_t at, std::string_view octets) {
+    return text.replace(at, octets.size(), octets);
+  };
+  const struct {
+    const char* name;
+    std::int64_t id;
+    std::string record;
+    bool corrected;
+  } cases[] = {
+      {"leader lengths", 2111, with(record("2111", {{"008", k008}, {"245", "10\x1f" "aEleven."}}), 20, "45 0"), true},
+      {"# indicators", 2112, record("2112", {{"008", k008}, {"245", "1#\x1f" "aTwelve."}, {"500", "##\x1f" "aNote."}}),
+       true},
+      {"008 of 38 octets", 2113, record("2113", {{"008", k008.substr(0, 38)}, {"245", "10\x1f" "aThirteen."}}), true},
+      {"008 long by blanks", 2114, record("2114", {{"008", k008 + "  "}, {"245", "10\x1f" "aFourteen."}}), true},
+      {"035 repeating the 001", 2115,
+       record("2115", {{"008", k008}, {"035", "  \x1f" "a2115"}, {"245", "10\x1f" "aFifteen."}}), true},
+      {"text before the first delimiter and an empty field", 2116,
+       record("2116", {{"008", k008}, {"245", "10\x1f" "aSixteen."}, {"500", "  A note."}, {"590", "  "}}), true},
+      {"an indicator that is a letter", 2117, record("2117", {{"008", k008}, {"245", "1x\x1f" "aSeventeen."}}), false},
+      {"008 cut over other octets", 2118, record("2118", {{"008", k008 + "xy"}, {"245", "10\x1f" "aEighteen."}}),
+       false},
+      {"a losing note beside ones that lose nothing", 2119,
+       with(record("2119", {{"008", k008}, {"245", "1#\x1f" "aNineteen."}, {"CAT", "  \x1f" "aJDOE"}}), 20, "45 0"),
+       false},
+  };
+  for (const auto& c : cases) p_->Store(c.id, c.record);
   p_->Index();
   p_->WriteSettings(true);
   p_->Queue(CatsRequest());
   ASSERT_EQ(p_->Run(), 0) << ::testing::PrintToString(p_->ui.boxes);
-  const std::string written = p_->ReadRecord(2109);
-  EXPECT_NE(written, lengths_only);
-  EXPECT_EQ(written.substr(20, 4), "4500");
-  EXPECT_NE(written.find("\x1f" "xPsychology"), std::string::npos) << written;
-  EXPECT_EQ(p_->ReadRecord(2110), also_dropped);
   const std::vector<std::string> not_worked = NotWorked();
-  ASSERT_EQ(not_worked.size(), 1u) << ::testing::PrintToString(not_worked);
-  EXPECT_NE(not_worked[0].find("2110\t"), std::string::npos) << not_worked[0];
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string written = p_->ReadRecord(c.id);
+    const bool listed = std::any_of(not_worked.begin(), not_worked.end(), [&](const std::string& line) {
+      return line.find("\t" + std::to_string(c.id) + "\tleft unchanged: ") != std::string::npos;
+    });
+    EXPECT_EQ(listed, !c.corrected) << ::testing::PrintToString(not_worked);
+    if (!c.corrected) {
+      EXPECT_EQ(written, c.record);
+      continue;
+    }
+    EXPECT_NE(written.find("\x1f" "xPsychology"), std::string::npos) << written;
+    EXPECT_EQ(written.substr(20, 4), "4500");
+  }
+  EXPECT_EQ(not_worked.size(), 3u) << ::testing::PrintToString(not_worked);
 }
 
 // --- Summaries ---

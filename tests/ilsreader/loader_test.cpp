@@ -119,30 +119,34 @@ TEST_P(LoaderFiles, ADamagedFileStoresItsGoodRecordsAndListsTheRest) {
   std::string short_length = Bib("510002");  // stated too short: the reader mends it
   short_length.replace(0, 5, "00040");
   const std::string good3 = Bib(" 510003 ", "Blanks around the number");
-  std::string repaired = Bib("510004");  // a subfield without a code
-  repaired.replace(repaired.find("\x1f" "aTitle"), 2, "\x1f ");
+  std::string coded_9 = Bib("510004");  // a subfield without a code, stored as $9 when written
+  coded_9.replace(coded_9.find("\x1f" "aTitle"), 2, "\x1f ");
   const std::string no_001 = ilsreader::testing::MakeRecord('a', {{"245", "10\x1f" "aNo number"}});
   const std::string letters = Bib("ocm510006");
   const std::string again = Bib("510001", "The same number again");
   const std::string cut = Bib("510008");
-  const std::string file = good1 + "\r\n" + short_length + good3 + repaired + no_001 + letters + again +
+  const std::string file = good1 + "\r\n" + short_length + good3 + coded_9 + no_001 + letters + again +
                            cut.substr(0, cut.size() - 7);
   const CatalogueLoader::FileLoad load =
       cat_->Loader().LoadFile(RecordKind::kBibliographic, File(file), Options(IdRule::kFile001));
   EXPECT_EQ(load.read, 7u);
-  EXPECT_EQ(load.stored, 2u);
-  EXPECT_EQ(load.not_stored, 5u);
+  EXPECT_EQ(load.stored, 3u);
+  EXPECT_EQ(load.left_unchanged, 1u);
+  EXPECT_EQ(load.not_stored, 4u);
   EXPECT_TRUE(load.lost) << "the cut record";
   EXPECT_FALSE(load.all_stored());
   EXPECT_EQ(Stored(RecordKind::kBibliographic, 510001), good1);
   EXPECT_EQ(Stored(RecordKind::kBibliographic, 510003), good3);
-  for (const std::int64_t id : {510002, 510004, 510008}) EXPECT_EQ(Stored(RecordKind::kBibliographic, id), "") << id;
+  EXPECT_EQ(Stored(RecordKind::kBibliographic, 510004), coded_9);
+  for (const std::int64_t id : {510002, 510008}) EXPECT_EQ(Stored(RecordKind::kBibliographic, id), "") << id;
   std::string all;
   for (const std::string& line : load.lines) all += line + "\n";
   for (const std::string& said :
        {"record 2 at byte " + std::to_string(good1.size() + 2) + ": not stored: the file reader had to mend it",
-        std::string("record 4 at byte "), std::string(": not stored: it would need repair"),
-        std::string("a subfield without a code is stored as $9"), std::string("record 5 at "),
+        std::string("record 4 at byte "),
+        std::string(": stored as the file holds it; requests leave it unchanged: Field 245 (directory entry 2): a "
+                    "subfield without a code is stored as $9"),
+        std::string("record 5 at "),
         std::string(": not stored: it has no 001"), std::string("record 6 at "),
         std::string(": not stored: its 001 \"ocm510006\" is not a number"),
         std::string("record 7 at "), std::string(": not stored: its 001 repeats that of record 1"),
@@ -424,14 +428,27 @@ TEST_P(LoaderFiles, ARecordTheDatabaseRefusesIsListedAndLeavesNothingBehind) {
   EXPECT_EQ(heading[0][1], "1");
 }
 
-TEST_P(LoaderFiles, LeadersAndTextsTheLoadStoresRepairsOrRefuses) {
-  enum Outcome { kStored, kRepaired, kRefused };
+TEST_P(LoaderFiles, RecordsTheLoadStoresListsOrRefuses) {
+  // Stored with a note that loses nothing: repaired when a request writes
+  // it; with one that loses something: left unchanged by requests.
+  enum Outcome { kStored, kRepaired, kLeftUnchanged, kRefused };
   const auto with = [](std::string record, size_t at, std::string_view octets) {
     return record.replace(at, octets.size(), octets);
   };
+  const auto bib = [](const std::string& id, std::vector<std::pair<std::string, std::string>> fields) {
+    fields.insert(fields.begin(), {"001", id});
+    return ilsreader::testing::MakeRecord('a', fields);
+  };
+  const std::string k008 = "850101s1985    xxu           000 0 eng d";
   const std::string plain = Bib("590001");
   std::string marc8 = Bib("590007", "Caf\xe2" "e");
   marc8[9] = ' ';
+  // Every entry after the first starts five octets into its field.
+  std::string out_of_line = bib("590013", {{"100", "1 \x1f" "aSmith, John,"}, {"245", "10\x1f" "aTitle of it"}});
+  for (const size_t entry : {2, 3}) {
+    const size_t at = 24 + 12 * (entry - 1) + 7;
+    out_of_line.replace(at, 5, std::to_string(100000 + std::stoi(out_of_line.substr(at, 5)) + 5).substr(1));
+  }
   const struct {
     std::string name, record;
     Outcome outcome;
@@ -439,10 +456,25 @@ TEST_P(LoaderFiles, LeadersAndTextsTheLoadStoresRepairsOrRefuses) {
   } cases[] = {
       {"sound", plain, kStored, ""},
       {"45 0", with(Bib("590002"), 20, "45 0"), kRepaired,
-       "stored as the file holds it, repaired when written: leader/10-11 \"22\" and leader/20-23 \"45 0\" are written"},
+       "stored as the file holds it, repaired when written: Leader: leader/10-11 \"22\" and leader/20-23 \"45 0\" are "
+       "written"},
       {"10-11 blank", with(Bib("590003"), 10, "  "), kRepaired, "leader/10-11 \"  \" and leader/20-23 \"4500\""},
-      {"45 0 and another repair", with(with(Bib("590004"), 20, "45 0"), Bib("590004").find("\x1f" "aTitle"), "\x1f "),
-       kRefused, ": not stored: it would need repair"},
+      {"## indicators", bib("590008", {{"245", "10\x1f" "aT"}, {"650", "#0\x1f" "aCats"}}), kRepaired,
+       "repaired when written: Field 650 (directory entry 3): indicators \"#0\" are stored as \" 0\""},
+      {"an 008 of 38 octets", bib("590009", {{"008", k008.substr(0, 38)}, {"245", "10\x1f" "aT"}}), kRepaired,
+       "repaired when written: Field 008 (directory entry 2): padded with blanks from 38 to 40 octets"},
+      {"an 035 repeating the 001, which the loader keeps",
+       bib("590010", {{"035", "  \x1f" "a590010"}, {"245", "10\x1f" "aT"}}), kStored, ""},
+      {"45 0 and a subfield without a code",
+       with(with(Bib("590004"), 20, "45 0"), Bib("590004").find("\x1f" "aTitle"), "\x1f "), kLeftUnchanged,
+       "stored as the file holds it; requests leave it unchanged: Field 245 (directory entry 2): a subfield without "
+       "a code is stored as $9"},
+      {"a local tag", bib("590011", {{"245", "10\x1f" "aT"}, {"CAT", "  \x1f" "aJDOE"}}), kLeftUnchanged,
+       "requests leave it unchanged: Field \"CAT\" (directory entry 3): dropped: its tag is not three digits"},
+      {"an 008 cut over other octets", bib("590012", {{"008", k008 + "xy"}, {"245", "10\x1f" "aT"}}), kLeftUnchanged,
+       "requests leave it unchanged: Field 008 (directory entry 2): cut from 42 to 40 octets"},
+      {"a directory that does not line up", out_of_line, kRefused,
+       "not stored: the directory does not line up with the field terminators"},
       {"leader/05 outside ASCII", with(Bib("590005"), 5, "\xc3"), kRefused, "holds octets outside ASCII"},
       {"not UTF-8", Bib("590006", "Caf\xe9"), kRefused, "leader/09 says UTF-8, and the octet at byte"},
       {"MARC-8", marc8, kStored, ""},
@@ -452,8 +484,10 @@ TEST_P(LoaderFiles, LeadersAndTextsTheLoadStoresRepairsOrRefuses) {
     const CatalogueLoader::FileLoad load = cat_->Loader().LoadFile(RecordKind::kBibliographic, File(c.record));
     EXPECT_EQ(load.stored, c.outcome == kRefused ? 0u : 1u);
     EXPECT_EQ(load.repaired, c.outcome == kRepaired ? 1u : 0u);
+    EXPECT_EQ(load.left_unchanged, c.outcome == kLeftUnchanged ? 1u : 0u);
+    EXPECT_EQ(load.lines.empty(), c.outcome == kStored) << ::testing::PrintToString(load.lines);
     if (!c.said.empty()) {
-      EXPECT_TRUE(Says(load, c.said)) << (load.lines.empty() ? "" : load.lines[0]);
+      EXPECT_TRUE(Says(load, c.said)) << ::testing::PrintToString(load.lines);
     }
     if (c.outcome == kRefused) continue;
     EXPECT_EQ(Stored(RecordKind::kBibliographic, load.ids.at(0).id), c.record);

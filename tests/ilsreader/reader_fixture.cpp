@@ -14,11 +14,6 @@ namespace {
 using tools::RecordKind;
 using tools::RecordRows;
 
-std::string Padded(size_t n, size_t width) {
-  std::string s = std::to_string(n);
-  return std::string(width > s.size() ? width - s.size() : 0, '0') + s;
-}
-
 void LoadFixture(TestCatalogue& cat) {
   tools::CatalogueLoader& l = cat.Loader();
   const std::string p = cat.Setup().prefix;
@@ -73,20 +68,6 @@ void LoadFixture(TestCatalogue& cat) {
 }
 
 }  // namespace
-
-std::string MakeRecord(char type, const std::vector<std::pair<std::string, std::string>>& fields) {
-  std::string directory, data;
-  for (const auto& [tag, body] : fields) {
-    const std::string field = body + "\x1e";
-    directory += tag + Padded(field.size(), 4) + Padded(data.size(), 5);
-    data += field;
-  }
-  directory += "\x1e";
-  const size_t base = 24 + directory.size();
-  const size_t total = base + data.size() + 1;
-  return Padded(total, 5) + "n" + std::string(1, type) + "m a22" + Padded(base, 5) + "   4500" + directory + data +
-         "\x1d";
-}
 
 const FixtureRecords& Records() {
   static const FixtureRecords records = [] {

@@ -18,10 +18,6 @@
 
 namespace quillmend::ilsreader::testing {
 
-// An exchange-format record of `type` (leader position 6) from
-// (tag, field body) pairs; bodies of data fields start with indicators.
-std::string MakeRecord(char type, const std::vector<std::pair<std::string, std::string>>& fields);
-
 // The records the fixture stores, byte for byte.
 struct FixtureRecords {
   std::string bib_long;      // 1001: over 990 octets, three segments

@@ -167,6 +167,29 @@ TestCatalogue::TestCatalogue(EngineSetup setup) : setup_(std::move(setup)) {
   }
 }
 
+namespace {
+
+std::string Padded(size_t n, size_t width) {
+  std::string s = std::to_string(n);
+  return std::string(width > s.size() ? width - s.size() : 0, '0') + s;
+}
+
+}  // namespace
+
+std::string MakeRecord(char type, const std::vector<std::pair<std::string, std::string>>& fields) {
+  std::string directory, data;
+  for (const auto& [tag, body] : fields) {
+    const std::string field = body + "\x1e";
+    directory += tag + Padded(field.size(), 4) + Padded(data.size(), 5);
+    data += field;
+  }
+  directory += "\x1e";
+  const size_t base = 24 + directory.size();
+  const size_t total = base + data.size() + 1;
+  return Padded(total, 5) + "n" + std::string(1, type) + "m a22" + Padded(base, 5) + "   4500" + directory + data +
+         "\x1d";
+}
+
 std::unique_ptr<QuorleDllClass6> ConnectReader(const Context& context, const EngineSetup& setup) {
   auto layer = std::make_unique<QuorleDllClass6>(context);
   layer->DSN(setup.reader_dsn);

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalogue_loader/catalogue_loader.h"
@@ -56,6 +57,11 @@ class TestCatalogue {
   std::unique_ptr<QuorleDllClass6> writer_;
   std::unique_ptr<tools::CatalogueLoader> loader_;
 };
+
+// An exchange-format record of `type` (leader position 6) from
+// (tag, field body) pairs, octet for octet as given; bodies of data fields
+// start with indicators.
+std::string MakeRecord(char type, const std::vector<std::pair<std::string, std::string>>& fields);
 
 // A layer connected read-only to an engine's catalogue.
 std::unique_ptr<QuorleDllClass6> ConnectReader(const Context& context, const EngineSetup& setup);

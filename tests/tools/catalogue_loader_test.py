@@ -95,7 +95,8 @@ def fresh(database):
 def offsets_said(result, path, where):
     """The byte offsets the lines of standard error name, whether one says
     a record was not stored or bytes were lost, and whether one says a
-    record was stored though repaired."""
+    record was stored with a note (repaired, or left unchanged by
+    requests)."""
     offsets, refused, repaired = [], False, False
     for line in result.stderr.splitlines():
         m = re.match(rb"^(.*?): (?:record \d+ at byte (\d+): |Byte (\d+): |\d+ records read)", line)
@@ -105,7 +106,7 @@ def offsets_said(result, path, where):
         if m.group(2) or m.group(3):
             offsets.append(int(m.group(2) or m.group(3)))
         refused = refused or bool(m.group(3)) or b": not stored: " in line
-        repaired = repaired or b": stored as the file holds it, repaired when written: " in line
+        repaired = repaired or b": stored as the file holds it" in line
     return offsets, refused, repaired
 
 

@@ -268,14 +268,14 @@ void EachLine(std::ostream& out, std::string_view lead, std::string_view text) {
   }
 }
 
-// What the application's retrieval load would note of the record: a
-// record it repairs is not worked.
-std::string LoadRepairs(const MarcCorrClassUtf8& engine, std::string_view record) {
+// What the application's retrieval load would note of the record, when a
+// note loses something: such a record is not worked.
+std::string LosingNotes(const MarcCorrClassUtf8& engine, std::string_view record) {
   marc::Utf8MarcRecordClass r;
   r.CharacterSetIn(engine.CharacterSet());
   r.CharacterSetOut(engine.CharacterSet());
   r.MarcRecordIn(record);
-  return r.MarcRecordInRepairText();
+  return r.MarcRecordInLosesData() ? r.MarcRecordInRepairText() : std::string();
 }
 
 }  // namespace
@@ -298,10 +298,8 @@ void ApplyToRecords(MarcCorrClassUtf8& engine, const std::vector<InputRecord>& r
     }
     const std::string& given = input.text;
     out << RecordLines(given);
-    // As the application does: leader lengths alone lose nothing rewritten.
-    if (const std::string repairs = LoadRepairs(engine, given);
-        !repairs.empty() && repairs != marc::Utf8MarcRecordClass::LeaderLengthsOnlyRepairText(given)) {
-      EachLine(out, "not changed: ", repairs);
+    if (const std::string notes = LosingNotes(engine, given); !notes.empty()) {
+      EachLine(out, "left unchanged: ", notes);
       continue;
     }
     std::string record = given;

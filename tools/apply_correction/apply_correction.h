@@ -56,9 +56,10 @@ bool ReadRecordFile(const std::string& path, std::string_view character_set, std
 // Applies the engine's definition to each record, answering results 24
 // and 25 from `answers` as the application would, and writes per record
 // what the reader said of it, its lines before, each result code, the
-// change log and, when it was changed, its lines after. A record whose
-// load needs a repair is not handed to the engine: "not changed:" and the
-// repair note stand in their place, as the application passes it over.
+// change log and, when it was changed, its lines after. A record a note of
+// whose load loses something (MarcRecordInLosesData) is not handed to the
+// engine: "left unchanged:" and the notes stand in their place, as the
+// application passes it over.
 void ApplyToRecords(correction::MarcCorrClassUtf8& engine, const std::vector<InputRecord>& records,
                     const PlaceNameAnswers& answers, std::ostream& out);
 

@@ -22,10 +22,12 @@ Applies the correction DEFINITION to every record of the MARC file RECORDS
 (exchange format, segmented or MARCXML) and prints for each record what the
 file reader said of it ("read:"), its lines before, the result code of
 ChangeThisRecord, the change log and, when the record was changed (0 or 2),
-its lines after. A record the load has to repair is not given to the
-engine: "not changed:" and the repair stand in place of its result, as the
-application passes such a record over (a record whose only repair is its
-leader's lengths is changed, as the application changes it).
+its lines after. A record whose load notes a repair that loses something
+of it (a field dropped, an indicator that is a letter, text that is not
+UTF-8) is not given to the engine: "left unchanged:" and the notes stand in
+place of its result, as the application passes such a record over. A
+record whose notes lose nothing (leader lengths, "#" for a blank indicator,
+an 008 short by blanks) is changed, as the application changes it.
 
 The definition file is made of INI lines:
   [Section]      starts a section

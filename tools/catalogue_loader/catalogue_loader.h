@@ -136,6 +136,9 @@ class CatalogueLoader {
     std::size_t stored_utf8 = 0;   // leader/09 "a"
     std::array<std::size_t, 3> stored_of_kind{};  // of those stored: each kind, by RecordKind
     std::size_t repaired = 0;      // of those stored: listed as repaired
+    // Of those stored: listed as left unchanged by requests, since a note
+    // of their load loses something (MarcRecordInLosesData).
+    std::size_t left_unchanged = 0;
     std::size_t not_stored = 0;    // records read and not stored
     bool lost = false;             // bytes passed over that reach no record
     // A line for each record not stored or repaired and each report of the
@@ -152,13 +155,15 @@ class CatalogueLoader {
   // 004 names, found among the records of this load by their files' 001
   // first: the holdings of every file are stored after every other record
   // of the load, and the results of files given as holdings come after the
-  // others'. Stored as the file holds it and listed as
-  // repaired: a record whose only fault is leader/10-11 and 20-23 not "22"
-  // and "4500". Not stored, and said: a record the reader had to mend, one
-  // the record object rejects or would otherwise repair, one whose leader
-  // holds octets outside ASCII, one that says it is UTF-8 (leader/09 "a")
-  // and is not well-formed UTF-8, one without an id as the rule says, and
-  // one the database refuses (with its reason). Each record is stored
+  // others'. Stored as the file holds it and listed, each note of the
+  // record object's load a line: a record whose notes lose nothing, as
+  // repaired, and one a note of which loses something, as left unchanged
+  // by requests. Not stored, and said: a record the reader had to mend, one
+  // the record object rejects or loads without a field, one whose directory
+  // does not line up, one whose leader holds octets outside ASCII, one that
+  // says it is UTF-8 (leader/09 "a") and is not well-formed UTF-8, one
+  // without an id as the rule says, and one the database refuses (with its
+  // reason). Each record is stored
   // under a savepoint of its own that covers its index rows, so that one a
   // statement fails for leaves nothing behind and the load goes on; the
   // load is one transaction, the caller's when BeginTransaction began one.
@@ -187,8 +192,7 @@ class CatalogueLoader {
   bool LoadPass(const LoadInput& input, const LoadOptions& options, Pass pass, LoadState& state, FileLoad& load);
   std::optional<std::string> LoadRecord(marc::Utf8MarcRecordClass& record, std::string& held_set, FileRecord& r,
                                         const LoadOptions& options, LoadState& state, FileLoad& load);
-  std::optional<std::string> Unacceptable(marc::Utf8MarcRecordClass& record, FileRecord& r, std::string& held_set,
-                                          FileLoad& load);
+  std::optional<std::string> Unacceptable(marc::Utf8MarcRecordClass& record, FileRecord& r, std::string& held_set);
   std::optional<std::int64_t> ChooseId(RecordKind kind, const FileRecord& r, IdRule rule, LoadState& state,
                                        std::string& why);
   std::optional<std::int64_t> LinkedBib(std::string_view link, const LoadState& state, std::string& why);

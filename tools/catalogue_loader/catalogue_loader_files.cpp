@@ -40,12 +40,6 @@ void EachLine(std::string_view text, Take take) {
   }
 }
 
-// The repair note of a leader whose only fault is leader/10-11 and 20-23:
-// such a record is stored as it is.
-std::string LeaderLengthsNote(std::string_view raw) {
-  return marc::Utf8MarcRecordClass::LeaderLengthsOnlyRepairText(raw.substr(0, 24));
-}
-
 // Whether an 035 of `raw` has `text` as a $a.
 bool Has035a(std::string_view raw, std::string_view text) {
   for (const std::string_view field : catalogue_index::FieldsData(raw, "035")) {
@@ -144,7 +138,10 @@ struct CatalogueLoader::FileRecord {
   RecordKind kind = RecordKind::kBibliographic;
   bool kind_named = true;  // by its leader/06, not by its file
   std::string file_001;    // trimmed, "" when there is none
-  bool repaired = false;
+  // What the record object's load noted of it, and whether a note loses
+  // something: a request then leaves the record as it is.
+  std::string notes;
+  bool loses_data = false;
 };
 
 void CatalogueLoader::PlanIds(const std::vector<LoadInput>& inputs, LoadState& state) {
@@ -166,7 +163,7 @@ void CatalogueLoader::PlanIds(const std::vector<LoadInput>& inputs, LoadState& s
 }
 
 std::optional<std::string> CatalogueLoader::Unacceptable(marc::Utf8MarcRecordClass& record, FileRecord& r,
-                                                         std::string& held_set, FileLoad& load) {
+                                                         std::string& held_set) {
   const std::string_view leader = r.raw.substr(0, 24);
   if (std::any_of(leader.begin(), leader.end(), [](char c) { return static_cast<unsigned char>(c) > 0x7f; })) {
     return "its leader " + common::QuotedOctets(leader) + " holds octets outside ASCII";
@@ -179,13 +176,8 @@ std::optional<std::string> CatalogueLoader::Unacceptable(marc::Utf8MarcRecordCla
   if (record.FldCount() == 0) {
     return record.IsMarcErrorText().empty() ? "it has no fields" : record.IsMarcErrorText();
   }
-  const std::string& repairs = record.MarcRecordInRepairText();
-  if (repairs == LeaderLengthsNote(r.raw)) {
-    r.repaired = true;
-  } else if (!repairs.empty()) {
-    EachLine(repairs, [&](std::string_view line) { load.lines.push_back(r.where + ": " + std::string(line)); });
-    return "it would need repair";
-  }
+  // Stored, it would be indexed only in part.
+  if (DirectoryOutOfLine(record)) return std::string(kOutOfLineReason);
   if (r.raw[9] == 'a') {
     const std::size_t bad = charset::FirstInvalidUtf8(r.raw);
     if (bad != std::string_view::npos) {
@@ -193,6 +185,8 @@ std::optional<std::string> CatalogueLoader::Unacceptable(marc::Utf8MarcRecordCla
              " of the record begins no well-formed UTF-8 character";
     }
   }
+  r.notes = record.MarcRecordInRepairText();
+  r.loses_data = record.MarcRecordInLosesData();
   return std::nullopt;
 }
 
@@ -288,7 +282,7 @@ std::optional<std::string> CatalogueLoader::StoreUnderSavepoint(RecordKind kind,
 std::optional<std::string> CatalogueLoader::LoadRecord(marc::Utf8MarcRecordClass& record, std::string& held_set,
                                                        FileRecord& r, const LoadOptions& options, LoadState& state,
                                                        FileLoad& load) {
-  if (const std::optional<std::string> why = Unacceptable(record, r, held_set, load)) return why;
+  if (const std::optional<std::string> why = Unacceptable(record, r, held_set)) return why;
   const std::optional<std::string_view> control = FieldData(r.raw, "001");
   r.file_001 = control ? std::string(common::Trim(*control)) : "";
   std::string why;
@@ -314,10 +308,13 @@ std::optional<std::string> CatalogueLoader::LoadRecord(marc::Utf8MarcRecordClass
                          common::QuotedOctets(r.raw.substr(6, 1)) + " names no kind of record");
   }
   if (!index_error.empty()) load.lines.push_back(r.where + ": " + index_error);
-  if (r.repaired) {
-    ++load.repaired;
-    load.lines.push_back(r.where + ": stored as the file holds it, repaired when written: " +
-                         LeaderLengthsNote(r.raw).substr(std::string_view("Leader: ").size()));
+  if (!r.notes.empty()) {
+    // A note that loses nothing is mended when a request writes the
+    // record; one that loses something keeps every request off it.
+    ++(r.loses_data ? load.left_unchanged : load.repaired);
+    const std::string said = r.loses_data ? ": stored as the file holds it; requests leave it unchanged: "
+                                          : ": stored as the file holds it, repaired when written: ";
+    EachLine(r.notes, [&](std::string_view line) { load.lines.push_back(r.where + said + std::string(line)); });
   }
   ++load.stored;
   ++load.stored_of_kind[KindIndex(r.kind)];
@@ -370,7 +367,6 @@ bool CatalogueLoader::LoadPass(const LoadInput& input, const LoadOptions& option
     }
     r.number = file.RecordPlace();
     r.where = "record " + std::to_string(r.number) + " at byte " + std::to_string(file.RecordOffset());
-    r.repaired = false;
     const std::optional<std::string> why = file.ReadErrorText().empty()
                                                ? LoadRecord(record, held_set, r, options, state, load)
                                                : std::optional<std::string>("the file reader had to mend it");

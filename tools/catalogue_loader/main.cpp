@@ -8,12 +8,13 @@
 //       --pwd-env VAR [--operator NAME]          (restore_since.h)
 //
 // The usage text below says what each option does. Every record that is
-// not stored, and every one stored though the program will repair it when
-// it writes it, is said on standard error with the file, its number and
-// its byte offset; the good records of a file are stored whatever the
-// others are. Exit status: 0 every record stored as it is, 3 every record
-// stored and some of them repaired, 1 some not stored (or the load failed,
-// when nothing is stored), 2 a usage error.
+// not stored, and every one stored with a note of the record object's
+// load (the program repairs it when it writes it, or leaves it unchanged
+// when a note loses something), is said on standard error with the file,
+// its number and its byte offset; the good records of a file are stored
+// whatever the others are. Exit status: 0 every record stored with no
+// note, 3 every record stored and some of them with notes, 1 some not
+// stored (or the load failed, when nothing is stored), 2 a usage error.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -84,17 +85,23 @@ constexpr std::string_view kUsage =
     "                      file's 001 among the records of the load, else by\n"
     "                      its id\n"
     "  --help              print this and exit\n"
-    "Stored as the file holds it, and listed as repaired: a record whose only\n"
-    "fault is that leader/10-11 and 20-23 are not \"22\" and \"4500\" (the\n"
-    "program writes them so). Not stored, and listed on standard error with\n"
-    "its file, number and byte offset: a record the reader rejects or would\n"
-    "otherwise repair, one whose leader holds octets outside ASCII, one whose\n"
-    "leader/09 says UTF-8 and whose text is not, one without an id, and one the\n"
-    "database refuses, with its reason; the others are stored. Records are\n"
-    "stored in the character set the file holds them in; each file's summary\n"
-    "says how many of each kind, how many in MARC-8 and how many in UTF-8.\n"
-    "Exit status: 0 all stored, 3 all stored and some repaired, 1 some not\n"
-    "stored, 2 usage error.\n";
+    "Every record is stored as the file holds it. Listed on standard error with\n"
+    "its file, number and byte offset, each note a line: a record the program\n"
+    "repairs when it writes it, losing nothing (leader/10-11 and 20-23 not \"22\"\n"
+    "and \"4500\", an 008 short or long by blanks, \"#\", \"_\" or \"-\" for a blank\n"
+    "indicator, text before a field's first subfield, an empty field), listed as\n"
+    "repaired; and a record whose repair would lose something (a field whose tag\n"
+    "is not three digits, an indicator that is a letter, an 008 cut over other\n"
+    "octets, a damaged directory entry), which requests leave unchanged. Not\n"
+    "stored, and listed: a record the reader rejects or loads without a field,\n"
+    "one whose directory does not line up with its fields, one whose leader\n"
+    "holds octets outside ASCII, one whose leader/09 says UTF-8 and whose text is\n"
+    "not, one without an id, and one the database refuses, with its reason.\n"
+    "Records are stored in the character set the file holds them in; each file's\n"
+    "summary says how many of each kind, how many in MARC-8 and how many in\n"
+    "UTF-8.\n"
+    "Exit status: 0 all stored with no note, 3 all stored and some listed as\n"
+    "repaired or left unchanged, 1 some not stored, 2 usage error.\n";
 
 int Usage(std::string_view why) {
   std::cerr << "qm_load_catalogue: " << why << "\n" << kUsage;
@@ -155,8 +162,8 @@ void Report(const std::vector<CatalogueLoader::FileLoad>& loads) {
     }
     std::cerr << load.path << ": " << load.read << " records read, " << load.stored << " stored ("
               << (kinds.empty() ? "" : kinds + "; ") << load.stored_marc8 << " in MARC-8, " << load.stored_utf8
-              << " in UTF-8), " << load.repaired
-              << " of them repaired, " << load.not_stored << " not stored"
+              << " in UTF-8), " << load.repaired << " of them repaired, " << load.left_unchanged
+              << " left unchanged by requests, " << load.not_stored << " not stored"
               << (load.lost ? "; bytes that hold no readable record were passed over" : "") << "\n";
   }
 }
@@ -271,7 +278,7 @@ int main(int argc, char** argv) {
     bool all_stored = true, repaired = false;
     for (const CatalogueLoader::FileLoad& load : loads) {
       all_stored = all_stored && load.all_stored();
-      repaired = repaired || load.repaired > 0;
+      repaired = repaired || load.repaired > 0 || load.left_unchanged > 0;
     }
     return !all_stored ? kNotAllStored : repaired ? kSomeRepaired : kAllStored;
   } catch (const quillmend::ComponentError& e) {

@@ -112,7 +112,8 @@ std::string LoadState(Utf8MarcRecordClass& r, bool xml) {
                     r.CharacterEncodingScheme() + "' format " + r.MarcRecordFormat() + " 008 " +
                     std::to_string(r.Fld008Length()) + " fields " + std::to_string(r.FldCount()) + "\n";
   if (xml) out += "xml error " + Shown(r.XmlRecordInErrorText()) + "\n";
-  out += "error " + Shown(r.IsMarcErrorText()) + "\nrepairs " + Shown(r.MarcRecordInRepairText()) + "\n";
+  out += "error " + Shown(r.IsMarcErrorText()) + "\nrepairs " + Shown(r.MarcRecordInRepairText()) +
+         (r.MarcRecordInLosesData() ? " losing data" : "") + "\n";
   out += "leader " + Shown(r.Leader()) + "\ninput " + Hex(Hash(r.MarcRecordIn())) + "\ndirectory " +
          Shown(r.Directory()) + "\n";
   for (bool f = r.FldMoveFirst(false); f; f = r.FldMoveNext(false)) {

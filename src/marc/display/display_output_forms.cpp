@@ -43,7 +43,7 @@ std::string Utf8MarcRecordClass::FldTextWithOnlyCertainSubfields(std::string_vie
                                                                  std::string_view sSubfieldsToExclude) const {
   if (FldPointer() < 0) return {};
   std::string text = FldText();
-  if (FldTag().starts_with("00")) return text;
+  if (text.empty() || FldTag().starts_with("00")) return text;
   const std::string_view include = sSubfieldsToInclude.empty() ? display::kDefaultSubfields : sSubfieldsToInclude;
   // The field's text holds its undeleted subfields in order, each as the
   // delimiter, its one-octet code and its text.
@@ -59,7 +59,7 @@ std::string Utf8MarcRecordClass::FldTextWithOnlyCertainSubfields(std::string_vie
     return !FoundIn(code, sSubfieldsToExclude) && FoundIn(code, include);
   };
   // Most often every subfield stays: the text is then the answer as it is.
-  bool whole = text.empty() || text[0] == kDelimiter;
+  bool whole = text[0] == kDelimiter;
   for (std::size_t at = 0; whole && at != std::string::npos; at = text.find(kDelimiter, at + 1))
     whole = kept(std::string_view(text).substr(at, 2));
   if (whole) return text;

@@ -187,6 +187,7 @@ void Utf8MarcRecordClass::MarcRecordIn(std::string_view record) {
   flds_out_of_order_ = subfields_out_of_order_ = marc_record_modified_ = false;
   made_by_new_record_ = fld_order_changed_ = sfd_order_changed_ = false;
   repair_text_.clear();
+  loses_data_ = false;
   // On the ways out before the load the text is dropped, but its room is
   // kept for the next record (a change of set loads an empty record).
   if (record.empty()) {
@@ -218,12 +219,13 @@ void Utf8MarcRecordClass::MarcRecordIn(std::string_view record) {
   internal::SetShort<24>(leader_, input.data());  // IsMarc saw at least 26 octets
   if (leader_blanks > 0) [[unlikely]]
     NoteRepair("Leader", std::to_string(leader_blanks) + " blank(s) put in before the \"45\" at leader/" +
-                             std::to_string(20 - leader_blanks) + ", which now stands at leader/20");
+                             std::to_string(20 - leader_blanks) + ", which now stands at leader/20",
+               NoteLoss::kSomething);
   // The write gives every record the indicator and code counts and the
   // entry map of the fields it writes.
   if (std::memcmp(leader_.data() + 10, "22", 2) != 0 || std::memcmp(leader_.data() + 20, "4500", 4) != 0)
     [[unlikely]]
-    NoteRepair("Leader", LeaderLengthsNote(leader_));
+    NoteRepair("Leader", LeaderLengthsNote(leader_), NoteLoss::kNothing);
   is_authority_ = leader_[6] == 'z';
   format_code_ = SetFormatCode(leader_);
 
@@ -423,44 +425,58 @@ void Utf8MarcRecordClass::AddLoadedField(LoadState& load, int entry, std::string
 
 void Utf8MarcRecordClass::NoteRuleChanges(std::string_view tag, int number, int entry, std::string_view data,
                                           int before) {
-  const auto note = [&](std::string_view what) { NoteFieldRepair(tag, entry, what); };
+  const auto note = [&](std::string_view what, NoteLoss loss) { NoteFieldRepair(tag, entry, what, loss); };
   const size_t length_008 = format_code_ == "H" ? 32 : 40;
   if (FldCount() == before) {
     if (number == 8) {
       note(data.empty() || data.size() > 40 ? "dropped: a second 008"
-                                            : "a second 008: its text is written over the first's");
+                                            : "a second 008: its text is written over the first's",
+           NoteLoss::kSomething);
     } else if (!internal::IsNumericTag(tag)) {
-      note("dropped: its tag is not three digits");
+      note("dropped: its tag is not three digits", NoteLoss::kSomething);
     } else {
-      note("dropped: the record holds as many fields as a record can");
+      note("dropped: the record holds as many fields as a record can", NoteLoss::kSomething);
     }
     return;
   }
   const FieldEntry& added = fields_[static_cast<size_t>(before)];
-  if (added.tag != tag) note("stored as " + added.tag + ", the tag its $6 gives");
-  if (added.deleted) note("dropped: its OCLC number repeats another 035's");
+  if (added.tag != tag) note("stored as " + added.tag + ", the tag its $6 gives", NoteLoss::kSomething);
+  if (added.deleted) note("dropped: its OCLC number repeats another 035's", NoteLoss::kNothing);
   const bool control = number >= 0 ? number < 10 : tag.starts_with("00");
   if (!control) {
-    if (!data.empty() && data.size() <= 2) note("dropped: it holds nothing after its indicators");
-    if (data.size() > 2 && data[2] != kDelimiter) note("the text before its first delimiter is stored as $a");
+    if (!data.empty() && data.size() <= 2) note("dropped: it holds nothing after its indicators", NoteLoss::kNothing);
+    if (data.size() > 2 && data[2] != kDelimiter)
+      note("the text before its first delimiter is stored as $a", NoteLoss::kNothing);
     const std::string_view ind = Mid(data, 0, 2);
     std::string stored = (std::string(ind) + "  ").substr(0, 2);
     if (force_invalid_indicators_) {
       for (char& c : stored)
         if (!internal::IsValidIndicator(c)) c = ' ';
     }
-    if (ind.size() == 2 && stored != ind)
-      note("indicators " + common::QuotedOctets(ind) + " are stored as " + common::QuotedOctets(stored));
+    if (ind.size() == 2 && stored != ind) {
+      // Exports write a blank indicator as "#", "_" or "-".
+      const auto blank_form = [](char c) { return c == '#' || c == '_' || c == '-'; };
+      const bool forms = (stored[0] == ind[0] || blank_form(ind[0])) && (stored[1] == ind[1] || blank_form(ind[1]));
+      note("indicators " + common::QuotedOctets(ind) + " are stored as " + common::QuotedOctets(stored),
+           forms ? NoteLoss::kNothing : NoteLoss::kSomething);
+    }
   } else if (data.find(kDelimiter) != std::string_view::npos) {
     if (number == 7) {
-      note("rebuilt in positional form from its subfields");
+      note("rebuilt in positional form from its subfields", NoteLoss::kSomething);
     } else if (data[0] == kDelimiter) {
-      note("its leading delimiter and subfield code are dropped");
+      note("its leading delimiter and subfield code are dropped", NoteLoss::kSomething);
     }
   }
-  if (number == 8 && !data.empty() && data.size() != length_008)
+  if (number == 8 && !data.empty() && data.size() != length_008) {
+    // What a cut takes is lost unless it says nothing: blanks and fill
+    // characters.
+    const std::string_view cut = Mid(data, length_008);
+    const bool empty_cut =
+        std::all_of(cut.begin(), cut.end(), [](char c) { return c == ' ' || c == internal::kFill; });
     note((data.size() < length_008 ? "padded with blanks from " : "cut from ") + std::to_string(data.size()) +
-         " to " + std::to_string(length_008) + " octets");
+             " to " + std::to_string(length_008) + " octets",
+         empty_cut ? NoteLoss::kNothing : NoteLoss::kSomething);
+  }
 }
 
 bool Utf8MarcRecordClass::MakeSureOfDirectoryEnd(LoadState& load) {
@@ -474,21 +490,20 @@ bool Utf8MarcRecordClass::MakeSureOfDirectoryEnd(LoadState& load) {
 void Utf8MarcRecordClass::NoteDirectoryEnd(size_t end, size_t base_end) {
   const std::string where = "octet " + std::to_string(end);
   if (end < base_end) {
-    NoteRepair("Directory", "ends at the field terminator at " + where + ", before octet " +
-                                std::to_string(base_end) + " where the base address ends it: the " +
-                                std::to_string(base_end - end) + " octet(s) between are not read");
+    NoteRepair("Directory",
+               "ends at the field terminator at " + where + ", before octet " + std::to_string(base_end) +
+                   " where the base address ends it: the " + std::to_string(base_end - end) +
+                   " octet(s) between are not read",
+               NoteLoss::kSomething);
   } else {
-    NoteRepair("Directory", "ends at " + where + ", not at octet " + std::to_string(base_end) +
-                                " where the base address ends it");
+    NoteRepair("Directory",
+               "ends at " + where + ", not at octet " + std::to_string(base_end) + " where the base address ends it",
+               NoteLoss::kSomething);
   }
 }
 
-std::string Utf8MarcRecordClass::LeaderLengthsOnlyRepairText(std::string_view leader) {
-  if (leader.size() < 24) return {};
-  return "Leader: " + LeaderLengthsNote(leader);
-}
-
-void Utf8MarcRecordClass::NoteRepair(std::string_view subject, std::string_view what) {
+void Utf8MarcRecordClass::NoteRepair(std::string_view subject, std::string_view what, NoteLoss loss) {
+  loses_data_ = loses_data_ || loss == NoteLoss::kSomething;
   // The last line, when it is about the same subject, takes the note.
   const size_t last = repair_text_.rfind('\n');
   const std::string_view line = std::string_view(repair_text_).substr(last == std::string::npos ? 0 : last + 1);
@@ -500,14 +515,14 @@ void Utf8MarcRecordClass::NoteRepair(std::string_view subject, std::string_view 
   repair_text_.append(subject).append(": ").append(what);
 }
 
-void Utf8MarcRecordClass::NoteFieldRepair(std::string_view tag, int entry, std::string_view what) {
-  NoteRepair("Field " + ShownTag(tag) + " (directory entry " + std::to_string(entry) + ")", what);
+void Utf8MarcRecordClass::NoteFieldRepair(std::string_view tag, int entry, std::string_view what, NoteLoss loss) {
+  NoteRepair("Field " + ShownTag(tag) + " (directory entry " + std::to_string(entry) + ")", what, loss);
 }
 
 std::string_view Utf8MarcRecordClass::RepairedFieldData(std::string_view area, std::string_view tag, int entry,
                                                         int64_t start, int64_t length) {
   if (start < 0 || static_cast<uint64_t>(start) >= area.size()) {
-    NoteFieldRepair(tag, entry, "dropped: its entry starts beyond the end of the data");
+    NoteFieldRepair(tag, entry, "dropped: its entry starts beyond the end of the data", NoteLoss::kSomething);
     return {};
   }
   // Where a field is an octet or two longer than its entry says, the
@@ -520,8 +535,8 @@ std::string_view Utf8MarcRecordClass::RepairedFieldData(std::string_view area, s
     if (terminator == std::string_view::npos) {
       // Its entry starts inside another field, whose pieces it would
       // take: the directory is not that of these fields.
-      NoteRepair("Directory", "the " + std::string(kDirectoryOutOfLine));
-      NoteFieldRepair(tag, entry, "dropped: its entry starts inside another field");
+      NoteRepair("Directory", "the " + std::string(kDirectoryOutOfLine), NoteLoss::kSomething);
+      NoteFieldRepair(tag, entry, "dropped: its entry starts inside another field", NoteLoss::kSomething);
       return {};
     }
     begin += terminator + 1;
@@ -538,7 +553,7 @@ std::string_view Utf8MarcRecordClass::RepairedFieldData(std::string_view area, s
   if (terminator != std::string_view::npos && terminator + 1 > size) {
     what += "read to the field terminator " + std::to_string(terminator + 1 - size) +
             " octet(s) past its entry's end";
-    NoteFieldRepair(tag, entry, what);
+    NoteFieldRepair(tag, entry, what, NoteLoss::kSomething);
     return stretch.substr(0, terminator);
   }
   const std::string_view own = stretch.substr(0, std::min(size, stretch.size()));
@@ -547,7 +562,7 @@ std::string_view Utf8MarcRecordClass::RepairedFieldData(std::string_view area, s
     what += "its entry runs " + std::to_string(size - own.size()) + " octet(s) past the end of the data; ";
   if (terminator == std::string_view::npos) {
     what += "no field terminator at its end: its " + std::to_string(own.size()) + " octet(s) are kept";
-    NoteFieldRepair(tag, entry, what);
+    NoteFieldRepair(tag, entry, what, NoteLoss::kSomething);
     return own;
   }
   if (terminator == 0) {
@@ -558,7 +573,7 @@ std::string_view Utf8MarcRecordClass::RepairedFieldData(std::string_view area, s
   } else if (!what.empty()) {
     what.resize(what.size() - 2);  // only its start was repaired
   }
-  if (!what.empty()) NoteFieldRepair(tag, entry, what);
+  if (!what.empty()) NoteFieldRepair(tag, entry, what, NoteLoss::kSomething);
   return own.substr(0, terminator);
 }
 
@@ -593,7 +608,7 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory(LoadState& load) {
   const auto load_entry = [&](int entry_number, std::string_view entry, std::string_view tag, int number,
                               int64_t length, int64_t start) __attribute__((always_inline)) {
     if (length < 2) {
-      NoteFieldRepair(tag, entry_number, "dropped: its entry gives a length below 2");
+      NoteFieldRepair(tag, entry_number, "dropped: its entry gives a length below 2", NoteLoss::kSomething);
       return;
     }
     // The field's data is what its entry gives, less the field terminator
@@ -613,7 +628,7 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory(LoadState& load) {
     const bool control = number >= 0 ? number < 10 : tag.starts_with("00");
     if (!control) {
       if (remove_duplicative_035_ && number == 35 && Mid(data, 4) == text_001) {
-        NoteFieldRepair(tag, entry_number, "dropped: it repeats the 001");
+        NoteFieldRepair(tag, entry_number, "dropped: it repeats the 001", NoteLoss::kNothing);
         return;
       }
       own_path = LoadPlainField(load, tag, number, data);
@@ -832,7 +847,8 @@ void Utf8MarcRecordClass::DecomposeAfterLoad(LoadState& load) {
       if (const size_t bad = charset::FirstInvalidUtf8(joined); bad != std::string::npos) [[unlikely]]
         NoteFieldRepair(f.tag, DirectoryEntryOf(f),
                         "its text is not UTF-8 from octet " + std::to_string(bad + 1) + " on" +
-                            (changed ? ", and is decomposed as it stands" : ""));
+                            (changed ? ", and is decomposed as it stands" : ""),
+                        NoteLoss::kSomething);
     }
     if (changed) {
       load.in_sequence = false;  // the field is split again

@@ -680,7 +680,7 @@ void Utf8MarcRecordClass::SfdAdd(std::string_view sSubfieldCode, std::string_vie
       IdentifyOclcNumber(text, oclc)) {
     if (load_ != nullptr && load_->loading_fields && load_->entry > 0 && oclc != text)
       NoteFieldRepair(fields_[static_cast<size_t>(field)].tag, load_->entry,
-                      "its OCLC number is stored as \"" + oclc + "\"");
+                      "its OCLC number is stored as \"" + oclc + "\"", NoteLoss::kSomething);
     text = oclc;
     // Every live 035 is examined, whatever text prefix an earlier find left.
     for (bool found = FldFindFirst("035", ""); found; found = FldFindNext("035", "")) {
@@ -711,7 +711,7 @@ void Utf8MarcRecordClass::SfdAdd(std::string_view sSubfieldCode, std::string_vie
     if (!f->tag.starts_with("00")) {
       marc_record_modified_ = true;
       if (load_ != nullptr && load_->loading_fields && load_->entry > 0)
-        NoteFieldRepair(f->tag, load_->entry, "a subfield without a code is stored as $9");
+        NoteFieldRepair(f->tag, load_->entry, "a subfield without a code is stored as $9", NoteLoss::kSomething);
     }
   }
 

@@ -361,6 +361,7 @@ struct RecordStorage {
   // ----- texts and settings -----
   std::string is_marc_error_text_;
   std::string repair_text_;
+  bool loses_data_ = false;  // a note of repair_text_ loses something
   std::string out_error_text_;
   std::string xml_in_error_text_;
   std::string nuc_;

@@ -53,6 +53,13 @@ TEST_F(OutputForms, TheListsChooseTheSubfields) {
     EXPECT_EQ(Field(form).find("def"), std::string::npos) << form;
 }
 
+TEST_F(OutputForms, AFieldThatHoldsNothingAfterItsIndicatorsShowsNothing) {
+  // As a load leaves a data field of indicators alone.
+  Load({"245 10 $aT", "590 1 "}, "590");
+  ASSERT_EQ(record_.FldText(), "");
+  for (const int form : {0, 1, 2, 3, 7, 8, 9, 10, 12, 15}) EXPECT_EQ(Field(form, ""), "") << form;
+}
+
 TEST_F(OutputForms, ProposalFormLeavesOutControlSubfieldsWhateverTheLists) {
   Load({"650  0 $aCats (Felis)$xBehavior.$0sh123$wabc"}, "650");
   EXPECT_EQ(Field(4, "0", "ax"), "Cats (Felis) $x Behavior.");

@@ -56,7 +56,7 @@ std::string Everything(Utf8MarcRecordClass& r) {
                     (r.SfdOrderChanged() ? "C" : "c") + (r.MarcRecordModified() ? "M" : "m") +
                     (r.CharactersDecomposed() ? "D" : "d") + " [" + r.FldsWithSfdsOutOfOrder() + "] " +
                     std::to_string(r.FldCount()) + " " + Show(RecordLoadPaths::CharacterCursor(r)) + "\n" +
-                    r.MarcRecordInRepairText() + "\n";
+                    r.MarcRecordInRepairText() + (r.MarcRecordInLosesData() ? " (loses data)" : "") + "\n";
   for (bool f = r.FldMoveFirst(false); f; f = r.FldMoveNext(false)) {
     out += r.FldTag() + " " + r.FldInd() + (r.FldDeleted() ? " deleted" : "") + (r.FldChanged() ? " changed" : "") +
            "\n";

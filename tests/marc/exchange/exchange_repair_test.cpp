@@ -47,7 +47,7 @@ TEST(RecordExchangeRepair, RecordsFromTheLeastARecordCanBeAreRead) {
   EXPECT_EQ(r.IsMarcErrorText(), "Too short to be a MARC record");
 }
 
-TEST(RecordExchangeRepair, EachRepairIsALineNamingWhatItRepaired) {
+TEST(RecordExchangeRepair, EachRepairIsALineNamingWhatItRepairedAndWhetherItLosesSomething) {
   const std::string good =
       BuildRecord({"001 ocm123", "008 " + k008, "245 10 $aTitle", "500    $aNote", "650  0 $aCats"});
   // Lengths and base address count the full leader; two characters went
@@ -58,69 +58,94 @@ TEST(RecordExchangeRepair, EachRepairIsALineNamingWhatItRepaired) {
     const char* name;
     std::string input;
     std::string repairs;
+    // Whether a note loses something of the record as its text held it.
+    bool loses;
     // The text of the field with this tag afterwards; none expected when
     // the tag is "".
     std::string tag;
     std::string text;
   } cases[] = {
-      {"a sound record", good, "", "245", Dollars("$aTitle")},
+      {"a sound record", good, "", false, "245", Dollars("$aTitle")},
       {"tag not three digits", Replaced(good, Entry(4), "5x0"),
-       "Field \"5x0\" (directory entry 4): dropped: its tag is not three digits", "", ""},
+       "Field \"5x0\" (directory entry 4): dropped: its tag is not three digits", true, "", ""},
       {"length below 2", Replaced(good, Entry(4) + kLength, "0001"),
-       "Field 500 (directory entry 4): dropped: its entry gives a length below 2", "", ""},
+       "Field 500 (directory entry 4): dropped: its entry gives a length below 2", true, "", ""},
       {"start beyond the data", Replaced(good, Entry(4) + kStart, "99999"),
-       "Field 500 (directory entry 4): dropped: its entry starts beyond the end of the data", "", ""},
+       "Field 500 (directory entry 4): dropped: its entry starts beyond the end of the data", true, "", ""},
       // The 001's entry one short: the field reads to its terminator.
       {"length one short", Replaced(good, Entry(1) + kLength, "0006"),
-       "Field 001 (directory entry 1): read to the field terminator 1 octet(s) past its entry's end", "001",
+       "Field 001 (directory entry 1): read to the field terminator 1 octet(s) past its entry's end", true, "001",
        "ocm123"},
       {"length three short", Replaced(good, Entry(1) + kLength, "0004"),
-       "Field 001 (directory entry 1): no field terminator at its end: its 4 octet(s) are kept", "001", "ocm1"},
+       "Field 001 (directory entry 1): no field terminator at its end: its 4 octet(s) are kept", true, "001", "ocm1"},
       {"length one long", Replaced(good, Entry(1) + kLength, "0008"),
        "Field 001 (directory entry 1): shortened: a field terminator ends it after 6 of the 7 octet(s) its entry "
        "gives",
-       "001", "ocm123"},
+       true, "001", "ocm123"},
       {"last field past the end", Replaced(good, Entry(5) + kLength, "0020"),
        "Field 650 (directory entry 5): its entry runs 11 octet(s) past the end of the data; shortened: a field "
        "terminator ends it after 8 of the 19 octet(s) its entry gives",
-       "650", Dollars("$aCats")},
+       true, "650", Dollars("$aCats")},
       {"second 008", BuildRecord({"008 " + k008, "008 9", "245 10 $aT"}),
-       "Field 008 (directory entry 2): a second 008: its text is written over the first's", "008",
+       "Field 008 (directory entry 2): a second 008: its text is written over the first's", true, "008",
        "9" + k008.substr(1)},
-      {"008 of the wrong length", BuildRecord({"008 850101", "245 10 $aT"}),
-       "Field 008 (directory entry 1): padded with blanks from 6 to 40 octets", "008", "850101" + std::string(34, ' ')},
+      {"008 too short", BuildRecord({"008 850101", "245 10 $aT"}),
+       "Field 008 (directory entry 1): padded with blanks from 6 to 40 octets", false, "008",
+       "850101" + std::string(34, ' ')},
+      {"008 long by blanks and fill characters", BuildRecord({"008 " + k008 + " | ", "245 10 $aT"}),
+       "Field 008 (directory entry 1): cut from 43 to 40 octets", false, "008", k008},
+      {"008 long by other octets", BuildRecord({"008 " + k008 + "  x", "245 10 $aT"}),
+       "Field 008 (directory entry 1): cut from 43 to 40 octets", true, "008", k008},
+      {"holdings 008 of a bibliographic length",
+       Replaced(BuildRecord({"008 " + k008.substr(0, 32) + std::string(8, ' '), "852 0  $hQA1"}), 6, "x"),
+       "Field 008 (directory entry 1): cut from 40 to 32 octets", false, "008", k008.substr(0, 32)},
       {"subfield without a code", BuildRecord({"245 10 $aT", "500    $aNote$ x"}),
-       "Field 500 (directory entry 2): a subfield without a code is stored as $9", "500", Dollars("$aNote$9x")},
-      {"invalid indicators", BuildRecord({"245 1x $aT"}),
-       "Field 245 (directory entry 1): indicators \"1x\" are stored as \"1 \"", "245", Dollars("$aT")},
+       "Field 500 (directory entry 2): a subfield without a code is stored as $9", true, "500", Dollars("$aNote$9x")},
+      {"an indicator that is a letter", BuildRecord({"245 1x $aT"}),
+       "Field 245 (directory entry 1): indicators \"1x\" are stored as \"1 \"", true, "245", Dollars("$aT")},
+      {"blank indicators written ##", BuildRecord({"500 ## $aNote"}),
+       "Field 500 (directory entry 1): indicators \"##\" are stored as \"  \"", false, "500", Dollars("$aNote")},
+      {"blank indicators written _ and -", BuildRecord({"650 _0 $aCats", "700 1- $aSmith"}),
+       "Field 650 (directory entry 1): indicators \"_0\" are stored as \" 0\"\n"
+       "Field 700 (directory entry 2): indicators \"1-\" are stored as \"1 \"",
+       false, "700", Dollars("$aSmith")},
+      {"a blank form beside a letter", BuildRecord({"245 #x $aT"}),
+       "Field 245 (directory entry 1): indicators \"#x\" are stored as \"  \"", true, "245", Dollars("$aT")},
       {"text before the first delimiter", BuildRecord({"500    Note"}),
-       "Field 500 (directory entry 1): the text before its first delimiter is stored as $a", "500", Dollars("$aNote")},
+       "Field 500 (directory entry 1): the text before its first delimiter is stored as $a", false, "500",
+       Dollars("$aNote")},
       {"indicators only", BuildRecord({"245 10 $aT", "500 1 "}).replace(24 + 12 + kLength, 4, "0003"),
-       "Field 500 (directory entry 2): dropped: it holds nothing after its indicators", "245", Dollars("$aT")},
+       "Field 500 (directory entry 2): dropped: it holds nothing after its indicators", false, "245", Dollars("$aT")},
       {"tag taken from the $6", BuildRecord({"245 10 $6245-01$aT"}),
-       "Field 245 (directory entry 1): stored as 880, the tag its $6 gives", "880", Dollars("$6245-01$aT")},
+       "Field 245 (directory entry 1): stored as 880, the tag its $6 gives", true, "880", Dollars("$6245-01$aT")},
       {"007 in subfield form", BuildRecord({"007 $ax$by", "245 10 $aT"}),
-       "Field 007 (directory entry 1): rebuilt in positional form from its subfields", "007", "x|by"},
+       "Field 007 (directory entry 1): rebuilt in positional form from its subfields", true, "007", "x|by"},
       {"001 with a leading delimiter", BuildRecord({"001 $a123", "245 10 $aT"}),
-       "Field 001 (directory entry 1): its leading delimiter and subfield code are dropped", "001", "123"},
+       "Field 001 (directory entry 1): its leading delimiter and subfield code are dropped", true, "001", "123"},
       {"035 repeating the 001", BuildRecord({"001 123", "035    $a123"}),
-       "Field 035 (directory entry 2): dropped: it repeats the 001", "", ""},
+       "Field 035 (directory entry 2): dropped: it repeats the 001", false, "", ""},
       // (What the decomposition makes of it is not pinned here.)
       {"text that is not UTF-8", BuildRecord({"245 10 $aCaf\xc3("}),
-       "Field 245 (directory entry 1): its text is not UTF-8 from octet 6 on, and is decomposed as it stands", "", ""},
+       "Field 245 (directory entry 1): its text is not UTF-8 from octet 6 on, and is decomposed as it stands", true,
+       "", ""},
       {"blanks put in before 45", lost,
-       "Leader: 2 blank(s) put in before the \"45\" at leader/18, which now stands at leader/20", "245",
+       "Leader: 2 blank(s) put in before the \"45\" at leader/18, which now stands at leader/20", true, "245",
        Dollars("$aTitle")},
       {"odd counts and entry map", Replaced(good, 10, "3\xff"),
-       "Leader: leader/10-11 \"3\\xFF\" and leader/20-23 \"4500\" are written as \"22\" and \"4500\"", "", ""},
+       "Leader: leader/10-11 \"3\\xFF\" and leader/20-23 \"4500\" are written as \"22\" and \"4500\"", false, "", ""},
       {"directory cut short", Replaced(good, Entry(2), "\x1e"),
        "Directory: ends at the field terminator at octet 36, before octet 84 where the base address ends it: the "
        "48 octet(s) between are not read",
-       "001", "ocm123"},
+       true, "001", "ocm123"},
       {"two repairs of one field", BuildRecord({"245 1x Title$ y"}),
        "Field 245 (directory entry 1): a subfield without a code is stored as $9; the text before its first "
        "delimiter is stored as $a; indicators \"1x\" are stored as \"1 \"",
-       "245", Dollars("$aTitle$9y")},
+       true, "245", Dollars("$aTitle$9y")},
+      {"a note that loses nothing beside one that does", Replaced(BuildRecord({"500 ## $aNote", "5x0    $aX"}), 20, "45 0"),
+       "Leader: leader/10-11 \"22\" and leader/20-23 \"45 0\" are written as \"22\" and \"4500\"\n"
+       "Field 500 (directory entry 1): indicators \"##\" are stored as \"  \"\n"
+       "Field \"5x0\" (directory entry 2): dropped: its tag is not three digits",
+       true, "500", Dollars("$aNote")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -128,11 +153,26 @@ TEST(RecordExchangeRepair, EachRepairIsALineNamingWhatItRepaired) {
     r.MarcRecordIn(c.input);
     ASSERT_EQ(r.IsMarcErrorText(), "");
     EXPECT_EQ(r.MarcRecordInRepairText(), c.repairs);
+    EXPECT_EQ(r.MarcRecordInLosesData(), c.loses);
     if (!c.tag.empty()) {
       ASSERT_TRUE(r.FldFindFirst(c.tag));
       EXPECT_EQ(Show(r.FldText()), Show(c.text));
     }
   }
+}
+
+TEST(RecordExchangeRepair, An035RepeatingAnotherOnesOclcNumberIsDroppedAndLosesNothing) {
+  Utf8MarcRecordClass r;
+  r.RemoveDuplicateOclcNumbers(true);
+  r.MarcRecordIn(BuildRecord({"001 9933522211902921", "035    $a(OCoLC)ocm123", "035    $a(OCoLC)ocm123", "245 10 $aT"}));
+  EXPECT_EQ(r.MarcRecordInRepairText(), "Field 035 (directory entry 3): dropped: its OCLC number repeats another 035's");
+  EXPECT_FALSE(r.MarcRecordInLosesData());
+  // Stored in another form (here without its zeros), the number is not as
+  // the text held it.
+  r.MarcRecordIn(BuildRecord({"035    $aocm00000123", "245 10 $aT"}));
+  EXPECT_EQ(r.MarcRecordInRepairText(),
+            "Field 035 (directory entry 1): its OCLC number is stored as \"(OCoLC)ocm123\"");
+  EXPECT_TRUE(r.MarcRecordInLosesData());
 }
 
 // A record written by a program that counts a field an octet or two short
@@ -220,12 +260,15 @@ TEST(RecordExchangeRepair, RejectedAndEmptyInputsHaveNoRepairs) {
   Utf8MarcRecordClass r;
   r.MarcRecordIn(lost);
   ASSERT_NE(r.MarcRecordInRepairText(), "");
+  ASSERT_TRUE(r.MarcRecordInLosesData());
   r.MarcRecordIn(lost.substr(0, 40));
   EXPECT_NE(r.IsMarcErrorText(), "");
   EXPECT_EQ(r.MarcRecordInRepairText(), "");
+  EXPECT_FALSE(r.MarcRecordInLosesData());
   r.MarcRecordIn(lost);
   r.MarcRecordIn("");
   EXPECT_EQ(r.MarcRecordInRepairText(), "");
+  EXPECT_FALSE(r.MarcRecordInLosesData());
 }
 
 TEST(RecordExchangeRepair, TheLeaderIsRepairedOnlyWhereThatGivesAConsistentRecord) {
