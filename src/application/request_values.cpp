@@ -83,13 +83,26 @@ std::vector<Value> ValuesOf(const CorrectionRequest& r) {
   return v;
 }
 
+// The C1 controls a request may hold: the non-sort marks, and in MARC-8
+// the joiner and non-joiner. Any other would be written into records.
+bool IsAllowedC1(unsigned char c1, bool marc8) {
+  return marc8 ? (c1 == 0x88 || c1 == 0x89 || c1 == 0x8D || c1 == 0x8E) : (c1 == 0x98 || c1 == 0x9C);
+}
+
 std::optional<std::string> OctetFault(const Value& v, bool utf8, bool marc8) {
   for (std::size_t i = 0; i < v.text.size(); ++i) {
     const auto b = static_cast<unsigned char>(v.text[i]);
+    const std::string at = " at octet " + std::to_string(i + 1);
+    if (marc8 && b >= 0x80 && b <= 0x9F && !IsAllowedC1(b, true)) return "holds the control octet " + Hex2(b) + at;
+    if (utf8 && b == 0xC2 && i + 1 < v.text.size()) {
+      const auto c1 = static_cast<unsigned char>(v.text[i + 1]);
+      if (c1 >= 0x80 && c1 <= 0x9F && !IsAllowedC1(c1, false))
+        return "holds the control character U+00" + Hex2(c1).substr(2) + at;
+    }
     if (b >= 0x20 && b != 0x7F) continue;
     if (b == kDelimiter && v.kind != Kind::kText) continue;
     if (b == kEscape && marc8) continue;
-    return "holds the octet " + Hex2(b) + " at octet " + std::to_string(i + 1);
+    return "holds the octet " + Hex2(b) + at;
   }
   if (utf8) {
     const std::size_t bad = charset::FirstInvalidUtf8(v.text);

@@ -35,8 +35,10 @@ std::string RefusalText(const RequestRefusal& refusal);
 // - a key the reader cut (`overlong`, from ReadCorrectionRequest), and a
 //   field of more than 9,999 octets;
 // - octets 0x00 to 0x1F and 0x7F, but the subfield delimiter in field texts
-//   and ESC in a MARC-8 request; in a UTF-8 request, text that is not
-//   well-formed UTF-8;
+//   and ESC in a MARC-8 request; the C1 controls but the non-sort marks
+//   (U+0080 to U+009F but U+0098 and U+009C in UTF-8; 0x80 to 0x9F but
+//   0x88, 0x89, 0x8D and 0x8E in MARC-8); in a UTF-8 request, text that is
+//   not well-formed UTF-8;
 // - in a field text, an empty subfield or a subfield code other than a
 //   lower-case letter or a digit, except in a subfield pattern (from the
 //   first delimiter and "*" to the end of the new heading and of a

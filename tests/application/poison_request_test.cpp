@@ -101,6 +101,9 @@ std::vector<Row> Rows() {
   rows.push_back({.what = "an empty new heading",
                   .file = key("New", "Field", ""),
                   .not_worked = "[New] Field is empty"});
+  rows.push_back({.what = "a C1 control in the new heading",
+                  .request = [](CorrectionRequest& r) { r.NewField = "\x1F" "aRail\xC2\x85ways"; },
+                  .not_worked = "[New] Field holds the control character U+0085 at octet 7"});
   // --- What once held the queue ---
   rows.push_back({.what = "a field terminator in the new heading",
                   .request = [](CorrectionRequest& r) { r.NewField += "\x1E"; },

@@ -34,7 +34,11 @@ TEST(RequestValues, AWorkableRequestPassesWhateverItsPatternsHold) {
   // Escape sequences and non-sort markers of a MARC-8 request.
   EXPECT_EQ(CheckCorrectionRequest(ctx, r), std::nullopt);
   CorrectionRequest m = Good("M");
-  m.NewField = "\x1F" "a\x88The\x89 railways\x1F" "b\x1B(NX\x1B(B";
+  m.NewField = "\x1F" "a\x88The\x89 railways\x8D\x8E\x1F" "b\x1B(NX\x1B(B";
+  EXPECT_EQ(CheckCorrectionRequest(ctx, m), std::nullopt);
+  // The non-sort marks of a UTF-8 request.
+  m = Good("U");
+  m.NewField = "\x1F" "a\xC2\x98The \xC2\x9Crailways";
   EXPECT_EQ(CheckCorrectionRequest(ctx, m), std::nullopt);
   // Action type 1 needs no new heading; its NewTag is cleared by the engine.
   CorrectionRequest subdivision = Good();
@@ -72,6 +76,14 @@ TEST(RequestValues, EachFaultIsRefusedWithItsKey) {
        {"[Old] Tag", "holds the octet 0x1F at octet 2"}},
       {"ESC in a UTF-8 request", [](CorrectionRequest& r) { r.NewField += "\x1B(B"; },
        {"[New] Field", "holds the octet 0x1B at octet 20"}},
+      {"a C1 control in a UTF-8 heading", [](CorrectionRequest& r) { r.NewField = "\x1F" "aRailways\xC2\x85"; },
+       {"[New] Field", "holds the control character U+0085 at octet 11"}},
+      {"a C1 control in a MARC-8 heading",
+       [](CorrectionRequest& r) {
+         r.CharacterSet = "M";
+         r.NewField = "\x1F" "a\x88The\x89 railways\x9B";
+       },
+       {"[New] Field", "holds the control octet 0x9B at octet 17"}},
       {"not UTF-8", [](CorrectionRequest& r) { r.OperatorMessage = "caf\xE9"; },
        {"[General] OperatorMessage", "is not well-formed UTF-8 at octet 4"}},
       {"delimiters only", [](CorrectionRequest& r) { r.NewField = "\x1F\x1F\x1F\x1F"; },

@@ -210,6 +210,10 @@ TEST(WriteRequest, RefusesWhatItCannotTakeAndNeverReplacesAFile) {
       {{"--action", "delete", "--old", "150 BB $aElectronic books", "--Codes.OldAuthoritySubjectSystemCode", "local"},
        "[Codes] OldAuthoritySubjectSystemCode \"local\" is no subject system code: one of a, b, c, d, k, n, r, s, v, "
        "* (any), or z followed by a source code (zlcgft)"},
+      {{"--old", "150 BB $aRailroads", "--new", "150 BB $aRail\xC2\x85ways"},
+       "[New] Field holds the control character U+0085 at octet 7"},
+      {{"--character-set", "M", "--old", "150 BB $aRailroads", "--new", "150 BB $aRail\x85ways"},
+       "[New] Field holds the control octet 0x85 at octet 7"},
       {{"--action", "delete", "--old", "150 BB $aElectronic books", "--Codes.OldAuthoritySubjectSystemCode", "z"},
        "[Codes] OldAuthoritySubjectSystemCode \"z\" names no source: z is followed by the source code of the "
        "fields' $2, as in zlcgft or z/fast"},
