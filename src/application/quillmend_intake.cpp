@@ -5,6 +5,7 @@
 #include "application/quillmend.h"
 
 #include <algorithm>
+#include <ctime>
 
 #include "charset/windows_1252.h"
 #include "common/ascii.h"
@@ -17,6 +18,7 @@
 #include "platform/file_ops.h"
 #include "platform/file_time.h"
 #include "platform/folders.h"
+#include "platform/profile_file.h"
 
 namespace quillmend::application {
 namespace {
@@ -65,6 +67,57 @@ std::string WindowsText(marc::Utf8MarcRecordClass& record, std::string_view text
 // The same in UTF-8, the set of the mail and of the change-request file.
 std::string NoticeText(marc::Utf8MarcRecordClass& record, std::string_view text) {
   return charset::Windows1252ToUtf8(WindowsText(record, text));
+}
+
+std::string Hex2(unsigned char b) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  return std::string{'0', 'x', kHex[b >> 4], kHex[b & 0xF]};
+}
+
+// The first control octet of a value, as "0x00"; "" when it holds none.
+std::string ControlOctetIn(std::string_view value) {
+  for (const char c : value) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) return Hex2(b);
+  }
+  return {};
+}
+
+bool UnchangedForAMinute(const std::string& path) {
+  platform::FileTime modified;
+  if (!platform::FileModificationTime(path, modified)) return false;
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const platform::FileTime present = platform::FileTimeFromUnix(now.tv_sec, now.tv_nsec);
+  constexpr std::uint64_t kMinute = 60ULL * 10'000'000ULL;  // in 100-nanosecond ticks
+  return present.ticks > modified.ticks && present.ticks - modified.ticks > kMinute;
+}
+
+// Whether a line of `text` begins, after blanks and tabs, with "[".
+bool HasSectionLine(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    const std::size_t first = text.find_first_not_of(" \t", at);
+    if (first < end && text[first] == '[') return true;
+    at = end + 1;
+  }
+  return false;
+}
+
+// Why a request file that is not closed never will be; "" while it may
+// still be being written, as a writer writes its sections first and
+// [Signature] Closed last.
+std::string NeverClosedReason(const std::string& path) {
+  const platform::ProfileFileText file = platform::ReadProfileFile(path);
+  if (!file.ok) return {};
+  const std::string& t = file.text;
+  if (t.starts_with("\xFF\xFE") || t.starts_with("\xFE\xFF"))
+    return "it begins with a UTF-16 byte-order mark: a request file holds one octet per character, in UTF-8 or MARC-8";
+  if (const std::size_t nul = t.find('\0'); nul != std::string::npos)
+    return "it holds a NUL at octet " + std::to_string(nul + 1) + ": no request file does";
+  if (HasSectionLine(t) || !UnchangedForAMinute(path)) return {};
+  return t.empty() ? "it is empty, and has not changed for over a minute"
+                   : "it holds no section line ([...]), and has not changed for over a minute";
 }
 
 }  // namespace
@@ -213,8 +266,17 @@ void Quillmend::TypeMismatch(const std::string& path, const std::string& type,
 bool Quillmend::ExamineRequestFile(const std::string& path, std::string& step,
                                    std::vector<std::string>& archive_list) {
   step = "C3";
-  // A file not closed is still being written: it is found again later.
-  if (!GeneralRecord().IsTrue(common::ReadIniValue(ctx_, path, "Signature", "Closed", "FALSE", 15))) return false;
+  // A file not closed is still being written: it is found again later,
+  // unless it shows that it never will be closed.
+  const std::string closed = common::ReadIniValue(ctx_, path, "Signature", "Closed", "FALSE", 15);
+  if (const std::string control = ControlOctetIn(closed); !control.empty()) {
+    NoteRefusedOnce(path, "its [Signature] Closed holds the octet " + control + ": it is not taken as closed");
+    return false;
+  }
+  if (!GeneralRecord().IsTrue(closed)) {
+    if (const std::string never = NeverClosedReason(path); !never.empty()) NoteRefusedOnce(path, never);
+    return false;
+  }
   const std::string style = common::ReadIniValue(ctx_, path, "General", "Style", "NONE", 200);
   if (style == "NONE") {
     NoteRefusedOnce(path, "it has no [General] Style");
@@ -267,17 +329,18 @@ bool Quillmend::ExamineRequestFile(const std::string& path, std::string& step,
 }
 
 bool Quillmend::AcceptRequest(const std::string& path, CorrectionRequest request) {
-  const std::string archive = ArchivePathFor(path);
-  if (!archive.empty()) platform::CopyFileReplacing(path, archive);
   // The file stays beside the queue, under a name no scan takes, until the
   // request is done or written back: a request is never only in memory.
   const std::optional<unsigned> mode = platform::FileMode(path);
-  const platform::FileOpResult kept = platform::RenameNoReplace(path, path + std::string(kInProgress));
+  const std::string kept_path = path + std::string(kInProgress);
+  const platform::FileOpResult kept = platform::RenameNoReplace(path, kept_path);
   if (!kept.ok) {
-    ReportOnce(path, "The request " + path + " cannot be taken in (" + kept.message +
-                         "); it is passed over until the program starts again");
+    // Looked at again at each scan: a file in the way may go.
+    NoteRefusedOnce(path, "it cannot be taken in: " + kept.message);
     return false;
   }
+  const std::string archive = ArchivePathFor(path);
+  if (!archive.empty()) platform::CopyFileReplacing(kept_path, archive);
   request_ = std::move(request);
   request_path_ = path;
   request_mode_ = mode.value_or(0644);

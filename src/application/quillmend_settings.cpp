@@ -64,6 +64,10 @@ void Quillmend::OptionsRead() {
   auto path = [&](std::string_view section, std::string_view key, std::string_view default_value, int size) {
     return PathSetting(section, key, text(section, key, default_value, size));
   };
+  // A folder refused (another user's, or open to others' writes) would
+  // otherwise show only as settings that are all missing.
+  if (const platform::ProfilePath p = platform::ResolveProfilePath(kSettingsFile, ctx_.settings_folder); !p.ok)
+    front_end_.Report(p.message + "; no setting of " + kSettingsFile + " is read there, and none is saved");
   WarnIfSettingsFileOpen();
 
   s.General.Debug = flag("General", "Debug", "FALSE", 15);

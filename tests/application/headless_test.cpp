@@ -103,6 +103,36 @@ TEST(HeadlessUnattended, AStartWithNoSelectedQueueEndsWithStatus1) {
   }
 }
 
+// A settings folder the program will not read is said with its reason,
+// before the box that no queue is set.
+TEST(HeadlessUnattended, ASettingsFolderItWillNotReadIsSaidWithItsReason) {
+  testing::ProgramUnderTest p;
+  p.clock.wait_limit = 200;
+  p.scratch.WriteSettings("[General]\r\nCorrectionPath=#" + p.scratch.Folder("q/approved") + "\r\nInterval=1\r\n");
+  const std::string folder = p.scratch.SettingsFolder();
+  ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+  std::string error;
+  const std::optional<HeadlessOptions> options = ParseHeadlessOptions({"--start", "--exit-when-idle"}, p.clock.Now(), error);
+  ASSERT_TRUE(options) << error;
+  std::ostringstream out;
+  HeadlessFrontEnd ui(out, p.clock, *options);
+  QuillmendOptions core = CoreOptions(*options);
+  core.settings_folder = folder;
+  Quillmend app(ui, p.clock, p.run, core);
+  ui.Attach(app);
+  EXPECT_EQ(app.Run(), 1);
+  ::chmod(folder.c_str(), 0700);
+  const std::vector<std::string> lines = Lines(out.str());
+  std::string stripped = folder;
+  while (stripped.size() > 1 && stripped.back() == '/') stripped.pop_back();
+  EXPECT_TRUE(Has(lines, "NOTE Settings folder " + stripped +
+                             " may be written by other users; no setting of Quillmend.INI is read there, and none is "
+                             "saved"))
+      << out.str();
+  EXPECT_TRUE(Has(lines, "BOX [Quillmend] You must define and select at least one 'approved' queue on the Options panel"))
+      << out.str();
+}
+
 // A whole run in test mode, as an overnight run would go, with a run that
 // yields a few times and an "exit" typed while it works.
 class HeadlessRun : public ::testing::Test {

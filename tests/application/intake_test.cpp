@@ -1,6 +1,8 @@
 // Request intake on real queue folders, through whole runs of the program.
 #include "application/quillmend.h"
 
+#include <chrono>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -166,6 +168,64 @@ TEST_F(Intake, ARequestLeftForAFaultIsSaidOncePerVersionAndLookedAtAtEveryScan) 
   EXPECT_EQ(p_.app->Counters().RequestsSetAside, 3);
 }
 
+// A file that is not closed is being written, and is found again later;
+// one that shows it never will be is said once, and stays in its queue.
+TEST_F(Intake, AFileThatWillNeverBeClosedIsSaidOnceAndLeftInItsQueue) {
+  Settings();
+  const auto age = [&](const std::string& name, int seconds) {
+    std::filesystem::last_write_time(plain_ + name,
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::seconds(seconds));
+  };
+  const auto utf16 = [](const std::string& text) {
+    std::string out = "\xFF\xFE";
+    for (const char c : text) out += std::string{c, '\0'};
+    return out;
+  };
+  WriteRequest(plain_ + "good.cor");
+  WriteRequest(plain_ + "nul-closed.cor");
+  {
+    std::string text = testing::ReadFile(plain_ + "nul-closed.cor");
+    const std::size_t at = text.find("Closed=True");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at + 7, 4, std::string("Tru\0e", 5));
+    testing::WriteFile(plain_ + "nul-closed.cor", text);
+  }
+  WriteRequest(plain_ + "bell-closed.cor");
+  SetKey(plain_ + "bell-closed.cor", "Signature", "Closed", "True\x07");
+  testing::WriteFile(plain_ + "empty-old.cor", "");
+  age("empty-old.cor", 120);
+  testing::WriteFile(plain_ + "empty-young.cor", "");
+  testing::WriteFile(plain_ + "text-old.cor", "ActionType=0\r\nOld heading\r\n");
+  age("text-old.cor", 120);
+  WriteRequest(plain_ + "writing.cor");
+  SetKey(plain_ + "writing.cor", "Signature", "Closed", "FALSE");
+  age("writing.cor", 3600);  // sections without Closed: still being written
+  WriteRequest(plain_ + "nul.cor");
+  SetKey(plain_ + "nul.cor", "Signature", "Closed", "FALSE");
+  testing::WriteFile(plain_ + "nul.cor", testing::ReadFile(plain_ + "nul.cor") + std::string("\0\0\0", 3));
+  testing::WriteFile(plain_ + "utf16.cor", utf16("[General]\r\nActionType=0\r\n[Signature]\r\nClosed=True\r\n"));
+  int idles = 0;
+  p_.ui.on_idle = [&] {
+    if (++idles == 3) p_.Post(CommandKind::kExit);  // each file looked at on every scan
+  };
+  EXPECT_EQ(RunUntilIdle(), 0);
+  EXPECT_EQ(WorkedNames(), V({"q/plain/good.cor"}));
+  EXPECT_EQ(FilesIn(plain_), V({"bell-closed.cor", "empty-old.cor", "empty-young.cor", "nul-closed.cor", "nul.cor",
+                                "text-old.cor", "utf16.cor", "writing.cor"}));
+  const std::string nul_at = std::to_string(testing::ReadFile(plain_ + "nul.cor").size() - 2);
+  EXPECT_EQ(NotWorkedLines(),
+            (std::vector<std::string>{
+                plain_ + "bell-closed.cor\t-\tits [Signature] Closed holds the octet 0x07: it is not taken as closed",
+                plain_ + "empty-old.cor\t-\tit is empty, and has not changed for over a minute",
+                plain_ + "nul-closed.cor\t-\tits [Signature] Closed holds the octet 0x00: it is not taken as closed",
+                plain_ + "nul.cor\t-\tit holds a NUL at octet " + nul_at + ": no request file does",
+                plain_ + "text-old.cor\t-\tit holds no section line ([...]), and has not changed for over a minute",
+                plain_ + "utf16.cor\t-\tit begins with a UTF-16 byte-order mark: a request file holds one octet per "
+                         "character, in UTF-8 or MARC-8",
+            }));
+  EXPECT_EQ(p_.ui.reports.size(), 6u) << ::testing::PrintToString(p_.ui.reports);
+}
+
 TEST_F(Intake, AnUnapprovedFileAlreadyThereIsNeverReplaced) {
   const std::string unapproved = p_.scratch.Folder("q/subjects/unapproved");
   Settings();
@@ -289,27 +349,39 @@ TEST_F(Intake, ARequestLeftInProgressIsPutBackAtStartUp) {
       << p_.ui.reports[0];
   EXPECT_NE(p_.ui.reports[1].find("clash.cor.inprogress cannot be put back"), std::string::npos)
       << p_.ui.reports[1];
-  EXPECT_NE(p_.ui.reports[2].find("clash.cor cannot be taken in"), std::string::npos) << p_.ui.reports[2];
+  EXPECT_NE(p_.ui.reports[2].find("clash.cor is not worked: it cannot be taken in"), std::string::npos)
+      << p_.ui.reports[2];
 }
 
-TEST_F(Intake, AFileThatCannotBeTakenInIsReportedOnceAndPassedOver) {
+TEST_F(Intake, AFileThatCannotBeTakenInIsSaidOnceAndLookedAtAgain) {
   Settings();
   WriteRequest(plain_ + "a.cor");
   WriteRequest(plain_ + "b.cor");
+  // A name that leaves no room for the in-progress name.
+  const std::string long_name = std::string(251, 'n') + ".cor";
+  WriteRequest(plain_ + "long.cor");
+  std::filesystem::rename(plain_ + "long.cor", plain_ + long_name);
   int idles = 0;
   p_.ui.on_ready = [&] {
     testing::WriteFile(plain_ + "a.cor.inprogress", "in the way");
     p_.Post(CommandKind::kStart);
   };
   p_.ui.on_idle = [&] {
-    if (++idles == 3) p_.Post(CommandKind::kExit);
+    // Once the file in the way is gone, the request is taken.
+    if (++idles == 2) ::unlink((plain_ + "a.cor.inprogress").c_str());
+    if (idles == 3) p_.Post(CommandKind::kExit);
   };
   p_.Make();
   EXPECT_EQ(p_.RunProgram(), 0);
-  EXPECT_EQ(WorkedNames(), V({"q/plain/b.cor"}));
-  EXPECT_EQ(FilesIn(plain_), V({"a.cor", "a.cor.inprogress"}));
-  ASSERT_EQ(p_.ui.reports.size(), 1u);
-  EXPECT_NE(p_.ui.reports[0].find("a.cor cannot be taken in"), std::string::npos);
+  EXPECT_EQ(WorkedNames(), V({"q/plain/b.cor", "q/plain/a.cor"}));
+  EXPECT_EQ(FilesIn(plain_), V({long_name.c_str()}));
+  EXPECT_EQ(NotWorkedLines(),
+            (std::vector<std::string>{
+                plain_ + "a.cor\t-\tit cannot be taken in: Cannot rename " + plain_ + "a.cor to " + plain_ +
+                    "a.cor.inprogress: File exists",
+                plain_ + long_name + "\t-\tit cannot be taken in: Cannot rename " + plain_ + long_name + " to " +
+                    plain_ + long_name + ".inprogress: File name too long"}));
+  EXPECT_EQ(p_.ui.reports.size(), 2u) << ::testing::PrintToString(p_.ui.reports);
 }
 
 TEST_F(Intake, TestModeWorksCopiesAndEndsWithNothingLeft) {
