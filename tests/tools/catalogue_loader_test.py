@@ -15,7 +15,8 @@ every record stored is stored octet for octet under its own 001; and that
 index. Loads the README's 200-record sample (tools/make_marc_sample.py),
 whose 001s are mostly not numbers and some of whose records are MARC-8, and
 checks that every record is stored, with the file's 001 in an 035. Also
---help and usage errors.
+--help, usage errors, and a connection, a schema and a load that fail and
+store nothing.
 
     catalogue_loader_test.py --loader TOOL --driver SO --extension SO
         --schema SQL --generator GEN --sample GEN
@@ -236,17 +237,31 @@ def main():
                 fail("%s: status %d, 2 and the usage expected" % (words, wrong.returncode))
 
         # A statement the database refuses: the line names its source and
-        # text, and no error number that says nothing to a reader of it.
+        # text, and no error number that says nothing to a reader of it;
+        # the schema runs whole or not at all, and nothing is stored.
         bad_schema = os.path.join(folder, "bad.sql")
         with open(bad_schema, "w") as f:
-            f.write("CREATE TABLE;\n")
+            f.write("CREATE TABLE FIRST_OF_TWO (A INTEGER);\nCREATE TABLE;\n")
         refused = loader("--dsn", "QmCatalogueWriter", "--schema", bad_schema, "--bib", os.devnull)
-        if refused.returncode != 1 or not re.match(rb"^qm_load_catalogue: [A-Za-z][^:\n]*: ", refused.stderr):
-            fail("a refused statement: status %d, a line of source and text expected: %r"
+        if refused.returncode != 4 or not re.match(rb"^qm_load_catalogue: [A-Za-z][^:\n]*: ", refused.stderr):
+            fail("a refused statement: status %d, 4 and a line of source and text expected: %r"
                  % (refused.returncode, refused.stderr))
+        with sqlite3.connect(database) as db:
+            if db.execute("SELECT COUNT(*) FROM sqlite_master WHERE name = 'FIRST_OF_TWO'").fetchone()[0]:
+                fail("a schema refused in its second statement left its first table")
         if os.path.exists(database):
             os.remove(database)
+        unknown = loader("--dsn", "QmNoSuchSource", "--bib", os.devnull)
+        if unknown.returncode != 4 or b"cannot connect to QmNoSuchSource" not in unknown.stderr:
+            fail("a data source that is not there: status %d, 4 expected: %r" % (unknown.returncode, unknown.stderr))
         check_sample(loader, database, args.schema, folder, args.sample)
+        # The schema run again over the catalogue it made: the load fails and
+        # stores nothing, and what the first load stored stays.
+        sample = os.path.join(folder, "sample.mrc")
+        again = loader("--dsn", "QmCatalogueWriter", "--schema", args.schema, "--bib", sample)
+        if again.returncode != 4 or len(stored_records(database)) != 200:
+            fail("the schema run twice: status %d and %d records; 4 and the 200 of the first load expected\n%s"
+                 % (again.returncode, len(stored_records(database)), again.stderr.decode(errors="replace")))
 
         inputs = os.path.join(folder, "in")
         subprocess.run([sys.executable, args.generator, "--numeric-ids", inputs], check=True)

@@ -7,8 +7,9 @@ bibliographic record; run again over the same file, the script lists every
 record the catalogue holds already, by its own kind, those without a 001
 by the digest the id maps keep, and adds nothing; with id maps of five
 columns, as they were before digests, the records with a 001 are still
-known. On SQLite, and on PostgreSQL too when scripts/with-postgres has
-exported QM_PG_HOST.
+known. new-catalogue whose loader is stopped during its load fails and
+writes no settings; run again, it completes the catalogue. On SQLite, and
+on PostgreSQL too when scripts/with-postgres has exported QM_PG_HOST.
 
     new_catalogue_test.py --top DIR --build DIR
 """
@@ -16,9 +17,12 @@ exported QM_PG_HOST.
 import argparse
 import os
 import shutil
+import signal
+import sqlite3
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from first_request_test import count  # noqa: E402
@@ -167,6 +171,68 @@ def check_mixed(top, build, work):
                  "1, the records with a 001 and (6, 1, 2) expected\n%s" % (engine, status, listed, stored, err))
 
 
+def has_schema(engine, folder, options):
+    if engine == "sqlite":
+        try:
+            with sqlite3.connect("file:%s?mode=ro" % os.path.join(folder, "catalogue.db"), uri=True) as c:
+                return c.execute("SELECT COUNT(*) FROM sqlite_master WHERE name = 'VERSIONS'").fetchone()[0] == 1
+        except sqlite3.Error:
+            return False
+    schema = options[options.index("--pg-schema") + 1]
+    return count(engine, folder, options, "SELECT COUNT(*) FROM pg_tables WHERE schemaname = '%s' AND "
+                 "tablename = 'versions'" % schema) == 1
+
+
+def loader_in_its_load(process, engine, folder, options):
+    """The pid of new-catalogue's loader once the schema it ran is there,
+    so that it is storing records; None when it ends first."""
+    while process.poll() is None:
+        children = []
+        for pid in (p for p in os.listdir("/proc") if p.isdigit()):
+            try:
+                with open("/proc/%s/stat" % pid) as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+                with open("/proc/%s/cmdline" % pid, "rb") as f:
+                    program = f.read().split(b"\0")[0]
+            except OSError:
+                continue
+            if int(fields[1]) == process.pid and program.endswith(b"/qm_load_catalogue"):
+                children.append(int(pid))
+        if children and has_schema(engine, folder, options):
+            return children[0]
+        time.sleep(0.01)
+    return None
+
+
+def check_interrupted(top, build, work):
+    """new-catalogue whose loader is killed during its load fails, writes no
+    settings and says no command; run again, it completes the catalogue."""
+    sample = os.path.join(work, "catalogue.mrc")
+    subprocess.run([sys.executable, os.path.join(top, "tools/make_marc_sample.py"), "--records", "2000",
+                    "--catalogue", sample], check=True, stderr=subprocess.DEVNULL)
+    for engine, options in engines("stopped"):
+        folder = os.path.join(work, "stopped-" + engine)
+        settings = os.path.join(folder, "config/quillmend/Quillmend.INI")
+        process = new_catalogue(top, build, folder, [sample], options)
+        loader = loader_in_its_load(process, engine, folder, options)
+        if loader is None:
+            fail("%s: the loader ended before it could be stopped in its load\n%s" % (engine, finished(process)))
+            continue
+        os.kill(loader, signal.SIGKILL)
+        status, out, err = finished(process)
+        stored = kinds_stored(engine, folder, options)
+        if (status != 2 or "stopped by signal 9 and stored nothing" not in err or "To run a request there" in out
+                or os.path.exists(settings) or os.path.exists(os.path.join(folder, ".quillmend-catalogue"))
+                or stored != (0, 0, 0)):
+            fail("%s: new-catalogue whose load was stopped ended with %d, left %s records, settings %s; 2, none "
+                 "and none expected\n%s%s" % (engine, status, stored, os.path.exists(settings), out, err))
+        status, out, err = finished(new_catalogue(top, build, folder, [sample], options))
+        stored = kinds_stored(engine, folder, options)
+        if status != 0 or stored != (2000, 0, 0) or not os.path.exists(settings) or "To run a request there" not in out:
+            fail("%s: run again, new-catalogue ended with %d and left %s records, settings %s; 0, 2000 and the "
+                 "settings expected\n%s%s" % (engine, status, stored, os.path.exists(settings), out, err))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--top", required=True)
@@ -181,6 +247,7 @@ def main():
         lsan = os.environ.get("LSAN_OPTIONS", "")
         os.environ["LSAN_OPTIONS"] = (lsan + ":" if lsan else "") + "suppressions=" + suppressions
         check_mixed(top, build, work)
+        check_interrupted(top, build, work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("new catalogue: %d failures" % len(FAILURES))

@@ -14,7 +14,8 @@
 // its number and its byte offset; the good records of a file are stored
 // whatever the others are. Exit status: 0 every record stored with no
 // note, 3 every record stored and some of them with notes, 1 some not
-// stored (or the load failed, when nothing is stored), 2 a usage error.
+// stored, 2 a usage error, 4 nothing stored because the connection, the
+// schema or the load failed.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -40,6 +41,8 @@ constexpr int kAllStored = 0;
 constexpr int kNotAllStored = 1;
 constexpr int kUsageError = 2;
 constexpr int kSomeRepaired = 3;
+// The connection, the schema or the load failed: nothing is stored.
+constexpr int kNothingStored = 4;
 
 constexpr std::string_view kUsage =
     "usage: qm_load_catalogue --dsn NAME [--uid USER] [--pwd-env VAR]\n"
@@ -101,7 +104,9 @@ constexpr std::string_view kUsage =
     "summary says how many of each kind, how many in MARC-8 and how many in\n"
     "UTF-8.\n"
     "Exit status: 0 all stored with no note, 3 all stored and some listed as\n"
-    "repaired or left unchanged, 1 some not stored, 2 usage error.\n";
+    "repaired or left unchanged, 1 some not stored, 2 usage error, 4 nothing\n"
+    "stored because the connection, the schema or the load failed (a schema\n"
+    "runs whole or not at all, and the load in one transaction).\n";
 
 int Usage(std::string_view why) {
   std::cerr << "qm_load_catalogue: " << why << "\n" << kUsage;
@@ -148,6 +153,19 @@ const char* KindWord(RecordKind kind) {
       break;
   }
   return "holdings";
+}
+
+// A schema runs whole or not at all: a catalogue that holds its first
+// table holds every other.
+void RunSchema(CatalogueLoader& loader, std::string_view script) {
+  loader.BeginTransaction();
+  try {
+    loader.RunScript(script);
+    loader.Commit();
+  } catch (const quillmend::ComponentError&) {
+    loader.Rollback();
+    throw;
+  }
 }
 
 // Says what became of each file's records: how many of each kind were
@@ -231,10 +249,12 @@ int main(int argc, char** argv) {
   db.DSN(dsn);
   db.uID(uid);
   db.PWD(pwd ? pwd : "");
+  // Until the load is committed, a failure leaves nothing stored.
+  bool committed = false;
   try {
     if (!db.ConnectToVuzoder()) {
       std::cerr << "qm_load_catalogue: cannot connect to " << dsn << ": " << db.OdbcErrorText() << "\n";
-      return kNotAllStored;
+      return kNothingStored;
     }
     CatalogueLoader loader(db);
     if (!pg_schema.empty()) {
@@ -245,9 +265,9 @@ int main(int argc, char** argv) {
       std::string script;
       if (!ReadFile(schema_file, script)) {
         std::cerr << "qm_load_catalogue: cannot read " << schema_file << "\n";
-        return kNotAllStored;
+        return kNothingStored;
       }
-      loader.RunScript(script);
+      RunSchema(loader, script);
     }
     std::vector<CatalogueLoader::FileLoad> loads;
     loader.BeginTransaction();
@@ -261,15 +281,17 @@ int main(int argc, char** argv) {
         loader.AnalyzeTables();
         indexer->Finish();
       }
+      // With the load, so that a reader may read whatever a load stored.
+      if (!grant_role.empty() && !pg_schema.empty()) {
+        loader.Execute("GRANT USAGE ON SCHEMA " + pg_schema + " TO " + grant_role);
+        loader.Execute("GRANT SELECT ON ALL TABLES IN SCHEMA " + pg_schema + " TO " + grant_role);
+      }
       loader.Commit();
+      committed = true;
     } catch (const quillmend::ComponentError&) {
       loader.Rollback();
       std::cerr << "qm_load_catalogue: the load failed and stored nothing\n";
       throw;
-    }
-    if (!grant_role.empty() && !pg_schema.empty()) {
-      loader.Execute("GRANT USAGE ON SCHEMA " + pg_schema + " TO " + grant_role);
-      loader.Execute("GRANT SELECT ON ALL TABLES IN SCHEMA " + pg_schema + " TO " + grant_role);
     }
     if (!id_map.empty() && !WriteIdMap(id_map, loads)) {
       std::cerr << "qm_load_catalogue: cannot write the id map " << id_map << "\n";
@@ -285,6 +307,6 @@ int main(int argc, char** argv) {
     // Source and text say what failed; the number adds nothing a reader of
     // the line needs.
     std::cerr << "qm_load_catalogue: " << e.Source() << ": " << e.what() << "\n";
-    return kNotAllStored;
+    return committed ? kNotAllStored : kNothingStored;
   }
 }
