@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Whole-process timing of the validator's lint against MARC::Lint, in paired
-# runs (A B A B ...), with the ratio A/B of the processor time (user and
-# system) of each pair and their median: `qm_validate --switches lint` (the
-# tag, indicator, subfield and fixed-field tests over the generated tables)
-# against bench/marc_lint.pl (MARC::Batch and MARC::Lint's check_record) on
-# the same sample file. Goal: at most 0.1, that is ten times MARC::Lint's
-# records per second or more. Both run on one processor, one after the
-# other; QM_BENCH_CPU=N keeps every run on processor N.
+# Whole-process timing of the validator against MARC::Lint, in paired runs
+# (A B A B ...), with the ratio A/B of the processor time (user and system)
+# of each pair and their median, against bench/marc_lint.pl (MARC::Batch and
+# MARC::Lint's check_record) on the same sample file:
+# - lint: `qm_validate --switches lint` (the tag, indicator, subfield and
+#   fixed-field tests over the generated tables); goal: at most 0.1, ten
+#   times MARC::Lint's records per second or more;
+# - full: `qm_validate` with its full configuration (every test a missing
+#   ORVIK.INI switches on); goal: at most 0.2, five times MARC::Lint's.
+# Both run on one processor, one after the other; QM_BENCH_CPU=N keeps
+# every run on processor N.
 #
 #   bench/validate_lint.sh [RUNS]   (default 7)
 #
@@ -26,3 +29,4 @@ done
 . bench/paired_runs.sh
 
 paired_runs "lint" "$tool --switches lint $sample" "perl bench/marc_lint.pl $sample"
+paired_runs "full" "$tool $sample" "perl bench/marc_lint.pl $sample"

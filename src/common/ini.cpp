@@ -47,6 +47,30 @@ bool NamesAPassword(std::string_view key) {
                      [&](std::string_view m) { return ContainsAsciiNoCase(key, m); });
 }
 
+// The value read, or the default less its trailing blanks, with room for
+// size - 1 bytes, as the value always had.
+std::string ValueAsRead(std::optional<std::string> value, std::string_view default_value, int size) {
+  std::string result = value ? std::move(*value) : std::string(RTrim(default_value));
+  const std::size_t room = size > 1 ? static_cast<std::size_t>(size - 1) : 0;
+  if (result.size() > room) result.resize(room);
+  return result;
+}
+
+// Whether a key made from data is looked up at all (see
+// ReadIniValueForDataKey).
+bool IsLiteralDataKey(std::string_view key) {
+  // The blanks a key line's name loses on reading.
+  constexpr std::string_view kLineBlanks = " \t\v\f";
+  return !key.empty() && key.size() <= kMaxDataKeyLength &&
+         key.find_first_of(std::string_view("=[];\r\n\0", 7)) == std::string_view::npos &&
+         kLineBlanks.find(key.front()) == std::string_view::npos &&
+         kLineBlanks.find(key.back()) == std::string_view::npos;
+}
+
+int NoDefaultSize(int size) { return std::max(size, static_cast<int>(kNoValue.size()) + 3); }
+
+std::string NoDefault(std::string v) { return v == kNoValue ? std::string() : v; }
+
 }  // namespace
 
 std::string ReadIniValue(Context& ctx, std::string_view file_name, std::string_view section,
@@ -55,29 +79,16 @@ std::string ReadIniValue(Context& ctx, std::string_view file_name, std::string_v
   std::optional<std::string> value;
   if (const std::optional<std::string> path = PathOf(ctx, file_name))
     value = platform::GetProfileString(*path, section, key);
-  std::string result;
-  if (value) {
-    result = std::move(*value);
-  } else {
-    result = std::string(RTrim(default_value));
-  }
-  // The result has room for size - 1 bytes, as the value always had.
-  const std::size_t room = size > 1 ? static_cast<std::size_t>(size - 1) : 0;
-  if (result.size() > room) result.resize(room);
+  std::string result = ValueAsRead(std::move(value), default_value, size);
   ctx.Yield();
   return result;
 }
 
 std::string ReadIniValueForDataKey(Context& ctx, std::string_view file_name, std::string_view section,
                                    std::string_view key, std::string_view default_value, int size) {
-  // The blanks a key line's name loses on reading.
-  constexpr std::string_view kLineBlanks = " \t\v\f";
-  const bool literal = !key.empty() && key.size() <= kMaxDataKeyLength &&
-                       key.find_first_of(std::string_view("=[];\r\n\0", 7)) == std::string_view::npos &&
-                       kLineBlanks.find(key.front()) == std::string_view::npos &&
-                       kLineBlanks.find(key.back()) == std::string_view::npos;
   // A key refused reads as a missing file does: the default, as cut.
-  return ReadIniValue(ctx, literal ? file_name : std::string_view(), section, key, default_value, size);
+  return ReadIniValue(ctx, IsLiteralDataKey(key) ? file_name : std::string_view(), section, key, default_value,
+                      size);
 }
 
 void WriteIniValue(Context& ctx, std::string_view file_name, std::string_view section,
@@ -138,10 +149,53 @@ bool IsIniKeyLine(std::string_view line, int& equals_position) {
 
 std::string ReadIniValueNoDefault(Context& ctx, std::string_view file_name,
                                   std::string_view section, std::string_view key, int size) {
-  const int min_size = static_cast<int>(kNoValue.size()) + 3;
-  std::string v = ReadIniValue(ctx, file_name, section, key, kNoValue, std::max(size, min_size));
-  if (v == kNoValue) return {};
-  return v;
+  return NoDefault(ReadIniValue(ctx, file_name, section, key, kNoValue, NoDefaultSize(size)));
+}
+
+const platform::ProfileIndex* KeptIniFiles::IndexOf(std::string_view file_name) {
+  const std::optional<std::string> path = PathOf(ctx_, file_name);
+  if (!path) return nullptr;
+  const auto [at, added] = files_.try_emplace(*path);
+  if (added) {
+    // A file that cannot be read reads as a missing one, as it does afresh.
+    platform::ProfileFileText read = platform::ReadProfileFile(*path);
+    if (read.ok) at->second = platform::ProfileIndex(std::move(read.text));
+  }
+  return &at->second;
+}
+
+std::string KeptIniFiles::ReadIniValue(std::string_view file_name, std::string_view section, std::string_view key,
+                                       std::string_view default_value, int size) {
+  ctx_.Yield();
+  std::optional<std::string> value;
+  if (const platform::ProfileIndex* index = IndexOf(file_name)) value = index->Value(section, key);
+  std::string result = ValueAsRead(std::move(value), default_value, size);
+  ctx_.Yield();
+  return result;
+}
+
+std::string KeptIniFiles::ReadIniValueForDataKey(std::string_view file_name, std::string_view section,
+                                                 std::string_view key, std::string_view default_value, int size) {
+  return ReadIniValue(IsLiteralDataKey(key) ? file_name : std::string_view(), section, key, default_value, size);
+}
+
+std::string KeptIniFiles::ReadIniValueNoDefault(std::string_view file_name, std::string_view section,
+                                                std::string_view key, int size) {
+  return NoDefault(ReadIniValue(file_name, section, key, kNoValue, NoDefaultSize(size)));
+}
+
+std::string KeptIniFiles::ReadIniKeyNames(std::string_view file_name, std::string_view section,
+                                          std::string_view separator) {
+  const platform::ProfileIndex* index = IndexOf(file_name);
+  if (index == nullptr) return {};
+  return JoinList(index->KeyNames(section), separator);
+}
+
+std::string KeptIniFiles::ReadIniSection(std::string_view file_name, std::string_view section,
+                                         std::string_view separator) {
+  const platform::ProfileIndex* index = IndexOf(file_name);
+  if (index == nullptr) return {};
+  return JoinList(index->SectionLines(section), separator);
 }
 
 }  // namespace quillmend::common

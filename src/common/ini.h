@@ -1,16 +1,19 @@
 // Settings-file routines: the one way the system reads and writes its
 // profile files (settings, correction requests). They keep no state; every
-// call reads the file afresh. A file named without a folder lives in the
-// settings folder (Context::settings_folder, else the default one), never
-// in the working directory.
+// call reads the file afresh (KeptIniFiles, at the end, keeps what it
+// reads). A file named without a folder lives in the settings folder
+// (Context::settings_folder, else the default one), never in the working
+// directory.
 #pragma once
 
 #include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "common/context.h"
+#include "platform/profile_file.h"
 
 namespace quillmend::common {
 
@@ -63,5 +66,37 @@ bool IsIniKeyLine(std::string_view line, int& equals_position);
 // come back whole.
 std::string ReadIniValueNoDefault(Context& ctx, std::string_view file_name,
                                   std::string_view section, std::string_view key, int size);
+
+// The reads above for a reader of many keys in files that stay as they are
+// while it works (the validator's tables, code lists and rule files): each
+// file is read once, on its first read, and kept; every read answers as
+// the function of its name answers for the file as it was read. Forget()
+// lets go of every file kept, so that each is read again at its next read.
+class KeptIniFiles {
+ public:
+  explicit KeptIniFiles(Context& ctx) : ctx_(ctx) {}
+  KeptIniFiles(const KeptIniFiles&) = delete;
+  KeptIniFiles& operator=(const KeptIniFiles&) = delete;
+
+  std::string ReadIniValue(std::string_view file_name, std::string_view section, std::string_view key,
+                           std::string_view default_value, int size);
+  std::string ReadIniValueForDataKey(std::string_view file_name, std::string_view section, std::string_view key,
+                                     std::string_view default_value, int size);
+  std::string ReadIniValueNoDefault(std::string_view file_name, std::string_view section, std::string_view key,
+                                    int size);
+  std::string ReadIniKeyNames(std::string_view file_name, std::string_view section, std::string_view separator);
+  std::string ReadIniSection(std::string_view file_name, std::string_view section, std::string_view separator);
+
+  void Forget() { files_.clear(); }
+
+  Context& Ctx() { return ctx_; }
+
+ private:
+  // The kept index of the file; null when the name resolves to no path.
+  const platform::ProfileIndex* IndexOf(std::string_view file_name);
+
+  Context& ctx_;
+  std::unordered_map<std::string, platform::ProfileIndex> files_;  // by resolved path
+};
 
 }  // namespace quillmend::common

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace quillmend::platform {
@@ -25,6 +26,13 @@ std::string_view Trim(std::string_view s) {
 
 unsigned char AsciiUpper(unsigned char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
+}
+
+// A name as SameName compares it.
+std::string Folded(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) c = static_cast<char>(AsciiUpper(static_cast<unsigned char>(c)));
+  return folded;
 }
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -187,9 +195,7 @@ std::vector<std::string> ProfileKeyNames(std::string_view text, std::string_view
   std::unordered_set<std::string> seen;
   ForEachLineOfSection(text, section, [&](const Line& line) {
     if (line.kind != LineKind::kKey || line.name.empty()) return;
-    std::string folded(line.name);
-    for (char& c : folded) c = static_cast<char>(AsciiUpper(static_cast<unsigned char>(c)));
-    if (seen.insert(std::move(folded)).second) names.emplace_back(line.name);
+    if (seen.insert(Folded(line.name)).second) names.emplace_back(line.name);
   });
   return names;
 }
@@ -208,6 +214,55 @@ std::vector<std::string> ProfileSectionLines(std::string_view text, std::string_
     }
   });
   return lines;
+}
+
+ProfileIndex::ProfileIndex(std::string text) : text_(std::move(text)) {
+  const std::string_view all = text_;
+  Section* open = nullptr;  // the section the lines belong to; null after a repeated head
+  for (std::size_t pos = FirstLineOf(all); pos < all.size();) {
+    const Line line = ParseLine(all, pos);
+    pos = line.next;
+    if (line.kind == LineKind::kHead) {
+      const auto [at, first] = sections_.try_emplace(Folded(line.name));
+      open = first ? &at->second : nullptr;
+      if (open != nullptr) {
+        open->begin = line.begin;
+        open->end = line.next;
+      }
+      continue;
+    }
+    if (open == nullptr) continue;
+    open->end = line.next;
+    if (line.kind != LineKind::kKey || line.name.empty()) continue;
+    open->values.try_emplace(Folded(line.name), Unquote(line.value));
+  }
+}
+
+const ProfileIndex::Section* ProfileIndex::Find(std::string_view section) const {
+  const auto at = sections_.find(Folded(Trim(section)));
+  return at == sections_.end() ? nullptr : &at->second;
+}
+
+std::optional<std::string> ProfileIndex::Value(std::string_view section, std::string_view key) const {
+  const Section* s = Find(section);
+  if (s == nullptr) return std::nullopt;
+  const auto at = s->values.find(Folded(Trim(key)));
+  if (at == s->values.end()) return std::nullopt;
+  return at->second;
+}
+
+// The lists are read from the section's own text, which holds its head and
+// no other, by the functions that read a whole text.
+std::vector<std::string> ProfileIndex::KeyNames(std::string_view section) const {
+  const Section* s = Find(section);
+  if (s == nullptr) return {};
+  return ProfileKeyNames(std::string_view(text_).substr(s->begin, s->end - s->begin), section);
+}
+
+std::vector<std::string> ProfileIndex::SectionLines(std::string_view section) const {
+  const Section* s = Find(section);
+  if (s == nullptr) return {};
+  return ProfileSectionLines(std::string_view(text_).substr(s->begin, s->end - s->begin), section);
 }
 
 ProfileEdit SetProfileValue(std::string_view text, std::string_view section, std::string_view key,

@@ -16,14 +16,16 @@
 // - Every byte is kept: names and values are octet strings, not text in some
 //   encoding.
 //
-// The byte-buffer functions work on a file's contents in memory; the file
-// functions wrap them, read the file on every call (no caching) and replace
-// it atomically on writes. Reports through return values; never throws.
+// The byte-buffer functions work on a file's contents in memory (and
+// ProfileIndex on one text for many reads); the file functions wrap them,
+// read the file on every call (no caching) and replace it atomically on
+// writes. Reports through return values; never throws.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace quillmend::platform {
@@ -61,7 +63,34 @@ struct ProfileEdit {
 ProfileEdit SetProfileValue(std::string_view text, std::string_view section, std::string_view key,
                             std::string_view value);
 
+// A profile text indexed once for many reads: each read answers as the
+// byte-buffer function beside it (FindProfileValue, ProfileKeyNames,
+// ProfileSectionLines) answers for the same text, a value by one look-up.
+class ProfileIndex {
+ public:
+  ProfileIndex() = default;
+  explicit ProfileIndex(std::string text);
+
+  std::optional<std::string> Value(std::string_view section, std::string_view key) const;
+  std::vector<std::string> KeyNames(std::string_view section) const;
+  std::vector<std::string> SectionLines(std::string_view section) const;
+
+ private:
+  // The first section of a name: its text from its head to the next head,
+  // and its keys' values, by the keys' folded names (first line of each).
+  struct Section {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::unordered_map<std::string, std::string> values;
+  };
+  const Section* Find(std::string_view section) const;
+
+  std::string text_;
+  std::unordered_map<std::string, Section> sections_;  // by folded name
+};
+
 // --- Files ----------------------------------------------------------------
+
 
 struct ProfileResult {
   bool ok = false;

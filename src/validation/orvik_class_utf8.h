@@ -53,6 +53,7 @@
 #include <vector>
 
 #include "common/context.h"
+#include "common/ini.h"
 #include "validation/driver/rule_model.h"
 #include "validation/setup/tag_table.h"
 
@@ -1059,6 +1060,9 @@ class OrvikClassUtf8 {
 
   // --- State ---------------------------------------------------------
   Context& context_;
+  // The tables, code lists and rule files, each read once and kept until
+  // the next load of the configuration.
+  common::KeptIniFiles kept_files_{context_};
   std::unique_ptr<marc::Utf8MarcRecordClass> record_under_validation_;
   std::unique_ptr<marc::Utf8MarcRecordClass> work_record_;
   std::unique_ptr<ilsreader::QuorleClass7> ils_reader_;
@@ -1501,6 +1505,9 @@ class OrvikClassUtf8 {
   bool ValidateVariableFieldSubfields(const std::string& tag, std::string& text, const TagTable& table,
                                       const VfdEntry& definition, std::string_view material, bool& changed,
                                       std::string& seen_codes);
+  // Whether [CodedSubfields] names the place `kind_place` (kind, tag, "/",
+  // code) of the record in hand.
+  bool IsCodedSubfieldPlace(const std::string& kind_place);
   // A subfield's coded values and URLs; false when the field is left to
   // the RDA step.
   bool ValidateSubfieldValue(const std::string& tag, char code, const std::string& data, std::string& text,
@@ -1825,6 +1832,9 @@ class OrvikClassUtf8 {
   std::vector<InternalMessageEntry> internal_errors_ = std::vector<InternalMessageEntry>(66);
   std::vector<InternalMessageEntry> internal_changes_ = std::vector<InternalMessageEntry>(10);
   std::string coded_subfields_;
+  // Whether coded_subfields_ holds a place (kind, tag, "/", code), by place:
+  // each is looked for in the list once.
+  std::unordered_map<std::string, bool> coded_places_;
 
   // Rules, by kind.
   RuleSet bib_test_rules_, bib_force_rules_;

@@ -170,6 +170,31 @@ TEST_F(IniTest, ReadIniKeyNamesAndSectionJoinWithTheSeparator) {
   EXPECT_EQ(ReadIniSection(ctx_, "absent.ini", "Pair", "\t"), "");
 }
 
+TEST_F(IniTest, KeptFilesAreReadOnceAndAgainAfterBeingForgotten) {
+  KeptIniFiles kept(ctx_);
+  const std::string path = folder_ + "/test.ini";
+  EXPECT_EQ(kept.ReadIniValue("test.ini", "Pair", "A", "NONE", 10), "1");
+  EXPECT_EQ(kept.ReadIniValue(path, "Pair", "A", "NONE", 2), "1");
+  EXPECT_EQ(kept.ReadIniValue(path, "General", "Twenty", "NONE", 6), "abcde");
+  EXPECT_EQ(kept.ReadIniValueNoDefault(path, "General", "Empty", 10), "");
+  EXPECT_EQ(kept.ReadIniValueNoDefault(path, "General", "Missing", 10), "");
+  EXPECT_EQ(kept.ReadIniValueForDataKey(path, "Pair", "B", "NONE", 10), "2");
+  EXPECT_EQ(kept.ReadIniValueForDataKey(path, "Pair", "B=", "NONE  ", 10), "NONE");
+  EXPECT_EQ(kept.ReadIniKeyNames(path, "Pair", "\t"), ReadIniKeyNames(ctx_, path, "Pair", "\t"));
+  EXPECT_EQ(kept.ReadIniSection(path, "General", "|"), ReadIniSection(ctx_, path, "General", "|"));
+  EXPECT_EQ(kept.ReadIniValue("absent.ini", "Pair", "A", "NONE", 10), "NONE");
+  EXPECT_EQ(yields_, 2 * 8);
+
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << "[Pair]\r\nA=10\r\n";
+  std::ofstream(folder_ + "/absent.ini", std::ios::binary) << "[Pair]\r\nA=3\r\n";
+  EXPECT_EQ(kept.ReadIniValue(path, "Pair", "A", "NONE", 10), "1");
+  EXPECT_EQ(kept.ReadIniValue("absent.ini", "Pair", "A", "NONE", 10), "NONE");
+  kept.Forget();
+  EXPECT_EQ(kept.ReadIniValue(path, "Pair", "A", "NONE", 10), "10");
+  EXPECT_EQ(kept.ReadIniValue(path, "Pair", "B", "NONE", 10), "NONE");
+  EXPECT_EQ(kept.ReadIniValue("absent.ini", "Pair", "A", "NONE", 10), "3");
+}
+
 TEST(IsIniKeyLine, NeedsAKeyStartAndAnEqualsSign) {
   struct Case {
     const char* line;

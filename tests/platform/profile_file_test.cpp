@@ -119,6 +119,32 @@ TEST(ProfileRead, SectionLinesAreTheNonBlankLinesTrimmed) {
   EXPECT_TRUE(ProfileSectionLines("[a]\n\n  \n[b]\nk=v\n", "a").empty());
 }
 
+TEST(ProfileIndex, AnswersEveryReadAsTheWholeTextDoes) {
+  const std::string texts[] = {
+      Fixture("request_crlf.ini"),
+      Fixture("settings_lf.ini"),
+      "\xEF\xBB\xBF[s]\nk=v\rj=w\r\n[t]\rx=1\n",
+      "x=0\n[a] ; note\nx=1\n[b\ny=2\n[ c ]\nz=3\n[A]\nx=2\nw=4\n[c]\n",
+      "[s]\nK=1\nk=2\n  k  = 3\nq=\"a\"\n;k=4\n=5\n[e]\n\n[s]\nk=6\nlast=7",
+      "",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(testing_util::Escaped(text));
+    const ProfileIndex index(text);
+    for (const char* section : {"", "s", "S", " s ", "t", "a", "A", "b", "c", "e", "General", "signature", "Odbc",
+                                "missing"}) {
+      SCOPED_TRACE(section);
+      EXPECT_EQ(index.KeyNames(section), ProfileKeyNames(text, section));
+      EXPECT_EQ(index.SectionLines(section), ProfileSectionLines(text, section));
+      for (const char* key : {"", "k", "K", " k ", "j", "x", "y", "z", "w", "q", "last", "Type", "Style", "Note",
+                              "Extra", "Closed", "Dsn", "OdbcPwd", "missing"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(index.Value(section, key), FindProfileValue(text, section, key));
+      }
+    }
+  }
+}
+
 TEST(ProfileEdit, ChangesOnlyWhatTheWriteNames) {
   struct Case {
     const char* name;

@@ -31,6 +31,9 @@ struct OrvikRuleAccess {
   static TagTable& H(OrvikClassUtf8& o) { return o.gblsConfigHTags; }
   static marc::Utf8MarcRecordClass& Record(OrvikClassUtf8& o) { return o.RecordUnderValidation(); }
   // Rule files, catalogue and URL list, without the tag tables.
+  // The files read so far are read again at their next read, as at the
+  // next load of the configuration.
+  static void ForgetFiles(OrvikClassUtf8& o) { o.kept_files_.Forget(); }
   static void LoadRulesOnly(OrvikClassUtf8& o) {
     o.ReadAdditionalConfiguration();
     o.ReadValidationRules();
@@ -190,7 +193,12 @@ class Validator {
   }
   // The configuration folder, ending in "/".
   std::string Folder() const { return scratch.path() + "/config/"; }
-  void Write(std::string_view name, std::string_view text) const { WriteFile(Folder() + std::string(name), text); }
+  // Writes a file of the configuration folder, which the validator reads
+  // anew, as a new run would.
+  void Write(std::string_view name, std::string_view text) const {
+    WriteFile(Folder() + std::string(name), text);
+    OrvikRuleAccess::ForgetFiles(*object);
+  }
   // Writes the three rule files (empty ones where none is given) and
   // loads them.
   void LoadRules(std::string_view bib, std::string_view auth = "", std::string_view hold = "") {

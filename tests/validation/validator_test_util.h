@@ -24,6 +24,8 @@
 namespace quillmend::validation {
 
 struct OrvikAccess {
+  // The files read so far are read again at their next read.
+  static void ForgetFiles(OrvikClassUtf8& o) { o.kept_files_.Forget(); }
   static TagTable& B(OrvikClassUtf8& o) { return o.gblsConfigBTags; }
   static TagTable& A(OrvikClassUtf8& o) { return o.gblsConfigATags; }
   static TagTable& H(OrvikClassUtf8& o) { return o.gblsConfigHTags; }

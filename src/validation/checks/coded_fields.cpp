@@ -159,11 +159,11 @@ void OrvikClassUtf8::ValidateCoded043(std::string_view tag_view, std::string_vie
   if (Holds(judged_043_codes_, "*" + key + "+")) return obsolete();
 
   const std::string gacs = FileIn(configuration_file_path_, "gacs.cfg");
-  if (common::ReadIniValueForDataKey(context_, gacs, "GACs", key, "NONE", 80) != "NONE") {
+  if (kept_files_.ReadIniValueForDataKey(gacs, "GACs", key, "NONE", 80) != "NONE") {
     judged_043_codes_ += "*" + key + "*";
     return;
   }
-  const std::string successor_text = common::ReadIniValueForDataKey(context_, gacs, "GacsObsolete", key, "NONE", 80);
+  const std::string successor_text = kept_files_.ReadIniValueForDataKey(gacs, "GacsObsolete", key, "NONE", 80);
   if (successor_text == "NONE") {
     ReportBuiltInError(17, tag, 0, 0, "Code (" + value + ") in " + tag + "/" + code + " not defined");
     return;

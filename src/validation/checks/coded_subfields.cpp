@@ -18,8 +18,8 @@ std::optional<std::string> OrvikClassUtf8::CodedValueEntries(const std::string& 
   if (const auto hit = coded_value_cache_.find(key); hit != coded_value_cache_.end()) return hit->second;
   if (!read) return std::nullopt;
   // The key comes from the record: read literally or not at all.
-  std::string entries = common::ReadIniValueForDataKey(context_, FileIn(configuration_file_path_, "codes.cfg"),
-                                                       "CodesForCodedSubfields", key, "NONE", size);
+  std::string entries = kept_files_.ReadIniValueForDataKey(FileIn(configuration_file_path_, "codes.cfg"),
+                                                           "CodesForCodedSubfields", key, "NONE", size);
   coded_value_cache_.emplace(key, entries);
   return entries;
 }

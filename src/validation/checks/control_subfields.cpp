@@ -28,7 +28,7 @@ const std::string& OrvikClassUtf8::ControlSubfieldList(std::string& slot, std::s
                                                        std::string_view key) {
   // Read again only while still empty; a missing key holds "NONE".
   if (slot.empty()) {
-    slot = common::ReadIniValue(context_, FileIn(configuration_file_path_, "codes.cfg"), section, key, "NONE", 80);
+    slot = kept_files_.ReadIniValue(FileIn(configuration_file_path_, "codes.cfg"), section, key, "NONE", 80);
   }
   return slot;
 }

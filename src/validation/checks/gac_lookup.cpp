@@ -37,7 +37,7 @@ void OrvikClassUtf8::CheckOneGacEntry(std::string& geog, std::string& returned04
   const std::string gacs = FileIn(configuration_file_path_, "gacs.cfg");
   // Keys come from the record's headings: read literally or not at all.
   const auto read = [&](std::string_view section, const std::string& key, std::string_view fallback, int size) {
-    return common::ReadIniValueForDataKey(context_, gacs, section, key, fallback, size);
+    return kept_files_.ReadIniValueForDataKey(gacs, section, key, fallback, size);
   };
 
   bool found = false;

@@ -97,9 +97,9 @@ void OrvikClassUtf8::CIA_GetFirstWord(std::int16_t& remaining, std::string& word
 
 std::string OrvikClassUtf8::LookUpArticleEntry(const std::string& key) {
   if (const auto cached = article_entries_.find(key); cached != article_entries_.end()) return cached->second;
-  const std::string value = common::ReadIniValueForDataKey(context_, FileIn(configuration_file_path_, "codes.cfg"),
-                                                           "InitialArticles", key, kNone, kValueSize);
-  // A word that is no article is read again at its next use.
+  const std::string value = kept_files_.ReadIniValueForDataKey(FileIn(configuration_file_path_, "codes.cfg"),
+                                                               "InitialArticles", key, kNone, kValueSize);
+  // A word that is no article is looked up again at its next use.
   if (value != kNone) article_entries_.emplace(key, value);
   return value;
 }
@@ -142,8 +142,8 @@ std::string OrvikClassUtf8::ArticleLanguageCode(const std::string& name) {
     return cached->second;
   }
   const marc::Utf8MarcRecordClass& record = RecordUnderValidation();
-  const std::string value = common::ReadIniValueForDataKey(context_, FileIn(configuration_file_path_, "codes.cfg"),
-                                                           "LanguagesByName", name, kNone, kValueSize);
+  const std::string value = kept_files_.ReadIniValueForDataKey(FileIn(configuration_file_path_, "codes.cfg"),
+                                                               "LanguagesByName", name, kNone, kValueSize);
   return article_language_names_.emplace(name, record.NormString(value, true, "V")).first->second;
 }
 

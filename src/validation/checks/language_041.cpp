@@ -49,8 +49,8 @@ void OrvikClassUtf8::MyValidateMarcRecordInsertCodesInto041() {
 
 void OrvikClassUtf8::MyValidateMarcRecord041Repeatability() {
   if (switch_year_041_.empty()) {
-    switch_year_041_ = common::ReadIniValue(context_, FileIn(configuration_file_path_, "bibobs.cfg"),
-                                            "041RepeatabilitySwitch", "BDFMPSU", "2002", 16);
+    switch_year_041_ = kept_files_.ReadIniValue(FileIn(configuration_file_path_, "bibobs.cfg"),
+                                                "041RepeatabilitySwitch", "BDFMPSU", "2002", 16);
   }
   if (!Test041RepeatabilityPattern() || fields_041_.empty()) return;
   if (fields_041_.size() > 1) {

@@ -29,7 +29,7 @@ bool NumberedLineValue(std::string_view line, std::string& value) {
 void OrvikClassUtf8::ReadAdditionalConfiguration_SubfieldH() {
   const std::string codes = FileIn(configuration_file_path_, "codes.cfg");
   subfield_h_codes_.clear();
-  std::string lines = common::ReadIniSection(context_, codes, "SubfieldHCodes", "\t");
+  std::string lines = kept_files_.ReadIniSection(codes, "SubfieldHCodes", "\t");
   if (lines.empty()) return;
   while (!lines.empty()) {
     std::string line;
@@ -50,7 +50,7 @@ void OrvikClassUtf8::ReadAdditionalConfiguration_SubfieldH() {
     }
   }
   subfield_h_is_medium_in_.clear();
-  lines = common::ReadIniSection(context_, codes, "SubfieldHIsMediumIn", "\t");
+  lines = kept_files_.ReadIniSection(codes, "SubfieldHIsMediumIn", "\t");
   while (!lines.empty()) {
     std::string line;
     common::SplitAtSeparator(lines, line, "\t");

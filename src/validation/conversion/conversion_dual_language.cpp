@@ -82,8 +82,8 @@ std::string OrvikClassUtf8::DualLanguageCode(std::string_view name, bool& missin
   auto cached = language_name_cache_.find(key);
   if (cached == language_name_cache_.end()) {
     const std::string value = record.NormString(
-        common::ReadIniValueForDataKey(context_, ConfigurationFilePath() + "codes.cfg", "LanguagesByName", key,
-                                       "NONE", 15),
+        kept_files_.ReadIniValueForDataKey(ConfigurationFilePath() + "codes.cfg", "LanguagesByName", key,
+                                           "NONE", 15),
         true, "V");
     if (value == "NONE") missing = true;
     cached = language_name_cache_.emplace(key, value == "NONE" ? std::string() : value).first;

@@ -55,7 +55,7 @@ void OrvikClassUtf8::MVMRRda_ReadRdaCodes() {
   for (const std::string tag : {"336", "337", "338"}) {
     std::string medium;
     for (int n = 1;; ++n) {
-      std::string rest = common::ReadIniValueNoDefault(context_, file, "Field" + tag, std::to_string(n), 1000);
+      std::string rest = kept_files_.ReadIniValueNoDefault(file, "Field" + tag, std::to_string(n), 1000);
       if (rest.empty()) break;
       std::string term;
       std::string code;

@@ -26,7 +26,7 @@ bool EndsInZ(std::string_view plain) { return !plain.empty() && plain.back() == 
 void OrvikClassUtf8::RdaSendToCodedSubfieldTest(std::string_view tag) {
   marc::Utf8MarcRecordClass& record = RecordUnderValidation();
   const std::string code = record.SfdCode();
-  if (coded_subfields_.find(record_kind_ + std::string(tag) + "/" + code) == std::string::npos) return;
+  if (!IsCodedSubfieldPlace(record_kind_ + std::string(tag) + "/" + code)) return;
   ValidateMarcVariableFieldCodedSubfield(tag, code, record.SfdText(), record.FldText());
 }
 

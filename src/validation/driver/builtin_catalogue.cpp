@@ -130,6 +130,7 @@ void OrvikClassUtf8::ReadAdditionalConfiguration() {
   internal_errors_.assign(kInternalErrorMax + 1, InternalMessageEntry{});
   internal_changes_.assign(kInternalChangeMax + 1, InternalMessageEntry{});
   coded_subfields_.clear();
+  coded_places_.clear();
 
   const auto fault = [this](std::string_view description) {
     context_.MessageBox("in ReadAdditionalConfiguration", description);
@@ -138,7 +139,7 @@ void OrvikClassUtf8::ReadAdditionalConfiguration() {
     // Keys run from 1 without a gap; "NONE" (as written) ends the list.
     const std::string codes = FileIn(configuration_file_path_, "codes.cfg");
     for (int n = 1;; ++n) {
-      const std::string value = common::ReadIniValue(context_, codes, "CodedSubfields", std::to_string(n), "NONE", 200);
+      const std::string value = kept_files_.ReadIniValue(codes, "CodedSubfields", std::to_string(n), "NONE", 200);
       if (value == "NONE") break;
       if (!coded_subfields_.empty()) coded_subfields_ += ',';
       coded_subfields_ += value;
@@ -147,16 +148,16 @@ void OrvikClassUtf8::ReadAdditionalConfiguration() {
     const std::string rules = FileIn(configuration_file_path_, "bibvalid.cfg");
     for (const CatalogueKey& k : kErrorKeys) {
       InternalMessageEntry& entry = internal_errors_[static_cast<std::size_t>(k.number)];
-      const std::string value = common::ReadIniValue(context_, rules, "BuiltInErrors", k.key, k.fallback, 10);
+      const std::string value = kept_files_.ReadIniValue(rules, "BuiltInErrors", k.key, k.fallback, 10);
       if (!ReadSeverityPair(value, entry)) return fault("Overflow");
       if (!k.correction_key.empty()) {
         entry.OperatorCorrection =
-            common::ReadIniValueNoDefault(context_, rules, "OperatorCorrectionsForBuiltInErrors", k.correction_key, 260);
+            kept_files_.ReadIniValueNoDefault(rules, "OperatorCorrectionsForBuiltInErrors", k.correction_key, 260);
       }
     }
     for (const CatalogueKey& k : kChangeKeys) {
       InternalMessageEntry& entry = internal_changes_[static_cast<std::size_t>(k.number)];
-      const std::string value = common::ReadIniValue(context_, rules, "BuiltInChanges", k.key, k.fallback, 10);
+      const std::string value = kept_files_.ReadIniValue(rules, "BuiltInChanges", k.key, k.fallback, 10);
       if (!ReadSeverityPair(value, entry)) return fault("Overflow");
     }
   }();

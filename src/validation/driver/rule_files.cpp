@@ -61,12 +61,12 @@ void OrvikClassUtf8::ReadValidationRuleFiles() {
   for (std::size_t i = 0; i < 7; ++i) {
     const std::string key(1, "BDFMPSU"[i]);
     initial_article_field_lists_[i] =
-        common::ReadIniValue(context_, bib_rules, "InitialArticlesToTest", key, kBibInitialArticles, 1500);
+        kept_files_.ReadIniValue(bib_rules, "InitialArticlesToTest", key, kBibInitialArticles, 1500);
   }
 
   ReadFieldOrder(gblsConfigATags, FileIn(folder, "authsup.cfg"));
-  initial_article_field_lists_[7] = common::ReadIniValue(context_, FileIn(folder, "authvalid.cfg"),
-                                                         "InitialArticlesToTest", "A", kAuthInitialArticles, 1500);
+  initial_article_field_lists_[7] = kept_files_.ReadIniValue(FileIn(folder, "authvalid.cfg"),
+                                                             "InitialArticlesToTest", "A", kAuthInitialArticles, 1500);
   read_kind("authvalid.cfg", supplementary_auth_config_file_, auth_test_rules_, auth_force_rules_);
 
   ReadFieldOrder(gblsConfigHTags, FileIn(folder, "holdsup.cfg"));

@@ -141,7 +141,7 @@ void OrvikClassUtf8::ParseRuleLine(RuleSet& set, std::string_view line, int sect
   parsed.Refinements.assign(primaries.begin() + 1, primaries.end());
   if (starred) {
     parsed.OperatorCorrection =
-        common::ReadIniValueNoDefault(context_, current_rule_file_, "OperatorCorrections", std::to_string(rule), 260);
+        kept_files_.ReadIniValueNoDefault(current_rule_file_, "OperatorCorrections", std::to_string(rule), 260);
   }
 
   // Store it: group by the first primary item's tag, test by the whole item.

@@ -291,6 +291,12 @@ bool OrvikClassUtf8::ValidateVariableFieldSubfields(const std::string& tag, std:
   return true;
 }
 
+bool OrvikClassUtf8::IsCodedSubfieldPlace(const std::string& kind_place) {
+  const auto [at, added] = coded_places_.try_emplace(kind_place, false);
+  if (added) at->second = coded_subfields_.find(kind_place) != std::string::npos;
+  return at->second;
+}
+
 bool OrvikClassUtf8::ValidateSubfieldValue(const std::string& tag, char code, const std::string& data,
                                            std::string& text, bool& changed, bool& tested_539) {
   const std::string code_text(1, code);
@@ -299,7 +305,7 @@ bool OrvikClassUtf8::ValidateSubfieldValue(const std::string& tag, char code, co
     if (InternetTransferControlActive() && url_subfields_.find(place) != std::string::npos) RetrieveUrl(tag, data);
     return true;
   }
-  if (coded_subfields_.find(record_kind_ + place) != std::string::npos) {
+  if (IsCodedSubfieldPlace(record_kind_ + place)) {
     // The RDA step tests the codes of 336, 337 and 338 itself.
     if ((tag == "336" || tag == "337" || tag == "338") && rda_codes_loaded_) return false;
     if (tag == "043") {

@@ -65,8 +65,8 @@ bool OrvikClassUtf8::IsFieldRepeatableInTable(const TagTable& table, std::string
 }
 
 void OrvikClassUtf8::ReadUrlsNotToTest(std::string_view prefix, std::string_view kind) {
-  std::string lines = common::ReadIniSection(context_, FileIn(configuration_file_path_, "URLs.cfg"),
-                                             std::string(prefix) + "UrlsNotToTest", "\t");
+  std::string lines = kept_files_.ReadIniSection(FileIn(configuration_file_path_, "URLs.cfg"),
+                                                 std::string(prefix) + "UrlsNotToTest", "\t");
   while (!lines.empty()) {
     std::string line;
     common::SplitAtSeparator(lines, line, "\t");

@@ -56,9 +56,9 @@ bool OrvikClassUtf8::AppendFixedFieldElement(TagTable& table, std::size_t defini
 }
 
 void OrvikClassUtf8::ReadLeaderElementSection(std::string_view file_name, std::string& result) {
-  std::string lines = common::ReadIniSection(context_, file_name, "000Code", "\t");
+  std::string lines = kept_files_.ReadIniSection(file_name, "000Code", "\t");
   const std::string first = internal::TakeUntil(lines, "\t");
-  result = common::ReadIniSection(context_, file_name, internal::SectionNamedByLine(first), "\t");
+  result = kept_files_.ReadIniSection(file_name, internal::SectionNamedByLine(first), "\t");
 }
 
 void OrvikClassUtf8::FindBib008Element(std::int16_t& definition, std::int16_t& element, std::string_view format,

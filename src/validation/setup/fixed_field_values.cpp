@@ -136,8 +136,8 @@ std::optional<std::size_t> OrvikClassUtf8::FixedFieldDefinition(TagTable& table,
       d.Repeatable = tag == "007" ? "Y" : "N";
       const std::string key =
           tag == "007" ? "007" + std::string(format) : bibliographic ? std::string("008B") : "008" + std::string(format);
-      const std::string lengths = common::ReadIniValue(context_, FileIn(configuration_file_path_, "bibsup.cfg"),
-                                                       "FixedFieldLengths", key, "NONE", 10);
+      const std::string lengths = kept_files_.ReadIniValue(FileIn(configuration_file_path_, "bibsup.cfg"),
+                                                           "FixedFieldLengths", key, "NONE", 10);
       std::int16_t min = 0;
       std::int16_t max = 0;
       if (lengths != "NONE") {
@@ -230,12 +230,12 @@ void OrvikClassUtf8::AddFixedFieldValues2000(TagTable& table, std::string_view f
     }
     if (stanza == "Country") {
       type = 1;
-      codes_text = common::ReadIniSection(context_, FileIn(country_file_path_, "country.cfg"), "Country", "\t");
+      codes_text = kept_files_.ReadIniSection(FileIn(country_file_path_, "country.cfg"), "Country", "\t");
     } else if (stanza == "Language") {
       type = 1;
-      codes_text = common::ReadIniSection(context_, FileIn(language_file_path_, "lang.cfg"), "Language", "\t");
+      codes_text = kept_files_.ReadIniSection(FileIn(language_file_path_, "lang.cfg"), "Language", "\t");
     } else {
-      codes_text = common::ReadIniSection(context_, file_path, stanza, "\t");
+      codes_text = kept_files_.ReadIniSection(file_path, stanza, "\t");
     }
     if (codes_text.empty()) continue;
     if (!AppendFixedFieldElement(table, *definition, start, length, label, type)) {
@@ -291,14 +291,14 @@ void OrvikClassUtf8::AddFixedFieldValues(TagTable& table, std::string_view forma
     }
     const std::string section = tag == "000" ? std::string("000") : std::string(tag) + std::string(format);
     std::string element_name =
-        common::ReadIniValue(context_, supplement_path, section, internal::TwoDigits(position), "NONE", 100);
+        kept_files_.ReadIniValue(supplement_path, section, internal::TwoDigits(position), "NONE", 100);
     if (element_name == "NONE") element_name.clear();
     const auto start = static_cast<std::int16_t>(position + 1);
     const bool fill = length >= 2 && (start == 16 || start == 36) && fill_format;
     MarkDefined(table.Ffd[*definition], start, length);
 
     std::int16_t max_codes = 0;
-    if (!internal::ReadInt16(common::ReadIniValue(context_, code_file_path, name, "MaxCodes", "0", 10), max_codes)) {
+    if (!internal::ReadInt16(kept_files_.ReadIniValue(code_file_path, name, "MaxCodes", "0", 10), max_codes)) {
       context_.MessageBox(" in RTTVAV", std::string(internal::kOverflowText));
       item_list.clear();
       return;
@@ -311,7 +311,7 @@ void OrvikClassUtf8::AddFixedFieldValues(TagTable& table, std::string_view forma
     std::string codes = "*";
     for (int k = 0; k < max_codes; ++k) {
       context_.Yield();
-      const std::string value = common::ReadIniValue(context_, code_file_path, name, std::to_string(k), "NONE", 80);
+      const std::string value = kept_files_.ReadIniValue(code_file_path, name, std::to_string(k), "NONE", 80);
       if (value == "NONE") continue;
       std::string code = internal::ReplaceChar(std::string_view(value).substr(0, value.find(' ')), '_', ' ');
       if (fill) code = Filled(std::move(code), length);

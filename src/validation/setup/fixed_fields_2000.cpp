@@ -58,13 +58,13 @@ void OrvikClassUtf8::ReadLeaderDefinitions2000(TagTable& table, std::string_view
 void OrvikClassUtf8::Read007Definitions2000(TagTable& table) {
   table.Ptr007.First = static_cast<std::int16_t>(table.FfdLast + 1);
   const std::string file = FixedFieldFileOf("B");
-  std::string lines = common::ReadIniSection(context_, file, "007Code", "\t");
+  std::string lines = kept_files_.ReadIniSection(file, "007Code", "\t");
   while (!lines.empty()) {
     const std::string line = internal::TakeUntil(lines, "\t");
     int eq = 0;
     if (!common::IsIniKeyLine(line, eq)) continue;
     const std::string category = line.substr(0, 1);
-    std::string elements = common::ReadIniSection(context_, file, internal::SectionNamedByLine(line), "\t");
+    std::string elements = kept_files_.ReadIniSection(file, internal::SectionNamedByLine(line), "\t");
     AddFixedFieldValues2000(table, category, "007", elements, file);
     table.Ptr007.Last = table.FfdLast;
     ReadObsoleteFixedFieldCodes2000(table, "007", category);
@@ -75,14 +75,14 @@ void OrvikClassUtf8::Read007Definitions2000(TagTable& table) {
 void OrvikClassUtf8::Read008Definitions2000(TagTable& table, std::string_view kind) {
   table.Ptr008.First = static_cast<std::int16_t>(table.FfdLast + 1);
   const std::string file = FixedFieldFileOf(kind);
-  std::string lines = common::ReadIniSection(context_, file, "008Code", "\t");
+  std::string lines = kept_files_.ReadIniSection(file, "008Code", "\t");
   while (!lines.empty()) {
     const std::string line = internal::TakeUntil(lines, "\t");
     int eq = 0;
     if (!common::IsIniKeyLine(line, eq) || line.find(',') == std::string::npos) continue;
     const std::string section = internal::SectionNamedByLine(line);
     const std::string format = MaterialOf(RecordUnderValidation().NormString(section, true, "V"));
-    std::string elements = common::ReadIniSection(context_, file, section, "\t");
+    std::string elements = kept_files_.ReadIniSection(file, section, "\t");
     AddFixedFieldValues2000(table, format, "008", elements, file);
     ReadObsoleteFixedFieldCodes2000(table, "008", format);
   }

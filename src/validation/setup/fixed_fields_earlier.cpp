@@ -203,9 +203,9 @@ void OrvikClassUtf8::Read007Definitions(TagTable& table) {
   table.Ptr007.First = static_cast<std::int16_t>(table.FfdLast + 1);
   const std::string file = FixedFieldFileOf("B");
   std::int16_t count = 0;
-  internal::ReadInt16(common::ReadIniValue(context_, file, "007CategoryOfMaterial", "MaxCodes", "0", 80), count);
+  internal::ReadInt16(kept_files_.ReadIniValue(file, "007CategoryOfMaterial", "MaxCodes", "0", 80), count);
   for (int k = 0; k < count; ++k) {
-    const std::string value = common::ReadIniValue(context_, file, "007CategoryOfMaterial", std::to_string(k), "NONE", 80);
+    const std::string value = kept_files_.ReadIniValue(file, "007CategoryOfMaterial", std::to_string(k), "NONE", 80);
     if (value == "NONE" || value.empty()) continue;
     const char letter = value.front();
     const Category007* category = nullptr;
@@ -223,8 +223,8 @@ void OrvikClassUtf8::Read007Definitions(TagTable& table) {
     }
     if (letter == 'h' && table.FfdLast > 0) {
       // The reduction ratio, 007/06-08: three digits or "---", with no list.
-      std::string name = common::ReadIniValue(context_, FileIn(configuration_file_path_, "bibsup.cfg"), "007h", "06",
-                                              "NONE", 100);
+      std::string name = kept_files_.ReadIniValue(FileIn(configuration_file_path_, "bibsup.cfg"), "007h", "06",
+                                                  "NONE", 100);
       if (name == "NONE") name.clear();
       if (!AppendFixedFieldElement(table, static_cast<std::size_t>(table.FfdLast), 7, 3, name, 4, "RTTVBib007")) {
         return;
@@ -268,8 +268,8 @@ void OrvikClassUtf8::ReadAuthorityHoldings008Definitions(TagTable& table, std::s
   table.Ptr008.First = static_cast<std::int16_t>(table.FfdLast + 1);
   if (kind == "H") {
     const std::string file = FixedFieldFileOf("H");
-    const std::string named = common::ReadIniValue(context_, file, "008Code", "a", "NONE", 500);
-    std::string list = common::ReadIniSection(context_, file, internal::SectionNamedByLine(named), "\t");
+    const std::string named = kept_files_.ReadIniValue(file, "008Code", "a", "NONE", 500);
+    std::string list = kept_files_.ReadIniSection(file, internal::SectionNamedByLine(named), "\t");
     AddFixedFieldValues(table, "H", "008", list, file);
     ReadObsoleteFixedFieldCodes(table, "008", "H");
     ReadEarlierList(table, "H", "008",

@@ -23,11 +23,11 @@ namespace {
 // The values of a section's key lines whose first character is a digit
 // (the 2000 layout), or of its numbered keys 1 to "MaxCodes" (the earlier
 // layout; a missing key is passed over).
-std::vector<std::string> ObsoleteLines(Context& ctx, const std::string& file, std::string_view section,
+std::vector<std::string> ObsoleteLines(common::KeptIniFiles& files, const std::string& file, std::string_view section,
                                        bool layout_2000) {
   std::vector<std::string> values;
   if (layout_2000) {
-    std::string lines = common::ReadIniSection(ctx, file, section, "\t");
+    std::string lines = files.ReadIniSection(file, section, "\t");
     while (!lines.empty()) {
       const std::string line = internal::TakeUntil(lines, "\t");
       int eq = 0;
@@ -38,9 +38,9 @@ std::vector<std::string> ObsoleteLines(Context& ctx, const std::string& file, st
     return values;
   }
   std::int16_t count = 0;
-  if (!internal::ReadInt16(common::ReadIniValue(ctx, file, section, "MaxCodes", "0", 10), count)) return values;
+  if (!internal::ReadInt16(files.ReadIniValue(file, section, "MaxCodes", "0", 10), count)) return values;
   for (int k = 1; k <= count; ++k) {
-    std::string v = common::ReadIniValue(ctx, file, section, std::to_string(k), "NONE", 80);
+    std::string v = files.ReadIniValue(file, section, std::to_string(k), "NONE", 80);
     if (v != "NONE") values.push_back(std::move(v));
   }
   return values;
@@ -205,7 +205,7 @@ void OrvikClassUtf8::ApplyObsoleteElementLines(TagTable& table, std::string_view
   };
   constexpr std::string_view kAttempt = "Attempting to resize: X.Obsolete(0 To X.ObsoleteMax)";
 
-  for (const std::string& value : ObsoleteLines(context_, file, section, layout_2000)) {
+  for (const std::string& value : ObsoleteLines(kept_files_, file, section, layout_2000)) {
     const std::optional<ElementLine> line = ParseElementLine(value);
     if (!line) continue;
     const auto start = static_cast<std::int16_t>(line->position + 1);
@@ -228,7 +228,7 @@ void OrvikClassUtf8::ApplyObsoleteElementLines(TagTable& table, std::string_view
        {std::tuple{"CountryObsolete", std::int16_t{16}, false}, std::tuple{"LanguageObsolete", std::int16_t{36}, true}}) {
     FfdElement* element = find_element(start);
     if (element == nullptr) return;
-    for (const std::string& value : ObsoleteLines(context_, file, section_name, layout_2000)) {
+    for (const std::string& value : ObsoleteLines(kept_files_, file, section_name, layout_2000)) {
       const std::size_t blank = value.find(' ');
       if (blank == std::string::npos) continue;
       std::string code = value.substr(0, blank);
@@ -273,7 +273,7 @@ void OrvikClassUtf8::ReadObsoleteLeaderCodes2000(TagTable& table, std::string_vi
   // lines name the formats they apply to.
   const std::string file = FileIn(configuration_file_path_, kind == "B" ? "bibobs.cfg" : "authobs.cfg");
   std::vector<std::string> values;
-  std::string lines = common::ReadIniSection(context_, file, "Leader", "\t");
+  std::string lines = kept_files_.ReadIniSection(file, "Leader", "\t");
   while (!lines.empty()) {
     const std::string line = internal::TakeUntil(lines, "\t");
     int eq = 0;
@@ -285,7 +285,7 @@ void OrvikClassUtf8::ReadObsoleteLeaderCodes2000(TagTable& table, std::string_vi
 
 void OrvikClassUtf8::ReadObsoleteLeaderCodes(TagTable& table, std::string_view kind) {
   const std::string file = FileIn(configuration_file_path_, kind == "B" ? "bibobs.cfg" : "authobs.cfg");
-  ApplyObsoleteLeaderLines(table, ObsoleteLines(context_, file, "Leader", false),
+  ApplyObsoleteLeaderLines(table, ObsoleteLines(kept_files_, file, "Leader", false),
                            "Attempting to resize X.Obsolete(0 To X.ObsoleteMax)");
 }
 

@@ -39,7 +39,7 @@ void OrvikClassUtf8::ReadFieldOrder(TagTable& table, std::string_view path) {
   table.ExtendedFieldOrder.clear();
   std::string order = "GGGGGGGGGG";
 
-  std::string lines = common::ReadIniSection(context_, path, "FieldOrder", "\t");
+  std::string lines = kept_files_.ReadIniSection(path, "FieldOrder", "\t");
   while (!lines.empty()) {
     std::string line;
     common::SplitAtSeparator(lines, line, "\t");
@@ -55,7 +55,7 @@ void OrvikClassUtf8::ReadFieldOrder(TagTable& table, std::string_view path) {
   }
   table.FieldOrder = order;
 
-  lines = common::ReadIniSection(context_, path, "ExtendedFieldOrder", "\t");
+  lines = kept_files_.ReadIniSection(path, "ExtendedFieldOrder", "\t");
   while (!lines.empty()) {
     std::string line;
     common::SplitAtSeparator(lines, line, "\t");

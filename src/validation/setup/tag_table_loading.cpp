@@ -83,6 +83,9 @@ void OrvikClassUtf8::EmptyTagTable(TagTable& table) {
 }
 
 void OrvikClassUtf8::ReadTagTables() {
+  // Each load of the configuration reads its files anew, so that one
+  // changed since the last load is seen; they are kept until the next.
+  kept_files_.Forget();
   EmptyTagTable(gblsConfigBTags);
   EmptyTagTable(gblsConfigHTags);
   EmptyTagTable(gblsConfigATags);

@@ -49,13 +49,13 @@ enum class Entries {
 
 bool IsDigit(char c) { return common::IsAsciiDigit(static_cast<unsigned char>(c)); }
 
-std::vector<std::string> SectionValues(Context& ctx, const std::string& file, std::string_view section,
+std::vector<std::string> SectionValues(common::KeptIniFiles& files, const std::string& file, std::string_view section,
                                        Entries how, bool yield_per_key = false) {
   std::vector<std::string> values;
   switch (how) {
     case Entries::kDigitKeyLines:
     case Entries::kShortDigitKeys: {
-      std::string lines = common::ReadIniSection(ctx, file, section, "\t");
+      std::string lines = files.ReadIniSection(file, section, "\t");
       while (!lines.empty()) {
         const std::string line = internal::TakeUntil(lines, "\t");
         int eq = 0;
@@ -69,17 +69,17 @@ std::vector<std::string> SectionValues(Context& ctx, const std::string& file, st
     }
     case Entries::kNumbered:
       for (int k = 0;; ++k) {
-        if (yield_per_key) ctx.Yield();
-        std::string v = common::ReadIniValue(ctx, file, section, std::to_string(k), "NONE", 260);
+        if (yield_per_key) files.Ctx().Yield();
+        std::string v = files.ReadIniValue(file, section, std::to_string(k), "NONE", 260);
         if (v == "NONE") break;
         values.push_back(std::move(v));
       }
       break;
     case Entries::kMaxCodes: {
       std::int16_t count = 0;
-      internal::ReadInt16(common::ReadIniValue(ctx, file, section, "MaxCodes", "0", 10), count);
+      internal::ReadInt16(files.ReadIniValue(file, section, "MaxCodes", "0", 10), count);
       for (int k = 1; k <= count; ++k) {
-        std::string v = common::ReadIniValue(ctx, file, section, std::to_string(k), "NONE", 260);
+        std::string v = files.ReadIniValue(file, section, std::to_string(k), "NONE", 260);
         if (v != "NONE") values.push_back(std::move(v));
       }
       break;
@@ -96,9 +96,10 @@ int HundredOf(std::string_view tag) {
 using internal::TakeWord;
 
 // Mandatory fields: three-character tags, separated by one blank.
-std::string MandatoryFields(Context& ctx, const std::string& master, std::string_view section, Entries listed) {
+std::string MandatoryFields(common::KeptIniFiles& files, const std::string& master, std::string_view section,
+                            Entries listed) {
   std::string mandatory;
-  for (const std::string& value : SectionValues(ctx, master, section, listed)) {
+  for (const std::string& value : SectionValues(files, master, section, listed)) {
     std::string tag(common::Trim(value));
     tag = internal::Trimmed(std::string_view(tag).substr(0, tag.find(' ')));
     if (tag.size() != 3) continue;
@@ -110,8 +111,8 @@ std::string MandatoryFields(Context& ctx, const std::string& master, std::string
 
 // A field the obsolete-element file dates ("BD 1990 // M 1995"): obsolete
 // for those formats from those years, and valid for no other.
-void ReadObsoleteDates(Context& ctx, const std::string& obsolete, const std::string& tag, VfdEntry& v) {
-  const std::string dates = common::ReadIniValue(ctx, obsolete, "Fields", tag, "NONE", 80);
+void ReadObsoleteDates(common::KeptIniFiles& files, const std::string& obsolete, const std::string& tag, VfdEntry& v) {
+  const std::string dates = files.ReadIniValue(obsolete, "Fields", tag, "NONE", 80);
   if (dates == "NONE") return;
   v.ObsoleteFlag = "Y";
   v.Formats.clear();
@@ -134,10 +135,10 @@ void ReadObsoleteDates(Context& ctx, const std::string& obsolete, const std::str
 
 // The indicator values of a field's per-hundred file, each followed by
 // "*".
-void ReadIndicatorCodes(Context& ctx, const std::string& hundred_file, const std::string& tag, Entries per_hundred,
-                        const std::string& fill, VfdEntry& v) {
+void ReadIndicatorCodes(common::KeptIniFiles& files, const std::string& hundred_file, const std::string& tag,
+                        Entries per_hundred, const std::string& fill, VfdEntry& v) {
   for (auto [suffix, codes] : {std::pair{"Ind1", &v.Ind1Codes}, std::pair{"Ind2", &v.Ind2Codes}}) {
-    for (const std::string& entry : SectionValues(ctx, hundred_file, tag + suffix, per_hundred)) {
+    for (const std::string& entry : SectionValues(files, hundred_file, tag + suffix, per_hundred)) {
       if (entry.empty()) continue;
       std::string indicator(1, entry.front());
       // A blank first in the list is stored "* ", so that the list never
@@ -153,9 +154,10 @@ void ReadIndicatorCodes(Context& ctx, const std::string& hundred_file, const std
 // The subfield codes of a field's per-hundred file with their
 // repeatability, and its mandatory codes; a dated rule's key marks the
 // code for the dated pass.
-void ReadSubfieldCodes(Context& ctx, const std::string& hundred_file, const std::string& tag, Entries per_hundred,
-                       const std::string& not_required_before, const std::string& repeatable_before, VfdEntry& v) {
-  for (const std::string& entry : SectionValues(ctx, hundred_file, tag, per_hundred)) {
+void ReadSubfieldCodes(common::KeptIniFiles& files, const std::string& hundred_file, const std::string& tag,
+                       Entries per_hundred, const std::string& not_required_before,
+                       const std::string& repeatable_before, VfdEntry& v) {
+  for (const std::string& entry : SectionValues(files, hundred_file, tag, per_hundred)) {
     if (entry.empty()) continue;
     const std::string code(1, entry.front());
     if (entry.size() >= 4 && entry[3] == 'M') {
@@ -200,14 +202,14 @@ void OrvikClassUtf8::ReadVariableFields(TagTable& table, std::string_view kind, 
   const std::string fill = RecordUnderValidation().MarcFill();
   // Keys of the dated rules, each after a tab; a key once used is marked
   // "XXX" so that it serves one definition only.
-  std::string repeatable_before = "\t" + common::ReadIniKeyNames(context_, supplement, "SfdRepeatableBefore", "\t");
-  std::string not_required_before = "\t" + common::ReadIniKeyNames(context_, supplement, "SfdNotRequiredBefore", "\t");
+  std::string repeatable_before = "\t" + kept_files_.ReadIniKeyNames(supplement, "SfdRepeatableBefore", "\t");
+  std::string not_required_before = "\t" + kept_files_.ReadIniKeyNames(supplement, "SfdNotRequiredBefore", "\t");
 
   const Entries listed = layout_2000 ? Entries::kDigitKeyLines : Entries::kNumbered;
   const Entries per_hundred = layout_2000 ? Entries::kShortDigitKeys : Entries::kNumbered;
-  table.MandatoryFields = MandatoryFields(context_, master, names->mandatory_section, listed);
+  table.MandatoryFields = MandatoryFields(kept_files_, master, names->mandatory_section, listed);
 
-  for (const std::string& value : SectionValues(context_, master, names->field_section, listed, !layout_2000)) {
+  for (const std::string& value : SectionValues(kept_files_, master, names->field_section, listed, !layout_2000)) {
     const std::string failure = internal::RoomForNext(table.Vfd, table.VfdLast, table.VfdMax, 10);
     if (!failure.empty()) {
       context_.MessageBox("RTTV Variable 1", "Attempting to resize: X.Vfd(0 To X.VfdMax)\n" + failure);
@@ -223,7 +225,7 @@ void OrvikClassUtf8::ReadVariableFields(TagTable& table, std::string_view kind, 
     v.Formats = std::string(names->formats);
     v.ObsoleteFlag = "N";
     v.Ind1ObsoleteFirst = v.Ind2ObsoleteFirst = v.SfdObsoleteFirst = -1;
-    ReadObsoleteDates(context_, obsolete, tag, v);
+    ReadObsoleteDates(kept_files_, obsolete, tag, v);
 
     const int hundred = HundredOf(tag);
     TagPointer& pointer = table.PtrHundred[static_cast<std::size_t>(hundred)];
@@ -231,14 +233,14 @@ void OrvikClassUtf8::ReadVariableFields(TagTable& table, std::string_view kind, 
     pointer.Last = table.VfdLast;
     const std::string hundred_file =
         FileIn(tag_table_path_, std::string(names->prefix) + "marc" + std::to_string(hundred) + "xx.cfg");
-    ReadIndicatorCodes(context_, hundred_file, tag, per_hundred, fill, v);
-    ReadSubfieldCodes(context_, hundred_file, tag, per_hundred, not_required_before, repeatable_before, v);
+    ReadIndicatorCodes(kept_files_, hundred_file, tag, per_hundred, fill, v);
+    ReadSubfieldCodes(kept_files_, hundred_file, tag, per_hundred, not_required_before, repeatable_before, v);
     if (!layout_2000 && !fld_order_folder_set_ && !configuration_file_path_.empty()) {
       fld_order_folder_set_ = true;
       RecordUnderValidation().FldOrderFolder(configuration_file_path_);
       WorkRecord().FldOrderFolder(configuration_file_path_);
     }
-    const std::string order = common::ReadIniValue(context_, supplement, "SubfieldOrder", tag, "NONE", 120);
+    const std::string order = kept_files_.ReadIniValue(supplement, "SubfieldOrder", tag, "NONE", 120);
     if (order != "NONE") ParseSubfieldOrder(table.Vfd[static_cast<std::size_t>(table.VfdLast)], order);
   }
 
@@ -251,7 +253,7 @@ void OrvikClassUtf8::ReadVariableFields(TagTable& table, std::string_view kind, 
 bool OrvikClassUtf8::ReadObsoleteIndicatorValues(TagTable& table, const std::string& obsolete, bool layout_2000,
                                                  const std::string& fill) {
   const Entries indicator_lines = layout_2000 ? Entries::kDigitKeyLines : Entries::kMaxCodes;
-  for (const std::string& value : SectionValues(context_, obsolete, "Indicators", indicator_lines)) {
+  for (const std::string& value : SectionValues(kept_files_, obsolete, "Indicators", indicator_lines)) {
     std::string rest = value;
     std::string tag, number, values, formats;
     if (!TakeWord(rest, tag) || tag.size() != 3 || !TakeWord(rest, number) || !TakeWord(rest, values) ||
@@ -298,7 +300,7 @@ bool OrvikClassUtf8::ReadObsoleteAndDatedSubfields(TagTable& table, const std::s
     if (p.First != 0 && (from == 0 || p.First < from)) from = p.First;
     if (p.Last != 0 && p.Last > to) to = p.Last;
   }
-  std::string obsolete_keys = "\t" + common::ReadIniKeyNames(context_, obsolete, "Subfields", "\t");
+  std::string obsolete_keys = "\t" + kept_files_.ReadIniKeyNames(obsolete, "Subfields", "\t");
   for (int i = from; i <= to && i > 0; ++i) {
     VfdEntry& v = table.Vfd[static_cast<std::size_t>(i)];
     for (std::size_t at = obsolete_keys.find("\t" + v.Tag); at != std::string::npos;
@@ -306,7 +308,7 @@ bool OrvikClassUtf8::ReadObsoleteAndDatedSubfields(TagTable& table, const std::s
       const std::size_t end = obsolete_keys.find('\t', at + 1);
       const std::string key = obsolete_keys.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
       obsolete_keys.replace(at + 1, 3, "XXX");
-      const std::string value = common::ReadIniValue(context_, obsolete, "Subfields", key, "NONE", 80);
+      const std::string value = kept_files_.ReadIniValue(obsolete, "Subfields", key, "NONE", 80);
       if (value == "NONE" || value.find(' ') != 3) continue;
       std::string rest = internal::Trimmed(std::string_view(value).substr(4));
       const std::size_t blank = rest.find(' ');
@@ -356,7 +358,7 @@ bool OrvikClassUtf8::ApplyDatedSubfieldRules(TagTable& table, int definition, st
       const std::size_t end = keys.find('\t', at + 1);
       const std::string key = keys.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
       keys.replace(at + 1, 3, "XXX");
-      const std::string value = common::ReadIniValue(context_, supplement, section, key, "NONE", 60);
+      const std::string value = kept_files_.ReadIniValue(supplement, section, key, "NONE", 60);
       const std::size_t blank = value.find(' ');
       if (value == "NONE" || blank == std::string::npos) continue;
       found = true;

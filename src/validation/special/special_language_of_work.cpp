@@ -38,8 +38,8 @@ void OrvikClassUtf8::SpecialTest_00017_LanguageOfWork() {
 
   auto cached = language_name_cache_.find(code);
   if (cached == language_name_cache_.end()) {
-    const std::string name = common::ReadIniValueForDataKey(context_, FileIn(configuration_file_path_, "codes.cfg"),
-                                                            "LanguagesByCode", code, "NONE", 80);
+    const std::string name = kept_files_.ReadIniValueForDataKey(FileIn(configuration_file_path_, "codes.cfg"),
+                                                                "LanguagesByCode", code, "NONE", 80);
     cached = language_name_cache_.emplace(code, record.NormString(name, true, "V")).first;
   }
   const std::string& name = cached->second;

@@ -55,8 +55,8 @@ std::int16_t FormOf(std::string_view arg) {
 
 std::string OrvikClassUtf8::LccnPrefixEntry(const std::string& key) {
   if (const auto it = lccn_prefix_cache_.find(key); it != lccn_prefix_cache_.end()) return it->second;
-  std::string entry = common::ReadIniValueForDataKey(context_, FileIn(configuration_file_path_, "codes.cfg"),
-                                                     "LccnPrefix", key, "NONE", 300);
+  std::string entry = kept_files_.ReadIniValueForDataKey(FileIn(configuration_file_path_, "codes.cfg"),
+                                                         "LccnPrefix", key, "NONE", 300);
   lccn_prefix_cache_.emplace(key, entry);
   return entry;
 }

@@ -23,7 +23,11 @@ class ReadersTest : public ::testing::Test {
     o_.TagTablePath(dir_ + "ils/tables");
     OrvikAccess::CodeFileFolders(o_, dir_ + "ils/tables/", dir_ + "ils/tables/");
   }
-  void Write(std::string_view relative, std::string_view text) { WriteBytes(dir_ + std::string(relative), text); }
+  // Writes a file, which the validator reads anew, as a new run would.
+  void Write(std::string_view relative, std::string_view text) {
+    WriteBytes(dir_ + std::string(relative), text);
+    OrvikAccess::ForgetFiles(o_);
+  }
   std::string Path(std::string_view relative) const { return dir_ + std::string(relative); }
   TagTable& B() { return OrvikAccess::B(o_); }
 
