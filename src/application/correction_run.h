@@ -101,6 +101,11 @@ class CorrectionRun : public RunServices {
   void LogCorrectionDetails(Quillmend& app, std::int16_t mode, std::int16_t answer);
   void LogUpdateError(Quillmend& app, const std::string& number, const std::string& record, std::int32_t answer,
                       double date);
+  // The details of what else a write-back of the record in hand carries:
+  // each field that differs between the record as `retrieved` and as
+  // `written` and that the engine's change log does not name, and each
+  // note of the retrieved record's load.
+  void LogAlsoWritten(Quillmend& app, std::string_view retrieved, std::string_view written);
 
   // --- Write-back (correction_run_records.cpp) ---
 

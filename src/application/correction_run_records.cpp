@@ -169,6 +169,7 @@ void CorrectionRun::WorkRecord(Quillmend& app, RequestWork& work, const std::str
           ValidateChangedRecord(app, record, validated);
           if (validated) LogCorrectionDetails(app, 2, answer);
         }
+        LogAlsoWritten(app, reader.BibRecord(), record);
         // The write-back's guard covers what follows it for this record.
         Guarded(app, "VNM 7", [&] {
           const std::int32_t written =
@@ -195,6 +196,7 @@ void CorrectionRun::WorkRecord(Quillmend& app, RequestWork& work, const std::str
         ValidateChangedRecord(app, record, validated);
         if (!validated) return;
         LogCorrectionDetails(app, 2, 1);
+        LogAlsoWritten(app, reader.BibRecord(), record);
         Guarded(app, "VNM 8", [&] {
           const std::int32_t owning =
               static_cast<std::int32_t>(std::strtol(reader.BibOwningLibraryNumber().c_str(), nullptr, 10));

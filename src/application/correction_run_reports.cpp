@@ -3,9 +3,11 @@
 // write-back failures, the error status of a failed permission look-up, a
 // summary block at the end of each request and of the run, and the final
 // summary over every run whose summary lies in the reports folder.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <optional>
 
 #include "application/batchcat_messages.h"
 #include "application/correction_run.h"
@@ -13,6 +15,7 @@
 #include "common/ascii.h"
 #include "common/component_error.h"
 #include "common/misc_non_utf8.h"
+#include "correction/changes_not_logged.h"
 #include "correction/marc_corr_class_utf8.h"
 #include "marc/utf8_marc_record.h"
 #include "platform/file_ops.h"
@@ -116,6 +119,26 @@ void CorrectionRun::LogCorrectionDetails(Quillmend& app, std::int16_t mode, std:
                                HexDisplay(app, e.LogMessageNewField()));
     if (log.WriteSubfield6 && Has6(e.LogMessageNewField())) subfield6_line();
     if (answer == 2) reports_.Line(details, "880 fields may require additional adjustment");
+  }
+}
+
+void CorrectionRun::LogAlsoWritten(Quillmend& app, std::string_view retrieved, std::string_view written) {
+  if (!app.Options().LogFiles.WriteDetailsOfChanges) return;
+  const std::string details = ReportPath(app, "Details.txt");
+  const auto shown = [&](const std::optional<marc::ExchangeField>& field) {
+    if (!field) return std::string("(none)");
+    if (field->tag.starts_with("00")) return std::string(field->tag) + ":: " + HexDisplay(app, field->data);
+    const std::size_t text = std::min<std::size_t>(2, field->data.size());
+    return std::string(field->tag) + ":" + std::string(field->data.substr(0, text)) + ": " +
+           HexDisplay(app, field->data.substr(text));
+  };
+  for (const correction::UnloggedChange& change : correction::ChangesNotLogged(app.Engine(), retrieved, written))
+    reports_.Line(details, "  also written: " + shown(change.before) + " -> " + shown(change.after));
+  const std::string& notes = RetrievedRecord(app).MarcRecordInRepairText();
+  for (std::size_t at = 0; at < notes.size();) {
+    const std::size_t end = std::min(notes.find('\n', at), notes.size());
+    reports_.Line(details, "  also written: " + notes.substr(at, end - at));
+    at = end + 1;
   }
 }
 

@@ -53,6 +53,18 @@ inline std::string_view CharacterSetOfCensus(std::string_view census) {
   return letter == "X" ? "V" : letter == "Y" ? "M" : letter;
 }
 
+// A field of an exchange-format record as its directory gives it: the tag,
+// and the data without its field terminator (a data field's indicators
+// first).
+struct ExchangeField {
+  std::string_view tag;
+  std::string_view data;
+};
+// Every field of `record` in directory order, read by its directory alone:
+// none of the record object's rules applies. Empty when the base address
+// or an entry is not all digits, or an entry runs past the data.
+std::vector<ExchangeField> ExchangeFields(std::string_view record);
+
 // The storage is a private base: the class's members name its entries and
 // data as their own, and no caller can reach either.
 class Utf8MarcRecordClass : private internal::RecordStorage {

@@ -571,8 +571,9 @@ TEST_F(RunPaths, ARecordWhoseLoadLosesSomethingIsLeftUnchanged) {
 // nothing when the record is written: leader lengths such as "45 0", "#"
 // for a blank indicator, an 008 short or long by blanks, an 035 that
 // repeats the 001, text before a field's first delimiter, an empty field.
-// Such a record is corrected and written back; beside a note that loses
-// something it is left unchanged.
+// Such a record is corrected and written back, its Details entry listing
+// every note and every field written otherwise than the catalogue held it;
+// beside a note that loses something it is left unchanged.
 TEST_F(RunPaths, ARecordWhoseNotesLoseNothingIsCorrected) {
   const std::string k008 = "850101s1985    xxu           000 0 eng d";
   const std::pair<std::string, std::string> subject = {"650", " 0\x1f" "aCats\x1fxBehavior."};
@@ -589,22 +590,35 @@ TEST_F(RunPaths, ARecordWhoseNotesLoseNothingIsCorrected) {
     std::int64_t id;
     std::string record;
     bool corrected;
+    std::vector<std::string> also_written;  // of its Details entry
   } cases[] = {
-      {"leader lengths", 2111, with(record("2111", {{"008", k008}, {"245", "10\x1f" "aEleven."}}), 20, "45 0"), true},
+      {"leader lengths", 2111, with(record("2111", {{"008", k008}, {"245", "10\x1f" "aEleven."}}), 20, "45 0"), true,
+       {"Leader: leader/10-11 \"22\" and leader/20-23 \"45 0\" are written as \"22\" and \"4500\""}},
       {"# indicators", 2112, record("2112", {{"008", k008}, {"245", "1#\x1f" "aTwelve."}, {"500", "##\x1f" "aNote."}}),
-       true},
-      {"008 of 38 octets", 2113, record("2113", {{"008", k008.substr(0, 38)}, {"245", "10\x1f" "aThirteen."}}), true},
-      {"008 long by blanks", 2114, record("2114", {{"008", k008 + "  "}, {"245", "10\x1f" "aFourteen."}}), true},
+       true,
+       {"245:1#: |aTwelve. -> 245:1 : |aTwelve.", "500:##: |aNote. -> 500:  : |aNote.",
+        "Field 245 (directory entry 3): indicators \"1#\" are stored as \"1 \"",
+        "Field 500 (directory entry 4): indicators \"##\" are stored as \"  \""}},
+      {"008 of 38 octets", 2113, record("2113", {{"008", k008.substr(0, 38)}, {"245", "10\x1f" "aThirteen."}}), true,
+       {"008:: " + k008.substr(0, 38) + " -> 008:: " + k008.substr(0, 38) + "  ",
+        "Field 008 (directory entry 2): padded with blanks from 38 to 40 octets"}},
+      {"008 long by blanks", 2114, record("2114", {{"008", k008 + "  "}, {"245", "10\x1f" "aFourteen."}}), true,
+       {"008:: " + k008 + "   -> 008:: " + k008, "Field 008 (directory entry 2): cut from 42 to 40 octets"}},
       {"035 repeating the 001", 2115,
-       record("2115", {{"008", k008}, {"035", "  \x1f" "a2115"}, {"245", "10\x1f" "aFifteen."}}), true},
+       record("2115", {{"008", k008}, {"035", "  \x1f" "a2115"}, {"245", "10\x1f" "aFifteen."}}), true,
+       {"035:  : |a2115 -> (none)", "Field 035 (directory entry 3): dropped: it repeats the 001"}},
       {"text before the first delimiter and an empty field", 2116,
-       record("2116", {{"008", k008}, {"245", "10\x1f" "aSixteen."}, {"500", "  A note."}, {"590", "  "}}), true},
-      {"an indicator that is a letter", 2117, record("2117", {{"008", k008}, {"245", "1x\x1f" "aSeventeen."}}), false},
+       record("2116", {{"008", k008}, {"245", "10\x1f" "aSixteen."}, {"500", "  A note."}, {"590", "  "}}), true,
+       {"500:  : A note. -> 500:  : |aA note.", "590:  :  -> (none)",
+        "Field 500 (directory entry 4): the text before its first delimiter is stored as $a",
+        "Field 590 (directory entry 5): dropped: it holds nothing after its indicators"}},
+      {"an indicator that is a letter", 2117, record("2117", {{"008", k008}, {"245", "1x\x1f" "aSeventeen."}}), false,
+       {}},
       {"008 cut over other octets", 2118, record("2118", {{"008", k008 + "xy"}, {"245", "10\x1f" "aEighteen."}}),
-       false},
+       false, {}},
       {"a losing note beside ones that lose nothing", 2119,
        with(record("2119", {{"008", k008}, {"245", "1#\x1f" "aNineteen."}, {"CAT", "  \x1f" "aJDOE"}}), 20, "45 0"),
-       false},
+       false, {}},
   };
   for (const auto& c : cases) p_->Store(c.id, c.record);
   p_->Index();
@@ -625,6 +639,15 @@ TEST_F(RunPaths, ARecordWhoseNotesLoseNothingIsCorrected) {
     }
     EXPECT_NE(written.find("\x1f" "xPsychology"), std::string::npos) << written;
     EXPECT_EQ(written.substr(20, 4), "4500");
+    // The entry lists what else reached the catalogue, the 650 the change
+    // names apart.
+    std::vector<std::string> also_written;
+    bool in_entry = false;
+    for (const std::string& line : p_->ReportLines("Details.txt")) {
+      if (line.starts_with("Vuzoder ")) in_entry = line.starts_with("Vuzoder " + std::to_string(c.id) + " ");
+      if (in_entry && line.starts_with("  also written: ")) also_written.push_back(line.substr(16));
+    }
+    EXPECT_EQ(also_written, c.also_written);
   }
   EXPECT_EQ(not_worked.size(), 3u) << ::testing::PrintToString(not_worked);
 }

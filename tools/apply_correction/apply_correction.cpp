@@ -1,11 +1,14 @@
 // The definition file of apply_correction and the report of a run.
 #include "apply_correction/apply_correction.h"
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <ostream>
 
 #include "common/ascii.h"
 #include "common/component_error.h"
+#include "correction/changes_not_logged.h"
 #include "marc/utf8_marc_file.h"
 #include "marc/utf8_marc_record.h"
 
@@ -268,14 +271,36 @@ void EachLine(std::ostream& out, std::string_view lead, std::string_view text) {
   }
 }
 
-// What the application's retrieval load would note of the record, when a
-// note loses something: such a record is not worked.
-std::string LosingNotes(const MarcCorrClassUtf8& engine, std::string_view record) {
+// What the application's retrieval load would note of the record, and
+// whether a note loses something: such a record is not worked.
+struct LoadNotes {
+  std::string notes;
+  bool loses_data = false;
+};
+LoadNotes NotesOfLoad(const MarcCorrClassUtf8& engine, std::string_view record) {
   marc::Utf8MarcRecordClass r;
   r.CharacterSetIn(engine.CharacterSet());
   r.CharacterSetOut(engine.CharacterSet());
   r.MarcRecordIn(record);
-  return r.MarcRecordInLosesData() ? r.MarcRecordInRepairText() : std::string();
+  return {r.MarcRecordInRepairText(), r.MarcRecordInLosesData()};
+}
+
+// A field as the report's lines show one; "(none)" for none.
+std::string FieldLine(const std::optional<marc::ExchangeField>& field) {
+  if (!field) return "(none)";
+  if (field->tag.starts_with("00")) return std::string(field->tag) + " " + ToDollars(field->data);
+  const std::size_t text = std::min<std::size_t>(2, field->data.size());
+  return std::string(field->tag) + " " + std::string(field->data.substr(0, text)) + " " +
+         ToDollars(field->data.substr(text));
+}
+
+// What else the application would write back with a changed record, as
+// its Details entry lists it.
+void AlsoWritten(MarcCorrClassUtf8& engine, std::string_view given, std::string_view changed,
+                 const std::string& notes, std::ostream& out) {
+  for (const correction::UnloggedChange& change : correction::ChangesNotLogged(engine, given, changed))
+    out << "  also written: " << FieldLine(change.before) << " -> " << FieldLine(change.after) << "\n";
+  EachLine(out, "  also written: ", notes);
 }
 
 }  // namespace
@@ -298,8 +323,9 @@ void ApplyToRecords(MarcCorrClassUtf8& engine, const std::vector<InputRecord>& r
     }
     const std::string& given = input.text;
     out << RecordLines(given);
-    if (const std::string notes = LosingNotes(engine, given); !notes.empty()) {
-      EachLine(out, "left unchanged: ", notes);
+    const LoadNotes load = NotesOfLoad(engine, given);
+    if (load.loses_data) {
+      EachLine(out, "left unchanged: ", load.notes);
       continue;
     }
     std::string record = given;
@@ -333,8 +359,10 @@ void ApplyToRecords(MarcCorrClassUtf8& engine, const std::vector<InputRecord>& r
           << ToDollars(engine.LogMessageOldField()) << "\n  -> " << engine.LogMessageNewTag() << " "
           << engine.LogMessageNewIndicators() << " " << ToDollars(engine.LogMessageNewField()) << "\n";
     }
-    if (result == correction::kRecordChanged || result == correction::kRecordChangedReview880)
+    if (result == correction::kRecordChanged || result == correction::kRecordChangedReview880) {
+      AlsoWritten(engine, given, record, load.notes, out);
       out << "after\n" << RecordLines(record);
+    }
   }
 }
 

@@ -135,6 +135,25 @@ std::string LeaderLengthsNote(std::string_view leader) {
 
 }  // namespace
 
+std::vector<ExchangeField> ExchangeFields(std::string_view record) {
+  std::vector<ExchangeField> fields;
+  bool digits = false;
+  const int64_t base = record.size() > 24 ? RecordNumber(record.substr(12, 5), &digits) : 0;
+  if (!digits || base <= 24 || static_cast<uint64_t>(base) > record.size()) return {};
+  const std::string_view data = record.substr(static_cast<size_t>(base));
+  for (size_t at = 24; at + 12 < static_cast<size_t>(base); at += 12) {
+    bool length_digits = false;
+    bool start_digits = false;
+    const int64_t length = RecordNumber(record.substr(at + 3, 4), &length_digits);
+    const int64_t start = RecordNumber(record.substr(at + 7, 5), &start_digits);
+    if (!length_digits || !start_digits || length < 1 || static_cast<uint64_t>(start) > data.size() ||
+        static_cast<uint64_t>(length) > data.size() - static_cast<uint64_t>(start))
+      return {};
+    fields.push_back({record.substr(at, 3), data.substr(static_cast<size_t>(start), static_cast<size_t>(length - 1))});
+  }
+  return fields;
+}
+
 bool Utf8MarcRecordClass::IsMarc(std::string_view record) {
   is_marc_error_text_.clear();
   auto fail = [this](const char* message) {
