@@ -55,7 +55,8 @@ HOLD_008 = b"0506211u    8   4001uu   0901128"
 # As one library system exports its catalogue: a holdings record first
 # (its 004 names the book after it), a book with its OCLC number as 001,
 # an authority record with LC's control number, a score whose 001 is the
-# system's own number and its holdings record, and records without a 001.
+# system's own number and its holdings record (whose 008 is written as long
+# as a book's, the last 8 octets blanks), and records without a 001.
 MIXED = [
     record(b"y", [(b"001", b"h0000042"), (b"004", b"ocm00012345"), (b"008", HOLD_008),
                   (b"852", b"0 \x1fbMAIN\x1fhQA76.73\x1fi.C15 2007")], b"1n 4500"),
@@ -66,7 +67,7 @@ MIXED = [
     record(b"z", [(b"001", b"n  79021164"), (b"003", b"DLC"), (b"008", AUTH_008),
                   (b"100", b"1 \x1faKernighan, Brian W.")], b"n  4500"),
     record(b"c", [(b"001", b"900417"), (b"008", BIB_008), (b"245", b"10\x1faSonatas, piano.")]),
-    record(b"x", [(b"001", b"h0000043"), (b"004", b"900417"), (b"008", HOLD_008),
+    record(b"x", [(b"001", b"h0000043"), (b"004", b"900417"), (b"008", HOLD_008 + b" " * 8),
                   (b"852", b"0 \x1fbMUSIC\x1fhM23")], b"1n 4500"),
     record(b"a", [(b"005", b"20110101120000.0"), (b"008", BIB_008), (b"245", b"00\x1faA note without a number.")]),
     record(b"e", [(b"008", BIB_008), (b"245", b"00\x1faA map without a number.")]),
@@ -126,7 +127,7 @@ def check_mixed(top, build, work):
         if status != 0:
             fail("%s: the mixed file: new-catalogue ended with %d\n%s%s" % (engine, status, out, err))
             continue
-        if "7 stored (4 bibliographic, 1 authority, 2 holdings;" not in out:
+        if "7 stored (4 bibliographic, 1 authority, 2 holdings;" not in out or "1 of them repaired" not in out:
             fail("%s: the load's summary does not count each kind:\n%s" % (engine, out))
         stored = kinds_stored(engine, folder, options)
         if stored != MIXED_KINDS:
