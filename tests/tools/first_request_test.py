@@ -94,12 +94,25 @@ def readme_quotes_the_script(top):
             fail("the README does not quote the script's line: " + line)
 
 
-def engines():
+def engines(name="first"):
+    """Each engine and new-catalogue's options for it; on PostgreSQL a
+    schema named after `name` and this process."""
     yield "sqlite", []
     if os.environ.get("QM_PG_HOST"):
         yield "postgresql", ["--pg", os.environ["QM_PG_HOST"], os.environ["QM_PG_PORT"],
                              os.environ["QM_PG_DATABASE"], "--pg-owner", os.environ["QM_PG_WRITER"],
-                             "--pg-reader", os.environ["QM_PG_READER"], "--pg-schema", "qm_first_%d" % os.getpid()]
+                             "--pg-reader", os.environ["QM_PG_READER"],
+                             "--pg-schema", "qm_%s_%d" % (name, os.getpid())]
+
+
+def suppress_driver_leaks(work):
+    """Under the leak checker, the PostgreSQL driver's few allocations kept
+    for the life of a process are not the programs'."""
+    suppressions = os.path.join(work, "lsan.supp")
+    with open(suppressions, "w") as f:
+        f.write("leak:psqlodbca.so\n")
+    lsan = os.environ.get("LSAN_OPTIONS", "")
+    os.environ["LSAN_OPTIONS"] = (lsan + ":" if lsan else "") + "suppressions=" + suppressions
 
 
 # Rights the cataloguing operator must not have, though its update writes
@@ -146,13 +159,7 @@ def main():
     readme_quotes_the_script(top)
     work = tempfile.mkdtemp(prefix="qm-first-request-")
     try:
-        # Under the leak checker, the PostgreSQL driver's few allocations
-        # kept for the life of a process are not the programs'.
-        suppressions = os.path.join(work, "lsan.supp")
-        with open(suppressions, "w") as f:
-            f.write("leak:psqlodbca.so\n")
-        lsan = os.environ.get("LSAN_OPTIONS", "")
-        os.environ["LSAN_OPTIONS"] = (lsan + ":" if lsan else "") + "suppressions=" + suppressions
+        suppress_driver_leaks(work)
         sample = os.path.join(work, "sample.mrc")
         subprocess.run([sys.executable, os.path.join(top, "tools/make_marc_sample.py"), "--records", "120",
                         "--catalogue", sample], check=True, stderr=subprocess.DEVNULL)

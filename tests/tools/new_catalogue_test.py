@@ -25,7 +25,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from first_request_test import count  # noqa: E402
+from first_request_test import count, engines, suppress_driver_leaks  # noqa: E402
 
 FAILURES = []
 
@@ -74,15 +74,6 @@ MIXED = [
 ]
 # Of the kinds of MIXED: bibliographic, authority, holdings.
 MIXED_KINDS = (4, 1, 2)
-
-
-def engines(name):
-    yield "sqlite", []
-    if os.environ.get("QM_PG_HOST"):
-        yield "postgresql", ["--pg", os.environ["QM_PG_HOST"], os.environ["QM_PG_PORT"],
-                             os.environ["QM_PG_DATABASE"], "--pg-owner", os.environ["QM_PG_WRITER"],
-                             "--pg-reader", os.environ["QM_PG_READER"],
-                             "--pg-schema", "qm_%s_%d" % (name, os.getpid())]
 
 
 def new_catalogue(top, build, folder, files, options):
@@ -242,11 +233,7 @@ def main():
     top, build = os.path.abspath(args.top), os.path.abspath(args.build)
     work = tempfile.mkdtemp(prefix="qm-new-catalogue-")
     try:
-        suppressions = os.path.join(work, "lsan.supp")
-        with open(suppressions, "w") as f:
-            f.write("leak:psqlodbca.so\n")
-        lsan = os.environ.get("LSAN_OPTIONS", "")
-        os.environ["LSAN_OPTIONS"] = (lsan + ":" if lsan else "") + "suppressions=" + suppressions
+        suppress_driver_leaks(work)
         check_mixed(top, build, work)
         check_interrupted(top, build, work)
     finally:

@@ -26,6 +26,9 @@ using catalogue_index::RecordKind;
 // Segment length of a kind: 990, or 300 for holdings.
 size_t SegmentLength(RecordKind kind);
 
+// "bibliographic", "authority" or "holdings".
+const char* KindWord(RecordKind kind);
+
 // The kind of record a leader/06 names: a c d e f g i j k m o p r t
 // bibliographic, z authority, u v x y holdings; none for any other value
 // (q, w, a blank...).

@@ -61,19 +61,19 @@ RecordKind KindOf(std::string_view raw, RecordKind given, bool* named = nullptr)
   return kind.value_or(given);
 }
 
-const char* KindPhrase(RecordKind kind) {
+}  // namespace
+
+const char* KindWord(RecordKind kind) {
   switch (kind) {
     case RecordKind::kBibliographic:
-      return "a bibliographic record";
+      return "bibliographic";
     case RecordKind::kAuthority:
-      return "an authority record";
+      return "authority";
     case RecordKind::kHoldings:
       break;
   }
-  return "a holdings record";
+  return "holdings";
 }
-
-}  // namespace
 
 std::optional<RecordKind> KindNamedBy(char type_of_record) {
   if (type_of_record == '\0') return std::nullopt;
@@ -304,7 +304,8 @@ std::optional<std::string> CatalogueLoader::LoadRecord(marc::Utf8MarcRecordClass
     throw ComponentError(e.Number(), e.Source(), load.path + ": " + r.where + ": " + e.what());
   }
   if (!r.kind_named) {
-    load.lines.push_back(r.where + ": stored as " + KindPhrase(r.kind) + ", the kind its file was given: its leader/06 " +
+    load.lines.push_back(r.where + ": stored as " + (r.kind == RecordKind::kAuthority ? "an " : "a ") +
+                         KindWord(r.kind) + " record, the kind its file was given: its leader/06 " +
                          common::QuotedOctets(r.raw.substr(6, 1)) + " names no kind of record");
   }
   if (!index_error.empty()) load.lines.push_back(r.where + ": " + index_error);

@@ -143,18 +143,6 @@ const char* KindName(RecordKind kind) {
   return "holdings";
 }
 
-const char* KindWord(RecordKind kind) {
-  switch (kind) {
-    case RecordKind::kBibliographic:
-      return "bibliographic";
-    case RecordKind::kAuthority:
-      return "authority";
-    case RecordKind::kHoldings:
-      break;
-  }
-  return "holdings";
-}
-
 // A schema runs whole or not at all: a catalogue that holds its first
 // table holds every other.
 void RunSchema(CatalogueLoader& loader, std::string_view script) {
@@ -176,7 +164,7 @@ void Report(const std::vector<CatalogueLoader::FileLoad>& loads) {
     std::string kinds;
     for (const RecordKind kind : {RecordKind::kBibliographic, RecordKind::kAuthority, RecordKind::kHoldings}) {
       const std::size_t n = load.stored_of_kind[static_cast<std::size_t>(kind)];
-      if (n > 0) kinds += (kinds.empty() ? "" : ", ") + std::to_string(n) + " " + KindWord(kind);
+      if (n > 0) kinds += (kinds.empty() ? "" : ", ") + std::to_string(n) + " " + quillmend::tools::KindWord(kind);
     }
     std::cerr << load.path << ": " << load.read << " records read, " << load.stored << " stored ("
               << (kinds.empty() ? "" : kinds + "; ") << load.stored_marc8 << " in MARC-8, " << load.stored_utf8
