@@ -57,6 +57,21 @@ bool IsSubdivisionString(std::string_view field) {
   return field.size() >= 2 && field[0] == kDelimiter && std::string_view("vxyz").find(field[1]) != std::string_view::npos;
 }
 
+// The index's heading type of the subject fields a subject system code
+// names: the index keys them by their second indicator (0 a, 1 b, 2 c,
+// 3 d, 5 k, 6 v, 7 z), the engine reads "n" as "a", and "r", "s" and a
+// source after "z" as a second indicator 7. "" for any ("*").
+std::string IndexHeadingType(std::string_view code) {
+  if (code.empty() || code == "*") return {};
+  switch (code[0]) {
+    case 'n': return "a";
+    case 'r':
+    case 's':
+    case 'z': return "z";
+    default: return std::string(1, code[0]);
+  }
+}
+
 // Lines as the file's sequential reading gives them: a line ends at CR or
 // CR LF; a line feed alone stays in the line.
 std::vector<std::string> CrLines(const std::string& data) {
@@ -400,9 +415,9 @@ void CorrectionRun::SearchIndexes(Quillmend& app, RequestWork& work) {
     Guarded(app, "VNM 5", [&] {
       text(1, value);
       std::string sql = "SELECT SUBDIV_ID FROM " + p() + "SUBDIVISION WHERE NORMAL_SUBDIV = ?";
-      if (r.OldAuthoritySubjectSystemCode != "*") {
+      if (const std::string type = IndexHeadingType(r.OldAuthoritySubjectSystemCode); !type.empty()) {
         sql += " AND HEADING_TYPE = ?";
-        text(2, r.OldAuthoritySubjectSystemCode);
+        text(2, type);
       }
       reader.ExecuteSQL(sql, app.IndexResultSet);
     });

@@ -97,8 +97,19 @@ bool MarcCorrClassUtf8::DoIndicatorsMatch(std::string_view tag, std::string_view
                                           std::string_view text) {
   std::string& w = work_old_indicators_;
   const char w1 = CharAt(w, 0, 'X');
-  const char w2 = CharAt(w, 1, 'X');
-  if (tag == "655" && CharAt(indicators, 1) == '7') {
+  char w2 = CharAt(w, 1, 'X');
+  if (!prep_.named_source.empty() && tag.starts_with("6")) {
+    // A thesaurus the request names is compared in every mode: a subject
+    // field is one of its headings only under second indicator 7 and with
+    // its source in the first $2 (a final full stop aside).
+    std::string code;
+    if (CharAt(indicators, 1) != '7' || record_->ExtractSubfield(text, "2", code) == 0) return false;
+    code = Trimmed(code);
+    if (code.ends_with('.')) code.pop_back();
+    if (code != prep_.named_source) return false;
+    if (tag == "655") return true;
+    w2 = 'X';
+  } else if (tag == "655" && CharAt(indicators, 1) == '7') {
     std::string code;
     if (record_->ExtractSubfield(text, "2", code) == 0) return false;
     if (internal::Contains(topical_source_code_, internal::Mark('2') + code) || prep_.old_genre_source == code ||

@@ -794,6 +794,9 @@ class MarcCorrClassUtf8 {
     // The $2 of a 655 of the old heading; the indicator test may derive it
     // later and keeps it until the next preparation or Reset.
     std::string old_genre_source;
+    // The source a "z" code of the old heading names: a subject field is
+    // one of its headings only under second indicator 7 with that $2.
+    std::string named_source;
     bool subject_source_change = false;
     std::vector<CaptionPatternEntry> old_caption_pattern;
     std::vector<CaptionPatternEntry> new_caption_pattern;

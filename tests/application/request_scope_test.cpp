@@ -126,6 +126,127 @@ CorrectionRequest NameRequest(const std::string& old_field, const std::string& n
   return r;
 }
 
+// --- The thesaurus a source code names ---
+
+// Genre and topical headings of one term in several thesauri, as real
+// catalogues hold them side by side.
+std::map<std::int64_t, std::string> GenreRecords() {
+  const std::vector<std::vector<std::pair<std::string, std::string>>> fields = {
+      {{"655", " 7$aElectronic books.$2local"}},
+      {{"655", " 7$aElectronic books.$2local"}},
+      {{"655", " 7$aElectronic books.$2local."}},
+      {{"655", " 7$aElectronic books.$2local"}, {"655", " 0$aElectronic books."}},
+      {{"655", " 0$aElectronic books."}},
+      {{"655", " 4$aElectronic books."}},
+      {{"655", " 7$aElectronic books.$2fast$0(OCoLC)fst01910196"}},
+      {{"650", " 0$aElectronic books."}, {"655", " 7$aElectronic books.$2lcgft"}},
+      {{"655", " 7$aFeature films.$2lcgft"}},
+      {{"655", " 0$aFeature films."}},
+      {{"655", " 7$aFeature films.$2lcgft"}, {"655", " 7$aFeature films.$2local"}},
+  };
+  std::map<std::int64_t, std::string> records;
+  std::int64_t id = 5000;
+  for (const auto& f : fields) {
+    ++id;
+    records[id] = EbookRecord(id, f);
+  }
+  return records;
+}
+
+// The 650 and 655 lines a run took out of each record and put in, "ID LINE".
+struct Difference {
+  std::set<std::string> removed, added;
+};
+
+Difference SubjectDifference(const std::map<std::int64_t, std::string>& before,
+                             const std::map<std::string, std::string>& after) {
+  Difference d;
+  for (const auto& [number, record] : after) {
+    const Lines old_lines = FieldsOf(before.at(std::stoll(number)), {"650", "655"});
+    const Lines new_lines = FieldsOf(record, {"650", "655"});
+    for (const std::string& line : old_lines)
+      if (std::find(new_lines.begin(), new_lines.end(), line) == new_lines.end()) d.removed.insert(number + " " + line);
+    for (const std::string& line : new_lines)
+      if (std::find(old_lines.begin(), old_lines.end(), line) == old_lines.end()) d.added.insert(number + " " + line);
+  }
+  return d;
+}
+
+TEST(NamedSources, ARequestChangesOnlyTheHeadingsOfTheThesaurusItNamesInEveryMode) {
+  const std::set<std::string> local = {"5001 655  7 $aElectronic books.$2local", "5002 655  7 $aElectronic books.$2local",
+                                        "5003 655  7 $aElectronic books.$2local.",
+                                        "5004 655  7 $aElectronic books.$2local"};
+  const std::set<std::string> lcsh = {"5004 655  0 $aElectronic books.", "5005 655  0 $aElectronic books.",
+                                       "5008 650  0 $aElectronic books."};
+  struct Row {
+    const char* old_tag;
+    const char* code;
+    bool subjects_only, form_genre_as_topical;
+    std::set<std::string> removed;
+    std::string refused = "";  // a fragment of the NotWorked line
+  };
+  const std::string unknown = "is no subject system code: one of a, b, c, d, k, n, r, s, v, * (any), or z followed by "
+                              "a source code (zlcgft)";
+  const Row rows[] = {
+      {"155", "zlocal", false, false, local},
+      {"155", "zlocal", true, false, local},
+      {"155", "zlocal", false, true, local},
+      {"155", "zlocal", true, true, local},
+      {"150", "zlocal", false, true, local},
+      {"150", "zlocal", true, true, local},
+      {"150", "zlocal", false, false, {}},
+      {"150", "zlocal", true, false, {}},
+      {"150", "a", true, true, lcsh},
+      {"155", "a", true, true, {"5004 655  0 $aElectronic books.", "5005 655  0 $aElectronic books."}},
+      {"150", "local", false, true, {}, "[Codes] OldAuthoritySubjectSystemCode \"local\" " + unknown},
+      {"150", "q", true, true, {}, "[Codes] OldAuthoritySubjectSystemCode \"q\" " + unknown},
+  };
+  const std::map<std::int64_t, std::string> records = GenreRecords();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.old_tag) + " " + row.code + (row.subjects_only ? " SubjectsOnly" : "") +
+                 (row.form_genre_as_topical ? " TreatFormGenreAsTopical" : ""));
+    CatalogueProgram p(Engine::kSqlite);
+    if (!p.Available()) GTEST_SKIP() << "SQLite is not available";
+    CorrectionRequest r = testing::SampleRequest("", "");
+    r.ActionType = 2;
+    r.OldTag = r.NewTag = row.old_tag;
+    r.OldIndicators = r.NewIndicators = "  ";
+    r.OldField = Marc("$aElectronic books");
+    r.NewField.clear();
+    r.OldAuthoritySubjectSystemCode = row.code;
+    r.SubjectsOnly = row.subjects_only;
+    r.TreatFormGenreAsTopical = row.form_genre_as_topical;
+    ASSERT_EQ(RunOver(p, records, r), 0) << ::testing::PrintToString(p.ui.boxes);
+    const Difference d = SubjectDifference(records, ChangedRecords(p));
+    EXPECT_EQ(d.removed, row.removed);
+    EXPECT_TRUE(d.added.empty()) << ::testing::PrintToString(d.added);
+    if (!row.refused.empty()) {
+      ASSERT_EQ(p.NotWorkedLines().size(), 1u) << ::testing::PrintToString(p.NotWorkedLines());
+      EXPECT_NE(p.NotWorkedLines()[0].find(row.refused), std::string::npos) << p.NotWorkedLines()[0];
+    }
+  }
+  // A change keeps to the named thesaurus too, with SubjectsOnly or without.
+  for (const bool subjects_only : {true, false}) {
+    SCOPED_TRACE(subjects_only ? "a change, SubjectsOnly" : "a change");
+    CatalogueProgram p(Engine::kSqlite);
+    if (!p.Available()) GTEST_SKIP() << "SQLite is not available";
+    CorrectionRequest r = testing::SampleRequest("", "");
+    r.ActionType = 0;
+    r.OldTag = r.NewTag = "155";
+    r.OldIndicators = r.NewIndicators = "  ";
+    r.OldField = Marc("$aFeature films");
+    r.NewField = Marc("$aFiction films");
+    r.OldAuthoritySubjectSystemCode = "zlcgft";
+    r.SubjectsOnly = subjects_only;
+    ASSERT_EQ(RunOver(p, records, r), 0) << ::testing::PrintToString(p.ui.boxes);
+    const Difference d = SubjectDifference(records, ChangedRecords(p));
+    EXPECT_EQ(d.removed, (std::set<std::string>{"5009 655  7 $aFeature films.$2lcgft",
+                                                "5011 655  7 $aFeature films.$2lcgft"}));
+    EXPECT_EQ(d.added, (std::set<std::string>{"5009 655  7 $aFiction films.$2lcgft",
+                                              "5011 655  7 $aFiction films.$2lcgft"}));
+  }
+}
+
 // --- The control number the request gives ---
 
 TEST(ControlNumbers, AChangedHeadingTakesTheRequestsNumberInPlaceOfTheOldOnesOfItsVocabulary) {
@@ -199,7 +320,18 @@ TEST(CandidateSearches, EachFindsEveryRecordTheEngineChanges) {
   jazz.OldIndicators = jazz.NewIndicators = "  ";
   jazz.OldField = Marc("$aJazz musicians$*Az0+$*x=Biography");
   jazz.NewField = Marc("$aJazz musicians$*Az0+$vBiography");
+  CorrectionRequest local = soviet;
+  local.OldTag = local.NewTag = "150";
+  local.OldField = Marc("$vJuvenile fiction");
+  local.NewField = Marc("$vJuvenile literature");
+  local.OldAuthoritySubjectSystemCode = "zlocal";
   const Case cases[] = {
+      {"a subdivision of the thesaurus a source code names",
+       local,
+       {{{"650", " 7$aDogs$vJuvenile fiction.$2local"}},
+        {{"650", " 7$aCats$vJuvenile fiction.$2local"}, {"650", " 0$aCats$vJuvenile fiction."}},
+        {{"650", " 7$aHorses$vJuvenile fiction.$2local"}},
+        {{"650", " 0$aDogs$vJuvenile fiction."}}}},
       {"a subdivision alone, as a heading would be changed",
        soviet,
        {{{"650", " 0$aAgriculture$zSoviet Union."}},

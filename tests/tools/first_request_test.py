@@ -209,8 +209,7 @@ def main():
             show = [os.path.join(build, "tools/show_record/qm_show_record"), str(real)]
             real_shaped_record_kept(where, subprocess.run(show, env=run_env, capture_output=True, text=True).stdout)
             steps = [[os.path.join(build, "tools/write_request/qm_write_request"), "--action", "delete", "--old",
-                      "150 BB $aMaps", "--Codes.OldAuthoritySubjectSystemCode", "zlcgft", "--Booleans.SubjectsOnly",
-                      "TRUE", "--Booleans.TreatFormGenreAsTopical", "TRUE",
+                      "155 BB $aMaps", "--Codes.OldAuthoritySubjectSystemCode", "zlcgft",
                       os.path.join(folder, "queues/NONE/approved/maps.cor")],
                      [os.path.join(build, "src/application/quillmend"), "--start", "--exit-when-idle"],
                      [os.path.join(build, "tools/show_record/qm_show_record"), str(maps)]]
