@@ -116,11 +116,15 @@ int RunOver(CatalogueProgram& p, const std::map<std::int64_t, std::string>& reco
   return p.Run();
 }
 
-CorrectionRequest NameRequest(const std::string& old_field, const std::string& new_field) {
+
+// A request of `action` from `old_field` to `new_field` ("$" for the
+// delimiter), both of `tag` and `indicators`, in UTF-8.
+CorrectionRequest HeadingRequest(std::int16_t action, const std::string& tag, const std::string& old_field,
+                                 const std::string& new_field, const std::string& indicators = "  ") {
   CorrectionRequest r = testing::SampleRequest("", "");
-  r.ActionType = 0;
-  r.OldTag = r.NewTag = "110";
-  r.OldIndicators = r.NewIndicators = "2 ";
+  r.ActionType = action;
+  r.OldTag = r.NewTag = tag;
+  r.OldIndicators = r.NewIndicators = indicators;
   r.OldField = Marc(old_field);
   r.NewField = Marc(new_field);
   return r;
@@ -207,12 +211,7 @@ TEST(NamedSources, ARequestChangesOnlyTheHeadingsOfTheThesaurusItNamesInEveryMod
                  (row.form_genre_as_topical ? " TreatFormGenreAsTopical" : ""));
     CatalogueProgram p(Engine::kSqlite);
     if (!p.Available()) GTEST_SKIP() << "SQLite is not available";
-    CorrectionRequest r = testing::SampleRequest("", "");
-    r.ActionType = 2;
-    r.OldTag = r.NewTag = row.old_tag;
-    r.OldIndicators = r.NewIndicators = "  ";
-    r.OldField = Marc("$aElectronic books");
-    r.NewField.clear();
+    CorrectionRequest r = HeadingRequest(2, row.old_tag, "$aElectronic books", "");
     r.OldAuthoritySubjectSystemCode = row.code;
     r.SubjectsOnly = row.subjects_only;
     r.TreatFormGenreAsTopical = row.form_genre_as_topical;
@@ -230,12 +229,7 @@ TEST(NamedSources, ARequestChangesOnlyTheHeadingsOfTheThesaurusItNamesInEveryMod
     SCOPED_TRACE(subjects_only ? "a change, SubjectsOnly" : "a change");
     CatalogueProgram p(Engine::kSqlite);
     if (!p.Available()) GTEST_SKIP() << "SQLite is not available";
-    CorrectionRequest r = testing::SampleRequest("", "");
-    r.ActionType = 0;
-    r.OldTag = r.NewTag = "155";
-    r.OldIndicators = r.NewIndicators = "  ";
-    r.OldField = Marc("$aFeature films");
-    r.NewField = Marc("$aFiction films");
+    CorrectionRequest r = HeadingRequest(0, "155", "$aFeature films", "$aFiction films");
     r.OldAuthoritySubjectSystemCode = "zlcgft";
     r.SubjectsOnly = subjects_only;
     ASSERT_EQ(RunOver(p, records, r), 0) << ::testing::PrintToString(p.ui.boxes);
@@ -287,7 +281,7 @@ TEST(ControlNumbers, AChangedHeadingTakesTheRequestsNumberInPlaceOfTheOldOnesOfI
     ++id;
     records[id] = EbookRecord(id, fields);
   }
-  CorrectionRequest request = NameRequest("$aebrary, Inc.", "$aProQuest (Firm)");
+  CorrectionRequest request = HeadingRequest(0, "110", "$aebrary, Inc.", "$aProQuest (Firm)", "2 ");
   request.HeadingControlNumber = new_uri;
   ASSERT_EQ(RunOver(p, records, request), 0) << ::testing::PrintToString(p.ui.boxes);
   const std::map<std::string, std::string> changed = ChangedRecords(p);
@@ -308,22 +302,10 @@ TEST(CandidateSearches, EachFindsEveryRecordTheEngineChanges) {
     CorrectionRequest request;
     std::vector<std::vector<std::pair<std::string, std::string>>> records;
   };
-  CorrectionRequest soviet = testing::SampleRequest("", "");
-  soviet.ActionType = 0;
-  soviet.OldTag = soviet.NewTag = "151";
-  soviet.OldIndicators = soviet.NewIndicators = "  ";
-  soviet.OldField = Marc("$zSoviet Union");
-  soviet.NewField = Marc("$zFormer Soviet republics");
-  CorrectionRequest jazz = testing::SampleRequest("", "");
-  jazz.ActionType = 0;
-  jazz.OldTag = jazz.NewTag = "150";
-  jazz.OldIndicators = jazz.NewIndicators = "  ";
-  jazz.OldField = Marc("$aJazz musicians$*Az0+$*x=Biography");
-  jazz.NewField = Marc("$aJazz musicians$*Az0+$vBiography");
-  CorrectionRequest local = soviet;
-  local.OldTag = local.NewTag = "150";
-  local.OldField = Marc("$vJuvenile fiction");
-  local.NewField = Marc("$vJuvenile literature");
+  const CorrectionRequest soviet = HeadingRequest(0, "151", "$zSoviet Union", "$zFormer Soviet republics");
+  const CorrectionRequest jazz =
+      HeadingRequest(0, "150", "$aJazz musicians$*Az0+$*x=Biography", "$aJazz musicians$*Az0+$vBiography");
+  CorrectionRequest local = HeadingRequest(0, "150", "$vJuvenile fiction", "$vJuvenile literature");
   local.OldAuthoritySubjectSystemCode = "zlocal";
   const Case cases[] = {
       {"a subdivision of the thesaurus a source code names",
