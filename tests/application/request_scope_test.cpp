@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <set>
@@ -106,16 +107,22 @@ std::set<std::string> LookedAt(const CatalogueProgram& p) {
   return ids;
 }
 
-// A catalogue of `records` and a test-mode run of `request` over it; the
-// exit status.
-int RunOver(CatalogueProgram& p, const std::map<std::int64_t, std::string>& records, const CorrectionRequest& request) {
+// Stores and indexes `records` and writes the settings of test mode.
+void MakeCatalogue(CatalogueProgram& p, const std::map<std::int64_t, std::string>& records) {
   for (const auto& [id, record] : records) p.Store(id, record);
   p.Index();
   p.WriteSettings(false);
+}
+
+// A test-mode run of `request` alone, with the reports of no earlier run
+// (test mode leaves the catalogue and the queue as they were); the exit
+// status.
+int RunInTestMode(CatalogueProgram& p, const CorrectionRequest& request) {
+  for (const std::string& folder : {p.queue, p.reports})
+    for (const std::string& name : testing::FilesIn(folder)) std::filesystem::remove(folder + name);
   p.Queue(request);
   return p.Run();
 }
-
 
 // A request of `action` from `old_field` to `new_field` ("$" for the
 // delimiter), both of `tag` and `indicators`, in UTF-8.
@@ -205,17 +212,18 @@ TEST(NamedSources, ARequestChangesOnlyTheHeadingsOfTheThesaurusItNamesInEveryMod
       {"150", "local", false, true, {}, "[Codes] OldAuthoritySubjectSystemCode \"local\" " + unknown},
       {"150", "q", true, true, {}, "[Codes] OldAuthoritySubjectSystemCode \"q\" " + unknown},
   };
+  CatalogueProgram p(Engine::kSqlite);
+  if (!p.Available()) GTEST_SKIP() << "SQLite is not available";
   const std::map<std::int64_t, std::string> records = GenreRecords();
+  MakeCatalogue(p, records);
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.old_tag) + " " + row.code + (row.subjects_only ? " SubjectsOnly" : "") +
                  (row.form_genre_as_topical ? " TreatFormGenreAsTopical" : ""));
-    CatalogueProgram p(Engine::kSqlite);
-    if (!p.Available()) GTEST_SKIP() << "SQLite is not available";
     CorrectionRequest r = HeadingRequest(2, row.old_tag, "$aElectronic books", "");
     r.OldAuthoritySubjectSystemCode = row.code;
     r.SubjectsOnly = row.subjects_only;
     r.TreatFormGenreAsTopical = row.form_genre_as_topical;
-    ASSERT_EQ(RunOver(p, records, r), 0) << ::testing::PrintToString(p.ui.boxes);
+    ASSERT_EQ(RunInTestMode(p, r), 0) << ::testing::PrintToString(p.ui.boxes);
     const Difference d = SubjectDifference(records, ChangedRecords(p));
     EXPECT_EQ(d.removed, row.removed);
     EXPECT_TRUE(d.added.empty()) << ::testing::PrintToString(d.added);
@@ -227,12 +235,10 @@ TEST(NamedSources, ARequestChangesOnlyTheHeadingsOfTheThesaurusItNamesInEveryMod
   // A change keeps to the named thesaurus too, with SubjectsOnly or without.
   for (const bool subjects_only : {true, false}) {
     SCOPED_TRACE(subjects_only ? "a change, SubjectsOnly" : "a change");
-    CatalogueProgram p(Engine::kSqlite);
-    if (!p.Available()) GTEST_SKIP() << "SQLite is not available";
     CorrectionRequest r = HeadingRequest(0, "155", "$aFeature films", "$aFiction films");
     r.OldAuthoritySubjectSystemCode = "zlcgft";
     r.SubjectsOnly = subjects_only;
-    ASSERT_EQ(RunOver(p, records, r), 0) << ::testing::PrintToString(p.ui.boxes);
+    ASSERT_EQ(RunInTestMode(p, r), 0) << ::testing::PrintToString(p.ui.boxes);
     const Difference d = SubjectDifference(records, ChangedRecords(p));
     EXPECT_EQ(d.removed, (std::set<std::string>{"5009 655  7 $aFeature films.$2lcgft",
                                                 "5011 655  7 $aFeature films.$2lcgft"}));
@@ -283,7 +289,8 @@ TEST(ControlNumbers, AChangedHeadingTakesTheRequestsNumberInPlaceOfTheOldOnesOfI
   }
   CorrectionRequest request = HeadingRequest(0, "110", "$aebrary, Inc.", "$aProQuest (Firm)", "2 ");
   request.HeadingControlNumber = new_uri;
-  ASSERT_EQ(RunOver(p, records, request), 0) << ::testing::PrintToString(p.ui.boxes);
+  MakeCatalogue(p, records);
+  ASSERT_EQ(RunInTestMode(p, request), 0) << ::testing::PrintToString(p.ui.boxes);
   const std::map<std::string, std::string> changed = ChangedRecords(p);
   id = 3100;
   for (const Case& c : cases) {
@@ -344,7 +351,8 @@ TEST(CandidateSearches, EachFindsEveryRecordTheEngineChanges) {
       if (p.Corrected(c.request, records[id]) != records[id]) changes.insert(std::to_string(id));
     }
     ASSERT_GE(changes.size(), 3u);
-    ASSERT_EQ(RunOver(p, records, c.request), 0) << ::testing::PrintToString(p.ui.boxes);
+    MakeCatalogue(p, records);
+    ASSERT_EQ(RunInTestMode(p, c.request), 0) << ::testing::PrintToString(p.ui.boxes);
     const std::set<std::string> looked_at = LookedAt(p);
     EXPECT_TRUE(std::includes(looked_at.begin(), looked_at.end(), changes.begin(), changes.end()))
         << ::testing::PrintToString(looked_at) << " of " << ::testing::PrintToString(changes);
