@@ -170,9 +170,10 @@ class CorrectionRun : public RunServices {
   void SetUpCharacterSets(Quillmend& app);
   void WorkCandidates(Quillmend& app, RequestWork& work);
   void WorkRecord(Quillmend& app, RequestWork& work, const std::string& number);
-  // Whether record `number`, as retrieved, is left as the catalogue holds
-  // it, with a NotWorked line: a note of its load loses something.
-  bool LeftUnchanged(Quillmend& app, const std::string& number);
+  // Whether record `number`, retrieved as `record`, is left as the
+  // catalogue holds it, with a NotWorked line: its leader holds an octet
+  // outside 0x20-0x7E, or a note of its load loses something.
+  bool LeftUnchanged(Quillmend& app, const std::string& number, std::string_view record);
   void WriteChangedRecordFiles(Quillmend& app, const std::string& record, std::int32_t answer);
   // The write-back of record `number` raised `error`: the summary, the
   // request written back, the box, the end.

@@ -9,6 +9,7 @@
 #include "application/correction_run.h"
 #include "application/quillmend.h"
 #include "batchcat/batchcat.h"
+#include "common/ascii.h"
 #include "common/component_error.h"
 #include "correction/marc_corr_class_utf8.h"
 #include "ilsreader/quorle_class7.h"
@@ -75,7 +76,14 @@ void CorrectionRun::WorkCandidates(Quillmend& app, RequestWork& work) {
   }
 }
 
-bool CorrectionRun::LeftUnchanged(Quillmend& app, const std::string& number) {
+bool CorrectionRun::LeftUnchanged(Quillmend& app, const std::string& number, std::string_view record) {
+  // The write keeps a leader as it is held: one that holds a control
+  // octet would go back so.
+  if (const std::string_view leader = record.substr(0, 24); !marc::LeaderIsPrintable(leader)) {
+    app.RecordPassedOver(number, "left unchanged: its leader " + common::QuotedOctets(leader) +
+                                     " holds octets outside 0x20-0x7E");
+    return true;
+  }
   // A record whose retrieval load lost something of it (a field it
   // dropped, text that is not what its leader says) is not worked: the
   // engine would hand back, and the write-back store, what the load made
@@ -134,7 +142,7 @@ void CorrectionRun::WorkRecord(Quillmend& app, RequestWork& work, const std::str
     return;
   std::string record = reader.BibRecord();
   if (record.empty()) return;
-  if (LeftUnchanged(app, number)) return;
+  if (LeftUnchanged(app, number, record)) return;
   const double date = reader.BibDateLastModifiedVB();
   const auto id = static_cast<std::int32_t>(std::strtol(number.c_str(), nullptr, 10));
   const std::int16_t scheme = s.Validation.ValidationScheme;

@@ -10,6 +10,7 @@
 
 #include <fstream>
 
+#include "common/ascii.h"
 #include "common/component_error.h"
 #include "marc/utf8_marc_record.h"
 #include "run_test_support.h"
@@ -537,8 +538,17 @@ TEST_F(RunPaths, ARecordWhoseLoadLosesSomethingIsLeftUnchanged) {
   std::string local_field =
       BibRecord("2108", {{"245", "00$aEight."}, Subject(" 0$aCats$xBehavior."), {"999", "  $aJDOE"}});
   local_field.replace(local_field.find("999"), 3, "CAT");
+  // What the catalogue should not have taken: a control octet in the
+  // leader, which the write keeps, and a field terminator inside a field,
+  // which the write refuses.
+  std::string control_octet = BibRecord("2120", {{"245", "00$aTwenty."}, Subject(" 0$aCats$xBehavior.")});
+  control_octet[8] = '\x01';
+  std::string terminator = BibRecord("2121", {{"245", "00$aTwenty-one."}, Subject(" 0$aCats$xBehavior.")});
+  terminator[terminator.find("-one")] = '\x1e';
   p_->Store(2107, mislabelled);
   p_->Store(2108, local_field);
+  p_->Store(2120, control_octet);
+  p_->Store(2121, terminator);
   p_->Index();
   p_->WriteSettings(true);
   p_->Queue(CatsRequest());
@@ -546,6 +556,8 @@ TEST_F(RunPaths, ARecordWhoseLoadLosesSomethingIsLeftUnchanged) {
   EXPECT_TRUE(Changed(2001));
   EXPECT_EQ(p_->ReadRecord(2107), mislabelled);
   EXPECT_EQ(p_->ReadRecord(2108), local_field);
+  EXPECT_EQ(p_->ReadRecord(2120), control_octet);
+  EXPECT_EQ(p_->ReadRecord(2121), terminator);
   std::vector<std::string> passed_over;
   for (const std::string& line : p_->ReportLines("NotWorked.txt")) {
     // Stamp, request file, record number and reason.
@@ -556,14 +568,20 @@ TEST_F(RunPaths, ARecordWhoseLoadLosesSomethingIsLeftUnchanged) {
     passed_over.push_back(where_and_why);
   }
   std::sort(passed_over.begin(), passed_over.end());
-  ASSERT_EQ(passed_over.size(), 2u) << ::testing::PrintToString(passed_over);
+  ASSERT_EQ(passed_over.size(), 4u) << ::testing::PrintToString(passed_over);
   EXPECT_TRUE(passed_over[0].starts_with(
       "2107 left unchanged: Field 100 (directory entry 4): its text is not UTF-8 from octet"))
       << passed_over[0];
   EXPECT_NE(passed_over[0].find("; Field 245"), std::string::npos) << passed_over[0];
   EXPECT_EQ(passed_over[1], "2108 left unchanged: Field \"CAT\" (directory entry 6): dropped: its tag is not three digits");
+  EXPECT_EQ(passed_over[2], "2120 left unchanged: its leader " + common::QuotedOctets(control_octet.substr(0, 24)) +
+                                " holds octets outside 0x20-0x7E");
+  EXPECT_NE(passed_over[3].find("2121 The correction stopped on an error: The changed record cannot be written: "
+                                "Field 245 holds a field terminator before its end"),
+            std::string::npos)
+      << passed_over[3];
   const std::vector<std::string> summary = p_->ReportLines("Summary.txt");
-  EXPECT_NE(std::find(summary.begin(), summary.end(), "       2 records passed over"), summary.end())
+  EXPECT_NE(std::find(summary.begin(), summary.end(), "       4 records passed over"), summary.end())
       << ::testing::PrintToString(summary);
 }
 

@@ -475,7 +475,11 @@ TEST_P(LoaderFiles, RecordsTheLoadStoresListsOrRefuses) {
        "requests leave it unchanged: Field 008 (directory entry 2): cut from 42 to 40 octets"},
       {"a directory that does not line up", out_of_line, kRefused,
        "not stored: the directory does not line up with the field terminators"},
-      {"leader/05 outside ASCII", with(Bib("590005"), 5, "\xc3"), kRefused, "holds octets outside ASCII"},
+      {"leader/05 outside ASCII", with(Bib("590005"), 5, "\xc3"), kRefused, "holds octets outside 0x20-0x7E"},
+      {"a control octet at leader/09", with(Bib("590014"), 9, "\x01"), kRefused,
+       ": not stored: its leader \"" + Bib("590014").substr(0, 9) + "\\x01"},
+      {"a field terminator inside a field", bib("590015", {{"245", "10\x1f" "aTi\x1etle"}}), kRefused,
+       ": not stored: Field 245 holds a field terminator before its end"},
       {"not UTF-8", Bib("590006", "Caf\xe9"), kRefused, "leader/09 says UTF-8, and the octet at byte"},
       {"MARC-8", marc8, kStored, ""},
   };

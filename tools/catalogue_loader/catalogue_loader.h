@@ -162,8 +162,9 @@ class CatalogueLoader {
   // record object's load a line: a record whose notes lose nothing, as
   // repaired, and one a note of which loses something, as left unchanged
   // by requests. Not stored, and said: a record the reader had to mend, one
-  // the record object rejects or loads without a field, one whose directory
-  // does not line up, one whose leader holds octets outside ASCII, one that
+  // the record object rejects, loads without a field or would not write
+  // (MarcRecordOutErrorText), one whose directory does not line up, one
+  // whose leader holds an octet outside 0x20-0x7E, one that
   // says it is UTF-8 (leader/09 "a") and is not well-formed UTF-8, one
   // without an id as the rule says, and one the database refuses (with its
   // reason). Each record is stored

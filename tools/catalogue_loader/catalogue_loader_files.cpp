@@ -164,10 +164,8 @@ void CatalogueLoader::PlanIds(const std::vector<LoadInput>& inputs, LoadState& s
 
 std::optional<std::string> CatalogueLoader::Unacceptable(marc::Utf8MarcRecordClass& record, FileRecord& r,
                                                          std::string& held_set) {
-  const std::string_view leader = r.raw.substr(0, 24);
-  if (std::any_of(leader.begin(), leader.end(), [](char c) { return static_cast<unsigned char>(c) > 0x7f; })) {
-    return "its leader " + common::QuotedOctets(leader) + " holds octets outside ASCII";
-  }
+  if (const std::string_view leader = r.raw.substr(0, 24); !marc::LeaderIsPrintable(leader))
+    return "its leader " + common::QuotedOctets(leader) + " holds octets outside 0x20-0x7E";
   try {
     LoadInItsOwnSet(record, r.raw, held_set);
   } catch (const ComponentError& e) {
@@ -178,6 +176,10 @@ std::optional<std::string> CatalogueLoader::Unacceptable(marc::Utf8MarcRecordCla
   }
   // Stored, it would be indexed only in part.
   if (DirectoryOutOfLine(record)) return std::string(kOutOfLineReason);
+  // What the record object would not write (a field terminator inside a
+  // field), the program could never write back.
+  if (record.MarcRecordOutView().empty() && !record.MarcRecordOutErrorText().empty())
+    return record.MarcRecordOutErrorText();
   if (r.raw[9] == 'a') {
     const std::size_t bad = charset::FirstInvalidUtf8(r.raw);
     if (bad != std::string_view::npos) {
