@@ -107,16 +107,17 @@ void CorrectionRun::WorkRecord(Quillmend& app, RequestWork& work, const std::str
   correction::MarcCorrClassUtf8& engine = app.Engine();
   marc::Utf8MarcRecordClass& general = app.GeneralRecord();
 
+  ++c.CandidatesExamined;
+  app.SetStatus("WORKING " + std::to_string(c.CandidatesExamined) + "/" + std::to_string(c.CandidatesGathered));
+  // A number the reader, BatchCat and the catalogue's keys cannot take is
+  // no record the catalogue holds for the program: a catalogue made before
+  // its loader kept to them may list one in its index.
   if (!IsRecordNumber(number)) {
-    app.Note("Record " + number + " is passed over: the catalogue holds no record of that number");
+    app.RecordNotFound(number);
     return;
   }
   app.DebugLine("Ready to examine bib " + number);
   app.Log().Flush();
-  ++c.CandidatesExamined;
-  ++c.RecordsInspected;
-  ++c.RecordsRetrieved;
-  app.SetStatus("WORKING " + std::to_string(c.CandidatesExamined) + "/" + std::to_string(c.CandidatesGathered));
   current_bib_id_ = number;
 
   Guarded(app, "EOR 1", [&] {
@@ -136,12 +137,18 @@ void CorrectionRun::WorkRecord(Quillmend& app, RequestWork& work, const std::str
     app.DebugLine("");
   }
 
+  std::string record = reader.BibRecord();
+  if (record.empty()) {
+    app.RecordNotFound(number);
+    return;
+  }
+  // Every record retrieved is inspected, whether it is worked or passed over.
+  ++c.RecordsInspected;
+  ++c.RecordsRetrieved;
   const std::string library_text = reader.BibOwningLibraryNumber();
   const auto library = static_cast<std::int32_t>(std::strtol(library_text.c_str(), nullptr, 10));
   if (r.OwningLibraryLimited && r.OwningLibraryLimitation.find(" " + library_text + " ") == std::string::npos)
     return;
-  std::string record = reader.BibRecord();
-  if (record.empty()) return;
   if (LeftUnchanged(app, number, record)) return;
   const double date = reader.BibDateLastModifiedVB();
   const auto id = static_cast<std::int32_t>(std::strtol(number.c_str(), nullptr, 10));

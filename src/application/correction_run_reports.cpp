@@ -199,7 +199,7 @@ void CorrectionRun::WriteSessionSummary(Quillmend& app, bool final) {
   if (!final) SendChange880Notice(app);
   const RunCounters& c = app.Counters();
   if (std::int64_t{c.RequestsReceived} + c.RequestsAccepted + c.RecordsInspected + c.TotalRecordsChanged +
-          c.FieldsChanged + c.RequestsSetAside + c.RecordsPassedOver + c.RecordsNotWritten ==
+          c.FieldsChanged + c.RequestsSetAside + c.RecordsPassedOver + c.RecordsNotWritten + c.RecordsNotFound ==
       0)
     return;
   const std::string path = ReportPath(app, "Summary.txt");
@@ -235,6 +235,7 @@ void CorrectionRun::WriteSessionSummary(Quillmend& app, bool final) {
   if (c.RequestsSetAside > 0) line(Count(c.RequestsSetAside) + " requests set aside");
   if (c.RecordsPassedOver > 0) line(Count(c.RecordsPassedOver) + " records passed over");
   if (c.RecordsNotWritten > 0) line(Count(c.RecordsNotWritten) + " records not written");
+  if (c.RecordsNotFound > 0) line(Count(c.RecordsNotFound) + " records not found in the catalogue");
   reports_.Flush();
 }
 

@@ -128,6 +128,7 @@ struct RunCounters {
   std::int32_t RequestsSetAside = 0;
   std::int32_t RecordsPassedOver = 0;
   std::int32_t RecordsNotWritten = 0;
+  std::int32_t RecordsNotFound = 0;
 };
 
 // The text shown for an error that ends a step: the component's own text.
@@ -274,7 +275,7 @@ class Quillmend {
   // file, where in it (a record number, "line n" or "record n" of its
   // records-to-correct file, or "-") and the reason, separated by tabs.
   // Each line is on disk when the call returns; one the file cannot take
-  // is said as a note instead. The first three count for the summary.
+  // is said as a note instead. The first four count for the summary.
 
   // A request file that is not worked: refused, set aside or moved away.
   void RequestSetAside(std::string_view request, std::string_view reason);
@@ -283,6 +284,10 @@ class Quillmend {
   void RecordPassedOver(std::string_view where, std::string_view reason);
   // A changed record of the request in hand that the catalogue did not take.
   void RecordNotWritten(std::string_view number, std::string_view reason);
+  // A candidate of the request in hand that the catalogue holds no record
+  // of, or whose number the program cannot take: "the catalogue holds no
+  // record N".
+  void RecordNotFound(std::string_view number);
   // A line that counts in none of the totals.
   void NotWorkedLine(std::string_view request, std::string_view where, std::string_view reason);
   std::string NotWorkedPath() const;

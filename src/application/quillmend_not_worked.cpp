@@ -69,4 +69,9 @@ void Quillmend::RecordNotWritten(std::string_view number, std::string_view reaso
   NotWorkedLine(RequestNamed(), number, reason);
 }
 
+void Quillmend::RecordNotFound(std::string_view number) {
+  ++counters_.RecordsNotFound;
+  NotWorkedLine(RequestNamed(), number, "the catalogue holds no record " + std::string(number));
+}
+
 }  // namespace quillmend::application

@@ -241,7 +241,9 @@ TEST_F(RunPaths, APassOfMoreThan30000NumbersIsFollowedByASearchThatListsNoHeadin
   // The second search finds the same headings and lists none of them.
   EXPECT_EQ(std::count(p_->ui.statuses.begin(), p_->ui.statuses.end(), "SEARCHING"), 2);
   const std::vector<std::string> summary = p_->ReportLines("Summary.txt");
-  EXPECT_NE(std::find(summary.begin(), summary.end(), "   30004 records inspected"), summary.end())
+  EXPECT_NE(std::find(summary.begin(), summary.end(), "       3 records inspected"), summary.end())
+      << ::testing::PrintToString(summary);
+  EXPECT_NE(std::find(summary.begin(), summary.end(), "   30001 records not found in the catalogue"), summary.end())
       << ::testing::PrintToString(summary);
 
   // A pass over as many numbers that changes nothing is not repeated.
@@ -250,6 +252,42 @@ TEST_F(RunPaths, APassOfMoreThan30000NumbersIsFollowedByASearchThatListsNoHeadin
   p_->Queue(CatsRequest());
   ASSERT_EQ(p_->Run(), 0);
   EXPECT_EQ(std::count(p_->ui.statuses.begin(), p_->ui.statuses.end(), "SEARCHING"), 1);
+}
+
+// Every candidate is accounted for: inspected when the catalogue gives a
+// record for it, else a NotWorked line, whether its number came from the
+// index (one the program cannot take, as a catalogue loaded before may
+// list) or from the records-to-correct file.
+TEST_F(RunPaths, ACandidateTheCatalogueHoldsNoRecordOfIsSaidAndNotInspected) {
+  const std::string p = p_->Catalogue().Setup().prefix;
+  tools::CatalogueLoader& l = p_->Catalogue().Loader();
+  l.Execute("INSERT INTO " + p +
+            "HEADING (HEADING_ID, INDEX_TYPE, HEADING_TYPE, NORMAL_HEADING, OPACBIBS, STAFFBIBS, STAFFREFS)"
+            " VALUES (900002, 'S', 'a', 'CATS BEHAVIOR IN SONG', 2, 2, 0)");
+  for (const char* bib : {"9933522211902921", "2999"})
+    l.Execute("INSERT INTO " + p + "BIB_HEADING (BIB_ID, HEADING_ID) VALUES (" + bib + ", 900002)");
+  p_->WriteSettings(false);
+  WriteFile(p_->queue + "list.txt", "2998\r\n");
+  CorrectionRequest r = CatsRequest();
+  r.RecordsToCorrectFile = p_->queue + "list.txt";
+  r.RecordsToCorrectHandling = "Y";
+  p_->Queue(r);
+  ASSERT_EQ(p_->Run(), 0) << ::testing::PrintToString(p_->ui.boxes);
+  std::vector<std::string> not_worked = NotWorked();
+  std::sort(not_worked.begin(), not_worked.end());
+  const std::string request = p_->queue + "request.cor\t";
+  EXPECT_EQ(not_worked, (std::vector<std::string>{
+                            request + "2998\tthe catalogue holds no record 2998",
+                            request + "2999\tthe catalogue holds no record 2999",
+                            request + "9933522211902921\tthe catalogue holds no record 9933522211902921",
+                        }));
+  const std::vector<std::string> summary = p_->ReportLines("Summary.txt");
+  for (const char* said : {"       3 records inspected", "       3 records not found in the catalogue"})
+    EXPECT_NE(std::find(summary.begin(), summary.end(), said), summary.end()) << said << "\n"
+                                                                              << ::testing::PrintToString(summary);
+  // Inspected and not found, the candidates gathered.
+  EXPECT_NE(std::find(p_->ui.statuses.begin(), p_->ui.statuses.end(), "WORKING 6/6"), p_->ui.statuses.end())
+      << ::testing::PrintToString(p_->ui.statuses);
 }
 
 TEST_F(RunPaths, ARecordOfALibraryTheRequestDoesNotNameIsPassedOver) {

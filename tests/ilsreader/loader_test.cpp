@@ -155,52 +155,6 @@ TEST_P(LoaderFiles, ADamagedFileStoresItsGoodRecordsAndListsTheRest) {
   }
 }
 
-TEST_P(LoaderFiles, IdsTheCatalogueCannotHoldAreRefused) {
-  const bool sqlite = GetParam() == ilsreader::testing::Engine::kSqlite;
-  EXPECT_EQ(cat_->Loader().LargestId(),
-            sqlite ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int32_t>::max());
-  const std::string file = Bib("0") + Bib("99999999999999999999") + Bib("2147483648") + Bib("2147483647");
-  const CatalogueLoader::FileLoad load =
-      cat_->Loader().LoadFile(RecordKind::kBibliographic, File(file), Options(IdRule::kFile001));
-  EXPECT_EQ(load.stored, sqlite ? 2u : 1u);
-  EXPECT_TRUE(Says(load, "record 1 at byte 0: not stored: its 001 \"0\" is no record id"));
-  EXPECT_TRUE(Says(load, "record 2 at byte " + std::to_string(Bib("0").size()) +
-                             ": not stored: its 001 \"99999999999999999999\" is beyond the largest id"));
-  EXPECT_EQ(Says(load, "its 001 \"2147483648\" is beyond the largest id the catalogue holds (2147483647)"), !sqlite);
-  EXPECT_EQ(Stored(RecordKind::kBibliographic, 2147483647), Bib("2147483647"));
-  if (sqlite) {
-    EXPECT_EQ(Stored(RecordKind::kBibliographic, 2147483648), Bib("2147483648"));
-  }
-
-  // A holdings record whose 004 the catalogue cannot hold is not stored.
-  const std::string holding =
-      ilsreader::testing::MakeRecord('x', {{"001", "520001"}, {"004", "99999999999999999999"}});
-  const std::string linked = ilsreader::testing::MakeRecord('x', {{"001", "520002"}, {"004", "510001"}});
-  const CatalogueLoader::FileLoad holdings =
-      cat_->Loader().LoadFile(RecordKind::kHoldings, File(holding + linked));
-  EXPECT_EQ(holdings.stored, 1u);
-  EXPECT_TRUE(Says(holdings, "record 1 at byte 0: not stored: its 004 \"99999999999999999999\" is beyond"));
-  EXPECT_EQ(Stored(RecordKind::kHoldings, 520001), "");
-  EXPECT_EQ(Stored(RecordKind::kHoldings, 520002), linked);
-  // The ids at the limit go again, so that the other tests have ids to
-  // give above the catalogue's.
-  for (const char* table : {"BIB_DATA", "BIB_MASTER", "BIB_HISTORY"}) {
-    cat_->Loader().Execute(std::string("DELETE FROM ") + table + " WHERE BIB_ID >= 2147483647");
-  }
-}
-
-TEST_P(LoaderFiles, ASoundFileIsStoredWhole) {
-  const std::string file = Bib("530001") + "\n" + Bib("530002") + "\n";
-  const CatalogueLoader::FileLoad load = cat_->Loader().LoadFile(RecordKind::kBibliographic, File(file));
-  EXPECT_TRUE(load.all_stored());
-  EXPECT_EQ(load.stored, 2u);
-  EXPECT_TRUE(load.lines.empty());
-  const CatalogueLoader::FileLoad missing =
-      cat_->Loader().LoadFile(RecordKind::kBibliographic, scratch_.path() + "/none.mrc");
-  EXPECT_FALSE(missing.all_stored());
-  EXPECT_EQ(missing.lines, std::vector<std::string>{"cannot be read as a file of exchange-format records"});
-}
-
 // The fields of an exchange record in directory order, the 001 and 035
 // apart.
 struct RecordFields {
@@ -220,6 +174,79 @@ RecordFields FieldsOf(const std::string& record) {
     else out.others.emplace_back(tag, data);
   }
   return out;
+}
+
+// The reader, BatchCat and the run take record numbers up to 2147483647:
+// no record is stored above, on either engine.
+TEST_P(LoaderFiles, IdsTheProgramCannotTakeAreRefusedOrReplaced) {
+  CatalogueLoader& l = cat_->Loader();
+  EXPECT_EQ(l.LargestId(), std::numeric_limits<std::int32_t>::max());
+  const std::string file = Bib("0") + Bib("99999999999999999999") + Bib("2147483648") + Bib("2147483647");
+  const CatalogueLoader::FileLoad load = l.LoadFile(RecordKind::kBibliographic, File(file), Options(IdRule::kFile001));
+  EXPECT_EQ(load.stored, 1u);
+  EXPECT_TRUE(Says(load, "record 1 at byte 0: not stored: its 001 \"0\" is no record id"));
+  EXPECT_TRUE(Says(load, "record 2 at byte " + std::to_string(Bib("0").size()) +
+                             ": not stored: its 001 \"99999999999999999999\" is beyond the largest id"));
+  EXPECT_TRUE(Says(load, "its 001 \"2147483648\" is beyond the largest id the catalogue holds (2147483647)"));
+  EXPECT_EQ(Stored(RecordKind::kBibliographic, 2147483647), Bib("2147483647"));
+
+  // A holdings record whose 004 the catalogue cannot hold is not stored.
+  const std::string holding =
+      ilsreader::testing::MakeRecord('x', {{"001", "520001"}, {"004", "99999999999999999999"}});
+  const std::string linked = ilsreader::testing::MakeRecord('x', {{"001", "520002"}, {"004", "510001"}});
+  const CatalogueLoader::FileLoad holdings = l.LoadFile(RecordKind::kHoldings, File(holding + linked));
+  EXPECT_EQ(holdings.stored, 1u);
+  EXPECT_TRUE(Says(holdings, "record 1 at byte 0: not stored: its 004 \"99999999999999999999\" is beyond"));
+  EXPECT_EQ(Stored(RecordKind::kHoldings, 520001), "");
+  EXPECT_EQ(Stored(RecordKind::kHoldings, 520002), linked);
+  // The ids at the limit go again, so that the other tests have ids to
+  // give above the catalogue's.
+  const auto forget_the_limit = [&] {
+    for (const char* table : {"BIB_DATA", "BIB_MASTER", "BIB_HISTORY"})
+      l.Execute(std::string("DELETE FROM ") + table + " WHERE BIB_ID >= 2147483647");
+  };
+  forget_the_limit();
+
+  // Under --ids assign a 16-digit 001 (a record id of another system) is
+  // kept, after its 003, in an 035, and raises no other record's id.
+  const std::int64_t highest =
+      std::stoll(*l.Runner().Run("SELECT COALESCE(MAX(BIB_ID), 0) FROM BIB_MASTER").at(0).at(0));
+  const std::string foreign = ilsreader::testing::MakeRecord(
+      'a', {{"001", "9933522211902921"}, {"003", "ExLibris"}, {"245", "10\x1f" "aAnother system's"}});
+  const std::string none = ilsreader::testing::MakeRecord('a', {{"245", "10\x1f" "aNo number"}});
+  const CatalogueLoader::FileLoad assigned = l.LoadFile(RecordKind::kBibliographic, File(foreign + none));
+  ASSERT_EQ(assigned.ids.size(), 2u) << ::testing::PrintToString(assigned.lines);
+  EXPECT_EQ(assigned.ids[0].id, highest + 1);
+  EXPECT_EQ(assigned.ids[1].id, highest + 2);
+  const RecordFields stored = FieldsOf(Stored(RecordKind::kBibliographic, highest + 1));
+  EXPECT_EQ(stored.control, std::to_string(highest + 1));
+  EXPECT_EQ(stored.kept_numbers, std::vector<std::string>{"  \x1f" "a(ExLibris)9933522211902921"});
+  EXPECT_TRUE(l.CatalogueLines().empty());
+
+  // A catalogue loaded before may hold ids above the limit (SQLite's keys
+  // hold them): new ids go on from the highest below, and the loader says
+  // once how many lie above.
+  if (GetParam() != ilsreader::testing::Engine::kSqlite) return;
+  l.StoreRecord(RecordKind::kBibliographic, 9933522211902921, foreign);
+  const CatalogueLoader::FileLoad beside = l.LoadFile(RecordKind::kBibliographic, File(none + none));
+  ASSERT_EQ(beside.ids.size(), 2u) << ::testing::PrintToString(beside.lines);
+  EXPECT_EQ(beside.ids[0].id, highest + 3);
+  EXPECT_EQ(l.CatalogueLines(),
+            std::vector<std::string>{"the catalogue holds 1 bibliographic record(s) under ids above 2147483647, which "
+                                     "no request reaches: such a catalogue should be made afresh"});
+  forget_the_limit();
+}
+
+TEST_P(LoaderFiles, ASoundFileIsStoredWhole) {
+  const std::string file = Bib("530001") + "\n" + Bib("530002") + "\n";
+  const CatalogueLoader::FileLoad load = cat_->Loader().LoadFile(RecordKind::kBibliographic, File(file));
+  EXPECT_TRUE(load.all_stored());
+  EXPECT_EQ(load.stored, 2u);
+  EXPECT_TRUE(load.lines.empty());
+  const CatalogueLoader::FileLoad missing =
+      cat_->Loader().LoadFile(RecordKind::kBibliographic, scratch_.path() + "/none.mrc");
+  EXPECT_FALSE(missing.all_stored());
+  EXPECT_EQ(missing.lines, std::vector<std::string>{"cannot be read as a file of exchange-format records"});
 }
 
 TEST_P(LoaderFiles, RecordsWithoutAUsableIdGetOneAboveAllAndKeepTheir001InAn035) {

@@ -98,11 +98,20 @@ void CatalogueLoader::Rollback() noexcept {
 
 std::int64_t CatalogueLoader::HighestStoredId(RecordKind kind) {
   const KindTables t = TablesOf(kind);
-  const std::vector<catalogue_index::Row> rows =
-      Runner().Run(std::string("SELECT MAX(") + t.key + ") FROM " + t.master);
+  const std::vector<catalogue_index::Row> rows = Runner().Run(
+      std::string("SELECT MAX(") + t.key + ") FROM " + t.master + " WHERE " + t.key + " <= ?", {LargestId()});
   if (rows.empty() || rows[0].empty() || !rows[0][0]) return 0;
   std::string why;
-  return RecordIdOf(*rows[0][0], std::numeric_limits<std::int64_t>::max(), why).value_or(0);
+  return RecordIdOf(*rows[0][0], LargestId(), why).value_or(0);
+}
+
+std::int64_t CatalogueLoader::StoredAboveLargest(RecordKind kind) {
+  const KindTables t = TablesOf(kind);
+  const std::vector<catalogue_index::Row> rows = Runner().Run(
+      std::string("SELECT COUNT(*) FROM ") + t.master + " WHERE " + t.key + " > ?", {LargestId()});
+  std::string why;
+  return rows.empty() || rows[0].empty() || !rows[0][0] ? 0
+                                                         : RecordIdOf(*rows[0][0], LargestId(), why).value_or(0);
 }
 
 bool CatalogueLoader::Holds(RecordKind kind, std::int64_t id) {
@@ -115,10 +124,11 @@ std::int64_t CatalogueLoader::LargestId() {
     SQLCHAR name[64] = {};
     SQLSMALLINT length = 0;
     SQLGetInfo(db_.DatabaseHandle(), SQL_DBMS_NAME, name, sizeof name, &length);
-    // Any engine but SQLite keeps the schema's INTEGER keys in 32 bits.
     const std::string_view dbms(reinterpret_cast<const char*>(name));
     sqlite_ = dbms.find("SQLite") != std::string_view::npos;
-    largest_id_ = sqlite_ ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int32_t>::max();
+    // SQLite's keys would hold 64 bits, but the reader, BatchCat and the
+    // run take none beyond 32.
+    largest_id_ = std::numeric_limits<std::int32_t>::max();
   }
   return largest_id_;
 }

@@ -118,8 +118,9 @@ class CatalogueLoader {
   // Ends the transaction BeginTransaction began, storing nothing of it.
   void Rollback() noexcept;
 
-  // The largest record id the catalogue's key columns hold: those of
-  // PostgreSQL are 32-bit INTEGERs, SQLite's hold 64 bits.
+  // The largest record id the program takes on any engine, 2147483647:
+  // the reader, BatchCat and the run take 32-bit record numbers, as the
+  // PostgreSQL schema's INTEGER keys hold them.
   std::int64_t LargestId();
 
   // Brings the planner's figures for the tables a load fills up to date.
@@ -176,6 +177,11 @@ class CatalogueLoader {
   std::vector<FileLoad> Load(const std::vector<LoadInput>& inputs, const LoadOptions& options = {});
   // Load of one file.
   FileLoad LoadFile(RecordKind kind, const std::string& path, const LoadOptions& options = {});
+  // What the last Load said of the catalogue rather than of a file: how
+  // many records of a kind it holds under ids above LargestId, which
+  // nothing of the program reaches (a catalogue loaded before the loader
+  // kept to them).
+  const std::vector<std::string>& CatalogueLines() const { return catalogue_lines_; }
 
   // Stores `record` under `id`: its segments, master row and creation row.
   void StoreRecord(RecordKind kind, std::int64_t id, std::string_view record, const RecordRows& rows = {});
@@ -205,9 +211,10 @@ class CatalogueLoader {
   std::optional<std::string> StoreUnderSavepoint(RecordKind kind, std::int64_t id, std::string_view copy,
                                                  const RecordRows& rows, CatalogueIndexer* indexer,
                                                  std::string& index_error);
-  // The highest id of a kind the catalogue holds, 0 when none; whether it
-  // holds `id`.
+  // The highest id of a kind the catalogue holds at or below LargestId, 0
+  // when none; how many it holds above; whether it holds `id`.
   std::int64_t HighestStoredId(RecordKind kind);
+  std::int64_t StoredAboveLargest(RecordKind kind);
   bool Holds(RecordKind kind, std::int64_t id);
 
   ilsreader::QuorleDllClass6& db_;
@@ -216,6 +223,7 @@ class CatalogueLoader {
   SQLHDBC runner_connection_ = SQL_NULL_HDBC;
   std::int64_t largest_id_ = 0;  // 0 until asked
   bool sqlite_ = false;          // known with largest_id_
+  std::vector<std::string> catalogue_lines_;
 };
 
 }  // namespace quillmend::tools

@@ -394,8 +394,15 @@ std::vector<CatalogueLoader::FileLoad> CatalogueLoader::Load(const std::vector<L
   std::vector<FileLoad> loads;
   try {
     LoadState state;
+    catalogue_lines_.clear();
     for (const RecordKind kind : {RecordKind::kBibliographic, RecordKind::kAuthority, RecordKind::kHoldings}) {
       state.catalogue_highest[KindIndex(kind)] = HighestStoredId(kind);
+      // New ids go on from the highest the program can reach; those above
+      // stay where they are, out of its reach.
+      if (const std::int64_t above = StoredAboveLargest(kind); above > 0)
+        catalogue_lines_.push_back("the catalogue holds " + std::to_string(above) + " " + KindWord(kind) +
+                                   " record(s) under ids above " + std::to_string(LargestId()) +
+                                   ", which no request reaches: such a catalogue should be made afresh");
     }
     if (options.ids == IdRule::kAssign) PlanIds(ordered, state);
     std::vector<bool> left_holdings;

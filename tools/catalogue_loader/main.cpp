@@ -64,8 +64,9 @@ constexpr std::string_view kUsage =
     "                      for the records stored, as the reader's searches\n"
     "                      read them\n"
     "  --ids assign        (the default) a record keeps its 001 as its id when\n"
-    "                      that is a number the catalogue's ids hold and neither\n"
-    "                      the catalogue nor an earlier record of the load has;\n"
+    "                      that is a number from 1 to 2147483647 (the largest\n"
+    "                      the program takes, on any engine) and neither the\n"
+    "                      catalogue nor an earlier record of the load has it;\n"
     "                      any other gets the next id above all of theirs, in\n"
     "                      file order: its stored copy's 001 becomes the id, and\n"
     "                      an 035 $a keeps the file's 001 (after its 003 in\n"
@@ -265,6 +266,7 @@ int main(int argc, char** argv) {
       if (index) indexer.emplace(loader.Runner());
       options.indexer = indexer ? &*indexer : nullptr;
       loads = loader.Load(inputs, options);
+      for (const std::string& line : loader.CatalogueLines()) std::cerr << "qm_load_catalogue: " << line << "\n";
       Report(loads);
       if (indexer) {
         loader.AnalyzeTables();
