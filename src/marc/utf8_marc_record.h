@@ -1274,10 +1274,11 @@ class Utf8MarcRecordClass : private internal::RecordStorage {
   // outside 0 to 5 and for a format the form does not serve (holdings under
   // 1, 3 and 5; anything but a bibliographic format under 2 and 4).
   std::string XMLRecordOut(std::int32_t sForm);
-  // How many octets of the record's texts the last XMLRecordOut wrote as
-  // U+FFFD, which every document holds in their place: octets outside
-  // well-formed UTF-8 and the C0 controls XML 1.0 does not allow (all but
-  // TAB, LF and CR). 0 before the first call and for an empty document.
+  // How many octets or characters of the record's texts the last
+  // XMLRecordOut wrote as U+FFFD, which every document holds in their place:
+  // octets outside well-formed UTF-8, the C0 controls XML 1.0 does not allow
+  // (all but TAB, LF and CR) and the non-characters U+FFFE and U+FFFF. 0
+  // before the first call and for an empty document.
   int XMLRecordOutReplacements() const { return xml_record_out_replacements_; }
   // `sInputString` between double quotes, nothing escaped.
   std::string AddQuotes(std::string_view sInputString) const;
@@ -1285,9 +1286,10 @@ class Utf8MarcRecordClass : private internal::RecordStorage {
   // blank (sTag may carry attributes); neither is escaped.
   std::string XmlTags(std::string_view sTag, std::string_view sText) const;
   // `sText` as XML text: "<", ">", "&", the double quote and the apostrophe
-  // as references; in UTF-8 mode every octet outside well-formed UTF-8 and
-  // every C0 control but TAB, LF and CR as U+FFFD; outside it those
-  // controls dropped but the escape, which MARC-8 text needs.
+  // as references; in UTF-8 mode every octet outside well-formed UTF-8,
+  // every C0 control but TAB, LF and CR, and U+FFFE and U+FFFF as U+FFFD;
+  // outside it those controls dropped but the escape, which MARC-8 text
+  // needs.
   std::string XmlConditionText(std::string_view sText) const;
   // What the MODS handle identifier of an 856 $9 puts before the object
   // number: the resolver's address and the collection's path; "" unless set.

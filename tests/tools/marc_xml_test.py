@@ -6,7 +6,7 @@ set, on files of damaged records (made by tools/make_damaged_marc.py), and
 checks that it writes one document per record it counts as written, that
 libxml2 (xmllint) parses each of them, that its lines name the file and the
 record, and that the exit status says what they say: 0 all written as read,
-3 all written but some repaired or with octets written as U+FFFD, 1 some not
+3 all written but some repaired or with text written as U+FFFD, 1 some not
 written. Also its --help, a usage error and a file it cannot read.
 
     marc_xml_test.py --generator GEN --marc-xml TOOL
@@ -30,7 +30,7 @@ def fail(what):
 LINE = re.compile(rb"^(?P<file>.*?): (?:record (?P<n>\d+) at byte (?P<at>\d+): (?P<kind>repaired|not written): "
                   rb"(?P<why>.*)|Byte (?P<byte>\d+): (?P<reader>.*)|(?P<summary>\d+ records read.*))$")
 SUMMARY = re.compile(rb"^(\d+) records read, (\d+) written \((\d+) of them repaired\), (\d+) not written")
-REPLACED = re.compile(rb"^\d+ octets? written as U\+FFFD")
+REPLACED = re.compile(rb"^\d+ written as U\+FFFD")
 
 TOOL_ENV = dict(os.environ)
 

@@ -43,7 +43,7 @@ constexpr std::string_view kUsage =
     "  --own-set  hold each record in its own set rather than in UTF-8\n"
     "  --help     print this and exit\n"
     "Exit status: 0 all written as read, 3 all written but some repaired or\n"
-    "with octets written as U+FFFD, 1 some not written, 2 usage error.\n";
+    "with text written as U+FFFD, 1 some not written, 2 usage error.\n";
 
 int Usage() {
   std::cerr << kUsage;
@@ -56,8 +56,8 @@ std::string Repairs(const quillmend::marc::Utf8MarcRecordClass& record) {
   std::string repairs = record.MarcRecordInRepairText();
   if (const int replaced = record.XMLRecordOutReplacements(); replaced > 0) {
     if (!repairs.empty() && repairs.back() != '\n') repairs += '\n';
-    repairs += std::to_string(replaced) + (replaced == 1 ? " octet" : " octets") +
-               " written as U+FFFD: not well-formed UTF-8, or a control XML does not allow";
+    repairs += std::to_string(replaced) + " written as U+FFFD: octets not well-formed UTF-8, or controls or "
+               "non-characters XML does not allow";
   }
   return repairs;
 }

@@ -43,14 +43,15 @@ inline constexpr std::string_view kDcmesSystemId =
 // ----- text -----
 
 // What the escaping writes in place of an octet outside well-formed UTF-8,
-// or a C0 control XML 1.0 does not allow: a control no escaped text holds,
-// which XMLRecordOut's exit turns into U+FFFD and counts.
+// a C0 control XML 1.0 does not allow, or the non-character U+FFFE or
+// U+FFFF: a control no escaped text holds, which XMLRecordOut's exit turns
+// into U+FFFD and counts.
 inline constexpr char kReplacementMark = '\x01';
 inline constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 
 // Appends UTF-8 `text` as XML text: the five reserved characters as
-// references, and each octet outside well-formed UTF-8 and each C0 control
-// but TAB, LF and CR as kReplacementMark.
+// references, and each octet outside well-formed UTF-8, each C0 control
+// but TAB, LF and CR, and each U+FFFE and U+FFFF as kReplacementMark.
 void AppendEscaped(std::string& out, std::string_view text);
 // XmlConditionText outside UTF-8: the five as references, the C0 controls
 // XML 1.0 does not allow dropped but the escape, which MARC-8 text needs.

@@ -167,6 +167,12 @@ std::string_view ReferenceOf(char c) {
   }
 }
 
+// Whether the well-formed character at `i` is U+FFFE or U+FFFF.
+bool IsXmlNonCharacterAt(std::string_view text, size_t i) {
+  return static_cast<unsigned char>(text[i]) == 0xEF && i + 2 < text.size() &&
+         static_cast<unsigned char>(text[i + 1]) == 0xBF && (static_cast<unsigned char>(text[i + 2]) | 1) == 0xBF;
+}
+
 // Each run between its line breaks and tabs (which the conversion would
 // mark as controls) converted as the text of a field.
 std::string HeldTextInUtf8(Utf8MarcRecordClass& r, std::string_view text) {
@@ -204,11 +210,17 @@ void AppendEscaped(std::string& out, std::string_view text) {
         bad = first == std::string_view::npos ? text.size() : i + first;
         checked = bad + 1;
       }
-      if (i != bad) continue;
+      // U+FFFE and U+FFFF are well-formed UTF-8 that XML holds no more
+      // than a control: the character's three octets give one mark.
+      if (i != bad && !IsXmlNonCharacterAt(text, i)) continue;
     }
     out.append(text.data() + run, i - run);
     run = i + 1;
-    if (kind == kReference) {
+    if (kind == kHigh && i != bad) {
+      out += kReplacementMark;
+      i += 2;
+      run = i + 1;
+    } else if (kind == kReference) {
       out += ReferenceOf(text[i]);
     } else {
       out += kReplacementMark;

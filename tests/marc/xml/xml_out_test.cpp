@@ -49,6 +49,10 @@ TEST(XmlEscaping, OctetsXmlCannotHoldBecomeReplacementCharacters) {
       {"\xED\xA0\x80", R R R},                    // a surrogate
       {"\xF4\x90\x80\x80", R R R R},              // past U+10FFFF
       {"\xFF\xE2\x82\xAC", R "\xE2\x82\xAC"},
+      // The two non-characters XML does not allow, each one replacement;
+      // the characters beside them are allowed.
+      {"a\xEF\xBF\xBE" "b\xEF\xBF\xBF" "c\xEF\xBF\xBC\xEF\xB7\x90", "a" R "b" R "c\xEF\xBF\xBC\xEF\xB7\x90"},
+      {"\xEF\xBF", R R},
   };
 #undef R
   for (const Case& c : cases) EXPECT_TRUE(SameBytes(r.XmlConditionText(c.text), c.escaped)) << c.text;
@@ -231,8 +235,9 @@ TEST(XmlRecordOut, EveryDocumentIsWellFormedAndCountsItsReplacements) {
         "500    $\xB9" "coded oddly", "650  0 $aCoffee$vPoetry\x82.", "856 40 $uhttp://example.org/\xE2\x82"},
        7},
       {"00000nz  a2200000n  4500",
-       {"001 a\x02", "008 990315n| azannaabn          |a aaa      ", "100 1  $aName\xB9", "400 1  $aOther\x1F"},
-       2},
+       {"001 a\x02", "008 990315n| azannaabn          |a aaa      ", "100 1  $aName\xB9", "400 1  $aOther\x1F",
+        "670    $aSource\xEF\xBF\xBF"},
+       3},
   };
   for (const Case& c : cases) {
     Utf8MarcRecordClass r;
