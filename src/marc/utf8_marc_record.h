@@ -1317,21 +1317,24 @@ class Utf8MarcRecordClass : private internal::RecordStorage {
   std::string XmlRecordOutGenreSection(std::string& sOut, std::string_view sCrlfTabTab);
 
   // Replaces the held record with the first record of a MARCXML text,
-  // read as XML (elements by their local name, whatever their prefix): its
-  // leader's type, level, status, control type and positions 17-19 (as the
-  // format has them), control fields and data fields with their subfields,
-  // references decoded and subfield text decomposed first. Fields without
-  // a tag, subfields without a code and elements of other names are passed
-  // over. "" gives an empty record; so do a text without a leader and one
-  // whose elements do not nest (an end tag missing or without its start
-  // tag, the text ending inside markup) or nest more than 16 levels deep
-  // inside the record, each with its reason in XmlRecordInErrorText.
-  // Outside UTF-8 mode the record is read as UTF-8 and then translated into
-  // the output set.
+  // read as XML (elements by their local name, whatever their prefix): the
+  // record MarcRecordIn gives for its leader (leader/09 "a", the text being
+  // UTF-8, and then as the object's set makes it) and its control and data
+  // fields in the order written, texts with their references decoded and
+  // line breaks removed. A field whose tag is not three digits, a subfield
+  // without a code and, in texts, the C0 controls XML does not allow
+  // (read as U+FFFD) are said in MarcRecordInRepairText, after the load's
+  // own notes; elements of other names are passed over. "" gives an empty
+  // record; so do a text without a leader element or with one of other
+  // than 24 octets, one whose elements do not nest (an end tag missing or
+  // without its start tag, the text ending inside markup, an attribute
+  // value holding "<") or nest more than 16 levels deep inside the record,
+  // and one the exchange format cannot hold, each with its reason in
+  // XmlRecordInErrorText.
   void XmlRecordIn(std::string_view vNewValue);
   // Why the last XmlRecordIn left the record empty, with the byte offset
-  // (from 0) in its text where that was found; "" when it read a record or
-  // was given "".
+  // (from 0) in its text where that was found ("the record holds no field"
+  // when it read none); "" when it read a record or was given "".
   const std::string& XmlRecordInErrorText() const { return xml_in_error_text_; }
   // XmlRecordIn after mending faulty diacritics: style 1 turns the
   // Windows-1252 spacing tilde, diaeresis, acute and cedilla that are not
@@ -1432,11 +1435,6 @@ class Utf8MarcRecordClass : private internal::RecordStorage {
   // tag's `number` is -1 for a tag not of three digits.
   bool LoadPlainField(LoadState& load, std::string_view tag, int number, std::string_view data);
   bool LoadPlainControlField(LoadState& load, std::string_view tag, int number, std::string_view data);
-  // A data field of MARCXML (XmlRecordIn), tag `number` of three digits,
-  // two indicators, stored as FldAdd(tag, indicators, "") and SfdAdd of
-  // each subfield store it; false, with nothing done, leaves it to them.
-  bool LoadPlainXmlField(LoadState& load, std::string_view tag, int number, std::string_view indicators,
-                         const std::vector<internal::XmlSubfield>& subfields);
   FieldEntry& AppendLoadedField(LoadState& load, FieldEntry& next, std::string_view tag, const char* indicators,
                                 std::string_view key);
   bool SplitDecomposed(LoadState& load, std::string_view tag, int number, std::string_view stored_ind,

@@ -1,17 +1,18 @@
 #!/usr/bin/env python3
-"""marc_roundtrip reads the MARCXML another system writes.
+"""marc_roundtrip reads the MARCXML another system writes, and our own.
 
 Writes a sample of records (tools/make_marc_sample.py; QM_MARC_SAMPLE names
 a larger file instead) in UTF-8 twice with yaz-marcdump, as exchange format
 and as MARCXML (one collection with no declaration, its records in the
 default namespace), and runs marc_roundtrip on both. Both runs must write
 every record, the same count as the sample, with exit status 0, and each
-record read from MARCXML must hold the fields of the same record read from
-exchange format (compared in tag order: the XML reader adds its fields in
-the order the record object places new fields) and the same leader but for
-leader/09, which yaz leaves blank in exchange format.
+record read from MARCXML must be the same record read from exchange format,
+octet for octet but leader/09, which yaz leaves blank in exchange format.
+The same holds for the MARCXML marc_xml writes of the sample (one document
+a record), read back against the sample turned into UTF-8 by marc_convert.
 
-    marcxml_roundtrip_test.py --generator GEN --roundtrip TOOL [--yaz YAZ_MARCDUMP]
+    marcxml_roundtrip_test.py --generator GEN --roundtrip TOOL --marc-xml TOOL
+                              --convert TOOL [--yaz YAZ_MARCDUMP]
 """
 
 import argparse
@@ -32,17 +33,6 @@ def records(data):
     return out
 
 
-def fields(record):
-    """(tag, field bytes) of each directory entry, stably sorted by tag."""
-    base = int(record[12:17])
-    found = []
-    for at in range(24, base - 1, 12):
-        entry = record[at:at + 12]
-        length, start = int(entry[3:7]), int(entry[7:12])
-        found.append((entry[:3], record[base + start:base + start + length]))
-    return sorted(found, key=lambda f: f[0])
-
-
 def run(command, **kwargs):
     return subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=False, **kwargs)
 
@@ -51,6 +41,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--generator", required=True)
     parser.add_argument("--roundtrip", required=True)
+    parser.add_argument("--marc-xml", required=True)
+    parser.add_argument("--convert", required=True)
     parser.add_argument("--yaz", default="yaz-marcdump")
     args = parser.parse_args()
     failures = []
@@ -62,11 +54,17 @@ def main():
                            stdout=subprocess.DEVNULL)
         count = len(records(open(sample, "rb").read()))
         written = {}
-        for form in ("marc", "marcxml"):
+        for form in ("marc", "marcxml", "ours", "utf-8"):
             converted = os.path.join(work, "sample." + form)
-            with open(converted, "wb") as out:
-                subprocess.run([args.yaz, "-f", "MARC-8", "-t", "UTF-8", "-o", form, sample], stdout=out,
-                               check=True)
+            if form in ("marc", "marcxml"):
+                with open(converted, "wb") as out:
+                    subprocess.run([args.yaz, "-f", "MARC-8", "-t", "UTF-8", "-o", form, sample], stdout=out,
+                                   check=True)
+            else:
+                tool = [args.marc_xml] if form == "ours" else [args.convert, "--to", "U"]
+                made = run(tool + ["-o", converted, sample])
+                if made.returncode != 0:
+                    failures.append("%s: exit status %d\n%s" % (tool[0], made.returncode, made.stderr.decode()[-2000:]))
             back = os.path.join(work, form + ".back")
             result = run([args.roundtrip, "--keep-fields", "-o", back, converted])
             if result.returncode != 0:
@@ -76,18 +74,20 @@ def main():
             if len(written[form]) != count:
                 failures.append("marc_roundtrip wrote %d records of the %s file, not %d" %
                                 (len(written[form]), form, count))
-        if not failures:
-            for number, (plain, xml) in enumerate(zip(written["marc"], written["marcxml"]), 1):
-                if plain[:9] + plain[10:24] != xml[:9] + xml[10:24] or fields(plain) != fields(xml):
+        for exchange, xml in (("marc", "marcxml"), ("utf-8", "ours")):
+            if failures:
+                break
+            for number, (plain, read) in enumerate(zip(written[exchange], written[xml]), 1):
+                if plain[:9] + plain[10:] != read[:9] + read[10:]:
                     failures.append("record %d differs:\n  from exchange format %r\n  from MARCXML        %r" %
-                                    (number, plain, xml))
+                                    (number, plain, read))
                     if len(failures) >= 5:
                         break
     for failure in failures:
         print("FAIL: " + failure, file=sys.stderr)
     if failures:
         return 1
-    print("%d records read back from MARCXML as from exchange format" % count)
+    print("%d records read back from yaz's MARCXML and ours as from exchange format" % count)
     return 0
 
 

@@ -9,8 +9,7 @@
 //
 //   marc_roundtrip [--no-decompose] [--keep-fields] [-o OUT] FILE
 //
-//   --no-decompose  leave precomposed UTF-8 characters of exchange-format
-//                   records as they are (MARCXML text is always decomposed)
+//   --no-decompose  leave precomposed UTF-8 characters as they are
 //   --keep-fields   switch off the options that drop or change fields
 //                   (035s repeating the 001, duplicate OCLC numbers)
 //
@@ -37,8 +36,7 @@ constexpr std::string_view kUsage =
     "Loads each record of FILE (exchange format, segmented or MARCXML) and writes\n"
     "it back in exchange format, to OUT or standard output; says on standard\n"
     "error what was repaired or not written.\n"
-    "  --no-decompose  leave precomposed UTF-8 characters of exchange-format\n"
-    "                  records as they are\n"
+    "  --no-decompose  leave precomposed UTF-8 characters as they are\n"
     "  --keep-fields   keep 035s repeating the 001 and duplicate OCLC numbers\n"
     "  --help          print this and exit\n"
     "Exit status: 0 all written as read, 3 all written but some repaired,\n"

@@ -2,8 +2,6 @@
 // MarcRecordIn's stack and is handed to the steps of the load; the general
 // path's steps that serve a load as well as later edits (FldAdd, SfdAdd,
 // the split) see it through the record's `load_`, null outside a load.
-// XmlRecordIn keeps one too while it adds a record's fields, for the bound
-// on their keys and the deferred forms alone.
 #pragma once
 
 #include <array>
@@ -85,14 +83,6 @@ struct LoadState {
     at = area_base + static_cast<std::uint32_t>(offset);
     return offset < area.size() && text.size() <= area.size() - offset;
   }
-};
-
-// A subfield of a MARCXML data field as XmlRecordIn hands it to the own
-// path (LoadPlainXmlField): its code, and its text decomposed, its line
-// breaks removed and its references decoded.
-struct XmlSubfield {
-  char code;
-  std::string_view text;
 };
 
 // The octets a split reads past a text it stores: whole blocks of 64 from

@@ -103,7 +103,7 @@ struct RecordStorage {
     bool deleted = false;
     bool boolean1 = false;
     bool boolean2 = false;
-    // Stored by a load's own path (LoadPlainField, LoadPlainXmlField), so
+    // Stored by a load's own path (LoadPlainField), so
     // that a text that decomposition after an exchange load changes can be
     // split again the same way.
     bool plain_load = false;
@@ -245,7 +245,7 @@ struct RecordStorage {
   std::string norm_scratch_;           // the forms being made
   std::string naco_scratch_;
   // The running load's state (exchange/load_state.h), on MarcRecordIn's
-  // (or XmlRecordIn's) stack; null outside a load. Only the steps the general path shares with
+  // stack; null outside a load. Only the steps the general path shares with
   // later edits read it here: the load's own steps are handed it.
   const internal::LoadState* load_ = nullptr;
   // Room of a load's decomposition notes, kept at its size.

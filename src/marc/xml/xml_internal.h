@@ -49,6 +49,11 @@ inline constexpr std::string_view kDcmesSystemId =
 inline constexpr char kReplacementMark = '\x01';
 inline constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 
+// The text of MARCXML in as XmlUnconditionText gives it in UTF-8 mode,
+// with the numeric forms: references decoded, CR and LF removed, the
+// no-break space a blank.
+std::string DecodeReferences(std::string_view text);
+
 // Appends UTF-8 `text` as XML text: the five reserved characters as
 // references, and each octet outside well-formed UTF-8, each C0 control
 // but TAB, LF and CR, and each U+FFFE and U+FFFF as kReplacementMark.

@@ -9,9 +9,11 @@
 // or nest more than 16 levels deep is refused whole, with the reason in
 // XmlRecordInErrorText: guessing where a lost end tag belonged would make
 // fields of other fields' pieces, and time and memory stay linear in the
-// text. Within a sound record what cannot be used (a field without a tag, a
-// subfield without a code, elements of other names) is passed over, as
-// before.
+// text. A sound record is written in the exchange format and loaded as
+// one, so that it is the record that load gives for the same leader and
+// fields; what of it cannot be used (a field without a tag of three
+// digits, a subfield without a code) is dropped with a note, and elements
+// of other names are passed over.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -23,11 +25,12 @@
 
 #include "charset/utf8_char_class.h"
 #include "charset/utf8_encode.h"
+#include "common/ascii.h"
 #include "marc/convert/convert_internal.h"
-#include "marc/exchange/load_state.h"
-#include "marc/order/order_internal.h"
 #include "marc/record/byte_scan.h"
+#include "marc/record/record_internal.h"
 #include "marc/utf8_marc_record.h"
+#include "marc/xml/xml_internal.h"
 
 namespace quillmend::marc {
 
@@ -108,17 +111,21 @@ struct Span {
 
 struct ParsedSubfield {
   char code;
-  Span text;  // as written, references kept (see MarcXmlScan::Capture)
+  bool has_code;  // a code attribute of one octet at least
+  Span text;      // as written, references kept (see MarcXmlScan::Capture)
+  size_t at;      // the start tag's byte in the text
 };
 
 struct ParsedField {
   std::string tag;
+  bool has_tag = false;
   char ind1 = ' ';
   char ind2 = ' ';
-  bool control = false;
-  Span text;  // a control field's
+  bool control = false;  // a controlfield element
+  Span text;             // a control field's
   size_t first_subfield = 0;
   size_t subfields = 0;
+  size_t at = 0;  // the start tag's byte in the text
 };
 
 // What one record of the text holds, as written. `error` is the reason it
@@ -379,8 +386,8 @@ class MarcXmlScan {
   bool CommonAttributes(size_t& p);
   bool Attributes(size_t open, size_t& p, bool& self_closing);
   bool AttributeValue(size_t open, size_t& p, std::string* value);
-  void Begin(std::string_view local, size_t level);
-  void BeginField(bool control, size_t level);
+  void Begin(std::string_view local, size_t level, size_t open);
+  void BeginField(bool control, size_t level, size_t open);
   void End(size_t level);
 
   std::string_view t_;
@@ -449,7 +456,7 @@ bool MarcXmlScan::PlainSubfieldStart(size_t open) {
   ParsedField& f = out_.fields.back();
   if (inside > kMaxLevels || f.control) return false;
   open_.push_back({std::string_view(at, n), open});
-  out_.subfields.push_back({code, {out_.texts.size(), 0}});
+  out_.subfields.push_back({code, true, {out_.texts.size(), 0}, open});
   ++f.subfields;
   taking_ = Taking::kSubfield;
   taking_level_ = level;
@@ -481,7 +488,9 @@ bool MarcXmlScan::PlainDataFieldStart(size_t open) {
   field_level_ = level;
   ParsedField& f = out_.fields.emplace_back();
   f.first_subfield = out_.subfields.size();
+  f.at = open;
   f.tag.assign(a + 6, 3);
+  f.has_tag = true;
   f.ind1 = a[17];
   f.ind2 = a[26];
   p_ = open + 1 + n + 29;
@@ -500,7 +509,7 @@ bool MarcXmlScan::StartTag(size_t open) {
     return Fail("<" + std::string(name) + "> at byte " + std::to_string(open) + " lies more than " +
                 std::to_string(kMaxLevels) + " element levels deep");
   open_.push_back({name, open});
-  Begin(LocalName(name), level);
+  Begin(LocalName(name), level, open);
   if (taking_ == Taking::kSubfield && taking_level_ == level && !self_closing) subfield_name_ = name;
   if (field_level_ == level && !out_.fields.back().control && !self_closing) data_field_name_ = name;
   if (self_closing) {
@@ -579,6 +588,11 @@ bool MarcXmlScan::AttributeValue(size_t open, size_t& p, std::string* value) {
     const size_t end = t_.find(t_[p], p + 1);
     if (end == kNone) return CutShort(open, "start tag");
     raw = t_.substr(p + 1, end - p - 1);
+    // No value holds a "<": one that runs into one has lost its closing
+    // quote, and would take the markup after it for its text.
+    if (const size_t lt = raw.find('<'); lt != kNone)
+      return Fail("the start tag at byte " + std::to_string(open) + " has an attribute value that runs into the \"<\" at byte " +
+                  std::to_string(p + 1 + lt));
     p = end + 1;
   } else {
     // Unquoted, as HTML allows: to white space or the tag's end.
@@ -605,21 +619,22 @@ bool MarcXmlScan::AttributeValue(size_t open, size_t& p, std::string* value) {
 }
 
 // An element begins at `level` of open_ (already pushed).
-void MarcXmlScan::Begin(std::string_view local, size_t level) {
+void MarcXmlScan::Begin(std::string_view local, size_t level, size_t open) {
   if (taking_ != Taking::kNothing) return;  // markup inside a text: its text is taken
   if (field_level_ != kNone) {
-    // Subfields are the data field's own children.
+    // Subfields are the data field's own children. One without a code is
+    // taken too, to be said dropped with its text.
     ParsedField& f = out_.fields.back();
     if (f.control || level != field_level_ + 1 || !NameIs(local, "subfield")) return;
-    if (!attributes_.has_code || attributes_.code.empty()) return;
-    out_.subfields.push_back({attributes_.code[0], {out_.texts.size(), 0}});
+    const bool has_code = attributes_.has_code && !attributes_.code.empty();
+    out_.subfields.push_back({has_code ? attributes_.code[0] : '\0', has_code, {out_.texts.size(), 0}, open});
     ++f.subfields;
     taking_ = Taking::kSubfield;
     taking_level_ = level;
     return;
   }
   if (NameIs(local, "datafield") || NameIs(local, "controlfield")) {
-    BeginField(local[0] == 'c', level);
+    BeginField(local[0] == 'c', level, open);
   } else if (NameIs(local, "leader")) {
     if (out_.has_leader) return;
     out_.has_leader = true;
@@ -632,12 +647,14 @@ void MarcXmlScan::Begin(std::string_view local, size_t level) {
   }
 }
 
-void MarcXmlScan::BeginField(bool control, size_t level) {
+void MarcXmlScan::BeginField(bool control, size_t level, size_t open) {
   field_level_ = level;
   ParsedField& f = out_.fields.emplace_back();
   f.control = control;
   f.first_subfield = out_.subfields.size();
-  if (attributes_.has_tag) f.tag = attributes_.tag;
+  f.at = open;
+  f.has_tag = attributes_.has_tag;
+  if (f.has_tag) f.tag = attributes_.tag;
   if (control) {
     f.text = {out_.texts.size(), 0};
     taking_ = Taking::kControl;
@@ -662,183 +679,165 @@ bool IsThreeDigitTag(std::string_view tag) {
   return true;
 }
 
-// The positions of the text's leader a record of the format takes over:
-// status, type of control and those of 17-19 the format has.
-std::string_view LeaderPositionsKept(std::string_view format) {
-  if (format == "A") return "\x05\x08\x11";
-  if (format == "H") return "\x05\x08\x11\x12";
-  if (format.size() == 1 && std::string_view("BDFMPSU").find(format[0]) != std::string_view::npos)
-    return "\x05\x08\x11\x12\x13";
-  return "\x05\x08";
-}
-
-// Text that XmlUnconditionText changes: one holding a reference, a line
-// break, or the lead of the no-break space it makes a blank.
-bool Referenced(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) {
-    return c == '&' || c == '\r' || c == '\n' || static_cast<unsigned char>(c) == 0xC2;
-  });
-}
-
-// What of a subfield's treatment its text needs, found in one pass.
-struct Treatment {
-  bool decompose = false;  // an octet of a character beyond ASCII
-  bool line_breaks = false;
-  bool references = false;  // "&", or the lead of the no-break space
-};
-
-// `readable_end`: the end of the text `text` lies in, which the tests may
-// read up to.
-Treatment TreatmentOf(std::string_view text, const char* readable_end) {
-  // Most texts need none: one test of every octet, in blocks.
-  static constexpr scan::Either kTreated{scan::Either{scan::HighOctet{}, scan::Octet{'&'}},
-                                         scan::Either{scan::Octet{'\r'}, scan::Octet{'\n'}}};
-  if (!scan::Any(text, kTreated, readable_end)) return {};
-  // One that does, nearly always for its characters beyond ASCII: a block
-  // test for each need, not a branch on every octet.
-  Treatment t;
-  t.decompose = scan::Any(text, scan::HighOctet{}, readable_end);
-  t.line_breaks = scan::Any(text, scan::Either{scan::Octet{'\r'}, scan::Octet{'\n'}}, readable_end);
-  t.references = scan::Any(text, scan::Octet{'&'}, readable_end) ||
-                 (t.decompose && scan::Any(text, scan::Octet{0xC2}, readable_end));
-  return t;
-}
-
-// A new record of the leader's kinds, with the leader positions the
-// format takes from the text.
-void NewRecordOfLeader(Utf8MarcRecordClass& r, std::string_view raw) {
-  std::string leader;
-  AppendXmlDecoded(raw, leader);
-  // Positions 06 and 07 make the record; a leader cut short gives what it
-  // holds.
-  const auto at = [&](size_t i) { return i < leader.size() ? std::string_view(leader).substr(i, 1) : std::string_view(); };
-  r.NewRecord(at(6), at(7));
-  for (const char position : LeaderPositionsKept(r.MarcRecordFormat())) {
-    const std::string_view value = at(static_cast<size_t>(position));
-    if (!value.empty()) r.ChangeLeaderValue(position, value);
-  }
-}
-
-// Adds a field the scan found: false when FldAdd left it out for want of
-// room (it writes a second 008 over the first, and takes no tag but one of
-// three digits).
-bool AddField(Utf8MarcRecordClass& r, const ParsedField& f, std::string_view ind, std::string_view text) {
-  const int before = r.FldCount();
-  r.FldAdd(f.tag, ind, text, false);
-  return r.FldCount() > before || f.tag == "008" || !IsThreeDigitTag(f.tag);
-}
-
-std::string NoRoomForFields() {
-  return "the record holds more fields than a record can (" + std::to_string(Utf8MarcRecordClass::kMaxEntries) +
-         ")";
-}
-
 std::string_view SpanText(const ParsedRecord& parsed, Span s) {
   return s.direct != nullptr ? std::string_view(s.direct, s.size) : std::string_view(parsed.texts).substr(s.at, s.size);
 }
 
-// The control fields the scan found, in the order written, their references
-// decoded; `added(index)` after each field FldAdd adds. "" when every field
-// was added, else why not.
-template <class Added>
-std::string AddControlFields(Utf8MarcRecordClass& r, const ParsedRecord& parsed, const Added& added) {
-  for (const ParsedField& f : parsed.fields) {
-    if (!f.control || f.tag.empty()) continue;
-    const std::string_view raw = SpanText(parsed, f.text);
-    const std::string data = Referenced(raw) ? r.XmlUnconditionText(raw, true) : std::string(raw);
-    if ((f.tag == "005" || f.tag == "008") && r.FldFindFirst(f.tag, "")) {
-      r.FldText(data);
-    } else if (!AddField(r, f, "", data)) {
-      return NoRoomForFields();
-    } else if (r.FldPointer() >= 0) {
-      added(r.FldPointer());
-    }
-  }
-  return {};
+// The end of the text a span's octets lie in, which a block test may read
+// up to.
+const char* ReadableEnd(const ParsedRecord& parsed, Span s) {
+  return s.direct != nullptr ? parsed.read_end : parsed.texts.data() + parsed.texts.size();
 }
 
-// The subfields of a data field, each text decomposed, its line breaks
-// removed and its references decoded, in that order: views of the scan's
-// texts where nothing changes them, else of the texts made here, which
-// last until the next field's.
-class TreatedSubfields {
- public:
-  const std::vector<internal::XmlSubfield>& Of(Utf8MarcRecordClass& r, const ParsedRecord& parsed,
-                                               const ParsedField& f) {
-    made_.clear();
-    subfields_.clear();
-    places_.clear();
-    for (size_t i = f.first_subfield; i < f.first_subfield + f.subfields; ++i) {
-      const ParsedSubfield& sub = parsed.subfields[i];
-      const std::string_view text = SpanText(parsed, sub.text);
-      const Treatment needs =
-          TreatmentOf(text, sub.text.direct != nullptr ? parsed.read_end : parsed.texts.data() + parsed.texts.size());
-      if (!needs.decompose && !needs.line_breaks && !needs.references) {
-        subfields_.push_back({sub.code, text});
-        continue;
-      }
-      bool changed = false;
-      if (needs.decompose) {
-        piece_ = r.DecomposeUnicodeCharactersInString(text, changed);
-      } else {
-        piece_.assign(text);
-      }
-      if (needs.line_breaks) {
-        std::erase(piece_, '\n');
-        std::erase(piece_, '\r');
-      }
-      // What decomposition puts in holds no "&"; a changed text is looked
-      // at again for the lead of a no-break space.
-      const bool references = needs.references || (changed && piece_.find('\xC2') != std::string::npos);
-      places_.push_back({subfields_.size(), made_.size()});
-      made_ += references ? r.XmlUnconditionText(piece_, true) : piece_;
-      subfields_.push_back({sub.code, std::string_view()});
-    }
-    // The texts made are viewed once all are made, the store of them grown.
-    for (size_t i = 0; i < places_.size(); ++i) {
-      const size_t end = i + 1 < places_.size() ? places_[i + 1].at : made_.size();
-      subfields_[places_[i].subfield].text = std::string_view(made_).substr(places_[i].at, end - places_[i].at);
-    }
-    return subfields_;
-  }
-
- private:
-  struct Place {
-    size_t subfield;
-    size_t at;  // in made_
-  };
-  std::vector<internal::XmlSubfield> subfields_;
-  std::vector<Place> places_;
-  std::string made_;
-  std::string piece_;
+// What the reading drops or replaces, said once the record is loaded (the
+// load begins its notes afresh).
+struct XmlNote {
+  std::string subject;
+  std::string what;
 };
 
-// The data fields the scan found, in the order written; `plain(field,
-// number, indicators, subfields)` stores a field as FldAdd and SfdAdd
-// would, or leaves it to them (false); `added(index)` after each field
-// FldAdd adds, with its subfields. "" when every field was added, else why
-// not.
-template <class Plain, class Added>
-std::string AddDataFields(Utf8MarcRecordClass& r, const ParsedRecord& parsed, const Plain& plain,
-                          const Added& added) {
-  TreatedSubfields treated;
-  for (const ParsedField& f : parsed.fields) {
-    // FldAdd takes no other tag, and the subfields would then be added to
-    // the field before. A field without a subfield is none.
-    if (f.control || !IsThreeDigitTag(f.tag) || f.subfields == 0) continue;
-    if (f.subfields >= static_cast<size_t>(Utf8MarcRecordClass::kMaxEntries))
-      return "the " + f.tag + " field holds more subfields than a field can (" +
-             std::to_string(Utf8MarcRecordClass::kMaxEntries - 1) + ")";
-    const char ind[2] = {f.ind1, f.ind2};
-    const std::vector<internal::XmlSubfield>& subfields = treated.Of(r, parsed, f);
-    const int number = (f.tag[0] - '0') * 100 + (f.tag[1] - '0') * 10 + (f.tag[2] - '0');
-    if (plain(f.tag, number, std::string_view(ind, 2), subfields)) continue;
-    if (!AddField(r, f, std::string_view(ind, 2), "")) return NoRoomForFields();
-    const int field = r.FldPointer();
-    for (const internal::XmlSubfield& sub : subfields) r.SfdAdd(std::string_view(&sub.code, 1), sub.text);
-    added(field);
+// A C0 control XML does not allow (all but TAB, LF and CR): in text, be it
+// written as itself or as a reference, a field or subfield would end there
+// in the exchange format.
+bool IsForbiddenControl(unsigned char c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; }
+
+// The controls of a text read as U+FFFD: how many, and the first.
+struct Controls {
+  int count = 0;
+  unsigned char first = 0;
+};
+
+std::string CodePoint(unsigned char c) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  return std::string("U+00") + kHex[c >> 4] + kHex[c & 15];
+}
+
+std::string ControlsNote(std::string_view holder, const Controls& controls) {
+  if (controls.count == 1)
+    return std::string(holder) + " holds the control character " + CodePoint(controls.first) + ", read as U+FFFD";
+  return std::string(holder) + " holds " + std::to_string(controls.count) + " control characters (the first " +
+         CodePoint(controls.first) + "), each read as U+FFFD";
+}
+
+// Appends a field's or subfield's text as the record holds it: its
+// references decoded as XmlUnconditionText decodes them in UTF-8 (line
+// breaks removed, the no-break space a blank), each control XML does not
+// allow read as U+FFFD.
+void AppendText(std::string_view raw, const char* readable_end, std::string& out, Controls& controls) {
+  // Most texts need none of it: one test of every octet, in blocks.
+  static constexpr scan::Either kTreated{scan::Either{scan::Octet{'&'}, scan::Octet{0xC2}}, scan::OctetRange{0, 0x1F}};
+  if (!scan::Any(raw, kTreated, readable_end)) {
+    out.append(raw);
+    return;
   }
-  return {};
+  for (const char c : xml::DecodeReferences(raw)) {
+    if (!IsForbiddenControl(static_cast<unsigned char>(c))) {
+      out += c;
+      continue;
+    }
+    if (controls.count++ == 0) controls.first = static_cast<unsigned char>(c);
+    out += xml::kReplacementCharacter;
+  }
+}
+
+std::string FieldSubject(const ParsedField& f) {
+  std::string subject = "Field ";
+  if (f.has_tag) (subject += IsThreeDigitTag(f.tag) ? f.tag : common::QuotedOctets(f.tag)) += ' ';
+  return subject + "at byte " + std::to_string(f.at);
+}
+
+// Appends the data of a field of three digits as the exchange format holds
+// it, up to its terminator: a data field's indicators (a control field
+// has none) and subfields, each delimiter, code and text; a control
+// field's text. A controlfield element of a data field's tag gets blank
+// indicators, a datafield element of a control field's tag none.
+void AppendFieldData(const ParsedRecord& parsed, const ParsedField& f, std::string& out, std::vector<XmlNote>& notes) {
+  const bool control_tag = f.tag[0] == '0' && f.tag[1] == '0';
+  const auto note = [&](std::string what) { notes.push_back({FieldSubject(f), std::move(what)}); };
+  if (f.control) {
+    if (!control_tag) out += "  ";
+    Controls controls;
+    AppendText(SpanText(parsed, f.text), ReadableEnd(parsed, f.text), out, controls);
+    if (controls.count > 0) note(ControlsNote("its text", controls));
+    return;
+  }
+  if (!control_tag) {
+    for (const auto& [value, name] : {std::pair{f.ind1, "ind1"}, std::pair{f.ind2, "ind2"}}) {
+      const auto c = static_cast<unsigned char>(value);
+      out += c < 0x20 ? ' ' : value;
+      if (c < 0x20) note(std::string(name) + " is the control character " + CodePoint(c) + ", read as a blank");
+    }
+  }
+  for (size_t i = f.first_subfield; i < f.first_subfield + f.subfields; ++i) {
+    const ParsedSubfield& sub = parsed.subfields[i];
+    const auto code = static_cast<unsigned char>(sub.code);
+    if (!sub.has_code || code < 0x20) {
+      note("dropped: the subfield at byte " + std::to_string(sub.at) +
+           (sub.has_code ? ", whose code is the control character " + CodePoint(code) : ", which has no code"));
+      continue;
+    }
+    out += internal::kDelimiter;
+    out += sub.code;
+    Controls controls;
+    AppendText(SpanText(parsed, sub.text), ReadableEnd(parsed, sub.text), out, controls);
+    if (controls.count > 0) note(ControlsNote("$" + std::string(1, sub.code), controls));
+  }
+}
+
+// `value` in `width` decimal digits at `to`. Requires: it fits.
+void PutDigits(char* to, size_t width, size_t value) {
+  for (size_t i = width; i-- > 0; value /= 10) to[i] = static_cast<char>('0' + value % 10);
+}
+
+constexpr size_t kMaxFieldLength = 9999;
+constexpr size_t kMaxRecordLength = 99999;
+
+// The record of the leader (24 octets) and the fields the scan found, in
+// the exchange format, into `out`: the fields of a tag of three digits in
+// the order written, and leader/09 "a", since the text is UTF-8. False,
+// with the reason in `refused`, for a record the format cannot hold.
+// `notes` gets what of the fields is dropped or replaced.
+bool BuildExchange(const ParsedRecord& parsed, std::string_view leader, std::string& out, std::vector<XmlNote>& notes,
+                   std::string& refused) {
+  const size_t entries = static_cast<size_t>(
+      std::count_if(parsed.fields.begin(), parsed.fields.end(), [](const ParsedField& f) { return IsThreeDigitTag(f.tag); }));
+  const size_t base = 24 + 12 * entries + 1;
+  if (base > kMaxRecordLength) {
+    refused = "the record holds more fields than the exchange format can (" + std::to_string(entries) + ")";
+    return false;
+  }
+  out.assign(leader);
+  out.resize(base);
+  out[9] = 'a';
+  out[base - 1] = internal::kEndOfField;
+  size_t entry = 24;
+  for (const ParsedField& f : parsed.fields) {
+    if (!IsThreeDigitTag(f.tag)) {
+      notes.push_back({FieldSubject(f), f.has_tag ? "dropped: its tag attribute is not three digits"
+                                                  : "dropped: it has no tag attribute"});
+      continue;
+    }
+    const size_t start = out.size() - base;
+    AppendFieldData(parsed, f, out, notes);
+    out += internal::kEndOfField;
+    const size_t length = out.size() - base - start;
+    if (length > kMaxFieldLength || out.size() >= kMaxRecordLength) {
+      refused = length > kMaxFieldLength ? "the " + f.tag + " field at byte " + std::to_string(f.at) +
+                                               " is longer than the exchange format holds (" +
+                                               std::to_string(kMaxFieldLength) + " octets)"
+                                         : "the record is longer than the exchange format holds (" +
+                                               std::to_string(kMaxRecordLength) + " octets)";
+      return false;
+    }
+    std::memcpy(out.data() + entry, f.tag.data(), 3);
+    PutDigits(out.data() + entry + 3, 4, length);
+    PutDigits(out.data() + entry + 7, 5, start);
+    entry += 12;
+  }
+  out += internal::kEndOfRecord;
+  PutDigits(out.data(), 5, out.size());
+  PutDigits(out.data() + 12, 5, base);
+  return true;
 }
 
 }  // namespace
@@ -857,70 +856,32 @@ void Utf8MarcRecordClass::XmlRecordIn(std::string_view vNewValue) {
     xml_in_error_text_ = "no leader element";
     return;
   }
-  const auto load = [&] {
-    NewRecordOfLeader(*this, SpanText(parsed, parsed.leader));
-    // FldAdd places each field by its order key. With the load's bound on
-    // the keys added so far it leaves a field last, as most are, without
-    // walking the fields before it: a record of 100,000 fields is read in
-    // linear time.
-    LoadState state(load_decompositions_room_);
-    state.loading_fields = true;
-    const auto added = [this, &state](int field) {
-      if (state.max_key_field < 0 || CompareOrderKeys(fields_[static_cast<size_t>(state.max_key_field)].order_key,
-                                                      fields_[static_cast<size_t>(field)].order_key) < 0)
-        state.max_key_field = field;
-    };
-    for (int i = 0; i < FldCount(); ++i) added(i);
-    struct LoadRunning {  // releases only: the record lets go of the state
-      Utf8MarcRecordClass& record;
-      ~LoadRunning() { record.load_ = nullptr; }
-    } running{*this};
-    load_ = &state;
-    // The comparison forms wait, as a load's do, for someone to need one
-    // (MakePendingForms). Nothing reads one meanwhile: FldAdd and SfdAdd
-    // run, as in a load, and the 005 and 008 are found by their tag alone
-    // and given their text.
-    state.defer_forms = true;
-    std::string refused;
-    try {
-      refused = AddControlFields(*this, parsed, added);
-      const auto plain = [this, &state](std::string_view tag, int number, std::string_view ind,
-                                        const std::vector<internal::XmlSubfield>& subfields) {
-        return LoadPlainXmlField(state, tag, number, ind, subfields);
-      };
-      if (refused.empty()) refused = AddDataFields(*this, parsed, plain, added);
-    } catch (...) {
-      state.defer_forms = false;
-      pending_forms_ = FormsBasisNow();
-      throw;
-    }
-    state.defer_forms = false;
-    pending_forms_ = FormsBasisNow();
-    load_ = nullptr;
-    if (!refused.empty()) {
-      MarcRecordIn("");
-      xml_in_error_text_ = std::move(refused);
-    }
-  };
-  if (Utf8Mode()) {
-    load();
+  std::string leader;
+  AppendXmlDecoded(SpanText(parsed, parsed.leader), leader);
+  if (leader.size() != 24) {
+    xml_in_error_text_ = "the leader element holds " + std::to_string(leader.size()) + " octets, not 24";
     return;
   }
-  // MARCXML is UTF-8: outside UTF-8 mode the record is read in UTF-8 (with
-  // nothing held, the change of set translates nothing) and then
-  // translated into the object's set, as a load is.
+  // The record is the one the exchange format's load gives for the same
+  // leader and fields, in the object's set: the load reads it as UTF-8, as
+  // its leader/09 says, and translates it.
+  std::string record;
+  std::vector<XmlNote> notes;
+  if (!BuildExchange(parsed, leader, record, notes, xml_in_error_text_)) return;
   const std::string held = CharacterSetOut();
-  CharacterSetOut("U");
   try {
-    load();
-    CharacterSetOut(held);
+    MarcRecordIn(record);
   } catch (...) {
     // Whatever stopped the load or its translation (a member's error, the
     // host's hook), the object is left in its set, with an empty record.
     MarcRecordIn("");
-    CharacterSetOut(held);
+    if (CharacterSetOut() != held) CharacterSetOut(held);
     throw;
   }
+  // Each loses something of the record as written: a field, a subfield, a
+  // character.
+  for (const XmlNote& n : notes) NoteRepair(n.subject, n.what, NoteLoss::kSomething);
+  if (FldCount() == 0) xml_in_error_text_ = "the record holds no field";
 }
 
 void Utf8MarcRecordClass::XmlRecordInWithScrewyDiacritics(std::string_view sRecord, std::int32_t lScrewyStyle) {

@@ -14,6 +14,7 @@
 #include "charset/utf8_encode.h"
 #include "marc/generated/xml_references_data.h"
 #include "marc/utf8_marc_record.h"
+#include "marc/xml/xml_internal.h"
 
 namespace quillmend::marc {
 
@@ -145,6 +146,8 @@ std::string Decode(std::string_view text, bool numeric, bool nbsp, bool rtf) {
 }
 
 }  // namespace
+
+std::string xml::DecodeReferences(std::string_view text) { return Decode(text, true, true, false); }
 
 std::string Utf8MarcRecordClass::XmlUnconditionText(std::string_view sText,
                                                     bool bTranslateUnknownAmpsersandNotations) const {

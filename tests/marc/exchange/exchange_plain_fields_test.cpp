@@ -428,10 +428,10 @@ TEST(RecordLoad, FirstSubfieldAFilesAfterItsNonfilingPart) {
   }
 }
 
-// MARCXML in stores most data fields through the own path as well: a
-// record's text, the "TTT II $a...$b..." lines of MarcXml, must give what
-// FldAdd and SfdAdd give it, under every setting that changes what they
-// store, with the same yields.
+// MARCXML in is the exchange format's load of the document's fields: a
+// record's text, the "TTT II $a...$b..." lines of MarcXml, must give by the
+// own path what the general path gives it, under every setting that
+// changes what they store, with the same yields.
 std::string MarcXml(const std::vector<std::string>& lines, std::string_view leader = "01234cam a2200301 i 4500") {
   std::string xml = "<record xmlns=\"http://www.loc.gov/MARC21/slim\"><leader>" + std::string(leader) + "</leader>";
   for (const std::string& line : lines) {
@@ -468,8 +468,7 @@ TEST(RecordLoad, MarcXmlOwnPathGivesWhatTheGeneralPathGives) {
       {"codes placed by a $t",
        MarcXml({"600 10 $aSmith, John.$tWorks.$nNo. 1$xCriticism.", "700 12 $aSmith$tTitle$pPart$lEnglish$n2",
                 "800 1  $aX$tY$vZ$n3$d1900"})},
-      // The first subfield is stored as it stands, even empty; later ones
-      // are trimmed, but in an 010, and dropped when empty.
+      // Empty and blank subfields, blanks around texts, and an 010's.
       {"empty, blank and untrimmed subfields",
        MarcXml({"245 10 $a  Title  $b$c by me $d  ", "500    $a$bNote", "500    $a  ", "500    $b x $a y ",
                 "010    $a   85012345 $b 1 ", "853 00 $81$a$bv.", "853 00 $81$av.", "504    $a$b"})},
@@ -501,7 +500,7 @@ TEST(RecordLoad, MarcXmlOwnPathGivesWhatTheGeneralPathGives) {
       {"035 rules", MarcXml({"001 ocm123", "035    $aocm123", "035    $a(OCoLC)123", "035    $a(OCoLC)00123",
                              "035    $a(Other)5", "245 00 $aT"})},
       {"store packed while the load runs",
-       MarcXml({"500    $a" + std::string(9000, 'x'), "500    $a" + std::string(9000, 'y') + "$b" + std::string(9000, 'z'),
+       MarcXml({"500    $a" + std::string(9000, 'x'), "500    $a" + std::string(9000, 'y'), "500    $b" + std::string(9000, 'z'),
                 "500    $a" + std::string(9000, 'w'), "500    $a" + std::string(9000, 'v'),
                 "500    $a" + std::string(9000, 'u'), "500    $a" + std::string(9000, 't'),
                 "500    $a" + std::string(9000, 's'), "650  0 $aAfter$xthe packing.", "245 10 $aTitle /$cby me."})},

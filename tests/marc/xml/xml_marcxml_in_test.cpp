@@ -23,19 +23,62 @@ std::string Record(std::string_view body, std::string_view leader = kLeader) {
 }
 
 // Tag, indicators and text of each field in record order ("$" for the
-// delimiter), 005 and 008 left out unless asked for.
-std::vector<std::string> Fields(Utf8MarcRecordClass& r, bool fixed = false) {
+// delimiter).
+std::vector<std::string> Fields(Utf8MarcRecordClass& r) {
   std::vector<std::string> fields;
   if (!r.FldMoveTop()) return fields;
   while (r.FldMoveNext(true)) {
     const std::string tag = r.FldTag();
-    if (!fixed && (tag == "005" || tag == "008")) continue;
     std::string text = r.FldText();
     for (char& c : text)
       if (c == '\x1f') c = '$';
     fields.push_back(tag + " " + r.FldInd() + (r.FldInd().empty() ? "" : " ") + text);
   }
   return fields;
+}
+
+// The lines of a record ("245 10 $aText", "001 text") as a MARCXML record,
+// its texts escaped.
+std::string XmlOf(const std::vector<std::string>& lines, std::string_view leader) {
+  const auto escaped = [](std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+      if (c == '&') {
+        out += "&amp;";
+      } else if (c == '<') {
+        out += "&lt;";
+      } else {
+        out += c;
+      }
+    }
+    return out;
+  };
+  std::string xml = "<record xmlns=\"http://www.loc.gov/MARC21/slim\">\n  <leader>" + std::string(leader) + "</leader>\n";
+  for (const std::string& line : lines) {
+    const std::string tag = line.substr(0, 3);
+    if (tag.starts_with("00")) {
+      xml += "  <controlfield tag=\"" + tag + "\">" + escaped(line.substr(4)) + "</controlfield>\n";
+      continue;
+    }
+    xml += "  <datafield tag=\"" + tag + "\" ind1=\"" + line.substr(4, 1) + "\" ind2=\"" + line.substr(5, 1) + "\">\n";
+    for (size_t at = line.find('$'); at != std::string::npos;) {
+      const size_t next = line.find('$', at + 2);
+      xml += "    <subfield code=\"" + line.substr(at + 1, 1) + "\">" +
+             escaped(line.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2)) +
+             "</subfield>\n";
+      at = next;
+    }
+    xml += "  </datafield>\n";
+  }
+  return xml + "</record>\n";
+}
+
+// Everything of a load a caller reads: leader, fields, notes, the record
+// written.
+std::string Loaded(Utf8MarcRecordClass& r) {
+  std::string out = r.Leader() + "\n" + r.MarcRecordInRepairText() + "\n";
+  for (const std::string& f : Fields(r)) out += f + "\n";
+  return out + test_support::Show(r.MarcRecordOut());
 }
 
 TEST(XmlRecordIn, ReadsTheMarcXmlOutOfARecord) {
@@ -48,49 +91,72 @@ TEST(XmlRecordIn, ReadsTheMarcXmlOutOfARecord) {
                                                   "500    $ae\xCC\x81te\xCC\x81"}));
 }
 
-TEST(XmlRecordIn, TakesTheLeadersKindsAndTheFormatsPositions) {
-  struct Case {
-    std::string_view leader;
-    std::string_view expected;  // leader/05-09, 17-19
+// The record is the one the exchange format's load gives for the same
+// leader and fields: every leader position (09 as the object's set has it),
+// no field the document lacks (no 005 or 008 of a new record), the fields
+// in the order written as far as the order rules keep it, and the load's
+// own repairs and notes. Records shaped like real exports: no 005, an 008
+// short of its length or missing, a 001 that is no number, an 035 that
+// repeats it, "#" indicators, 880 partners and a $0 URI.
+TEST(XmlRecordIn, GivesTheRecordTheExchangeFormatGivesForTheSameLeaderAndFields) {
+  const struct Case {
+    const char* name;
+    std::string leader;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"bibliographic, no 005 or 008",
+       "01234cam a2200301 i 45 0",
+       {"001 ocm000000777", "003 OCoLC", "035    $aocm000000777", "040    $aDLC$beng$cDLC",
+        "100 1  $6880-01$aPushkin, Aleksandr,$d1799-1837.", "245 10 $6880-02$aStikhotvorenii\xEF\xB8\xA0" "a\xEF\xB8\xA1 /$cA. Pushkin.",
+        "650  0 $aRailroads$zRussia.$0http://id.example.org/authorities/subjects/sh0000001",
+        "500 ## $aCaf\xC3\xA9 & <tea>.",
+        "880 1  $6100-01/(N$a\xD0\x9F\xD1\x83\xD1\x88\xD0\xBA\xD0\xB8\xD0\xBD, \xD0\x90.",
+        "880 10 $6245-02/(N$a\xD0\xA1\xD1\x82\xD0\xB8\xD1\x85\xD0\xB8 /"}},
+      {"authority, a short 008 and fields out of order",
+       "00000nz  a2200000n  4500",
+       {"008 850101n| azannaabn          |a aaa", "001 n  79021164", "670    $aSource$bdata", "100 1  $aName,$d1900-",
+        "400 1  $aOther"}},
+      {"holdings, no 001", "00000nx  a22000001n 4500", {"004 123", "852 0  $aXYZ$hQA76$i.P9"}},
   };
-  const Case cases[] = {
-      // Bibliographic: 17-19; status and type of control too.
-      {"<marc:leader>01234cam a2200301 i 4500</marc:leader>", "cam a i "},
-      {"<marc:leader>01234nas a2200301Ka 4500</marc:leader>", "nas aKa "},
-      // Authority: 17 only; holdings: 17 and 18.
-      {"<marc:leader>01234cz  a2200301oi 4500</marc:leader>", "cz  ao  "},
-      {"<marc:leader>01234cy  a22003013i 4500</marc:leader>", "cy  a3i"},
+  for (const char* set : {"U", "M"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " in " + set);
+      std::string leader = c.leader;
+      leader[9] = 'a';  // the exchange record's own text is UTF-8 too
+      Utf8MarcRecordClass exchange;
+      exchange.CharacterSetOut(set);
+      exchange.MarcRecordIn(BuildRecord(c.lines, leader));
+      Utf8MarcRecordClass xml;
+      xml.CharacterSetOut(set);
+      xml.XmlRecordIn(XmlOf(c.lines, c.leader));
+      EXPECT_EQ(xml.XmlRecordInErrorText(), "");
+      EXPECT_EQ(Loaded(xml), Loaded(exchange));
+      EXPECT_EQ(xml.GetLeaderValue(9, 1), std::string_view(set) == "U" ? "a" : " ");
+      EXPECT_FALSE(xml.FldFindFirst("005"));
+      EXPECT_EQ(xml.FldFindFirst("008"), c.lines[0].starts_with("008"));
+    }
+  }
+}
+
+TEST(XmlRecordIn, ALeaderOfOtherThan24OctetsRefusesTheRecord) {
+  const struct Case {
+    std::string_view leader;
+    std::string_view reason;
+  } cases[] = {
+      {"<marc:leader>01234cam a2200301 i 450</marc:leader>", "the leader element holds 23 octets, not 24"},
+      {"<marc:leader>01234cam a2200301 i 45000</marc:leader>", "the leader element holds 25 octets, not 24"},
+      {"<marc:leader>\n  01234cam a2200301 i 4500\n</marc:leader>", "the leader element holds 28 octets, not 24"},
+      {"<marc:leader/>", "the leader element holds 0 octets, not 24"},
+      // A reference counts as the octets it stands for.
+      {"<marc:leader>01234cam a2200301 i 450&#48;</marc:leader>", ""},
   };
   Utf8MarcRecordClass r;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.leader);
-    r.XmlRecordIn(Record("", c.leader));
-    const std::string got = r.GetLeaderValue(5, 5) + r.GetLeaderValue(17, 3);
-    EXPECT_EQ(got.substr(0, c.expected.size()), c.expected);
+    r.XmlRecordIn(Record("<marc:controlfield tag=\"001\">x</marc:controlfield>", c.leader));
+    EXPECT_EQ(r.XmlRecordInErrorText(), c.reason);
+    EXPECT_EQ(r.FldCount(), c.reason.empty() ? 1 : 0);
   }
-}
-
-TEST(XmlRecordIn, ALeaderCutShortGivesWhatItHolds) {
-  Utf8MarcRecordClass r;
-  r.XmlRecordIn(Record("<marc:controlfield tag=\"001\">x</marc:controlfield>", "<marc:leader>0123cam</marc:leader>"));
-  // Position 07, which the text lacks, is the one a new record has.
-  EXPECT_EQ(r.GetLeaderValue(6, 2), "m ");
-  EXPECT_EQ(Fields(r), (std::vector<std::string>{"001 x"}));
-}
-
-TEST(XmlRecordIn, TheFixedFieldsReplaceThoseOfANewRecord) {
-  Utf8MarcRecordClass r;
-  r.XmlRecordIn(Record("<marc:controlfield tag=\"008\">990315s1995    nyu           000 0 eng d</marc:controlfield>"
-                       "<marc:controlfield tag=\"001\">1</marc:controlfield><marc:controlfield tag=\"001\">2</marc:controlfield>"));
-  EXPECT_EQ(r.Get008Value(0, 6), "990315");
-  ASSERT_TRUE(r.FldFindFirst("005"));  // the loading time, as a new record has
-  EXPECT_EQ(r.FldText().size(), 16u);
-  EXPECT_EQ(Fields(r), (std::vector<std::string>{"001 1", "001 2"}));
-  // As the correction engine reads records: the text's 005 is the 005.
-  r.PreserveLeadingNumericSubfields(true);
-  r.XmlRecordIn(Record("<marc:controlfield tag=\"005\">20120720004428.0</marc:controlfield>"));
-  ASSERT_TRUE(r.FldFindFirst("005"));
-  EXPECT_EQ(r.FldText(), "20120720004428.0");
 }
 
 TEST(XmlRecordIn, AnyPrefixAndEitherAttributeQuote) {
@@ -111,21 +177,64 @@ TEST(XmlRecordIn, AnyPrefixAndEitherAttributeQuote) {
   EXPECT_EQ(r.FldCount(), 0);
 }
 
-TEST(XmlRecordIn, ElementsThatCannotBeReadArePassedOver) {
-  Utf8MarcRecordClass r;
-  r.XmlRecordIn(Record(
-      // No subfield, no tag, a tag that is no tag, an element of another
-      // name, a subfield that is not the field's own child, a subfield
-      // without a code: passed over, and their subfields with them.
-      "<marc:datafield tag=\"246\" ind1=\"1\" ind2=\" \"></marc:datafield>"
+// A field whose tag attribute is missing or not three digits, and a
+// subfield without a code, are dropped, each with a note that names it;
+// elements of other names, and subfields that are not a field's own
+// children, are no MARC and are passed over.
+TEST(XmlRecordIn, AFieldOrSubfieldWithoutAUsableTagOrCodeIsDroppedWithANote) {
+  const std::string text = Record(
+      "<marc:controlfield tag=\"001\">ocm000000777</marc:controlfield>"
+      "<marc:datafield tag=\"24555\" ind1=\"1\" ind2=\"0\"><marc:subfield code=\"a\">Title</marc:subfield></marc:datafield>"
+      "<marc:datafield tag=\"\" ind1=\" \" ind2=\" \"><marc:subfield code=\"a\">A</marc:subfield></marc:datafield>"
+      "<marc:datafield tag=\"ABC\" ind1=\" \" ind2=\" \"><marc:subfield code=\"a\">B</marc:subfield></marc:datafield>"
+      "<marc:datafield ind1=\"1\" ind2=\" \"><marc:subfield code=\"a\">C</marc:subfield></marc:datafield>"
       "<marc:note tag=\"500\"><marc:subfield code=\"a\">N</marc:subfield></marc:note>"
-      "<marc:datafield tag=\"520\" ind1=\" \" ind2=\" \"><marc:x><marc:subfield code=\"a\">X</marc:subfield></marc:x>"
-      "<marc:subfield code=\"\">E</marc:subfield></marc:datafield>"
-      "<marc:datafield ind1=\"1\" ind2=\" \"><marc:subfield code=\"a\">B</marc:subfield></marc:datafield>"
-      "<marc:datafield tag=\"245\" ind1=\"1\" ind2=\"0\"><marc:subfield code=\"a\">T</marc:subfield>"
-      "<marc:subfield>no code</marc:subfield></marc:datafield>"
-      "<marc:datafield tag=\"9X9\" ind1=\" \" ind2=\" \"><marc:subfield code=\"a\">C</marc:subfield></marc:datafield>"));
-  EXPECT_EQ(Fields(r), (std::vector<std::string>{"245 10 $aT"}));
+      "<marc:datafield tag=\"650\" ind1=\" \" ind2=\"0\"><marc:subfield code=\"a\">Cats.</marc:subfield>"
+      "<marc:x><marc:subfield code=\"a\">X</marc:subfield></marc:x><marc:subfield code=\"\">E</marc:subfield>"
+      "<marc:subfield>no code</marc:subfield></marc:datafield>");
+  const auto at = [&text](std::string_view what, int nth = 1) {
+    size_t found = text.find(what);
+    while (--nth > 0) found = text.find(what, found + 1);
+    return std::to_string(found);
+  };
+  Utf8MarcRecordClass r;
+  r.XmlRecordIn(text);
+  EXPECT_EQ(Fields(r), (std::vector<std::string>{"001 ocm000000777", "650  0 $aCats."}));
+  EXPECT_EQ(r.MarcRecordInRepairText(),
+            "Field \"24555\" at byte " + at("<marc:datafield tag=\"24555\"") +
+                ": dropped: its tag attribute is not three digits\n"
+                "Field \"\" at byte " + at("<marc:datafield tag=\"\"") + ": dropped: its tag attribute is not three digits\n"
+                "Field \"ABC\" at byte " + at("<marc:datafield tag=\"ABC\"") +
+                ": dropped: its tag attribute is not three digits\n"
+                "Field at byte " + at("<marc:datafield ind1") + ": dropped: it has no tag attribute\n"
+                "Field 650 at byte " + at("<marc:datafield tag=\"650\"") + ": dropped: the subfield at byte " +
+                at("<marc:subfield code=\"\"") + ", which has no code; dropped: the subfield at byte " +
+                at("<marc:subfield>") + ", which has no code");
+}
+
+// A control character XML does not allow, written as itself or as a
+// reference, would end a field or subfield in the exchange format, or
+// stand for a delimiter: it is read as U+FFFD, and said. TAB, LF and CR
+// are text.
+TEST(XmlRecordIn, AControlCharacterIsReadAsAReplacementCharacterWithANote) {
+  const std::string text = Record(
+      "<marc:controlfield tag=\"001\">ocm&#0;1</marc:controlfield>"
+      "<marc:datafield tag=\"245\" ind1=\"&#x1E;\" ind2=\"0\"><marc:subfield code=\"a\">Title&#x1F;cAuthor</marc:subfield>"
+      "<marc:subfield code=\"b\">\x1B(N&#x1d;a&#9;b&#10;c</marc:subfield><marc:subfield code=\"&#x1F;\">x</marc:subfield>"
+      "</marc:datafield>");
+  const std::string field_245 = std::to_string(text.find("<marc:datafield"));
+  Utf8MarcRecordClass r;
+  r.XmlRecordIn(text);
+  EXPECT_EQ(Fields(r), (std::vector<std::string>{"001 ocm\xEF\xBF\xBD" "1",
+                                                 "245  0 $aTitle\xEF\xBF\xBD" "cAuthor$b\xEF\xBF\xBD(N\xEF\xBF\xBD" "a\tb\nc"}));
+  EXPECT_EQ(r.MarcRecordInRepairText(),
+            "Field 001 at byte " + std::to_string(text.find("<marc:controlfield")) +
+                ": its text holds the control character U+0000, read as U+FFFD\n"
+                "Field 245 at byte " + field_245 +
+                ": ind1 is the control character U+001E, read as a blank; $a holds the control character U+001F, "
+                "read as U+FFFD; $b holds 2 control characters (the first U+001B), each read as U+FFFD; dropped: the "
+                "subfield at byte " + std::to_string(text.find("<marc:subfield code=\"&#x1F;")) +
+                ", whose code is the control character U+001F");
 }
 
 TEST(XmlRecordIn, AFieldOrSubfieldWrittenAsTheOneBeforeItIsReadAsAnyOther) {
@@ -150,7 +259,7 @@ TEST(XmlRecordIn, AFieldOrSubfieldWrittenAsTheOneBeforeItIsReadAsAnyOther) {
   r.XmlRecordIn(Record(body));
   ASSERT_EQ(r.XmlRecordInErrorText(), "");
   const std::vector<std::string> read = Fields(r);
-  EXPECT_EQ(read, (std::vector<std::string>{"001 in a control field", "245 10 $aT$gno prefix$hlast$&amp$9tab$exyz",
+  EXPECT_EQ(read, (std::vector<std::string>{"245 10 $aT$gno prefix$hlast$&amp$9tab$exyz", "001 in a control field",
                                              "500    $asecond", "650  0 $atab"}));
   for (size_t at = body.find("=\""); at != std::string::npos; at = body.find("=\"", at)) {
     body[at + 1] = '\'';
@@ -160,11 +269,11 @@ TEST(XmlRecordIn, AFieldOrSubfieldWrittenAsTheOneBeforeItIsReadAsAnyOther) {
   EXPECT_EQ(Fields(r), read);
 }
 
-TEST(XmlRecordIn, SubfieldTextKeepsItsBlanksAndLosesItsLineBreaks) {
+TEST(XmlRecordIn, SubfieldTextLosesItsLineBreaks) {
   Utf8MarcRecordClass r;
-  r.XmlRecordIn(Record("\r\n  <marc:datafield tag=\"500\" ind1=\" \" ind2=\" \">\r\n    <marc:subfield code=\"a\"> one\r\n"
-                       "two </marc:subfield>\r\n  </marc:datafield>\r\n"));
-  EXPECT_EQ(Fields(r), (std::vector<std::string>{"500    $a onetwo "}));
+  r.XmlRecordIn(Record("\r\n  <marc:datafield tag=\"500\" ind1=\" \" ind2=\" \">\r\n    <marc:subfield code=\"a\">one\r\n"
+                       "two</marc:subfield>\r\n  </marc:datafield>\r\n"));
+  EXPECT_EQ(Fields(r), (std::vector<std::string>{"500    $aonetwo"}));
 }
 
 TEST(XmlRecordIn, ReferencesAreDecodedInEveryField) {
@@ -172,9 +281,9 @@ TEST(XmlRecordIn, ReferencesAreDecodedInEveryField) {
   r.XmlRecordIn(Record("<marc:controlfield tag=\"001\">a&amp;b</marc:controlfield>"
                        "<marc:datafield tag=\"500\" ind1=\" \" ind2=\" \"><marc:subfield code=\"a\">&#220; &#8211; "
                        "&#99999999999; &#x1F600;</marc:subfield></marc:datafield>"));
-  // A character written as a reference is not decomposed; a number too
-  // large for a character stays as it is written.
-  EXPECT_EQ(Fields(r), (std::vector<std::string>{"001 a&b", "500    $a\xC3\x9C - &#99999999999; \xF0\x9F\x98\x80"}));
+  // A character written as a reference is decomposed as one written as
+  // itself; a number too large for a character stays as it is written.
+  EXPECT_EQ(Fields(r), (std::vector<std::string>{"001 a&b", "500    $aU\xCC\x88 - &#99999999999; \xF0\x9F\x98\x80"}));
 }
 
 TEST(XmlRecordIn, OnlyTheFirstRecordIsRead) {
@@ -238,15 +347,25 @@ TEST(XmlRecordIn, ARecordWhoseElementsDoNotNestIsRefusedWithItsReason) {
     reason.replace(reason.find('@'), 1, std::to_string(at));
     EXPECT_EQ(r.XmlRecordInErrorText(), reason);
   }
+  // A subfield whose code lost its closing quote would take the markup
+  // after it for its text.
+  const std::string unquoted =
+      leader + field + "<subfield code=\"a>A</subfield><subfield code=\"b\">B</subfield></datafield></record>";
+  r.XmlRecordIn(unquoted);
+  EXPECT_EQ(r.XmlRecordInErrorText(), "the start tag at byte " + std::to_string(unquoted.find("<subfield")) +
+                                          " has an attribute value that runs into the \"<\" at byte " +
+                                          std::to_string(unquoted.find("</subfield")));
   // Sixteen levels inside the record are read; the next record is read and
   // its reason cleared.
-  std::string sixteen = deep.substr(0, deep.size() - 3);
-  for (int i = 0; i < 16; ++i) sixteen += "</x>";
+  std::string sixteen = deep.substr(0, deep.size() - 6) + "<controlfield tag=\"001\">1</controlfield>";
+  for (int i = 0; i < 15; ++i) sixteen += "</x>";
   r.XmlRecordIn(sixteen + "</record>");
   EXPECT_EQ(r.XmlRecordInErrorText(), "");
   EXPECT_GT(r.FldCount(), 0);
   r.XmlRecordIn("<record/>");
   EXPECT_EQ(r.XmlRecordInErrorText(), "no leader element");
+  r.XmlRecordIn(leader + "</record>");
+  EXPECT_EQ(r.XmlRecordInErrorText(), "the record holds no field");
 }
 
 // Linear in the text: one record of 20,000 subfield start tags whose end
@@ -268,24 +387,34 @@ TEST(XmlRecordIn, ManySubfieldsWithoutEndTagsAreRefusedInOnePass) {
             "<subfield> at byte " + std::to_string(sixteenth) + " lies more than 16 element levels deep");
 }
 
-// As many fields as a record holds are read, each placed last without a
-// walk over the fields before it; a record of more is refused, not cut.
-TEST(XmlRecordIn, ARecordOfAsManyFieldsAsARecordHoldsIsReadAndOneOfMoreIsRefused) {
-  const auto text = [](int fields) {
+// A record that the exchange format cannot hold, in its number of fields,
+// a field's length or its own length, is refused, not cut; one just within
+// is read (in linear time: each field is placed last without a walk).
+TEST(XmlRecordIn, ARecordTheExchangeFormatCannotHoldIsRefused) {
+  const auto text = [](int fields, size_t octets = 1) {
     std::string t = "<record><leader>01234cam a2200301 i 4500</leader>";
     for (int i = 0; i < fields; ++i)
-      t += "<datafield tag=\"" + std::to_string(500 + i % 400) + "\" ind1=\" \" ind2=\" \"><subfield code=\"a\">n</subfield>"
-           "</datafield>";
+      t += "<datafield tag=\"" + std::to_string(500 + i % 400) + "\" ind1=\" \" ind2=\" \"><subfield code=\"a\">" +
+           std::string(octets, 'n') + "</subfield></datafield>";
     return t + "</record>";
   };
   Utf8MarcRecordClass r;
-  // The new record's 005 and 008 are two of them.
-  r.XmlRecordIn(text(Utf8MarcRecordClass::kMaxEntries - 2));
+  // 26 octets of leader and terminators, 18 for each field.
+  r.XmlRecordIn(text(5554));
   EXPECT_EQ(r.XmlRecordInErrorText(), "");
-  EXPECT_EQ(r.FldCount(), Utf8MarcRecordClass::kMaxEntries);
-  r.XmlRecordIn(text(100000));
+  EXPECT_EQ(r.FldCount(), 5554);
+  r.XmlRecordIn(text(5555));
   EXPECT_EQ(r.FldCount(), 0);
-  EXPECT_EQ(r.XmlRecordInErrorText(), "the record holds more fields than a record can (32767)");
+  EXPECT_EQ(r.XmlRecordInErrorText(), "the record is longer than the exchange format holds (99999 octets)");
+  r.XmlRecordIn(text(9000));
+  EXPECT_EQ(r.XmlRecordInErrorText(), "the record holds more fields than the exchange format can (9000)");
+  // Indicators, delimiter, code and terminator: 5 octets besides the text.
+  r.XmlRecordIn(text(1, 9994));
+  EXPECT_EQ(r.XmlRecordInErrorText(), "");
+  const std::string long_field = text(1, 9995);
+  r.XmlRecordIn(long_field);
+  EXPECT_EQ(r.XmlRecordInErrorText(), "the 500 field at byte " + std::to_string(long_field.find("<datafield")) +
+                                          " is longer than the exchange format holds (9999 octets)");
 }
 
 // The comparison forms, which the load leaves to be made when first read,
@@ -313,7 +442,7 @@ TEST(XmlRecordIn, TheFormsReadAfterTheLoadAreThoseOfItsFields) {
     return all;
   };
   const std::vector<std::string> loaded = forms(xml);
-  EXPECT_EQ(loaded.size(), 9u);
+  EXPECT_EQ(loaded.size(), 8u);
   EXPECT_EQ(loaded, forms(exchange));
 }
 
