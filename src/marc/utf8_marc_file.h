@@ -15,6 +15,7 @@
 // file/file_read.cpp (the three record readers).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -141,6 +142,10 @@ class Utf8MarcFileClass {
   bool marc_xml_ = false;
   std::string read_error_text_;
   bool read_lost_ = false;
+  // For each text that closes a comment, CDATA section or instruction, the
+  // file offset from which the open file holds none, as the MARCXML
+  // reader's searches found.
+  std::array<uint64_t, 3> xml_unclosed_{};
   // The record the readers put together (all but exchange-format records
   // that lie whole in the buffer); its room serves record after record.
   std::string held_record_;

@@ -11,6 +11,7 @@
 #include "correction/changes_not_logged.h"
 #include "marc/utf8_marc_file.h"
 #include "marc/utf8_marc_record.h"
+#include "record_tool/record_run.h"
 
 namespace quillmend::tools {
 
@@ -223,11 +224,11 @@ std::string RecordLines(std::string_view record) {
 bool ReadRecordFile(const std::string& path, std::string_view character_set, std::vector<InputRecord>& records,
                     std::string& error) {
   marc::Utf8MarcFileClass file;
-  file.OpenFile(path);
-  if (file.EndOfFile()) {
-    error = "cannot read it (missing, not a regular file, or shorter than one record)";
-    if (!file.ReadErrorText().empty()) error += ": " + file.ReadErrorText();
-    return false;
+  switch (OpenRecordFile(file, path)) {
+    case Opened::kRecords: break;
+    case Opened::kEmpty: return true;
+    case Opened::kNoFile: error = "cannot read it (missing or not a regular file)"; return false;
+    case Opened::kNoRecord: error = "no record found"; return false;
   }
   const bool xml = file.FileIsMarcXml();
   marc::Utf8MarcRecordClass converter;
@@ -246,7 +247,10 @@ bool ReadRecordFile(const std::string& path, std::string_view character_set, std
     try {
       converter.XmlRecordIn(raw);
       r.text = converter.FldCount() == 0 ? std::string() : converter.MarcRecordOut();
-      if (r.text.empty()) r.unread = converter.FldCount() == 0 ? "no leader element" : converter.MarcRecordOutErrorText();
+      if (r.text.empty())
+        r.unread = converter.FldCount() == 0 ? converter.XmlRecordInErrorText() : converter.MarcRecordOutErrorText();
+      r.repairs = converter.MarcRecordInRepairText();
+      r.loses = converter.MarcRecordInLosesData();
     } catch (const ComponentError& e) {
       r.unread = e.Text();
     }
@@ -324,8 +328,11 @@ void ApplyToRecords(MarcCorrClassUtf8& engine, const std::vector<InputRecord>& r
     const std::string& given = input.text;
     out << RecordLines(given);
     const LoadNotes load = NotesOfLoad(engine, given);
-    if (load.loses_data) {
-      EachLine(out, "left unchanged: ", load.notes);
+    // A MARCXML record's reading may have lost something already.
+    std::string notes = input.loses ? input.repairs : std::string();
+    if (load.loses_data) notes += (notes.empty() ? "" : "\n") + load.notes;
+    if (!notes.empty()) {
+      EachLine(out, "left unchanged: ", notes);
       continue;
     }
     std::string record = given;

@@ -42,14 +42,17 @@ struct InputRecord {
   std::string text;          // in the exchange format
   std::string reader;        // what the file reader said of it (ReadErrorText)
   std::string unread;        // why a MARCXML record element gave no record
+  std::string repairs;       // what the reading of a MARCXML record dropped or repaired
+  bool loses = false;        // one of them loses something of the record
   bool end_of_file = false;  // no record: what the reader said after the last
 };
 
 // The records of the file at `path`, each with what the reader said of it,
 // and what it said after the last record as an entry of its own. MARCXML
 // record elements are read in UTF-8 (XmlRecordIn) and handed on in the
-// exchange format in `character_set`.
-// False, with the reason in `error`, when the file cannot be read.
+// exchange format in `character_set`, with what their reading repaired.
+// An empty file gives no record. False, with the reason in `error`, when
+// the file cannot be read or holds no record ("no record found").
 bool ReadRecordFile(const std::string& path, std::string_view character_set, std::vector<InputRecord>& records,
                     std::string& error);
 

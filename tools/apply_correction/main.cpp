@@ -3,6 +3,8 @@
 // log and the record after. See --help for the definition file.
 //
 //   apply_correction [--help] DEFINITION RECORDS
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -88,6 +90,14 @@ int main(int argc, char** argv) {
       return 1;
     }
     quillmend::tools::ApplyToRecords(engine, records, answers, std::cout);
+    // An empty file holds nothing to do; any other holds a record.
+    const bool none = std::all_of(records.begin(), records.end(),
+                                  [](const quillmend::tools::InputRecord& r) { return r.end_of_file; });
+    std::error_code unknown;
+    if (none && std::filesystem::file_size(args[1], unknown) > 0 && !unknown) {
+      std::cerr << "apply_correction: " << args[1] << ": no record found\n";
+      return 1;
+    }
   } catch (const quillmend::ComponentError& e) {
     std::cerr << "apply_correction: " << e.Source() << " error " << e.Number() << ": " << e.Text() << "\n";
     return 1;

@@ -1,7 +1,7 @@
-// marc_convert: a developer tool that converts a file of exchange-format
-// records between MARC-8 and UTF-8 through the record object. Each record
-// is loaded in its own set (leader/09 and the byte census decide) and
-// written in the set asked for. What the reader skipped or mended, what the
+// marc_convert: a developer tool that converts a file of records between
+// MARC-8 and UTF-8 through the record object, writing exchange format. Each
+// record is loaded in its own set (leader/09 and the byte census decide; a
+// MARCXML record is UTF-8) and written in the set asked for. What the reader skipped or mended, what the
 // load repaired, and records the record object rejects or cannot write (or,
 // into UTF-8, could write only as text that is not UTF-8) are reported on
 // stderr with the file, the record's number and its byte offset.
@@ -28,9 +28,9 @@ namespace tools = quillmend::tools;
 
 constexpr std::string_view kUsage =
     "usage: marc_convert --to U|M [-o OUT] FILE\n"
-    "Converts each exchange-format record of FILE into UTF-8 (U) or MARC-8 (M),\n"
-    "to OUT or standard output; says on standard error what was repaired or\n"
-    "not converted.\n"
+    "Converts each record of FILE (exchange format, segmented or MARCXML) into\n"
+    "UTF-8 (U) or MARC-8 (M) in exchange format, to OUT or standard output;\n"
+    "says on standard error what was repaired or not converted.\n"
     "  --help  print this and exit\n"
     "Exit status: 0 all converted as read, 3 all converted but some repaired,\n"
     "1 some not converted, 2 usage error.\n";
@@ -64,11 +64,7 @@ int main(int argc, char** argv) {
   if (input_path.empty() || (to != "U" && to != "M")) return Usage();
 
   quillmend::marc::Utf8MarcFileClass file;
-  file.OpenFile(input_path);
-  if (file.EndOfFile() || file.FileIsMarcXml()) {
-    std::cerr << "marc_convert: cannot read exchange-format records from " << input_path << "\n";
-    return tools::kNotAllWritten;
-  }
+  if (int status; !tools::OpenRecords(file, input_path, "marc_convert", status)) return status;
   std::FILE* out = output_path.empty() ? stdout : std::fopen(output_path.c_str(), "wb");
   if (out == nullptr) {
     std::cerr << "marc_convert: cannot write " << output_path << "\n";
@@ -79,18 +75,15 @@ int main(int argc, char** argv) {
   quillmend::marc::Utf8MarcRecordClass record;
   record.CharacterSetOut(to);  // the declared input "U" lets each load decide its set
   tools::RecordRun run(input_path);
+  const bool xml = file.FileIsMarcXml();
+  std::string held_set = to;
   std::string raw;
   while (file.ReadNextRecord(raw)) {
     run.AfterRead(file);
     std::string written;
     try {
-      record.MarcRecordIn(raw);
-      if (record.FldCount() == 0) {
-        run.NotWritten(file, record.IsMarcErrorText().empty() ? "no fields" : record.IsMarcErrorText());
-        continue;
-      }
-      if (tools::DirectoryOutOfLine(record)) {
-        run.NotWritten(file, tools::kOutOfLineReason);
+      if (const std::string why = tools::LoadRecord(record, xml, raw, false, held_set); !why.empty()) {
+        run.NotWritten(file, why);
         continue;
       }
       written = record.MarcRecordOut();

@@ -137,12 +137,7 @@ int main(int argc, char** argv) {
   if (input_path.empty()) return Usage();
 
   quillmend::marc::Utf8MarcFileClass file;
-  file.OpenFile(input_path);
-  if (file.EndOfFile()) {
-    std::cerr << "marc_roundtrip: cannot open " << input_path
-              << " (missing, not a regular file, or shorter than one record)\n";
-    return tools::kNotAllWritten;
-  }
+  if (int status; !tools::OpenRecords(file, input_path, "marc_roundtrip", status)) return status;
   int out_fd = STDOUT_FILENO;
   if (!output_path.empty()) {
     out_fd = ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -170,26 +165,12 @@ int main(int argc, char** argv) {
     // The record's own set is the output set, so nothing is translated;
     // MARCXML is read in UTF-8.
     try {
-      if (xml) {
-        tools::HoldInSet(record, "U", held_set);
-        record.XmlRecordIn(raw);
-      } else {
-        tools::LoadInItsOwnSet(record, raw, held_set);
+      if (const std::string why = tools::LoadRecord(record, xml, raw, true, held_set); !why.empty()) {
+        run.NotWritten(file, why);
+        continue;
       }
     } catch (const quillmend::ComponentError& e) {
       run.NotWritten(file, e.what());
-      continue;
-    }
-    if (record.FldCount() == 0) {
-      if (xml) {
-        run.NotWritten(file, "no leader element");
-      } else {
-        run.NotWritten(file, record.IsMarcErrorText().empty() ? "no fields" : record.IsMarcErrorText());
-      }
-      continue;
-    }
-    if (tools::DirectoryOutOfLine(record)) {
-      run.NotWritten(file, tools::kOutOfLineReason);
       continue;
     }
     if (const std::string trouble = out.Write(record); !trouble.empty()) {

@@ -1,6 +1,6 @@
 // marc_xml: a developer tool for benchmarks and cross-checks with other
-// MARC and XML software. It reads exchange-format (or segmented) records
-// from a file through the MARC file reader, loads each into a record object
+// MARC and XML software. It reads exchange-format, segmented or MARCXML
+// records from a file through the MARC file reader, loads each into a record object
 // and writes its XML form (XMLRecordOut) on stdout, one document after
 // another. What the reader skipped or mended, what the load repaired, the
 // octets written as U+FFFD, and records the record object rejects or that
@@ -35,9 +35,9 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: marc_xml [--form N] [--own-set] [-o OUT] FILE\n"
-    "Writes an XML document of each exchange-format record of FILE, to OUT or\n"
-    "standard output; says on standard error what was repaired, replaced or\n"
-    "not written.\n"
+    "Writes an XML document of each record of FILE (exchange format, segmented\n"
+    "or MARCXML), to OUT or standard output; says on standard error what was\n"
+    "repaired, replaced or not written.\n"
     "  --form N   0 MARCXML (the default), 1 MODS or MADS, 2 Dublin Core in RDF,\n"
     "             4 OAI Dublin Core, 5 MODS with names of the authority \"naf\"\n"
     "  --own-set  hold each record in its own set rather than in UTF-8\n"
@@ -132,16 +132,7 @@ int main(int argc, char** argv) {
   if (input_path.empty()) return Usage();
 
   quillmend::marc::Utf8MarcFileClass file;
-  file.OpenFile(input_path);
-  if (file.EndOfFile()) {
-    std::cerr << "marc_xml: cannot open " << input_path
-              << " (missing, not a regular file, or shorter than one record)\n";
-    return tools::kNotAllWritten;
-  }
-  if (file.FileIsMarcXml()) {
-    std::cerr << "marc_xml: " << input_path << " is a MARCXML file; give exchange-format records\n";
-    return tools::kNotAllWritten;
-  }
+  if (int status; !tools::OpenRecords(file, input_path, "marc_xml", status)) return status;
   int out_fd = STDOUT_FILENO;
   if (!output_path.empty()) {
     out_fd = ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -156,20 +147,12 @@ int main(int argc, char** argv) {
   tools::RecordRun run(input_path);
   std::string_view raw;
   std::string held_set = "U";
+  const bool xml = file.FileIsMarcXml();
   while (file.ReadNextRecordView(raw)) {
     run.AfterRead(file);
     try {
-      if (own_set) {
-        tools::LoadInItsOwnSet(record, raw, held_set);
-      } else {
-        record.MarcRecordIn(raw);
-      }
-      if (record.FldCount() == 0) {
-        run.NotWritten(file, record.IsMarcErrorText().empty() ? "no fields" : record.IsMarcErrorText());
-        continue;
-      }
-      if (tools::DirectoryOutOfLine(record)) {
-        run.NotWritten(file, tools::kOutOfLineReason);
+      if (const std::string why = tools::LoadRecord(record, xml, raw, own_set, held_set); !why.empty()) {
+        run.NotWritten(file, why);
         continue;
       }
       const std::string document = record.XMLRecordOut(form);

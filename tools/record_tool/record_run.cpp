@@ -1,5 +1,7 @@
 #include "record_tool/record_run.h"
 
+#include <sys/stat.h>
+
 #include <iostream>
 #include <utility>
 
@@ -48,6 +50,10 @@ void RecordRun::Written(const marc::Utf8MarcFileClass& file, std::string_view re
 
 int RecordRun::Finish(const marc::Utf8MarcFileClass& file, bool output_whole) {
   AfterRead(file);  // the last read reports what it could not deliver
+  if (file.RecordIndex() == 0) {
+    Line("no record found");
+    return kNotAllWritten;
+  }
   std::string summary = std::to_string(file.RecordIndex()) + " records read, " + std::to_string(written_) +
                         " written (" + std::to_string(repaired_) + " of them repaired), " +
                         std::to_string(not_written_) + " not written";
@@ -69,6 +75,42 @@ void HoldInSet(marc::Utf8MarcRecordClass& record, std::string_view set, std::str
     held_set.clear();
     throw;
   }
+}
+
+Opened OpenRecordFile(marc::Utf8MarcFileClass& file, const std::string& path) {
+  file.OpenFile(path);
+  if (!file.EndOfFile()) return Opened::kRecords;
+  // The reader opens no regular file too short for a record.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return Opened::kNoFile;
+  return info.st_size > 0 ? Opened::kNoRecord : Opened::kEmpty;
+}
+
+bool OpenRecords(marc::Utf8MarcFileClass& file, const std::string& path, std::string_view tool, int& status) {
+  const Opened opened = OpenRecordFile(file, path);
+  status = opened == Opened::kEmpty ? kAllWritten : kNotAllWritten;
+  if (opened == Opened::kNoFile) std::cerr << tool << ": cannot open " << path << " (missing or not a regular file)\n";
+  if (opened == Opened::kNoRecord) std::cerr << path << ": no record found\n";
+  if (opened == Opened::kEmpty) std::cerr << path << ": 0 records read (the file is empty)\n";
+  return opened == Opened::kRecords;
+}
+
+std::string LoadRecord(marc::Utf8MarcRecordClass& record, bool xml, std::string_view raw, bool own_set,
+                       std::string& held_set) {
+  if (xml) {
+    if (own_set) HoldInSet(record, "U", held_set);
+    record.XmlRecordIn(raw);
+    if (record.FldCount() == 0) return record.XmlRecordInErrorText();
+  } else {
+    if (own_set) {
+      LoadInItsOwnSet(record, raw, held_set);
+    } else {
+      record.MarcRecordIn(raw);
+    }
+    if (record.FldCount() == 0) return record.IsMarcErrorText().empty() ? "no fields" : record.IsMarcErrorText();
+  }
+  if (DirectoryOutOfLine(record)) return std::string(kOutOfLineReason);
+  return {};
 }
 
 bool DirectoryOutOfLine(const marc::Utf8MarcRecordClass& record) {

@@ -1,12 +1,14 @@
-// What the record tools (marc_roundtrip, marc_convert) share: the account of
-// a run over a file of records, which says on standard error what happened
-// to every record that was not simply written and gives the exit status;
-// and, with the catalogue loader, the load of a record in its own set.
+// What the record tools (marc_roundtrip, marc_convert, marc_xml) share: the
+// opening of the file they read, the load of each record it holds, and the
+// account of the run, which says on standard error what happened to every
+// record that was not simply written and gives the exit status; and, with
+// the catalogue loader, the load of a record in its own set.
 //
 // Exit status: 0 when every record was written and none repaired; 3 when
 // every record was written but some were repaired (each said); 1 when any
-// record was rejected, not written or lost, or the output failed; 2 for a
-// usage error (the tools' own).
+// record was rejected, not written or lost, when the file holds no record
+// though it holds something, or when the output failed; 2 for a usage
+// error (the tools' own).
 #pragma once
 
 #include <cstddef>
@@ -41,8 +43,9 @@ class RecordRun {
   // each (MarcRecordInRepairText); nothing when `repairs` is "".
   void Written(const marc::Utf8MarcFileClass& file, std::string_view repairs);
 
-  // Writes the summary line and gives the exit status; `output_whole`:
-  // every byte written reached the output.
+  // Writes the summary line ("no record found" when the file delivered
+  // none) and gives the exit status; `output_whole`: every byte written
+  // reached the output.
   int Finish(const marc::Utf8MarcFileClass& file, bool output_whole);
 
  private:
@@ -56,6 +59,25 @@ class RecordRun {
   bool lost_ = false;    // the reader passed over bytes that reach no record
   bool mended_ = false;  // the reader mended the record it delivered last
 };
+
+// What opening a file of records found: records to read, no file (missing
+// or not a regular file), an empty file, or one of one byte or more that
+// is too short for a record.
+enum class Opened { kRecords, kNoFile, kEmpty, kNoRecord };
+Opened OpenRecordFile(marc::Utf8MarcFileClass& file, const std::string& path);
+// OpenRecordFile for the tool named `tool`: true when there are records to
+// read. Otherwise says why not on standard error and gives the exit status
+// in `status`: 1 for no file and for "<path>: no record found", 0 for an
+// empty file, which holds nothing to do.
+bool OpenRecords(marc::Utf8MarcFileClass& file, const std::string& path, std::string_view tool, int& status);
+
+// Loads `raw`, the record just read from a file of the kind `xml` says,
+// into `record`: a MARCXML record element by XmlRecordIn, in UTF-8 when
+// `own_set`; an exchange-format record by MarcRecordIn, in its own set when
+// `own_set` (LoadInItsOwnSet). "" when the record holds fields to write,
+// else why it does not. Raises what the load raises.
+std::string LoadRecord(marc::Utf8MarcRecordClass& record, bool xml, std::string_view raw, bool own_set,
+                       std::string& held_set);
 
 // The record the last load read holds an entry that starts inside another
 // field (kDirectoryOutOfLine): what its directory says cannot be written

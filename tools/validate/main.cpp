@@ -43,6 +43,7 @@
 #include "marc/utf8_marc_file.h"
 #include "marc/utf8_marc_record.h"
 #include "platform/folders.h"
+#include "record_tool/record_run.h"
 #include "validation/orvik_class_utf8.h"
 
 namespace {
@@ -302,6 +303,11 @@ class Run {
 
   int Finish(const Utf8MarcFileClass& file) {
     AfterRead(file);  // the last read says what it could not deliver
+    if (read_ == 0) {
+      Flush();
+      std::cerr << file_ << ": no record found\n";
+      return kNotAllRead;
+    }
     buffer_ += std::to_string(read_) + " records read, " + std::to_string(valid_) + " valid, " +
                std::to_string(with_errors_) + " with errors, " + std::to_string(changed_) + " changed, " +
                std::to_string(refused_) + " refused at intake";
@@ -361,18 +367,13 @@ std::string Exchange(Utf8MarcRecordClass& probe, bool xml, std::string_view raw,
     return "";
   }
   std::string out = probe.FldCount() == 0 ? std::string() : probe.MarcRecordOut();
-  if (out.empty()) why = probe.FldCount() == 0 ? "no leader element" : probe.MarcRecordOutErrorText();
+  if (out.empty()) why = probe.FldCount() == 0 ? probe.XmlRecordInErrorText() : probe.MarcRecordOutErrorText();
   return out;
 }
 
 int ValidateFile(const Options& options, OrvikClassUtf8& o) {
   Utf8MarcFileClass file;
-  file.OpenFile(options.input);
-  if (file.EndOfFile()) {
-    std::cerr << "qm_validate: cannot open " << options.input
-              << " (missing, not a regular file, or shorter than one record)\n";
-    return kNotAllRead;
-  }
+  if (int status; !quillmend::tools::OpenRecords(file, options.input, "qm_validate", status)) return status;
   std::ofstream out;
   if (!options.out.empty()) {
     out.open(options.out, std::ios::binary | std::ios::trunc);
@@ -384,6 +385,10 @@ int ValidateFile(const Options& options, OrvikClassUtf8& o) {
   Utf8MarcRecordClass probe;
   probe.CharacterSetIn("U");
   probe.CharacterSetOut("U");
+  // A MARCXML record reaches intake with its text as the document holds
+  // it, so that one that is not UTF-8 is refused there as such a record of
+  // exchange format is.
+  probe.DisableUtf8Decomposition(true);
   Run run(options.input);
   const bool xml = file.FileIsMarcXml();
   std::string held_set;

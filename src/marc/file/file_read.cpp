@@ -54,8 +54,11 @@ constexpr std::size_t kNone = std::string::npos;
 // the host's event loop run before every byte it reads.
 class XmlWindow {
  public:
-  XmlWindow(internal::MarcFileSource& source, const Context& context, std::string& text)
-      : source_(source), context_(context), text_(text) {
+  // `unclosed`: for each closing text of FindClosing, the file offset from
+  // which the file holds none, as far as an earlier search found.
+  XmlWindow(internal::MarcFileSource& source, const Context& context, std::string& text,
+            std::array<uint64_t, 3>& unclosed)
+      : source_(source), context_(context), text_(text), unclosed_(unclosed) {
     text_.clear();
   }
 
@@ -87,6 +90,17 @@ class XmlWindow {
       if (text_.size() >= s.size()) from = std::max(from, text_.size() - s.size() + 1);
       if (!More()) return kNone;
     }
+  }
+  // Find of the text that closes a comment ("-->"), a CDATA section ("]]>")
+  // or an instruction ("?>"). A search that ran to the end of the file is
+  // not made again from a later place: one unclosed comment in each of many
+  // broken records would have each read the rest of the file.
+  std::size_t FindClosing(std::string_view close, std::size_t from) {
+    uint64_t& none_from = unclosed_[close[0] == '-' ? 0 : close[0] == ']' ? 1 : 2];
+    if (offset_ + from >= none_from) return kNone;
+    const std::size_t at = Find(close, from);
+    if (at == kNone) none_from = std::min(none_from, offset_ + from);
+    return at;
   }
   // Lets go of the text before `n`, which holds no record.
   void Drop(std::size_t n) {
@@ -127,6 +141,7 @@ class XmlWindow {
   internal::MarcFileSource& source_;
   const Context& context_;
   std::string& text_;
+  std::array<uint64_t, 3>& unclosed_;
   uint64_t offset_ = source_.Offset();
 };
 
@@ -158,7 +173,10 @@ std::size_t NameEnd(XmlWindow& w, std::size_t from) {
 
 // The rest of a tag from `from` up to its ">" (">" inside a quoted
 // attribute value does not end it): the place after it, kNone when the
-// file ends first. `self_closing` tells "/>" from ">".
+// file ends first. `self_closing` tells "/>" from ">". No attribute value
+// holds a "<": a value that runs into one has lost its closing quote, and
+// the tag is taken to end before that "<", which is read again, so that
+// one lost quote does not swallow the markup after it.
 std::size_t TagEnd(XmlWindow& w, std::size_t from, bool& self_closing) {
   std::size_t close = from;
   for (;;) {
@@ -166,8 +184,12 @@ std::size_t TagEnd(XmlWindow& w, std::size_t from, bool& self_closing) {
     if (close == kNone) return kNone;
     const char c = w.text()[close];
     if (c == '>') break;
-    close = w.Find(c, close + 1);  // the quote's end
+    close = ScanTo(w, close + 1, [c](unsigned char d) { return d == static_cast<unsigned char>(c) || d == '<'; });
     if (close == kNone) return kNone;
+    if (w.text()[close] == '<') {
+      self_closing = false;
+      return close;
+    }
     ++close;
   }
   std::size_t last = close;
@@ -213,7 +235,7 @@ void ScanDeclaration(XmlWindow& w, std::size_t open, ScannedMarkup& m) {
   static constexpr std::string_view kComment = "<!--";
   static constexpr std::string_view kCdata = "<![CDATA[";
   const auto through = [&](std::size_t from, std::string_view close) {
-    const std::size_t at = w.Find(close, from);
+    const std::size_t at = w.FindClosing(close, from);
     m.kind = at == kNone ? Markup::kEndOfFile : Markup::kOther;
     m.end = at == kNone ? kNone : at + close.size();
   };
@@ -250,7 +272,7 @@ ScannedMarkup ScanMarkup(XmlWindow& w, std::size_t open) {
   const char c = w.text()[open + 1];
   if (c == '<') return m;  // the second one may open markup of its own
   if (c == '?') {
-    const std::size_t at = w.Find("?>", open + 2);
+    const std::size_t at = w.FindClosing("?>", open + 2);
     m.kind = at == kNone ? Markup::kEndOfFile : Markup::kOther;
     m.end = at == kNone ? kNone : at + 2;
     return m;
@@ -294,13 +316,21 @@ const char* FirstOf(const char* p, const char* end, const Set& set) {
   return p;
 }
 
-// A tag inside a record that is not one of the record's own and lies whole
-// in `text` from the "<" at `open`: the place after it, read as ScanMarkup
+// Whether `name` is a record element's: local name "record", with or
+// without a prefix.
+bool IsRecordName(std::string_view name) {
+  const std::size_t colon = name.rfind(':');
+  if (colon == std::string_view::npos) return name == "record";
+  return colon > 0 && name.substr(colon + 1) == "record";
+}
+
+// A tag inside a record that is not a record element's and lies whole in
+// `text` from the "<" at `open`: the place after it, read as ScanMarkup
 // reads it; kNone for anything else, which ScanMarkup reads. The tags of a
 // record's fields and subfields are passed over so, at a third of the
 // instructions ScanMarkup takes (callgrind, marc_roundtrip on 3,000
 // records of the sample's MARCXML, 2026-12).
-std::size_t PassOverTag(std::string_view text, std::size_t open, std::string_view record_name) {
+std::size_t PassOverTag(std::string_view text, std::size_t open) {
   const char* const begin = text.data();
   const char* const end = begin + text.size();
   const char* p = begin + open + 1;
@@ -310,13 +340,14 @@ std::size_t PassOverTag(std::string_view text, std::size_t open, std::string_vie
   p = FirstOf(p, end, kNameStopSet);
   if (p >= end || *p == '<') return kNone;
   const auto size = static_cast<std::size_t>(p - name);
-  if (size == record_name.size() && std::memcmp(name, record_name.data(), size) == 0) return kNone;
+  if (size >= 6 && std::memcmp(p - 6, "record", 6) == 0 && IsRecordName(std::string_view(name, size))) return kNone;
   for (p = FirstOf(p, end, kTagEndOrQuote); p < end; p = FirstOf(p, end, kTagEndOrQuote)) {
     const char c = *p;
     if (c == '>') return static_cast<std::size_t>(p + 1 - begin);
-    // ">" inside a quoted attribute value does not end the tag.
-    p = FirstOf(p + 1, end, scan::Octet{static_cast<unsigned char>(c)});
-    if (p >= end) return kNone;
+    // ">" inside a quoted attribute value does not end the tag; a "<"
+    // there is TagEnd's to read.
+    p = FirstOf(p + 1, end, scan::Either{scan::Octet{static_cast<unsigned char>(c)}, scan::Octet{'<'}});
+    if (p >= end || *p == '<') return kNone;
     ++p;
   }
   return kNone;
@@ -404,11 +435,29 @@ class PassedTags {
   std::array<Shape, 64> shapes_{};
 };
 
-// A record element: local name "record", with or without a prefix.
-bool IsRecordName(std::string_view name) {
-  const std::size_t colon = name.rfind(':');
-  if (colon == std::string_view::npos) return name == "record";
-  return colon > 0 && name.substr(colon + 1) == "record";
+// Whether the tag at the "<" at `open`, which lies whole in `text`, is a
+// leader element's start tag (local name "leader").
+bool IsLeaderStart(std::string_view text, std::size_t open) {
+  const char* const name = text.data() + open + 1;
+  const char* const end = FirstOf(name, text.data() + text.size(), kNameStopSet);
+  const std::string_view qualified(name, static_cast<std::size_t>(end - name));
+  const std::size_t colon = qualified.rfind(':');
+  return (colon == std::string_view::npos ? qualified : qualified.substr(colon + 1)) == "leader";
+}
+
+// The first record start tag in the window's text from `from` on, read as
+// text (what a broken record holds may not be markup as written): a "<"
+// and a record element's name up to white space, "/" or ">". The window's
+// size when there is none before the end of the file.
+std::size_t NextRecordStart(XmlWindow& w, std::size_t from) {
+  for (std::size_t p = from;; ++p) {
+    p = w.Find('<', p);
+    if (p == kNone) return w.text().size();
+    const std::size_t name_end = NameEnd(w, p + 1);
+    if (name_end == kNone) return w.text().size();
+    const char after = w.text()[name_end];
+    if (after != '<' && IsRecordName(std::string_view(w.text()).substr(p + 1, name_end - p - 1))) return p;
+  }
 }
 
 }  // namespace
@@ -622,7 +671,7 @@ bool Utf8MarcFileClass::ReadSegmentedRecord(std::string& out) {
 }
 
 bool Utf8MarcFileClass::ReadXmlRecord(std::string& out) {
-  XmlWindow w(source_, *context_, out);
+  XmlWindow w(source_, *context_, out, xml_unclosed_);
   const auto name_of = [&w](const ScannedMarkup& m) {
     return std::string_view(w.text()).substr(m.name_at, m.name_size);
   };
@@ -634,40 +683,55 @@ bool Utf8MarcFileClass::ReadXmlRecord(std::string& out) {
     w.Drop(open);
     m = ScanMarkup(w, 0);
     if (m.kind == Markup::kEndOfFile) {
-      if (IsRecordName(name_of(m)))
-        Report(w.Offset(), "record element cut short by the end of the file; skipped", true);
-      return false;
+      if (!IsRecordName(name_of(m))) return false;
+      break;  // a record cut short in its start tag is a broken one
     }
     if (m.kind == Markup::kStartTag && IsRecordName(name_of(m))) break;
     p = m.end;
   }
-  const uint64_t start = w.Offset();
+  record_offset_ = w.Offset();
+  if (m.kind == Markup::kEndOfFile) return true;
   const std::string record_name(name_of(m));
+  const std::size_t after_start = m.end;
   PassedTags passed;
+  bool leader_seen = false;
   for (int depth = m.self_closing ? 0 : 1; depth > 0;) {
     const std::size_t open = w.Find('<', m.end);
     if (open != kNone) {
-      if (const std::size_t past = passed.Match(w.text(), open); past != kNone) {
-        m.end = past;
-        continue;
-      }
-      if (const std::size_t past = PassOverTag(w.text(), open, record_name); past != kNone) {
-        passed.Keep(w.text(), open, past);
+      std::size_t past = passed.Match(w.text(), open);
+      if (past == kNone && (past = PassOverTag(w.text(), open)) != kNone) passed.Keep(w.text(), open, past);
+      if (past != kNone) {
+        if (!leader_seen) leader_seen = IsLeaderStart(w.text(), open);
         m.end = past;
         continue;
       }
       m = ScanMarkup(w, open);
     }
     if (open == kNone || m.kind == Markup::kEndOfFile) {
-      Report(start, "record element cut short by the end of the file; skipped", true);
-      return false;
+      // A broken record element, which the file ends in: the record is
+      // its text up to the first record start tag after its own, and its
+      // reading says why it cannot be read; the next record is read from
+      // there.
+      w.GiveBack(NextRecordStart(w, after_start));
+      return true;
     }
-    if (m.name_size != record_name.size() || name_of(m) != record_name) continue;
+    if (m.kind != Markup::kStartTag && m.kind != Markup::kEndTag) continue;
+    const std::string_view name = name_of(m);
+    if (m.kind == Markup::kStartTag) {
+      if (!leader_seen) leader_seen = IsLeaderStart(w.text(), open);
+      // A MARC record holds no record after its leader (a wrapper's record
+      // holds one before it): a record start tag there begins the next
+      // record, this one's end tag lost.
+      if (leader_seen && IsRecordName(name)) {
+        w.GiveBack(open);
+        return true;
+      }
+    }
+    if (name != record_name) continue;
     if (m.kind == Markup::kStartTag && !m.self_closing) ++depth;
     if (m.kind == Markup::kEndTag) --depth;
   }
   w.GiveBack(m.end);
-  record_offset_ = start;
   return true;
 }
 

@@ -2,6 +2,7 @@
 // character-set census of a whole file.
 #include "marc/utf8_marc_file.h"
 
+#include <limits>
 #include <string>
 
 #include "common/ascii.h"
@@ -57,6 +58,7 @@ void Utf8MarcFileClass::OpenFile(std::string_view sMarcFileName, bool /*bDebug*/
   read_lost_ = false;
   segmented_ = false;
   marc_xml_ = false;
+  xml_unclosed_.fill(std::numeric_limits<uint64_t>::max());
   if (file_name_.empty() || !source_.Open(file_name_)) return;
 
   std::string head;

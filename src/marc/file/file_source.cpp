@@ -107,6 +107,14 @@ bool MarcFileSource::ReadThrough(unsigned char stop, std::size_t limit, std::str
 
 void MarcFileSource::PushBack(std::string_view text) {
   if (text.empty()) return;
+  // Bytes handed out of the pushed-back text itself are given back by
+  // stepping back in it: a large text (the rest of a file a broken MARCXML
+  // record was read to the end of) is not copied again for each record
+  // read out of it.
+  if (text.size() <= carry_pos_ && Offset() == carry_offset_ + carry_pos_) {
+    carry_pos_ -= text.size();
+    return;
+  }
   const uint64_t offset = Offset() - text.size();
   std::string rest(text);
   if (carry_pos_ < carry_.size()) rest.append(carry_, carry_pos_, std::string::npos);

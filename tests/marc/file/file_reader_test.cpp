@@ -486,11 +486,12 @@ TEST(MarcFileXml, RecordElementsWithAndWithoutPrefixAndAttributes) {
 }
 
 TEST(MarcFileXml, TagsInsideARecordAreReadToTheirOwnEnd) {
-  // Quoted values hide ">", "<" and the record's own tags; a "<" in a name
-  // breaks it off; nested record elements count; so does the record's name
-  // with a prefix or a longer name sharing its start.
+  // Quoted values hide ">"; a "<" in a name breaks it off; nested record
+  // elements before a leader count (a wrapper's record holds a MARC
+  // record); so does the record's name with a prefix or a longer name
+  // sharing its start.
   const std::string first =
-      "<record><datafield tag=\"245\" a='x>y</record>' b=\"<record>\"><subfield code=\"a\">T</subfield>"
+      "<record><datafield tag=\"245\" a='x>y' b=\"/record>\"><subfield code=\"a\">T</subfield>"
       "</datafield><sub<record>in</record ><recordx/><m:record/></record>";
   Scratch dir;
   Utf8MarcFileClass file;
@@ -503,13 +504,14 @@ TEST(MarcFileXml, TagsInsideARecordAreReadToTheirOwnEnd) {
 TEST(MarcFileXml, ATagWrittenLikeOneBeforeItIsReadToItsOwnEnd) {
   // Tags that begin as one read before them and end otherwise: a value
   // holding ">", a second value, a "/>", and a name holding a quote, which
-  // runs on to the next quote past the first record's end tag.
+  // would run on to the next quote past the first record's end tag, but
+  // ends at the "<" it meets.
   const std::string first =
       "<record><abcdefgh a=\"1\">t</abcdefgh><abcdefgh a=\"2>3\">t</abcdefgh><abcdefgh a=\"1\" b='>'>t"
-      "</abcdefgh><abcdefgh a=\"1\"/></abcdefgh\"\"></abcdefgh\"x y\"></record>\"></record>";
+      "</abcdefgh><abcdefgh a=\"1\"/></abcdefgh\"\"></abcdefgh\"x y\"></record>";
   Scratch dir;
   Utf8MarcFileClass file;
-  file.OpenFile(dir.File("shapes.xml", "<collection>" + first + "<record>2</record></collection>"));
+  file.OpenFile(dir.File("shapes.xml", "<collection>" + first + "\"></record><record>2</record></collection>"));
   std::string errors;
   EXPECT_EQ(ReadAll(file, &errors), (std::vector<std::string>{first, "<record>2</record>"}));
   EXPECT_EQ(errors, "");
@@ -524,13 +526,63 @@ TEST(MarcFileXml, EndTagAsTheLastTextOfTheFile) {
   EXPECT_EQ(file.RecordOffset(), 25u);  // the record's start tag
 }
 
-TEST(MarcFileXml, TruncatedElementIsReported) {
+// One broken record costs one record: it is delivered as far as it goes
+// (to its end tag, to the next record's start tag, or to the end of the
+// file), for the record's reading to refuse with its reason, and the
+// records after it are read. A record element whose attribute value has
+// lost its closing quote, as one writer's MARCXML had, would otherwise
+// take every quote after it out of step.
+TEST(MarcFileXml, ABrokenRecordIsDeliveredAsFarAsItGoesAndTheNextIsRead) {
+  const std::string good = "<record><leader>00000nam a2200000 a 4500</leader><controlfield tag=\"001\">2</controlfield>"
+                           "</record>";
+  const std::string lost_quote = "<record><leader>00000nam a2200000 a 4500</leader><datafield tag=\"245\" ind1=\"1\" "
+                                 "ind2=\"0\"><subfield code=\"a>Title</subfield><subfield code=\"c\">me</subfield>"
+                                 "</datafield></record>";
+  const std::string no_end = "<record><leader>00000nam a2200000 a 4500</leader><datafield tag=\"245\" ind1=\"1\" "
+                             "ind2=\"0\"><subfield code=\"a\">Tit";
+  const std::string open_comment = "<record><leader>00000nam a2200000 a 4500</leader><!-- <datafield>";
+  const std::string cut_start = "<record xmlns=\"http://www.loc.gov/MARC21/slim";
+  const struct Case {
+    const char* name;
+    std::string broken;
+  } cases[] = {
+      {"an attribute value without its closing quote", lost_quote},
+      {"a record without its end tag", no_end},
+      {"a comment not closed", open_comment},
+  };
+  Scratch dir;
   Utf8MarcFileClass file;
-  file.OpenFile(Fixture("truncated.xml"));
-  std::string errors;
-  const std::vector<std::string> records = ReadAll(file, &errors);
-  ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(errors, "Byte 136: record element cut short by the end of the file; skipped");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    file.OpenFile(dir.File("broken.xml", "<collection>\n" + good + "\n" + c.broken + "\n" + good + "\n" + good +
+                                             "\n</collection>\n"));
+    std::string errors;
+    const std::vector<std::string> records = ReadAll(file, &errors);
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(records, (std::vector<std::string>{good, c.broken + (c.broken == lost_quote ? "" : "\n"), good, good}));
+  }
+  // Cut short by the end of the file, even in its start tag: delivered too.
+  file.OpenFile(dir.File("cut.xml", "<collection>\n" + good + "\n" + no_end));
+  EXPECT_EQ(ReadAll(file), (std::vector<std::string>{good, no_end}));
+  file.OpenFile(dir.File("cut.xml", "<collection>\n" + good + "\n" + cut_start));
+  EXPECT_EQ(ReadAll(file), (std::vector<std::string>{good, cut_start}));
+  EXPECT_EQ(file.RecordOffset(), 14u + good.size());
+}
+
+// The rest of a file read in search of a broken record's end is read once:
+// records with a comment that nothing closes, each of which would read the
+// rest of the file again, are read in linear time (200,000 records of 70
+// octets here, which read so would pass some 1.4 TB).
+TEST(MarcFileXml, ManyBrokenRecordsAreReadInOnePass) {
+  std::string text = "<collection>";
+  for (int i = 0; i < 200000; ++i) text += "<record><leader>00000nam a2200000 a 4500</leader><!-- <a/></record>\n";
+  Scratch dir;
+  Utf8MarcFileClass file;
+  file.OpenFile(dir.File("many.xml", text));
+  std::string record;
+  int read = 0;
+  while (file.ReadNextRecord(record)) ++read;
+  EXPECT_EQ(read, 200000);
 }
 
 TEST(MarcFileXml, YieldsBeforeEveryByte) {
