@@ -9,7 +9,8 @@ file holds, with the exit status that says so:
     the document holds, in the order written, no 005 or 008 added;
   - MARC-8 octets in a document declared UTF-8 (yaz-marcdump's MARCXML
     without its character-set conversion): each such text said as not UTF-8
-    and counted as repaired, and refused at intake by qm_validate;
+    and counted as repaired (apply_correction leaves the record unchanged),
+    and refused at intake by qm_validate;
   - a collection with one broken subfield element in the middle (its code
     without the closing quote): that record reported with its number, byte
     offset and reason, every other record written;
@@ -70,8 +71,8 @@ def run(command):
 
 
 def expect(where, result, status, lines):
-    """The run's exit status and, for each pattern, a line of standard error."""
-    err = result.stderr.decode(errors="replace")
+    """The run's exit status and, for each pattern, a line it wrote."""
+    err = result.stderr.decode(errors="replace") + result.stdout.decode(errors="replace")
     if result.returncode != status:
         fail("%s: exit status %d, not %d\n%s" % (where, result.returncode, status, err[-1500:]))
     for pattern in lines:
@@ -136,6 +137,10 @@ def main():
                    [not_utf8])
         expect("qm_validate on MARC-8 octets", run([args.validate, marc8]), 1,
                [r"record 1 at byte \d+: refused at intake: .*Field 100 holds an octet not valid in UTF-8"])
+        definition = made("change.ini", b"[Definition]\nCharacterSet=U\nOldTag=650\nOldField=$aCities\n"
+                                        b"NewTag=650\nNewField=$aTowns\n")
+        expect("apply_correction on MARC-8 octets", run([args.apply, definition, marc8]), 3,
+               [r"^left unchanged: Field 100 .*its text is not UTF-8 from octet 4 on"])
 
         # One broken subfield element in the middle.
         four = [exchange(b"00000cam a2200000 a 4500", [b"001 ocm%08d" % n, b"245 00 $aTitle %d." % n,
@@ -149,8 +154,6 @@ def main():
                 r"that runs into the \"<\"" % third, r"4 records read, 3 written"])
 
         # No record at all.
-        definition = made("change.ini", b"[Definition]\nCharacterSet=U\nOldTag=650\nOldField=$aCats\n"
-                                        b"NewTag=650\nNewField=$aDogs\n")
         others = [made("rss.xml", b'<?xml version="1.0"?>\n<rss version="2.0"><channel><title>News</title>'
                                   b"<item><title>Not a MARC record</title></item></channel></rss>\n"),
                   made("short.txt", b"no records\n")]

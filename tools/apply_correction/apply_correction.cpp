@@ -309,8 +309,9 @@ void AlsoWritten(MarcCorrClassUtf8& engine, std::string_view given, std::string_
 
 }  // namespace
 
-void ApplyToRecords(MarcCorrClassUtf8& engine, const std::vector<InputRecord>& records,
+bool ApplyToRecords(MarcCorrClassUtf8& engine, const std::vector<InputRecord>& records,
                     const PlaceNameAnswers& answers, std::ostream& out) {
+  bool repaired = false;
   int number = 0;
   for (const InputRecord& input : records) {
     if (input.end_of_file) {
@@ -327,8 +328,11 @@ void ApplyToRecords(MarcCorrClassUtf8& engine, const std::vector<InputRecord>& r
     }
     const std::string& given = input.text;
     out << RecordLines(given);
+    // A MARCXML record's reading may have noted, and lost, something already.
     const LoadNotes load = NotesOfLoad(engine, given);
-    // A MARCXML record's reading may have lost something already.
+    const std::string all_notes =
+        input.repairs + (input.repairs.empty() || load.notes.empty() ? "" : "\n") + load.notes;
+    repaired = repaired || !all_notes.empty();
     std::string notes = input.loses ? input.repairs : std::string();
     if (load.loses_data) notes += (notes.empty() ? "" : "\n") + load.notes;
     if (!notes.empty()) {
@@ -367,10 +371,11 @@ void ApplyToRecords(MarcCorrClassUtf8& engine, const std::vector<InputRecord>& r
           << engine.LogMessageNewIndicators() << " " << ToDollars(engine.LogMessageNewField()) << "\n";
     }
     if (result == correction::kRecordChanged || result == correction::kRecordChangedReview880) {
-      AlsoWritten(engine, given, record, load.notes, out);
+      AlsoWritten(engine, given, record, all_notes, out);
       out << "after\n" << RecordLines(record);
     }
   }
+  return repaired;
 }
 
 }  // namespace quillmend::tools

@@ -62,8 +62,9 @@ bool ReadRecordFile(const std::string& path, std::string_view character_set, std
 // change log and, when it was changed, its lines after. A record a note of
 // whose load loses something (MarcRecordInLosesData) is not handed to the
 // engine: "left unchanged:" and the notes stand in their place, as the
-// application passes it over.
-void ApplyToRecords(correction::MarcCorrClassUtf8& engine, const std::vector<InputRecord>& records,
+// application passes it over. True when the reading or the load of some
+// record noted a repair.
+bool ApplyToRecords(correction::MarcCorrClassUtf8& engine, const std::vector<InputRecord>& records,
                     const PlaceNameAnswers& answers, std::ostream& out);
 
 // A record as lines: "LDR" and the leader, then each field as its tag,

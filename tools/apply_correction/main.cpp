@@ -31,6 +31,10 @@ place of its result, as the application passes such a record over. A
 record whose notes lose nothing (leader lengths, "#" for a blank indicator,
 an 008 short by blanks) is changed, as the application changes it.
 
+Exit status: 0, or 3 when the reading or the load of some record noted a
+repair; 1 when the definition or the file cannot be read, or a file that is
+not empty holds no record ("no record found"); 2 for a usage error.
+
 The definition file is made of INI lines:
   [Section]      starts a section
   key=value      the value is what follows the first "=", blanks at both
@@ -89,7 +93,7 @@ int main(int argc, char** argv) {
       std::cerr << "apply_correction: " << args[1] << ": " << error << "\n";
       return 1;
     }
-    quillmend::tools::ApplyToRecords(engine, records, answers, std::cout);
+    const bool repaired = quillmend::tools::ApplyToRecords(engine, records, answers, std::cout);
     // An empty file holds nothing to do; any other holds a record.
     const bool none = std::all_of(records.begin(), records.end(),
                                   [](const quillmend::tools::InputRecord& r) { return r.end_of_file; });
@@ -98,6 +102,7 @@ int main(int argc, char** argv) {
       std::cerr << "apply_correction: " << args[1] << ": no record found\n";
       return 1;
     }
+    if (repaired) return 3;
   } catch (const quillmend::ComponentError& e) {
     std::cerr << "apply_correction: " << e.Source() << " error " << e.Number() << ": " << e.Text() << "\n";
     return 1;

@@ -591,8 +591,8 @@ bool MarcXmlScan::AttributeValue(size_t open, size_t& p, std::string* value) {
     // No value holds a "<": one that runs into one has lost its closing
     // quote, and would take the markup after it for its text.
     if (const size_t lt = raw.find('<'); lt != kNone)
-      return Fail("the start tag at byte " + std::to_string(open) + " has an attribute value that runs into the \"<\" at byte " +
-                  std::to_string(p + 1 + lt));
+      return Fail("the start tag at byte " + std::to_string(open) +
+                  " has an attribute value that runs into the \"<\" at byte " + std::to_string(p + 1 + lt));
     p = end + 1;
   } else {
     // Unquoted, as HTML allows: to white space or the tag's end.
@@ -799,8 +799,8 @@ constexpr size_t kMaxRecordLength = 99999;
 // `notes` gets what of the fields is dropped or replaced.
 bool BuildExchange(const ParsedRecord& parsed, std::string_view leader, std::string& out, std::vector<XmlNote>& notes,
                    std::string& refused) {
-  const size_t entries = static_cast<size_t>(
-      std::count_if(parsed.fields.begin(), parsed.fields.end(), [](const ParsedField& f) { return IsThreeDigitTag(f.tag); }));
+  const size_t entries = static_cast<size_t>(std::count_if(
+      parsed.fields.begin(), parsed.fields.end(), [](const ParsedField& f) { return IsThreeDigitTag(f.tag); }));
   const size_t base = 24 + 12 * entries + 1;
   if (base > kMaxRecordLength) {
     refused = "the record holds more fields than the exchange format can (" + std::to_string(entries) + ")";

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -76,7 +77,7 @@ std::string XmlOf(const std::vector<std::string>& lines, std::string_view leader
 // Everything of a load a caller reads: leader, fields, notes, the record
 // written.
 std::string Loaded(Utf8MarcRecordClass& r) {
-  std::string out = r.Leader() + "\n" + r.MarcRecordInRepairText() + "\n";
+  std::string out = r.Leader() + "\n" + r.MarcRecordInRepairText() + (r.MarcRecordInLosesData() ? " (loses)\n" : "\n");
   for (const std::string& f : Fields(r)) out += f + "\n";
   return out + test_support::Show(r.MarcRecordOut());
 }
@@ -103,6 +104,7 @@ TEST(XmlRecordIn, GivesTheRecordTheExchangeFormatGivesForTheSameLeaderAndFields)
     const char* name;
     std::string leader;
     std::vector<std::string> lines;
+    bool loses = false;
   } cases[] = {
       {"bibliographic, no 005 or 008",
        "01234cam a2200301 i 45 0",
@@ -117,6 +119,13 @@ TEST(XmlRecordIn, GivesTheRecordTheExchangeFormatGivesForTheSameLeaderAndFields)
        {"008 850101n| azannaabn          |a aaa", "001 n  79021164", "670    $aSource$bdata", "100 1  $aName,$d1900-",
         "400 1  $aOther"}},
       {"holdings, no 001", "00000nx  a22000001n 4500", {"004 123", "852 0  $aXYZ$hQA76$i.P9"}},
+      // As one writer's MARCXML without its character-set conversion has
+      // it: MARC-8 octets, and leader/09 blank, in a document of UTF-8.
+      {"MARC-8 octets",
+       "00000cam  2200000 a 4500",
+       {"001 ocm00012345", "008 850101s1985    gw            000 0 ger d", "100 1  $aM\xE8uller, J\xE8urgen.",
+        "245 10 $aK\xE8oln /$cJ. M\xE8uller."},
+       true},
   };
   for (const char* set : {"U", "M"}) {
     for (const Case& c : cases) {
@@ -131,9 +140,14 @@ TEST(XmlRecordIn, GivesTheRecordTheExchangeFormatGivesForTheSameLeaderAndFields)
       xml.XmlRecordIn(XmlOf(c.lines, c.leader));
       EXPECT_EQ(xml.XmlRecordInErrorText(), "");
       EXPECT_EQ(Loaded(xml), Loaded(exchange));
+      EXPECT_EQ(xml.MarcRecordInLosesData(), c.loses);
+      if (c.loses) {
+        EXPECT_NE(xml.MarcRecordInRepairText().find("its text is not UTF-8 from octet 4 on"), std::string::npos);
+      }
       EXPECT_EQ(xml.GetLeaderValue(9, 1), std::string_view(set) == "U" ? "a" : " ");
       EXPECT_FALSE(xml.FldFindFirst("005"));
-      EXPECT_EQ(xml.FldFindFirst("008"), c.lines[0].starts_with("008"));
+      EXPECT_EQ(xml.FldFindFirst("008"),
+                std::any_of(c.lines.begin(), c.lines.end(), [](const std::string& l) { return l.starts_with("008"); }));
     }
   }
 }
@@ -200,6 +214,7 @@ TEST(XmlRecordIn, AFieldOrSubfieldWithoutAUsableTagOrCodeIsDroppedWithANote) {
   Utf8MarcRecordClass r;
   r.XmlRecordIn(text);
   EXPECT_EQ(Fields(r), (std::vector<std::string>{"001 ocm000000777", "650  0 $aCats."}));
+  EXPECT_TRUE(r.MarcRecordInLosesData());
   EXPECT_EQ(r.MarcRecordInRepairText(),
             "Field \"24555\" at byte " + at("<marc:datafield tag=\"24555\"") +
                 ": dropped: its tag attribute is not three digits\n"
@@ -227,6 +242,7 @@ TEST(XmlRecordIn, AControlCharacterIsReadAsAReplacementCharacterWithANote) {
   r.XmlRecordIn(text);
   EXPECT_EQ(Fields(r), (std::vector<std::string>{"001 ocm\xEF\xBF\xBD" "1",
                                                  "245  0 $aTitle\xEF\xBF\xBD" "cAuthor$b\xEF\xBF\xBD(N\xEF\xBF\xBD" "a\tb\nc"}));
+  EXPECT_TRUE(r.MarcRecordInLosesData());
   EXPECT_EQ(r.MarcRecordInRepairText(),
             "Field 001 at byte " + std::to_string(text.find("<marc:controlfield")) +
                 ": its text holds the control character U+0000, read as U+FFFD\n"
