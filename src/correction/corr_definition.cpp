@@ -34,6 +34,16 @@ std::size_t TrailingCodeRunStart(std::string_view text) {
   return start;
 }
 
+SourceSubfield FirstSourceSubfield(std::string_view text) {
+  SourceSubfield source;
+  source.at = text.find(Mark('2'));
+  if (source.at == std::string_view::npos) return source;
+  source.end = std::min(text.find(kDelimiter, source.at + 2), text.size());
+  source.code = Trimmed(text.substr(source.at + 2, source.end - source.at - 2));
+  if (source.code.ends_with('.')) source.code.pop_back();
+  return source;
+}
+
 std::vector<TextSubfield> SubfieldsOf(std::string_view text) {
   std::vector<TextSubfield> out;
   std::size_t at = text.find(kDelimiter);

@@ -102,11 +102,9 @@ bool MarcCorrClassUtf8::DoIndicatorsMatch(std::string_view tag, std::string_view
     // A thesaurus the request names is compared in every mode: a subject
     // field is one of its headings only under second indicator 7 and with
     // its source in the first $2 (a final full stop aside).
-    std::string code;
-    if (CharAt(indicators, 1) != '7' || record_->ExtractSubfield(text, "2", code) == 0) return false;
-    code = Trimmed(code);
-    if (code.ends_with('.')) code.pop_back();
-    if (code != prep_.named_source) return false;
+    if (CharAt(indicators, 1) != '7') return false;
+    const internal::SourceSubfield source = internal::FirstSourceSubfield(text);
+    if (source.at == std::string_view::npos || source.code != prep_.named_source) return false;
     if (tag == "655") return true;
     w2 = 'X';
   } else if (tag == "655" && CharAt(indicators, 1) == '7') {

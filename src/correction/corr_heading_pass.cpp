@@ -62,13 +62,14 @@ std::string FormPiece(char c, const std::string& normal, const std::string& form
 
 // Whether the authority control number goes with the new heading: only
 // when no subfield but $u $j $4 $e and the heading's identifiers ($0 $1)
-// follows it.
-bool OnlyControlledSubfieldsFollow(std::string_view next_code, std::string_view rest) {
-  constexpr std::string_view kControlled = "uj4e01";
-  if (next_code != " " && !next_code.empty() && kControlled.find(next_code[0]) == std::string_view::npos)
+// follows it, and the $2 where that source is the request's own (so the
+// number is of the field's thesaurus).
+bool OnlyControlledSubfieldsFollow(std::string_view next_code, std::string_view rest, bool source_is_requests) {
+  const std::string_view controlled = source_is_requests ? "uj4e012" : "uj4e01";
+  if (next_code != " " && !next_code.empty() && controlled.find(next_code[0]) == std::string_view::npos)
     return false;
   for (const internal::TextSubfield& s : internal::SubfieldsOf(rest))
-    if (s.code != '\0' && kControlled.find(s.code) == std::string_view::npos) return false;
+    if (s.code != '\0' && controlled.find(s.code) == std::string_view::npos) return false;
   return true;
 }
 
@@ -79,12 +80,15 @@ bool MarcCorrClassUtf8::ChangeSubjectSource(std::string& text, char new_indicato
     text += prep_.new_subject_source;
     return true;
   }
-  const std::size_t two = text.find(Mark('2'));
-  if (two == std::string::npos || text.substr(two) != prep_.old_subject_source) return false;
+  // The field's thesaurus is its first $2, read as the indicator rule reads
+  // it; what follows that subfield (an identifier, the institution it
+  // applies to) is the field's and stays.
+  const internal::SourceSubfield source = internal::FirstSourceSubfield(text);
+  if (source.at == std::string::npos || Mark('2') + source.code != prep_.old_subject_source) return false;
   if (!prep_.new_subject_source.empty()) {
-    text = text.substr(0, two) + prep_.new_subject_source;
+    text.replace(source.at, source.end - source.at, prep_.new_subject_source);
   } else if (new_indicator != '7' && new_indicator != 'X') {
-    text.resize(two);
+    text.erase(source.at, source.end - source.at);
   }
   return true;
 }
@@ -186,7 +190,12 @@ void MarcCorrClassUtf8::HeadingPassExamineField(int index, int& result) {
   const bool add_as_new_field = f.series_statement && TraceSeriesStatement(f);
   if (move_terminal_n_or_p_to_v_ && (f.next_code == "n" || f.next_code == "p"))
     f.rest = MergeNumberingIntoV(f.next_code, f.rest);
-  const bool control_number = !heading_control_number_.empty() && OnlyControlledSubfieldsFollow(f.next_code, f.rest);
+  // A subject field's $2 is the request's when the request names that
+  // source or has just written it.
+  const bool source_is_requests =
+      f.field_tag.starts_with("6") && (prep_.subject_source_change || !prep_.named_source.empty());
+  const bool control_number = !heading_control_number_.empty() &&
+                              OnlyControlledSubfieldsFollow(f.next_code, f.rest, source_is_requests);
 
   // What the field change of the new heading and of each further heading
   // start from: the field as matched.

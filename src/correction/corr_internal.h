@@ -87,6 +87,17 @@ std::size_t TrailingCodeRunStart(std::string_view text);
 // delimiter (to the end when none follows).
 std::string WithoutSubfields(std::string_view text, char code);
 
+// The first $2 of a field text: where its delimiter stands and where the
+// subfield ends (0-based; `at` is npos when there is none), and the source
+// code it names, blanks and a final full stop off: a source code takes no
+// closing mark, and one put there is the field's, misplaced.
+struct SourceSubfield {
+  std::size_t at = std::string_view::npos;
+  std::size_t end = std::string_view::npos;
+  std::string code;
+};
+SourceSubfield FirstSourceSubfield(std::string_view text);
+
 // `text` identified by the authority control number `number`: its first
 // $0 becomes `number` where it stands (a $0 is appended when it has none);
 // a later $0 of the old one's vocabulary or of `number`'s (the same text

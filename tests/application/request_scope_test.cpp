@@ -154,6 +154,7 @@ std::map<std::int64_t, std::string> GenreRecords() {
       {{"655", " 7$aFeature films.$2lcgft"}},
       {{"655", " 0$aFeature films."}},
       {{"655", " 7$aFeature films.$2lcgft"}, {"655", " 7$aFeature films.$2local"}},
+      {{"655", " 7$aElectronic books.$2local$0http://vocab.library.example.edu/genre/117"}},
   };
   std::map<std::int64_t, std::string> records;
   std::int64_t id = 5000;
@@ -186,7 +187,8 @@ Difference SubjectDifference(const std::map<std::int64_t, std::string>& before,
 TEST(NamedSources, ARequestChangesOnlyTheHeadingsOfTheThesaurusItNamesInEveryMode) {
   const std::set<std::string> local = {"5001 655  7 $aElectronic books.$2local", "5002 655  7 $aElectronic books.$2local",
                                         "5003 655  7 $aElectronic books.$2local.",
-                                        "5004 655  7 $aElectronic books.$2local"};
+                                        "5004 655  7 $aElectronic books.$2local",
+                                        "5012 655  7 $aElectronic books.$2local$0http://vocab.library.example.edu/genre/117"};
   const std::set<std::string> lcsh = {"5004 655  0 $aElectronic books.", "5005 655  0 $aElectronic books.",
                                        "5008 650  0 $aElectronic books."};
   struct Row {
@@ -245,6 +247,19 @@ TEST(NamedSources, ARequestChangesOnlyTheHeadingsOfTheThesaurusItNamesInEveryMod
     EXPECT_EQ(d.added, (std::set<std::string>{"5009 655  7 $aFiction films.$2lcgft",
                                               "5011 655  7 $aFiction films.$2lcgft"}));
   }
+  // A move to another thesaurus takes every local heading, whatever
+  // follows its $2.
+  CorrectionRequest r = HeadingRequest(0, "155", "$aElectronic books", "$aElectronic books");
+  r.OldAuthoritySubjectSystemCode = "zlocal";
+  r.NewAuthoritySubjectSystemCode = "zlcgft";
+  r.ChangeSubjCode = true;
+  ASSERT_EQ(RunInTestMode(p, r), 0) << ::testing::PrintToString(p.ui.boxes);
+  const Difference d = SubjectDifference(records, ChangedRecords(p));
+  EXPECT_EQ(d.removed, local);
+  EXPECT_EQ(d.added, (std::set<std::string>{
+                         "5001 655  7 $aElectronic books.$2lcgft", "5002 655  7 $aElectronic books.$2lcgft",
+                         "5003 655  7 $aElectronic books.$2lcgft", "5004 655  7 $aElectronic books.$2lcgft",
+                         "5012 655  7 $aElectronic books.$2lcgft$0http://vocab.library.example.edu/genre/117"}));
 }
 
 // --- The control number the request gives ---

@@ -265,6 +265,48 @@ TEST_F(HeadingPass, ANewSubjectSystemRewritesTheSourceAndIndicator) {
   EXPECT_EQ(Subject("650  7 $aCats$2other"), "650  7 $aCats$2other");
 }
 
+// A local genre heading moved to another thesaurus: every field the
+// request's source fits takes the new source in its first $2, a stray full
+// stop after the old code gone, and keeps what follows it (an identifier,
+// the institution it applies to). With a control number, the old
+// vocabulary's identifier gives way to the request's.
+TEST_F(HeadingPass, ASourceChangeRewritesTheFirstSourceAndKeepsWhatFollowsIt) {
+  const std::string lcgft = "http://id.loc.gov/authorities/genreForms/gf2014026049";
+  const std::string local = "$0http://vocab.library.example.edu/genre/117";
+  struct Case {
+    std::string field, after;
+    bool control_number = false;
+  };
+  const std::vector<Case> cases = {
+      {"655  7 $aElectronic books.$2local", "655  7 $aElectronic books.$2lcgft"},
+      {"655  7 $aElectronic books.$2local.", "655  7 $aElectronic books.$2lcgft"},
+      {"655  7 $aElectronic books.$2local" + local, "655  7 $aElectronic books.$2lcgft" + local},
+      {"655  7 $aElectronic books.$2local$5CaOTU", "655  7 $aElectronic books.$2lcgft$5CaOTU"},
+      {"655  7 $aElectronic books.$2local" + local, "655  7 $aElectronic books.$2lcgft$0" + lcgft, true},
+      {"655  7 $aElectronic books.$2local", "655  7 $aElectronic books.$2lcgft$0" + lcgft, true},
+      // Other thesauri's headings and headings of no thesaurus stay.
+      {"655  7 $aElectronic books.$2localgenre", "655  7 $aElectronic books.$2localgenre"},
+      {"655  7 $aElectronic books.$2lcgft", "655  7 $aElectronic books.$2lcgft"},
+      {"655  0 $aElectronic books.", "655  0 $aElectronic books."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field + (c.control_number ? " with a control number" : ""));
+    Define("155", "$aElectronic books", "155", "$aElectronic books");
+    engine().OldAuthoritySubjectSystemCode("zlocal");
+    engine().NewAuthoritySubjectSystemCode("zlcgft");
+    if (c.control_number) engine().HeadingControlNumber(lcgft);
+    EXPECT_EQ(Subject(c.field), c.after);
+  }
+
+  // A heading that stays in the thesaurus the request names takes the
+  // request's number beside its $2 as well.
+  const std::string fiction = "http://id.loc.gov/authorities/genreForms/gf2011026235";
+  Define("155", "$aFeature films", "155", "$aFiction films");
+  engine().OldAuthoritySubjectSystemCode("zlcgft");
+  engine().HeadingControlNumber(fiction);
+  EXPECT_EQ(Subject("655  7 $aFeature films.$2lcgft"), "655  7 $aFiction films.$2lcgft$0" + fiction);
+}
+
 TEST_F(HeadingPass, NonfilingCharactersAreSkippedInTitleFields) {
   Define("130", "$aBible", "130", "$aHoly Bible");
   engine().SubjectsOnly(true);
