@@ -50,8 +50,10 @@ TEST_F(ChangesNotLoggedTest, EachFieldThatDiffersAndIsNotLoggedIsPairedWithItsTa
     engine().Reset();
     Access::AddLogMessage(engine(), "650", " 0", D("$aCats"), "650", " 0", D("$aFelines"));
     engine().LogMessageNumber(1);
+    // The changes are views into the two records: they must outlive the loop.
+    const std::string before = BuildRecord(c.before), after = BuildRecord(c.after);
     std::vector<std::string> got;
-    for (const UnloggedChange& change : ChangesNotLogged(engine(), BuildRecord(c.before), BuildRecord(c.after)))
+    for (const UnloggedChange& change : ChangesNotLogged(engine(), before, after))
       got.push_back(Shown(change.before) + " -> " + Shown(change.after));
     EXPECT_EQ(got, c.changes);
     EXPECT_EQ(engine().LogMessageNumber(), 1) << "the log entry selected stays";
