@@ -6,8 +6,9 @@
 
 #include <algorithm>
 #include <ctime>
+#include <vector>
 
-#include "charset/windows_1252.h"
+#include "charset/utf8_compose.h"
 #include "common/ascii.h"
 #include "common/component_error.h"
 #include "application/quillmend_internal.h"
@@ -44,29 +45,34 @@ std::string UnapprovedPathFor(const std::string& path) {
 }
 
 // A heading for the notice's subject: at most 40 characters, cut at a
-// blank from position 40 down to 26, else after 25.
+// blank from character 40 down to 26, else after 25. A character is a
+// letter with the combining marks after it, which stay with it.
 std::string ShortSubjectHeading(std::string heading) {
-  if (heading.size() <= 40) return heading;
-  for (std::size_t pos = 40; pos >= 26; --pos) {
-    if (heading[pos - 1] == ' ') return heading.substr(0, pos - 1);
+  std::vector<std::size_t> starts;  // of each character, in octets
+  for (std::size_t i = 0; i < heading.size();) {
+    const auto lead = static_cast<unsigned char>(heading[i]);
+    const std::size_t n = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t cp = n == 1 ? lead : lead & (0x7F >> n);
+    for (std::size_t k = 1; k < n && i + k < heading.size(); ++k) {
+      cp = cp << 6 | (static_cast<unsigned char>(heading[i + k]) & 0x3F);
+    }
+    if (starts.empty() || charset::CanonicalCombiningClass(cp) == 0) starts.push_back(i);
+    i += n;
   }
-  return heading.substr(0, 25);
+  if (starts.size() <= 40) return heading;
+  for (std::size_t pos = 40; pos >= 26; --pos) {
+    if (heading[starts[pos - 1]] == ' ') return heading.substr(0, starts[pos - 1]);
+  }
+  return heading.substr(0, starts[25]);
 }
 
 const char* TrueFalse(bool v) { return v ? "True" : "False"; }
 
-// Request text in the Windows form of the notice (flavour 1, which forms
-// only a letter and its combining mark, so a UTF-8 text is first
-// decomposed as a load decomposes it), still in Windows-1252.
-std::string WindowsText(marc::Utf8MarcRecordClass& record, std::string_view text) {
-  if (!record.Utf8Mode()) return record.Marc2MsoftAscii(text, 1);
-  bool changed = false;
-  return record.Marc2MsoftAscii(record.DecomposeUnicodeCharactersInString(text, changed), 1);
-}
-
-// The same in UTF-8, the set of the mail and of the change-request file.
+// Request text as the notice and the change-request file give it: in
+// UTF-8 (a MARC-8 request's translated), composed, its delimiters as "|"
+// with blanks around them.
 std::string NoticeText(marc::Utf8MarcRecordClass& record, std::string_view text) {
-  return charset::Windows1252ToUtf8(WindowsText(record, text));
+  return record.Marc2Utf8Display(record.AddSpacesAroundDelimiters(text));
 }
 
 std::string Hex2(unsigned char b) {
@@ -355,10 +361,9 @@ bool Quillmend::AcceptRequest(const std::string& path, CorrectionRequest request
 void Quillmend::PrepareNotice() {
   marc::Utf8MarcRecordClass& record = GeneralRecord();
   const CorrectionRequest& r = request_;
-  // Cut in Windows-1252, where an octet is a character.
   const std::string heading = ShortSubjectHeading(
-      std::string(common::Trim(WindowsText(record, record.RemoveDelimiters(r.OldField, "")))));
-  notice_subject_ = "Correction complete for: " + charset::Windows1252ToUtf8(heading);
+      std::string(common::Trim(record.Marc2Utf8Display(record.RemoveDelimiters(r.OldField, "")))));
+  notice_subject_ = "Correction complete for: " + heading;
   const std::string archive = ArchivePathFor(request_path_);
   notice_body_ = "Correction request file: " + request_path_ + "\r\n" +
                  (archive.empty() ? std::string("Request file not archived") : "Request file archived as: " + archive);

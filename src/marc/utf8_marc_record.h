@@ -1106,7 +1106,7 @@ class Utf8MarcRecordClass : private internal::RecordStorage {
   // bytes) decides how a text is read.
   // ======================================================================
 
-  // Hex form and [U+hhhh] display: display/display_hex.cpp
+  // Hex form, [U+hhhh] and UTF-8 displays: display/display_hex.cpp
   // The hex display form: each octet not safe as plain text as "\&H" and
   // two upper-case hex digits, each delimiter as "|". In UTF-8 mode every
   // octet of a character of two or more octets is escaped (a character cut
@@ -1124,6 +1124,13 @@ class Utf8MarcRecordClass : private internal::RecordStorage {
   // UTF-16 code in hex "]" (eight digits above U+FFFF); in single-byte mode
   // Marc2HexDisplay. Delimiters as "|"; "" for "".
   std::string Marc2Utf16Display(std::string_view sIncomingSfdText) const;
+  // The text in UTF-8 as people read it, for a terminal or a mail: composed
+  // (NFC), each delimiter as "|", and each octet that is no part of
+  // well-formed UTF-8, and each control character (C0 but the delimiter,
+  // DEL, C1), in the hex form's "\&H" and two upper-case hex digits. Outside
+  // UTF-8 mode the text is first translated as a field of the record's
+  // format into UTF-8 (TranslateMarc2Utf8OneField). "" for "".
+  std::string Marc2Utf8Display(std::string_view sField);
 
   // Windows code-page text: display/display_windows.cpp
   // The text for a Windows display, read as UTF-8 in UTF-8 mode and as

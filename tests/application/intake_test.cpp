@@ -322,6 +322,28 @@ TEST_F(Intake, TheNoticeAndTheChangeRequestEntryDescribeTheRequest) {
   EXPECT_TRUE(entries.ends_with("     To: 650: 0:|a Coffeehouses\r\n\r\n")) << entries;
 }
 
+// Every script keeps its letters, composed; the subject is cut by
+// characters, not octets.
+TEST_F(Intake, ANoticeOfACyrillicHeadingKeepsEveryLetter) {
+  Settings("WriteEachChangeRequest=TRUE\r\n");
+  CorrectionRequest r = testing::SampleRequest(
+      "Железные дороги -- Россия -- История -- XIX век", "Railways");
+  r.OldField += "\x1F" "cЛ. Н. Толсто\xD0\xB8\xCC\x86";  // й as и and its breve
+  r.EmailNotification = true;
+  WriteRequest(plain_ + "r.cor", r);
+  std::string subject, body;
+  p_.run.steps = 1;
+  p_.run.at_step = [&](Quillmend& app, int, int) {
+    subject = app.NoticeSubject();
+    body = app.NoticeBody();
+  };
+  EXPECT_EQ(RunUntilIdle(), 0);
+  EXPECT_EQ(subject, "Correction complete for: Железные дороги -- Россия -- История --");
+  const std::string from = "From: 650: 0:|a Железные дороги -- Россия -- История -- XIX век |c Л. Н. Толстой\r\n";
+  EXPECT_NE(body.find("\r\n\r\n" + from), std::string::npos) << body;
+  EXPECT_NE(ReadFile(reports_ + "ChangeRequests.txt").find("   " + from), std::string::npos);
+}
+
 TEST_F(Intake, ACharacterSetMismatchSetsTheRequestAsideAndEndsTheProgram) {
   Settings();
   WriteRequest(plain_ + "m.cor");

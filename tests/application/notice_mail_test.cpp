@@ -246,6 +246,33 @@ TEST(NoticeMail, TheProgramMailsARunsNoticeToTheServerItsSettingsName) {
   EXPECT_EQ(Count(ReadFile(sent), "SENT:    "), 2);
 }
 
+// A heading in another script reaches the requester letter for letter, in
+// the subject and in the text.
+TEST(NoticeMail, TheNoticeOfACyrillicHeadingKeepsEveryLetter) {
+  testing::CatalogueProgram p(ilsreader::testing::Engine::kSqlite);
+  if (!p.Available()) GTEST_SKIP() << "SQLite is not available";
+  p.Store(1001, batchcat::testing::BibRecord("1001", {{"245", "00$aZheleznye dorogi."},
+                                                      testing::Subject(" 0$aЖелезные дороги$zРоссия.")}));
+  p.Index();
+  SmtpServer server(p.scratch.Folder("smtp") + "record", {});
+  ASSERT_FALSE(server.Port().empty());
+  p.WriteSettings(true, "[SMTP]\r\nEmailType=1\r\nSmtpServer=127.0.0.1\r\nSmtpPort=" + server.Port() + "\r\n");
+  std::string settings = ReadFile(p.ProgramSettingsFile());
+  settings.replace(settings.find("[General]\r\n"), 11, "[General]\r\nEmailAddress=quillmend@example.org\r\n");
+  testing::WriteFile(p.ProgramSettingsFile(), settings);
+  CorrectionRequest request = testing::CatsRequest();
+  request.OldField = "\x1F" "aЖелезные дороги";
+  request.NewField = "\x1F" "aРельсовые пути";
+  request.EmailNotification = true;
+  p.Queue(request);
+
+  ASSERT_EQ(p.RunProgram({"--start", "--exit-when-idle"}), 0) << ::testing::PrintToString(p.ProgramOutput());
+  const std::string record = server.Record();
+  EXPECT_EQ(Count(record, "\"subject\": \"Correction complete for: Железные дороги\""), 1) << record;
+  EXPECT_EQ(Count(record, "From: 150:  :|a Железные дороги\\r\\nTo: 150:  :|a Рельсовые пути\\r\\n"), 1) << record;
+  EXPECT_EQ(Count(record, "Records changed: 1"), 1) << record;
+}
+
 // The ten arguments' rules, seen in the message the service is given.
 class RecordingSmtp : public mail::SmtpService {
  public:

@@ -3,13 +3,16 @@
 
 Listens on a free port of 127.0.0.1, prints "PORT n" once it listens, and
 writes one JSON line per event to the record file: {"auth": login} for a
-sign-on, {"from", "to", "data"} for a message taken. Options:
+sign-on, {"from", "to", "data", "subject"} for a message taken (the subject
+as a mail reader decodes it). Options:
   --user U --password P   offer AUTH (in clear) and accept only U/P
   --refuse ADDRESS        answer RCPT TO:<ADDRESS> with 550
 Ends on SIGTERM, or by itself after --lifetime seconds.
 """
 import argparse
 import asyncio
+import email
+import email.policy
 import json
 import warnings
 import signal
@@ -31,7 +34,7 @@ def main():
     record = open(args.record, "a", encoding="utf-8")
 
     def note(entry):
-        record.write(json.dumps(entry) + "\n")
+        record.write(json.dumps(entry, ensure_ascii=False) + "\n")
         record.flush()
 
     class Handler:
@@ -42,8 +45,10 @@ def main():
             return "250 OK"
 
         async def handle_DATA(self, server, session, envelope):
+            message = email.message_from_bytes(envelope.original_content, policy=email.policy.default)
             note({"from": envelope.mail_from, "to": envelope.rcpt_tos,
-                  "data": envelope.original_content.decode("utf-8", "replace")})
+                  "data": envelope.original_content.decode("utf-8", "replace"),
+                  "subject": str(message["subject"])})
             return "250 Message accepted"
 
     def authenticator(server, session, envelope, mechanism, auth_data):

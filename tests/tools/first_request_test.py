@@ -76,8 +76,8 @@ def real_shaped_record_kept(where, shown):
               " 100:1 : |6 880-01 |a Ivanov, Ivan.",
               " 245:10: |6 880-02 |a Zheleznye dorogi /",
               " 650: 0: |a Railways |z Russia. |0 " + SUBJECT_URI.decode(),
-              " 880:1 : |6 100-01/(N |a ",
-              " 880:10: |6 245-02/(N |a "]
+              " 880:1 : |6 100-01/(N |a Иванов, Иван.",
+              " 880:10: |6 245-02/(N |a Железные дороги /"]
     lines = shown.splitlines()
     for line in wanted:
         if not any(l.startswith(line) for l in lines):
@@ -182,7 +182,7 @@ def main():
                            QM_READER_PASSWORD=os.environ["QM_PG_READER_PWD"],
                            QM_OPERATOR_PASSWORD="Op3rator-Secret-%d" % os.getpid())
             done = subprocess.run(["sh", os.path.join(top, "scripts/demo/first-request.sh")], cwd=top, env=env,
-                                  capture_output=True, text=True)
+                                  capture_output=True, encoding="utf-8", errors="replace")
             if done.returncode != 0:
                 fail("%s: the script ended with %d\n%s%s" % (where, done.returncode, done.stdout, done.stderr))
                 continue
@@ -207,14 +207,15 @@ def main():
             with open(os.path.join(folder, "environment")) as f:
                 run_env.update(pair.split("=", 1) for pair in f.read().split()[1:])
             show = [os.path.join(build, "tools/show_record/qm_show_record"), str(real)]
-            real_shaped_record_kept(where, subprocess.run(show, env=run_env, capture_output=True, text=True).stdout)
+            real_shaped_record_kept(where, subprocess.run(show, env=run_env, capture_output=True,
+                                                          encoding="utf-8", errors="replace").stdout)
             steps = [[os.path.join(build, "tools/write_request/qm_write_request"), "--action", "delete", "--old",
                       "155 BB $aMaps", "--Codes.OldAuthoritySubjectSystemCode", "zlcgft",
                       os.path.join(folder, "queues/NONE/approved/maps.cor")],
                      [os.path.join(build, "src/application/quillmend"), "--start", "--exit-when-idle"],
                      [os.path.join(build, "tools/show_record/qm_show_record"), str(maps)]]
             for step in steps:
-                done = subprocess.run(step, env=run_env, capture_output=True, text=True)
+                done = subprocess.run(step, env=run_env, capture_output=True, encoding="utf-8", errors="replace")
                 if done.returncode != 0:
                     fail("%s: %s ended with %d\n%s" % (where, os.path.basename(step[0]), done.returncode,
                                                        done.stderr))

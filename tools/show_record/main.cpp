@@ -1,6 +1,7 @@
 // qm_show_record: prints bibliographic records of the catalogue the
 // program's settings name ([ODBC] of Quillmend.INI), read through the
-// library system's reader as a correction run reads them, one field a line.
+// library system's reader as a correction run reads them, one field a line,
+// in UTF-8 (a MARC-8 record's texts translated).
 //
 //   qm_show_record NUMBER...
 #include <iostream>
@@ -21,8 +22,31 @@ constexpr const char* kUsage =
     "usage: qm_show_record NUMBER...\n"
     "Prints each bibliographic record NUMBER of the catalogue that the [ODBC]\n"
     "section of the program's Quillmend.INI names, read through the library\n"
-    "system's reader, one field a line. Exit status: 0 all shown, 1 some not\n"
-    "found or the catalogue not reached, 2 usage error.\n";
+    "system's reader, one field a line, in UTF-8. Exit status: 0 all shown, 1\n"
+    "some not found or the catalogue not reached, 2 usage error.\n";
+
+// The record a line a field, laid out as its plain text form lays it out
+// (the fixed-field block, then each field's tag, indicators and subfields),
+// each text in UTF-8 as a cataloguer reads it (Marc2Utf8Display).
+std::string Shown(quillmend::marc::Utf8MarcRecordClass& record) {
+  std::string out = record.TextFormatted(0, 2, "008", true, 10, 0);
+  record.FldMoveTop();
+  while (record.FldMoveNext(true)) {
+    if (record.FldDeleted()) continue;
+    const std::string tag = record.FldTag();
+    if (tag == "008") continue;
+    out += "\r\n ";
+    out += tag;
+    if (tag >= "010") {
+      out += ':' + record.FldInd() + ": ";
+      out += record.Marc2Utf8Display(record.AddSpacesAroundDelimiters(record.FldTextWithOnlyCertainSubfields("", "")));
+    } else {
+      out += "     ";
+      out += record.Marc2Utf8Display(record.FldText());
+    }
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -51,8 +75,12 @@ int main(int argc, char** argv) {
         continue;
       }
       marc::Utf8MarcRecordClass record(ctx);
+      // Held in its own set: a MARC-8 record's texts are translated as shown.
+      const std::string set(marc::CharacterSetOfCensus(record.CharacterizeCharacterSet(reader.BibRecord())));
+      record.CharacterSetIn(set);
+      record.CharacterSetOut(set);
       record.MarcRecordIn(reader.BibRecord());
-      std::cout << record.TextFormatted(0, 2, "", true, 10, 0);
+      std::cout << Shown(record);
     }
   } catch (const ComponentError& e) {
     std::cerr << "qm_show_record: " << e.what() << "\n";

@@ -1,10 +1,13 @@
 // The hex display form, in which request files keep their headings and
-// report lines show them, and the [U+hhhh] display of UTF-8 text.
+// report lines show them, the [U+hhhh] display of UTF-8 text, and the UTF-8
+// display that people read.
 #include "marc/utf8_marc_record.h"
 
 #include <algorithm>
 
 #include "charset/utf8_char_class.h"
+#include "charset/utf8_check.h"
+#include "charset/utf8_compose.h"
 #include "marc/display/display_internal.h"
 
 namespace quillmend::marc {
@@ -25,6 +28,24 @@ unsigned DigitValue(char c) {
 }
 
 bool EscapedInSingleByteText(unsigned char b) { return b <= 30 || b >= 128; }
+
+// Well-formed UTF-8 as shown: controls escaped, delimiters as bars.
+void AppendShownUtf8(std::string_view text, std::string& out) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b == static_cast<unsigned char>(display::kDelimiter)) {
+      out += '|';
+    } else if (b < 0x20 || b == 0x7F) {
+      AppendHexEscape(out, b);
+    } else if (b == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+      // U+0080 to U+009F.
+      AppendHexEscape(out, b);
+      AppendHexEscape(out, static_cast<unsigned char>(text[++i]));
+    } else {
+      out += text[i];
+    }
+  }
+}
 
 }  // namespace
 
@@ -104,6 +125,27 @@ std::string Utf8MarcRecordClass::HexDisplay2Marc(std::string_view sField) const 
   out.append(sField.substr(i));
   for (char& c : out)
     if (c == '|') c = display::kDelimiter;
+  return out;
+}
+
+std::string Utf8MarcRecordClass::Marc2Utf8Display(std::string_view sField) {
+  std::string text(sField);
+  if (!Utf8Mode()) {
+    std::string indicators;
+    bool changed = false;
+    bool error = false;
+    TranslateMarc2Utf8OneField(MarcRecordFormat(), "", indicators, text, changed, error);
+  }
+  text = charset::ComposedUtf8(text);
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (std::string_view rest = text; !rest.empty();) {
+    const std::size_t bad = charset::FirstInvalidUtf8(rest);
+    AppendShownUtf8(rest.substr(0, bad), out);
+    if (bad == std::string_view::npos) break;
+    AppendHexEscape(out, static_cast<unsigned char>(rest[bad]));
+    rest.remove_prefix(bad + 1);
+  }
   return out;
 }
 

@@ -1,4 +1,4 @@
-// The hex display form and the [U+hhhh] display.
+// The hex display form, the [U+hhhh] display and the UTF-8 display.
 #include <random>
 #include <string>
 #include <string_view>
@@ -113,6 +113,29 @@ TEST(HexDisplay, Utf16DisplayNamesEachCharacterOfSeveralOctets) {
     Utf8MarcRecordClass record;
     record.CharacterSetOut(c.set);
     EXPECT_TRUE(SameBytes(record.Marc2Utf16Display(c.text), c.form));
+  }
+}
+
+TEST(Utf8Display, ShowsTextComposedInUtf8WithWhatCannotBeShownInHex) {
+  const HexCase cases[] = {
+      {"U", "", ""},
+      {"U", "\x1f" "aCafe\xcc\x81s", "|aCaf\xc3\xa9s"},
+      {"U", "\x1f" "a\xd0\x96\xd0\xb5\xd0\xbb\xd0\xb5\xd0\xb7\xd0\xbd\xd1\x8b\xd0\xb5 \xd0\xb8\xcc\x86",
+       "|a\xd0\x96\xd0\xb5\xd0\xbb\xd0\xb5\xd0\xb7\xd0\xbd\xd1\x8b\xd0\xb5 \xd0\xb9"},
+      // Octets outside UTF-8, controls and the non-sort marks as the hex
+      // form writes them.
+      {"U", "x\xff" "e\xcc\x81\xe4\xb8", "x\\&HFF\xc3\xa9\\&HE4\\&HB8"},
+      {"U", "\xc2\x98The \xc2\x9cway\x1b\x7f", "\\&HC2\\&H98The \\&HC2\\&H9Cway\\&H1B\\&H7F"},
+      // MARC-8 translated: a mark before its letter, a Cyrillic run.
+      {"M", "\x1f" "aCaf\xe2" "e", "|aCaf\xc3\xa9"},
+      {"M", "\x1f" "a\x1b(NMIR\x1b(B.", "|a\xd0\xbc\xd0\xb8\xd1\x80."},
+  };
+  for (const HexCase& c : cases) {
+    SCOPED_TRACE(std::string(c.set) + " " + testing::Show(c.text));
+    Utf8MarcRecordClass record;
+    record.CharacterSetIn(c.set);
+    record.CharacterSetOut(c.set);
+    EXPECT_TRUE(SameBytes(record.Marc2Utf8Display(c.text), c.form));
   }
 }
 
