@@ -2,9 +2,10 @@
 // disc, and checks what a reader promises whatever the bytes: it ends, it
 // hands out no more than the file holds, exchange-format records carry a
 // true length field whenever they end with their terminator, MARCXML
-// records are element texts taken from the file that the record object
-// reads or refuses with a reason, and the census brings the reader back to
-// where it stood.
+// records are texts taken from the file that the record object reads or
+// refuses with a reason (element texts, or, for an element the file breaks
+// off, what there is of it, which is refused), and the census brings the
+// reader back to where it stood.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -70,11 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string& r : records) {
     total += r.size();
     if (xml) {
-      Check(r.front() == '<' && r.back() == '>');
+      Check(r.front() == '<');
       Check(input.find(r) != std::string_view::npos);
       // Each element read as a record: one, or none with its reason.
       record.XmlRecordIn(r);
       Check((record.FldCount() > 0) != !record.XmlRecordInErrorText().empty());
+      if (r.back() != '>') Check(record.FldCount() == 0);
     } else if (!segmented) {
       Check(r.size() >= 5 && r.size() <= 99999 && AllDigits(r.substr(0, 5)));
       const std::size_t terminator = r.find('\x1D');

@@ -435,6 +435,11 @@ class PassedTags {
   std::array<Shape, 64> shapes_{};
 };
 
+// A broken record's text without the white space between it and the next.
+void TrimTrailingSpace(std::string& text) {
+  while (!text.empty() && IsXmlSpace(static_cast<unsigned char>(text.back()))) text.pop_back();
+}
+
 // Whether the tag at the "<" at `open`, which lies whole in `text`, is a
 // leader element's start tag (local name "leader").
 bool IsLeaderStart(std::string_view text, std::size_t open) {
@@ -713,6 +718,7 @@ bool Utf8MarcFileClass::ReadXmlRecord(std::string& out) {
       // reading says why it cannot be read; the next record is read from
       // there.
       w.GiveBack(NextRecordStart(w, after_start));
+      TrimTrailingSpace(out);
       return true;
     }
     if (m.kind != Markup::kStartTag && m.kind != Markup::kEndTag) continue;
@@ -724,6 +730,7 @@ bool Utf8MarcFileClass::ReadXmlRecord(std::string& out) {
       // record, this one's end tag lost.
       if (leader_seen && IsRecordName(name)) {
         w.GiveBack(open);
+        TrimTrailingSpace(out);
         return true;
       }
     }

@@ -527,8 +527,9 @@ TEST(MarcFileXml, EndTagAsTheLastTextOfTheFile) {
 }
 
 // One broken record costs one record: it is delivered as far as it goes
-// (to its end tag, to the next record's start tag, or to the end of the
-// file), for the record's reading to refuse with its reason, and the
+// (to its end tag, or to the next record's start tag or the end of the
+// file, the white space before them left out), for the record's reading
+// to refuse with its reason, and the
 // records after it are read. A record element whose attribute value has
 // lost its closing quote, as one writer's MARCXML had, would otherwise
 // take every quote after it out of step.
@@ -559,7 +560,7 @@ TEST(MarcFileXml, ABrokenRecordIsDeliveredAsFarAsItGoesAndTheNextIsRead) {
     std::string errors;
     const std::vector<std::string> records = ReadAll(file, &errors);
     EXPECT_EQ(errors, "");
-    EXPECT_EQ(records, (std::vector<std::string>{good, c.broken + (c.broken == lost_quote ? "" : "\n"), good, good}));
+    EXPECT_EQ(records, (std::vector<std::string>{good, c.broken, good, good}));
   }
   // Cut short by the end of the file, even in its start tag: delivered too.
   file.OpenFile(dir.File("cut.xml", "<collection>\n" + good + "\n" + no_end));
