@@ -9,7 +9,10 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <sstream>
 
+#include "apply_correction/apply_correction.h"
+#include "correction/marc_corr_class_utf8.h"
 #include "common/ascii.h"
 #include "common/component_error.h"
 #include "marc/utf8_marc_record.h"
@@ -623,14 +626,17 @@ TEST_F(RunPaths, ARecordWhoseLoadLosesSomethingIsLeftUnchanged) {
       << ::testing::PrintToString(summary);
 }
 
-// Real catalogues hold records whose load notes something that loses
-// nothing when the record is written: leader lengths such as "45 0", "#"
-// for a blank indicator, an 008 short or long by blanks, an 035 that
-// repeats the 001, text before a field's first delimiter, an empty field.
-// Such a record is corrected and written back, its Details entry listing
-// every note and every field written otherwise than the catalogue held it;
-// beside a note that loses something it is left unchanged.
-TEST_F(RunPaths, ARecordWhoseNotesLoseNothingIsCorrected) {
+// Records shaped like those of real catalogues, each holding the Cats
+// heading a request changes, whose loads note what loses nothing or what
+// loses something.
+struct RealShapedRecord {
+  const char* name;
+  std::int64_t id;
+  std::string record;
+  bool corrected;
+  std::vector<std::string> also_written;  // of its Details entry
+};
+std::vector<RealShapedRecord> RealShapedRecords() {
   const std::string k008 = "850101s1985    xxu           000 0 eng d";
   const std::pair<std::string, std::string> subject = {"650", " 0\x1f" "aCats\x1fxBehavior."};
   const auto record = [&](const std::string& id, std::vector<std::pair<std::string, std::string>> fields) {
@@ -641,13 +647,7 @@ TEST_F(RunPaths, ARecordWhoseNotesLoseNothingIsCorrected) {
   const auto with = [](std::string text, std::size_t at, std::string_view octets) {
     return text.replace(at, octets.size(), octets);
   };
-  const struct {
-    const char* name;
-    std::int64_t id;
-    std::string record;
-    bool corrected;
-    std::vector<std::string> also_written;  // of its Details entry
-  } cases[] = {
+  return {
       {"leader lengths", 2111, with(record("2111", {{"008", k008}, {"245", "10\x1f" "aEleven."}}), 20, "45 0"), true,
        {"Leader: leader/10-11 \"22\" and leader/20-23 \"45 0\" are written as \"22\" and \"4500\""}},
       {"# indicators", 2112, record("2112", {{"008", k008}, {"245", "1#\x1f" "aTwelve."}, {"500", "##\x1f" "aNote."}}),
@@ -676,6 +676,17 @@ TEST_F(RunPaths, ARecordWhoseNotesLoseNothingIsCorrected) {
        with(record("2119", {{"008", k008}, {"245", "1#\x1f" "aNineteen."}, {"CAT", "  \x1f" "aJDOE"}}), 20, "45 0"),
        false, {}},
   };
+}
+
+// Real catalogues hold records whose load notes something that loses
+// nothing when the record is written: leader lengths such as "45 0", "#"
+// for a blank indicator, an 008 short or long by blanks, an 035 that
+// repeats the 001, text before a field's first delimiter, an empty field.
+// Such a record is corrected and written back, its Details entry listing
+// every note and every field written otherwise than the catalogue held it;
+// beside a note that loses something it is left unchanged.
+TEST_F(RunPaths, ARecordWhoseNotesLoseNothingIsCorrected) {
+  const std::vector<RealShapedRecord> cases = RealShapedRecords();
   for (const auto& c : cases) p_->Store(c.id, c.record);
   p_->Index();
   p_->WriteSettings(true);
@@ -706,6 +717,67 @@ TEST_F(RunPaths, ARecordWhoseNotesLoseNothingIsCorrected) {
     EXPECT_EQ(also_written, c.also_written);
   }
   EXPECT_EQ(not_worked.size(), 3u) << ::testing::PrintToString(not_worked);
+}
+
+// apply_correction tells of a record what the run does with it: left
+// unchanged, or changed into the same text with as many "also written"
+// lines.
+TEST_F(RunPaths, ApplyCorrectionAndTheRunAgreeOnEveryRecord) {
+  const std::vector<RealShapedRecord> cases = RealShapedRecords();
+  for (const auto& c : cases) p_->Store(c.id, c.record);
+  p_->Index();
+  p_->WriteSettings(false);
+  p_->Queue(CatsRequest());
+  ASSERT_EQ(p_->Run(), 0) << ::testing::PrintToString(p_->ui.boxes);
+  // What the run handed on, by record number (its 001).
+  std::map<std::string, std::string> handed_on;
+  const std::string changed = p_->Report("Changed.mrc");
+  for (std::size_t at = 0, end; (end = changed.find('\x1d', at)) != std::string::npos; at = end + 1) {
+    const std::string text = changed.substr(at, end + 1 - at);
+    marc::Utf8MarcRecordClass r;
+    r.MarcRecordIn(text);
+    ASSERT_TRUE(r.FldFindFirst("001"));
+    handed_on[r.FldText()] = text;
+  }
+  const std::vector<std::string> details = p_->ReportLines("Details.txt");
+  const std::vector<std::string> not_worked = NotWorked();
+
+  correction::MarcCorrClassUtf8 engine;
+  tools::PlaceNameAnswers answers;
+  std::string error;
+  ASSERT_TRUE(tools::LoadDefinition("[Definition]\nCharacterSet=U\nOldTag=150\nOldIndicators=\"  \"\n"
+                                    "OldField=$aCats$xBehavior\nNewTag=150\nNewIndicators=\"  \"\n"
+                                    "NewField=$aCats$xPsychology\nOldAuthoritySubjectSystemCode=a\n",
+                                    engine, answers, error))
+      << error;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string id = std::to_string(c.id);
+    std::ostringstream report;
+    tools::InputRecord input;
+    input.text = c.record;
+    tools::ApplyToRecords(engine, {input}, answers, report);
+    const std::string said = report.str();
+    const bool left = said.find("\nleft unchanged: ") != std::string::npos;
+    EXPECT_EQ(left, std::any_of(not_worked.begin(), not_worked.end(), [&](const std::string& line) {
+                return line.find("\t" + id + "\tleft unchanged: ") != std::string::npos;
+              }));
+    const auto found = handed_on.find(id);
+    ASSERT_EQ(found != handed_on.end(), !left);
+    if (left) continue;
+    EXPECT_NE(said.find("after\n" + tools::RecordLines(found->second)), std::string::npos) << said;
+    std::size_t also = 0;
+    bool in_entry = false;
+    for (const std::string& line : details) {
+      if (line.starts_with("Vuzoder ")) in_entry = line.starts_with("Vuzoder " + id + " ");
+      if (in_entry && line.starts_with("  also written: ")) ++also;
+    }
+    std::size_t said_also = 0;
+    for (std::size_t at = said.find("\n  also written: "); at != std::string::npos;
+         at = said.find("\n  also written: ", at + 1))
+      ++said_also;
+    EXPECT_EQ(said_also, also) << said;
+  }
 }
 
 // --- Summaries ---
