@@ -185,8 +185,13 @@ CatalogueIndexer::CatalogueIndexer(StatementRunner& runner, LookUp look_up, std:
       sql_(std::make_unique<Statements>(table_prefix)),
       reader_(std::make_unique<marc::Utf8MarcRecordClass>(context_)),
       forms_(std::make_unique<marc::Utf8MarcRecordClass>(context_)) {
-  // The index holds the texts as stored.
-  reader_->DisableUtf8Decomposition(true);
+  // The index holds a UTF-8 record's texts decomposed, as a record object
+  // holds them, whichever form its writer hands it (the loader a file's
+  // text, mostly precomposed; BatchCat the text of a run's record object,
+  // decomposed): a record's rows follow from its text alone, so that a
+  // write-back rewrites only the rows of the headings it changed. The
+  // normal forms the searches compare are the same in either form.
+  reader_->DisableUtf8Decomposition(false);
   forms_->NormalizationScheme("V");
   if (look_up_ == LookUp::kCache) ReadCache();
 }

@@ -64,7 +64,8 @@
 // heading, OPACBIBS those not suppressed, STAFFREFS its authority entries
 // (NULL when none, so that a search for headings with references passes
 // it over). Normal forms are kept to 300 octets, display forms to 1000,
-// never cutting a character.
+// never cutting a character. A UTF-8 record's texts are read decomposed,
+// as a record object holds them, whichever form they are given in.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <thread>
 
 #include "common/component_error.h"
@@ -270,6 +271,72 @@ TEST_P(BatchCatTest, ARecordWithMoreIndexRowsThanOneInsertCarriesKeepsThemAllWhe
   ASSERT_EQ(Connected()->UpdateBibRecord(513, BibRecord("513", now), kLoaded, 5, rows_.location, false, "", ""), 0);
   StoreIndexed({{613, BibRecord("613", now)}});
   EXPECT_EQ(IndexRows(513), IndexRows(613));
+  EXPECT_EQ(HeadingsAmiss(), std::vector<std::string>{});
+}
+
+// A file's text is mostly precomposed, the text a run hands back that of a
+// record object, which decomposes: a write-back that changes one heading
+// of such a record rewrites that heading's index rows and no others.
+TEST_P(BatchCatTest, AWriteBackRewritesOnlyTheIndexRowsOfTheHeadingsThatChanged) {
+  const auto fields = [](const std::string& topic) {
+    return std::vector<std::pair<std::string, std::string>>{
+        {"100", "1 $aD\xC4\x85" "browska, Maria,$d1889-1965."},
+        {"245", "10$aNoce i dnie /$cMaria D\xC4\x85" "browska."},
+        {"650", " 0$a\xC5\xBBo\xC5\x82nierze$zPolska$xHistoria."},
+        {"651", " 0$aKrak\xC3\xB3w (Polska)$xHistoria."},
+        {"650", " 0$a" + topic},
+        {"700", "1 $a\xC5\xBB" "eromski, Stefan."}};
+  };
+  // Each row as it stands and where: a row deleted and inserted again
+  // stands elsewhere (516's rows come after 515's).
+  StoreIndexed({{515, BibRecord("515", fields("Railroads."))},
+                {516, BibRecord("516", {{"245", kOld}, {"650", " 0$aDogs$xBehavior."}})}});
+  const std::string place = GetParam() == Engine::kSqlite ? "rowid" : "ctid";
+  const auto placed_rows = [&] {
+    const std::string& p = catalogue_->Setup().prefix;
+    std::set<std::string> placed;
+    for (const std::string& sql :
+         {"SELECT " + place + ", INDEX_CODE, NORMAL_HEADING FROM " + p + "BIB_INDEX WHERE BIB_ID = ?",
+          "SELECT " + place + ", HEADING_ID FROM " + p + "BIB_HEADING WHERE BIB_ID = ?",
+          "SELECT " + place + ", SUBDIV_ID FROM " + p + "BIB_SUBDIVISION WHERE BIB_ID = ?"}) {
+      for (const std::string& row : Query(sql, 515)) placed.insert(sql.substr(sql.find("FROM")) + "|" + row);
+    }
+    return placed;
+  };
+  const std::set<std::string> before = placed_rows();
+  marc::Utf8MarcRecordClass run_record(context_);
+  run_record.MarcRecordIn(BibRecord("515", fields("Railways.")));
+  const std::string handed_back = run_record.MarcRecordOut();
+  ASSERT_EQ(handed_back.find("D\xC4\x85"), std::string::npos) << "the record object no longer decomposes";
+  ASSERT_EQ(Connected()->UpdateBibRecord(515, handed_back, kLoaded, 5, rows_.location, false, "", ""), 0);
+  std::vector<std::string> written;
+  for (const std::string& row : placed_rows())
+    if (!before.contains(row)) written.push_back(row);
+  ASSERT_EQ(written.size(), 2u) << ::testing::PrintToString(written);
+  EXPECT_TRUE(written[0].starts_with("FROM " + catalogue_->Setup().prefix + "BIB_HEADING")) << written[0];
+  EXPECT_TRUE(written[1].starts_with("FROM " + catalogue_->Setup().prefix + "BIB_INDEX")) << written[1];
+  EXPECT_TRUE(written[1].ends_with("|6500|RAILWAYS")) << written[1];
+  // The loader's index of the file's text is the index of the text handed back.
+  StoreIndexed({{616, BibRecord("616", fields("Railways."))}});
+  EXPECT_EQ(IndexRows(515), IndexRows(616));
+
+  // A catalogue indexed before holds the file's precomposed display forms:
+  // its first write-back replaces them, and its index is as true.
+  StoreIndexed({{517, BibRecord("517", fields("Railroads."))}});
+  const std::string& p = catalogue_->Setup().prefix;
+  const auto composed = [](const std::string& c) {
+    return "REPLACE(REPLACE(REPLACE(" + c +
+           ", 'a\xCC\xA8', '\xC4\x85'), 'Z\xCC\x87', '\xC5\xBB'), 'o\xCC\x81', '\xC3\xB3')";
+  };
+  for (const auto& [table, column] : {std::pair{"BIB_INDEX", "DISPLAY_HEADING"}, {"BIB_HEADING", "DISPLAY_HEADING"},
+                                      {"BIB_SUBDIVISION", "DISPLAY_SUBDIV"}})
+    catalogue_->Loader().Execute("UPDATE " + p + table + " SET " + column + " = " + composed(column) +
+                                 " WHERE BIB_ID = 517");
+  ASSERT_NE(IndexRows(517), IndexRows(616));
+  run_record.MarcRecordIn(BibRecord("517", fields("Railways.")));
+  ASSERT_EQ(Connected()->UpdateBibRecord(517, run_record.MarcRecordOut(), kLoaded, 5, rows_.location, false, "", ""),
+            0);
+  EXPECT_EQ(IndexRows(517), IndexRows(616));
   EXPECT_EQ(HeadingsAmiss(), std::vector<std::string>{});
 }
 
