@@ -93,7 +93,13 @@ bool BatchCat::Database::Connect(std::string_view dsn, std::string_view user, st
     }
   }
   try {
-    if (engine_ == Engine::kSqlite) NoteCatalogueFile();
+    if (engine_ == Engine::kSqlite) {
+      NoteCatalogueFile();
+      // The driver syncs only at checkpoints (NORMAL): under a write-ahead
+      // log a power cut could then undo the last records the reports list
+      // as written. Each commit reaches the disk before the update answers.
+      Run("PRAGMA synchronous=FULL");
+    }
     // A lock another connection holds is waited for between the update's
     // attempts, where the program yields, rather than in the driver, where
     // it cannot. The SQLite driver waits as its data source's Timeout says.
