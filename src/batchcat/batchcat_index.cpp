@@ -31,6 +31,9 @@ constexpr RecordTable kRecordTables[] = {
     {"ELINK_INDEX", " AND RECORD_TYPE = 'B'"},
 };
 
+// Where BIB_HEADING stands among them.
+constexpr std::size_t kBibHeadingTable = 1;
+
 using Kept = KeptValue;
 
 std::string TextOf(const Kept& v) {
@@ -68,6 +71,19 @@ std::vector<std::string> Split(const std::string& columns) {
     at = comma + 1;
   }
   return out;
+}
+
+// The headings of BIB_HEADING rows (of these columns), each once, in order.
+std::vector<std::int64_t> HeadingsOfRows(const std::string& columns, const std::vector<std::vector<Kept>>& rows) {
+  const std::vector<std::string> names = Split(columns);
+  const auto at = static_cast<std::size_t>(std::find(names.begin(), names.end(), "HEADING_ID") - names.begin());
+  std::vector<std::int64_t> headings;
+  for (const std::vector<Kept>& row : rows)
+    if (at < row.size())
+      if (const auto* heading = std::get_if<std::int64_t>(&row[at])) headings.push_back(*heading);
+  std::sort(headings.begin(), headings.end());
+  headings.erase(std::unique(headings.begin(), headings.end()), headings.end());
+  return headings;
 }
 
 }  // namespace
@@ -138,7 +154,7 @@ void BatchCat::ReplaceIndexRows(std::int64_t id, std::string_view record, bool w
   captured.resize(std::size(kRecordTables));
   for (std::size_t t = 0; t < std::size(kRecordTables); ++t)
     WriteIndexRows(id, kRecordTables[t].name, kRecordTables[t].only, captured[t]);
-  const std::vector<std::int64_t> now_in = HeadingsOf(id);
+  const std::vector<std::int64_t> now_in = HeadingsOfRows(captured[kBibHeadingTable].columns, captured[kBibHeadingTable].rows);
 
   // Each heading counts a record once (STAFFBIBS), and once more among the
   // records not suppressed (OPACBIBS).

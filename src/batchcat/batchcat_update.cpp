@@ -156,11 +156,15 @@ void BatchCat::WriteHistory(std::int64_t id, const std::string& stamp, std::int6
 
 void BatchCat::WriteSegments(std::int64_t id, std::string_view record) {
   db_->Run("DELETE FROM " + prefix_ + "BIB_DATA WHERE BIB_ID = ?", {id});
+  // The segments in one statement.
+  std::string insert = "INSERT INTO " + prefix_ + "BIB_DATA (BIB_ID, SEQNUM, RECORD_SEGMENT) VALUES ";
+  std::vector<Value> values;
   std::int64_t seqnum = 1;
   for (std::size_t at = 0; at < record.size(); at += kSegmentLength) {
-    db_->Run("INSERT INTO " + prefix_ + "BIB_DATA (BIB_ID, SEQNUM, RECORD_SEGMENT) VALUES (?, ?, ?)",
-             {id, seqnum++, Binary{record.substr(at, kSegmentLength)}});
+    insert += seqnum == 1 ? "(?, ?, ?)" : ", (?, ?, ?)";
+    values.insert(values.end(), {id, seqnum++, Binary{record.substr(at, kSegmentLength)}});
   }
+  db_->Run(insert, values);
 }
 
 }  // namespace quillmend::batchcat

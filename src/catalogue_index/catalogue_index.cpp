@@ -136,8 +136,16 @@ struct CatalogueIndexer::Statements {
   const std::string find_subdivision = "SELECT SUBDIV_ID, AUTHORIZED FROM " + T("SUBDIVISION") +
                                        " WHERE SUBDIV_TYPE = ? AND HEADING_TYPE = ? AND NORMAL_SUBDIV = ?";
   const std::string next_subdivision = "SELECT COALESCE(MAX(SUBDIV_ID), 0) + 1 FROM " + T("SUBDIVISION");
-  const std::string find_heading_subdivision =
-      "SELECT HEADING_ID FROM " + T("HEADING_SUBDIVISION") + " WHERE HEADING_ID = ? AND SUBDIV_ID = ?";
+  const std::string find_heading_subdivisions =
+      "SELECT HEADING_ID, SUBDIV_ID FROM " + T("HEADING_SUBDIVISION") + " WHERE ";
+  // The headings, subdivisions and their links a bibliographic record has
+  // now, which a writer beside others need not look up one by one.
+  const std::string record_headings = "SELECT H.HEADING_ID, H.INDEX_TYPE, H.HEADING_TYPE, H.NORMAL_HEADING FROM " +
+                                      T("BIB_HEADING") + " B, " + T("HEADING") +
+                                      " H WHERE B.BIB_ID = ? AND H.HEADING_ID = B.HEADING_ID";
+  const std::string record_subdivisions =
+      "SELECT S.SUBDIV_ID, S.SUBDIV_TYPE, S.HEADING_TYPE, S.NORMAL_SUBDIV, S.AUTHORIZED FROM " + T("BIB_SUBDIVISION") +
+      " B, " + T("SUBDIVISION") + " S WHERE B.BIB_ID = ? AND S.SUBDIV_ID = B.SUBDIV_ID";
   const std::string authorize_subdivision = "UPDATE " + T("SUBDIVISION") + " SET AUTHORIZED = 'Y' WHERE SUBDIV_ID = ?";
   const std::string set_call_number =
       "UPDATE " + T("MFHD_MASTER") +
@@ -171,8 +179,6 @@ struct CatalogueIndexer::Statements {
   const std::string headings_one =
       "INSERT INTO " + T("HEADING") +
       " (HEADING_ID, INDEX_TYPE, HEADING_TYPE, NORMAL_HEADING, OPACBIBS, STAFFBIBS) VALUES (?, ?, ?, ?, ?, ?)";
-  const std::string heading_subdivisions_one =
-      "INSERT INTO " + T("HEADING_SUBDIVISION") + " (HEADING_ID, SUBDIV_ID) VALUES (?, ?)";
   const std::string subdivisions_one =
       "INSERT INTO " + T("SUBDIVISION") +
       " (SUBDIV_ID, SUBDIV_TYPE, NORMAL_SUBDIV, AUTHORIZED, HEADING_TYPE) VALUES (?, ?, ?, ?, ?)";
@@ -232,6 +238,7 @@ bool CatalogueIndexer::IndexRecord(RecordKind kind, std::int64_t id, std::string
       if (!written) rows.Clear();
     }
   } unwritten{*sql_};
+  if (look_up_ == LookUp::kStatement) KnowRecordRows(kind == RecordKind::kBibliographic ? id : 0);
   fields_.clear();
   for (bool more = reader_->FldMoveTop() && reader_->FldMoveNext(); more; more = reader_->FldMoveNext()) {
     Field f;
@@ -250,6 +257,7 @@ bool CatalogueIndexer::IndexRecord(RecordKind kind, std::int64_t id, std::string
       IndexHoldings(id);
       break;
   }
+  AddMissingLinks();
   sql_->Write(runner_);
   unwritten.written = true;
   return true;
@@ -279,22 +287,23 @@ std::int64_t CatalogueIndexer::NextId(const std::string& sql) {
 std::int64_t CatalogueIndexer::HeadingId(char index_type, char heading_type, const std::string& normal) {
   const std::string type = One(index_type), system = One(heading_type);
   const std::string key = Key(index_type, heading_type, normal);
+  if (const auto found = headings_.find(key); found != headings_.end()) return found->second;
   std::int64_t heading = 0;
-  if (look_up_ == LookUp::kCache) {
-    if (const auto found = headings_.find(key); found != headings_.end()) return found->second;
-    heading = next_heading_++;
-  } else {
-    const std::vector<Row> rows = runner_.Run(sql_->find_heading, {type, system, normal});
-    if (!rows.empty()) return Number(rows[0][0]);
-    // Written at once: the next look-up, and the next number, see it.
-    heading = NextId(sql_->next_heading);
-    runner_.Run(sql_->headings_one, {heading, type, system, normal, 0, 0});
-  }
-  if (look_up_ == LookUp::kCache) {
-    sql_->headings.Add({heading, type, system, normal, 0, 0});
+  if (look_up_ == LookUp::kStatement) {
+    if (const std::vector<Row> rows = runner_.Run(sql_->find_heading, {type, system, normal}); !rows.empty()) {
+      heading = Number(rows[0][0]);
+    } else {
+      // Written at once: the next look-up, and the next number, see it.
+      heading = NextId(sql_->next_heading);
+      runner_.Run(sql_->headings_one, {heading, type, system, normal, 0, 0});
+    }
     headings_.emplace(key, heading);
-    gains_.headings.push_back(key);
+    return heading;
   }
+  heading = next_heading_++;
+  sql_->headings.Add({heading, type, system, normal, 0, 0});
+  headings_.emplace(key, heading);
+  gains_.headings.push_back(key);
   return heading;
 }
 
@@ -302,48 +311,81 @@ std::int64_t CatalogueIndexer::SubdivisionId(char code, char heading_type, const
                                              bool authorized) {
   const std::string type = One(code), system = One(heading_type);
   const std::string key = Key(code, heading_type, normal);
-  std::int64_t subdivision = 0;
-  bool known_authorized = false;
-  bool known = false;
-  if (look_up_ == LookUp::kCache) {
-    if (const auto found = subdivisions_.find(key); found != subdivisions_.end()) {
-      known = true;
-      std::tie(subdivision, known_authorized) = found->second;
-      if (authorized && !known_authorized) {
-        found->second.second = true;
-        gains_.authorized.push_back(key);
-      }
-    }
-  } else if (const std::vector<Row> rows = runner_.Run(sql_->find_subdivision, {type, system, normal});
-             !rows.empty()) {
-    known = true;
-    subdivision = Number(rows[0][0]);
-    known_authorized = Text(rows[0][1]) == "Y";
+  auto found = subdivisions_.find(key);
+  if (found == subdivisions_.end() && look_up_ == LookUp::kStatement) {
+    if (const std::vector<Row> rows = runner_.Run(sql_->find_subdivision, {type, system, normal}); !rows.empty())
+      found = subdivisions_.emplace(key, std::make_pair(Number(rows[0][0]), Text(rows[0][1]) == "Y")).first;
   }
-  if (known) {
-    if (authorized && !known_authorized) sql_->updates.push_back({&sql_->authorize_subdivision, {subdivision}});
+  if (found != subdivisions_.end()) {
+    auto& [subdivision, known_authorized] = found->second;
+    if (authorized && !known_authorized) {
+      known_authorized = true;
+      if (look_up_ == LookUp::kCache) gains_.authorized.push_back(key);
+      sql_->updates.push_back({&sql_->authorize_subdivision, {subdivision}});
+    }
     return subdivision;
   }
   const std::string authorized_text = authorized ? "Y" : "N";
+  std::int64_t subdivision = 0;
   if (look_up_ == LookUp::kStatement) {
     subdivision = NextId(sql_->next_subdivision);
     runner_.Run(sql_->subdivisions_one, {subdivision, type, normal, authorized_text, system});
-    return subdivision;
+  } else {
+    subdivision = next_subdivision_++;
+    sql_->subdivisions.Add({subdivision, type, normal, authorized_text, system});
+    gains_.subdivisions.push_back(key);
   }
-  subdivision = next_subdivision_++;
-  sql_->subdivisions.Add({subdivision, type, normal, authorized_text, system});
   subdivisions_.emplace(key, std::make_pair(subdivision, authorized));
-  gains_.subdivisions.push_back(key);
   return subdivision;
 }
 
 void CatalogueIndexer::LinkHeadingSubdivision(std::int64_t heading, std::int64_t subdivision) {
+  if (!heading_subdivisions_.emplace(heading, subdivision).second) return;
   if (look_up_ == LookUp::kCache) {
-    if (!heading_subdivisions_.emplace(heading, subdivision).second) return;
     gains_.heading_subdivisions.emplace_back(heading, subdivision);
     sql_->heading_subdivisions.Add({heading, subdivision});
-  } else if (runner_.Run(sql_->find_heading_subdivision, {heading, subdivision}).empty()) {
-    runner_.Run(sql_->heading_subdivisions_one, {heading, subdivision});
+  } else {
+    // Looked up together once the record is mapped.
+    unsure_links_.emplace_back(heading, subdivision);
+  }
+}
+
+void CatalogueIndexer::AddMissingLinks() {
+  // A few statements for the record's links, each asking for many: the
+  // statements' texts are as many as there are sizes of a group.
+  constexpr std::size_t kGroup = 16;
+  for (std::size_t from = 0; from < unsure_links_.size(); from += kGroup) {
+    const std::size_t end = std::min(unsure_links_.size(), from + kGroup);
+    std::string sql = sql_->find_heading_subdivisions;
+    std::vector<Value> values;
+    for (std::size_t at = from; at < end; ++at) {
+      sql += at == from ? "(HEADING_ID = ? AND SUBDIV_ID = ?)" : " OR (HEADING_ID = ? AND SUBDIV_ID = ?)";
+      values.insert(values.end(), {unsure_links_[at].first, unsure_links_[at].second});
+    }
+    std::set<std::pair<std::int64_t, std::int64_t>> present;
+    for (const Row& row : runner_.Run(sql, values)) present.emplace(Number(row[0]), Number(row[1]));
+    for (std::size_t at = from; at < end; ++at)
+      if (!present.contains(unsure_links_[at])) sql_->heading_subdivisions.Add({unsure_links_[at].first,
+                                                                                 unsure_links_[at].second});
+  }
+  unsure_links_.clear();
+}
+
+void CatalogueIndexer::KnowRecordRows(std::int64_t id) {
+  // Only this transaction's view counts: what the last record found may
+  // have been rolled back since.
+  headings_.clear();
+  subdivisions_.clear();
+  heading_subdivisions_.clear();
+  unsure_links_.clear();
+  if (id == 0) return;
+  for (const Row& row : runner_.Run(sql_->record_headings, {id})) {
+    const std::string type = Text(row[1]) + " ", system = Text(row[2]) + " ";
+    headings_.emplace(Key(type[0], system[0], Text(row[3])), Number(row[0]));
+  }
+  for (const Row& row : runner_.Run(sql_->record_subdivisions, {id})) {
+    const std::string code = Text(row[1]) + " ", system = Text(row[2]) + " ";
+    subdivisions_.emplace(Key(code[0], system[0], Text(row[3])), std::make_pair(Number(row[0]), Text(row[4]) == "Y"));
   }
 }
 

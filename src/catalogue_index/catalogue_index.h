@@ -145,6 +145,12 @@ class CatalogueIndexer {
   std::int64_t HeadingId(char index_type, char heading_type, const std::string& normal);
   std::int64_t SubdivisionId(char code, char heading_type, const std::string& normal, bool authorized);
   void LinkHeadingSubdivision(std::int64_t heading, std::int64_t subdivision);
+  // LookUp::kStatement: adds the links of unsure_links_ the catalogue
+  // lacks to the rows to write.
+  void AddMissingLinks();
+  // LookUp::kStatement: the look-ups start again from the headings,
+  // subdivisions and links bibliographic record `id` has now (none for 0).
+  void KnowRecordRows(std::int64_t id);
   std::int64_t NextId(const std::string& sql);
   void IndexSubdivisions(const Field& f, char heading_type, std::int64_t heading_id, std::int64_t record_id,
                          bool authority, const char* reference_type, bool authorized);
@@ -160,10 +166,13 @@ class CatalogueIndexer {
   std::unique_ptr<marc::Utf8MarcRecordClass> reader_;
   std::unique_ptr<marc::Utf8MarcRecordClass> forms_;
   std::vector<Field> fields_;
-  // The cache (LookUp::kCache only).
+  // The cache: with LookUp::kCache the catalogue's, with LookUp::kStatement
+  // those of the record being indexed and what its look-ups found.
   std::map<std::string, std::int64_t> headings_;
   std::map<std::string, std::pair<std::int64_t, bool>> subdivisions_;  // id, authorised
   std::set<std::pair<std::int64_t, std::int64_t>> heading_subdivisions_;
+  // LookUp::kStatement: the record's links not yet looked up.
+  std::vector<std::pair<std::int64_t, std::int64_t>> unsure_links_;
   std::int64_t next_heading_ = 1;
   std::int64_t next_subdivision_ = 1;
   CacheGains gains_;
