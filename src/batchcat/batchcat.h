@@ -192,11 +192,12 @@ class BatchCat {
   // Replaces the record's index rows by those of `record` and counts it
   // in the headings it joined, out of those it left.
   void ReplaceIndexRows(std::int64_t id, std::string_view record, bool was_visible, bool visible);
-  std::vector<std::int64_t> HeadingsOf(std::int64_t id);
   // Makes the record's rows of `table` those `captured` holds, writing
   // only the rows that differ (`only`: the condition that keeps a shared
-  // table's rows to bibliographic records).
-  void WriteIndexRows(std::int64_t id, std::string_view table, std::string_view only, const CapturedRows& captured);
+  // table's rows to bibliographic records); the headings its BIB_HEADING
+  // rows named before into `present_headings` (sorted, each once) when given.
+  void WriteIndexRows(std::int64_t id, std::string_view table, std::string_view only, const CapturedRows& captured,
+                      std::vector<std::int64_t>* present_headings = nullptr);
 
   Context& context_;
   int lock_wait_ms_ = kDefaultLockWait;

@@ -31,8 +31,10 @@ constexpr RecordTable kRecordTables[] = {
     {"ELINK_INDEX", " AND RECORD_TYPE = 'B'"},
 };
 
-// Where BIB_HEADING stands among them.
+// Where BIB_HEADING stands among them, and its columns as the mapping
+// writes them.
 constexpr std::size_t kBibHeadingTable = 1;
+constexpr const char* kBibHeadingColumns = "BIB_ID, HEADING_ID, DISPLAY_HEADING";
 
 using Kept = KeptValue;
 
@@ -41,14 +43,10 @@ std::string TextOf(const Kept& v) {
   return std::get<std::string>(v);
 }
 
-// A row as one text, to count rows alike.
-std::string KeyOf(const std::vector<std::string>& texts) {
-  std::string key;
-  for (const std::string& t : texts) {
-    key += t;
-    key += '\0';
-  }
-  return key;
+// A row's values as one text, to count rows alike.
+void AppendKey(std::string& key, std::string_view text) {
+  key += text;
+  key += '\0';
 }
 
 // The columns an insert names: "INSERT INTO T (A, B) VALUES ..." gives "A, B".
@@ -121,18 +119,8 @@ std::vector<catalogue_index::Row> BatchCat::IndexRunner::Run(std::string_view sq
   return db_.Run(sql, bound);
 }
 
-std::vector<std::int64_t> BatchCat::HeadingsOf(std::int64_t id) {
-  std::vector<std::int64_t> headings;
-  for (const Row& row : db_->Run("SELECT DISTINCT HEADING_ID FROM " + prefix_ + "BIB_HEADING WHERE BIB_ID = ?", {id})) {
-    if (const std::optional<std::int64_t> heading = ilsreader::RecordId(row[0].value_or(""))) headings.push_back(*heading);
-  }
-  std::sort(headings.begin(), headings.end());
-  return headings;
-}
-
 void BatchCat::ReplaceIndexRows(std::int64_t id, std::string_view record, bool was_visible, bool visible) {
   const std::string& p = prefix_;
-  const std::vector<std::int64_t> left_from = HeadingsOf(id);
   if (db_->Kind() == Engine::kPostgres) {
     // Writers working beside each other number new headings and
     // subdivisions one at a time: each takes the next number from the
@@ -152,9 +140,13 @@ void BatchCat::ReplaceIndexRows(std::int64_t id, std::string_view record, bool w
     throw DatabaseRefusal{"HY000", 0, error, Cause::kRefused};
   std::vector<CapturedRows> captured = index_runner_->Captures();
   captured.resize(std::size(kRecordTables));
+  // The headings the record had, as its rows named them before.
+  std::vector<std::int64_t> left_from;
   for (std::size_t t = 0; t < std::size(kRecordTables); ++t)
-    WriteIndexRows(id, kRecordTables[t].name, kRecordTables[t].only, captured[t]);
-  const std::vector<std::int64_t> now_in = HeadingsOfRows(captured[kBibHeadingTable].columns, captured[kBibHeadingTable].rows);
+    WriteIndexRows(id, kRecordTables[t].name, kRecordTables[t].only, captured[t],
+                   t == kBibHeadingTable ? &left_from : nullptr);
+  const CapturedRows& headings_now = captured[kBibHeadingTable];
+  const std::vector<std::int64_t> now_in = HeadingsOfRows(headings_now.columns, headings_now.rows);
 
   // Each heading counts a record once (STAFFBIBS), and once more among the
   // records not suppressed (OPACBIBS).
@@ -172,58 +164,79 @@ void BatchCat::ReplaceIndexRows(std::int64_t id, std::string_view record, bool w
 }
 
 void BatchCat::WriteIndexRows(std::int64_t id, std::string_view table, std::string_view only,
-                              const CapturedRows& captured) {
+                              const CapturedRows& captured, std::vector<std::int64_t>* present_headings) {
   const std::string t = prefix_ + std::string(table);
-  const std::string remove_all =
-      "DELETE FROM " + t + " WHERE " + (table == "ELINK_INDEX" ? "RECORD_ID" : "BIB_ID") + " = ?" + std::string(only);
-  if (captured.rows.empty()) {
+  const std::string record_column = table == "ELINK_INDEX" ? "RECORD_ID" : "BIB_ID";
+  const std::string remove_all = "DELETE FROM " + t + " WHERE " + record_column + " = ?" + std::string(only);
+  if (captured.rows.empty() && present_headings == nullptr) {
     db_->Run(remove_all, {id});
     return;
   }
-  const std::vector<std::string> columns = Split(captured.columns);
+  // The columns after the record's own, which every row of the record shares.
+  std::vector<std::string> columns = Split(captured.columns.empty() ? kBibHeadingColumns : captured.columns);
+  columns.erase(columns.begin());
+  std::string rest;
+  for (const std::string& c : columns) rest += (rest.empty() ? "" : ", ") + c;
   // Rows alike count as many as there are: a field given twice is two rows.
-  std::map<std::string, std::pair<int, const std::vector<Kept>*>> wanted;
+  std::vector<std::pair<std::string, const std::vector<Kept>*>> wanted;
+  wanted.reserve(captured.rows.size());
   for (const std::vector<Kept>& row : captured.rows) {
-    std::vector<std::string> texts;
-    for (const Kept& v : row) texts.push_back(TextOf(v));
-    auto& entry = wanted[KeyOf(texts)];
-    ++entry.first;
-    entry.second = &row;
+    std::string key;
+    for (std::size_t at = 1; at < row.size(); ++at) AppendKey(key, TextOf(row[at]));
+    wanted.emplace_back(std::move(key), &row);
   }
-  std::map<std::string, std::pair<int, std::vector<std::string>>> present;
+  std::vector<std::pair<std::string, Row>> present;
   bool has_null = false;
-  for (const Row& row :
-       db_->Run("SELECT " + captured.columns + " FROM " + t + " WHERE " + columns[0] + " = ?" + std::string(only), {id})) {
-    std::vector<std::string> texts;
+  const auto heading_at =
+      static_cast<std::size_t>(std::find(columns.begin(), columns.end(), "HEADING_ID") - columns.begin());
+  for (Row& row : db_->Run("SELECT " + rest + " FROM " + t + " WHERE " + record_column + " = ?" + std::string(only),
+                           {id})) {
+    std::string key;
     for (const std::optional<std::string>& v : row) {
       has_null = has_null || !v;
-      texts.push_back(v.value_or(""));
+      AppendKey(key, v.value_or(""));
     }
-    auto& entry = present[KeyOf(texts)];
-    ++entry.first;
-    entry.second = std::move(texts);
+    if (present_headings != nullptr && heading_at < row.size())
+      if (const std::optional<std::int64_t> heading = ilsreader::RecordId(row[heading_at].value_or("")))
+        present_headings->push_back(*heading);
+    present.emplace_back(std::move(key), std::move(row));
+  }
+  if (present_headings != nullptr) {
+    std::sort(present_headings->begin(), present_headings->end());
+    present_headings->erase(std::unique(present_headings->begin(), present_headings->end()), present_headings->end());
   }
   // A NULL matches no value, so rows that hold one (written by another
-  // writer) are replaced whole.
-  if (has_null) {
-    db_->Run(remove_all, {id});
+  // writer) are replaced whole; so is a record that keeps none.
+  if (has_null || wanted.empty()) {
+    if (!present.empty()) db_->Run(remove_all, {id});
     present.clear();
   }
-  std::string match;
-  for (const std::string& c : columns) match += (match.empty() ? "" : " AND ") + c + " = ?";
+  const auto by_key = [](const auto& a, const auto& b) { return a.first < b.first; };
+  std::sort(wanted.begin(), wanted.end(), by_key);
+  std::sort(present.begin(), present.end(), by_key);
+  std::string match = record_column + " = ?";
+  for (const std::string& c : columns) match += " AND " + c + " = ?";
   const std::string remove = "DELETE FROM " + t + " WHERE " + match;
-  for (const auto& [key, entry] : present) {
-    const auto found = wanted.find(key);
-    if (found != wanted.end() && found->second.first == entry.first) continue;
-    std::vector<Value> values;
-    for (const std::string& text : entry.second) values.emplace_back(std::string_view(text));
-    db_->Run(remove, values);
-  }
   catalogue_index::RowBatch added(t, captured.columns);
-  for (const auto& [key, entry] : wanted) {
-    const auto found = present.find(key);
-    if (found != present.end() && found->second.first == entry.first) continue;
-    for (int n = 0; n < entry.first; ++n) added.Add(*entry.second);
+  // Both lists in key order, a run of rows alike at a time: a run only
+  // present goes, a run only wanted comes, and a run of both stays when it
+  // counts as many rows in each.
+  for (std::size_t w = 0, p = 0; w < wanted.size() || p < present.size();) {
+    const bool from_wanted = p == present.size() || (w < wanted.size() && wanted[w].first <= present[p].first);
+    const std::string& key = from_wanted ? wanted[w].first : present[p].first;
+    std::size_t w_end = w, p_end = p;
+    while (w_end < wanted.size() && wanted[w_end].first == key) ++w_end;
+    while (p_end < present.size() && present[p_end].first == key) ++p_end;
+    if (w_end - w != p_end - p) {
+      if (p_end > p) {
+        std::vector<Value> values{id};
+        for (const std::optional<std::string>& v : present[p].second) values.emplace_back(std::string_view(*v));
+        db_->Run(remove, values);
+      }
+      for (std::size_t at = w; at < w_end; ++at) added.Add(*wanted[at].second);
+    }
+    w = w_end;
+    p = p_end;
   }
   added.Write(*index_runner_);
 }

@@ -111,13 +111,19 @@ std::optional<std::pair<std::string, std::int64_t>> BatchCat::KeptText(std::int6
 
 std::int32_t BatchCat::CheckLibraryAndLocation(std::int64_t library, std::int64_t location) {
   const std::string& p = prefix_;
-  if (db_->Run("SELECT LIBRARY_ID FROM " + p + "LIBRARY WHERE LIBRARY_ID = ?", {library}).empty()) return kBadLibrary;
-  if (db_->Run("SELECT T2.LOCATION_ID FROM " + p + "CAT_OPERATOR T1, " + p + "CAT_SECURITY_LOCS T2, " + p +
-                   "CAT_POLICY_LOCS T3 WHERE T1.OPERATOR_ID = ? AND T2.CAT_PROFILE_ID = T1.CAT_PROFILE_ID"
-                   " AND T3.LOCATION_ID = T2.LOCATION_ID AND T3.CATALOGING_LOCATION = 'Y' AND T2.LOCATION_ID = ?",
-                   {std::string_view(user_), location})
-          .empty())
-    return kBadCatalogingLocation;
+  // Both in one statement: the library, and the location among the
+  // operator's cataloguing locations.
+  const std::vector<Row> found = db_->Run(
+      "SELECT (SELECT COUNT(*) FROM " + p + "LIBRARY WHERE LIBRARY_ID = ?), (SELECT COUNT(*) FROM " + p +
+          "CAT_OPERATOR T1, " + p + "CAT_SECURITY_LOCS T2, " + p +
+          "CAT_POLICY_LOCS T3 WHERE T1.OPERATOR_ID = ? AND T2.CAT_PROFILE_ID = T1.CAT_PROFILE_ID"
+          " AND T3.LOCATION_ID = T2.LOCATION_ID AND T3.CATALOGING_LOCATION = 'Y' AND T2.LOCATION_ID = ?)",
+      {library, std::string_view(user_), location});
+  const auto counted = [&](std::size_t column) {
+    return !found.empty() && column < found[0].size() && found[0][column].value_or("0") != "0";
+  };
+  if (!counted(0)) return kBadLibrary;
+  if (!counted(1)) return kBadCatalogingLocation;
   return 0;
 }
 

@@ -41,11 +41,36 @@ constexpr std::array<CallNumberCode, 4> kCallNumbers = {{
     {"050", "0500", "0"}, {"082", "0820", "1"}, {"060", "0600", "2"}, {"070", "0700", "3"},
 }};
 
-bool TagIn(std::string_view list, std::string_view tag) {
-  for (size_t at = 0; at + 3 <= list.size(); at += 4) {
-    if (list.substr(at, 3) == tag) return true;
-  }
-  return false;
+// Which of the lists above name a tag, as bits, by the tag's number: each
+// field is looked up once, not in every list.
+enum TagKind : std::uint8_t {
+  kHeadingCode = 1,
+  kTitleCode = 2,
+  kNameHeading = 4,
+  kSubjectHeading = 8,
+};
+
+constexpr std::array<std::uint8_t, 1000> MakeTagKinds() {
+  std::array<std::uint8_t, 1000> kinds{};
+  const auto mark = [&kinds](std::string_view list, std::uint8_t kind) {
+    for (size_t at = 0; at + 3 <= list.size(); at += 4)
+      kinds[static_cast<size_t>((list[at] - '0') * 100 + (list[at + 1] - '0') * 10 + (list[at + 2] - '0'))] |= kind;
+  };
+  mark(kHeadingCodeTags, kHeadingCode);
+  mark(kTitleCodeTags, kTitleCode);
+  mark(kNameHeadingTags, kNameHeading);
+  mark(kSubjectHeadingTags, kSubjectHeading);
+  return kinds;
+}
+constexpr std::array<std::uint8_t, 1000> kTagKinds = MakeTagKinds();
+
+// The lists that name `tag`; none for a tag that is not three digits.
+std::uint8_t KindsOf(std::string_view tag) {
+  if (tag.size() != 3 || !common::IsAsciiDigit(static_cast<unsigned char>(tag[0])) ||
+      !common::IsAsciiDigit(static_cast<unsigned char>(tag[1])) ||
+      !common::IsAsciiDigit(static_cast<unsigned char>(tag[2])))
+    return 0;
+  return kTagKinds[static_cast<size_t>((tag[0] - '0') * 100 + (tag[1] - '0') * 10 + (tag[2] - '0'))];
 }
 
 // A bibliographic subject field's second indicator as a subject system.
@@ -364,9 +389,10 @@ void CatalogueIndexer::AddMissingLinks() {
     }
     std::set<std::pair<std::int64_t, std::int64_t>> present;
     for (const Row& row : runner_.Run(sql, values)) present.emplace(Number(row[0]), Number(row[1]));
-    for (std::size_t at = from; at < end; ++at)
-      if (!present.contains(unsure_links_[at])) sql_->heading_subdivisions.Add({unsure_links_[at].first,
-                                                                                 unsure_links_[at].second});
+    for (std::size_t at = from; at < end; ++at) {
+      const auto& [heading, subdivision] = unsure_links_[at];
+      if (!present.contains(unsure_links_[at])) sql_->heading_subdivisions.Add({heading, subdivision});
+    }
   }
   unsure_links_.clear();
 }
@@ -446,11 +472,12 @@ void CatalogueIndexer::IndexBibliographic(std::int64_t id) {
       const std::string normal = WithoutTrailingBlanks(Cut(forms_->NormalizeCallNumber(display, c.type), kNormalLimit));
       if (!normal.empty()) insert.Add({id, std::string(c.index_code), normal, Cut(display, kDisplayLimit)});
     }
-    const bool heading_code = TagIn(kHeadingCodeTags, f.tag);
-    const bool title_code = TagIn(kTitleCodeTags, f.tag);
+    const std::uint8_t kinds = KindsOf(f.tag);
+    const bool heading_code = (kinds & kHeadingCode) != 0;
+    const bool title_code = (kinds & kTitleCode) != 0;
     const bool subject_650 = f.tag == "650" && common::IsAsciiDigit(static_cast<unsigned char>(f.indicators[1]));
-    const bool name_heading = TagIn(kNameHeadingTags, f.tag);
-    const bool subject_heading = TagIn(kSubjectHeadingTags, f.tag);
+    const bool name_heading = (kinds & kNameHeading) != 0;
+    const bool subject_heading = (kinds & kSubjectHeading) != 0;
     if (!heading_code && !title_code && !subject_650 && !name_heading && !subject_heading) continue;
     std::string contributing;
     const std::string normal =

@@ -269,6 +269,12 @@ TEST_P(BatchCatTest, ARecordWithMoreIndexRowsThanOneInsertCarriesKeepsThemAllWhe
   }
   StoreIndexed({{513, BibRecord("513", before)}});
   ASSERT_EQ(Connected()->UpdateBibRecord(513, BibRecord("513", now), kLoaded, 5, rows_.location, false, "", ""), 0);
+  // Each heading is linked to its subdivision, the five new ones too.
+  const std::string& p = catalogue_->Setup().prefix;
+  EXPECT_EQ(Query("SELECT COUNT(DISTINCT B.HEADING_ID) FROM " + p + "BIB_HEADING B, " + p +
+                      "HEADING_SUBDIVISION L WHERE B.BIB_ID = ? AND L.HEADING_ID = B.HEADING_ID",
+                  513),
+            std::vector<std::string>{"70"});
   StoreIndexed({{613, BibRecord("613", now)}});
   EXPECT_EQ(IndexRows(513), IndexRows(613));
   EXPECT_EQ(HeadingsAmiss(), std::vector<std::string>{});
