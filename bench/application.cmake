@@ -15,3 +15,9 @@ target_compile_definitions(qm_correction_run_bench PRIVATE
 # The reader's retrieval of listed records, the baseline of bench/catalogue.sh.
 add_executable(qm_catalogue_retrieve ${CMAKE_CURRENT_LIST_DIR}/application/catalogue_retrieve.cpp)
 target_link_libraries(qm_catalogue_retrieve PRIVATE qm_options qm_ilsreader)
+
+# The statements of a production run's writer, for bench/catalogue.sh's
+# replay by the sqlite3 program.
+add_library(qmsqlitetrace MODULE ${CMAKE_CURRENT_LIST_DIR}/application/sqlite_statement_trace.cpp)
+target_include_directories(qmsqlitetrace PRIVATE ${QM_SQLITE3EXT_INCLUDE})
+set_target_properties(qmsqlitetrace PROPERTIES PREFIX "" OUTPUT_NAME qmsqlitetrace)

@@ -20,18 +20,29 @@
 #   the retrieval and the production run at most 3 times; PostgreSQL's
 #   test-mode run at most 2 times SQLite's.
 #
-#   scripts/with-postgres bench/catalogue.sh [RUNS [load|runs|all]]  (default 3 all)
-#   bench/catalogue.sh [RUNS [load|runs|all]]                        (SQLite alone)
+# replay: on SQLite, the production run against the same statements run by
+#   the sqlite3 program: a production run made first, outside the timings,
+#   writes every statement of BatchCat's connection with its values
+#   (bench/application/sqlite_statement_trace.cpp), and the sqlite3 program
+#   runs them again on a copy of the catalogue as made, under a write-ahead
+#   log with a sync at each commit (one transaction per record, as
+#   BatchCat's). Both are timed by elapsed and by processor time (user and
+#   system), each from a restored copy. Goal: production at most 1.3 times
+#   the replay.
+#
+#   scripts/with-postgres bench/catalogue.sh [RUNS [load|runs|replay|all]]  (default 3 all)
+#   bench/catalogue.sh [RUNS [load|runs|replay|all]]                        (SQLite alone)
 #
 # QM_BENCH_CPU=N picks the processor (default the last). Needs the default
 # build with the targets qm_load_catalogue, qmsqlora, quillmend,
-# qm_write_request and qm_catalogue_retrieve, and the SQLite and
+# qm_write_request, qm_catalogue_retrieve and qmsqlitetrace, the sqlite3
+# program (Debian package sqlite3), /usr/bin/time, and the SQLite and
 # PostgreSQL ODBC drivers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-3}
 parts=${2:-all}
-case "$parts" in load | runs | all) ;; *) echo "catalogue.sh: no such part: $parts" >&2; exit 2 ;; esac
+case "$parts" in load | runs | replay | all) ;; *) echo "catalogue.sh: no such part: $parts" >&2; exit 2 ;; esac
 records=${QM_BENCH_RECORDS:-30000}
 build=build/default
 loader=$build/tools/catalogue_loader/qm_load_catalogue
@@ -39,8 +50,10 @@ extension=$build/db/qmsqlora.so
 quillmend=$build/src/application/quillmend
 write_request=$build/tools/write_request/qm_write_request
 retrieve=$build/bench/qm_catalogue_retrieve
+statement_trace=$build/bench/qmsqlitetrace.so
 cpu=${QM_BENCH_CPU:-$(($(nproc) - 1))}
-for need in "$loader" "$extension" "$quillmend" "$write_request" "$retrieve"; do
+for need in "$loader" "$extension" "$quillmend" "$write_request" "$retrieve" "$statement_trace" /usr/bin/time \
+  "$(command -v sqlite3 || echo sqlite3)"; do
   [ -e "$need" ] || { echo "catalogue.sh: $need is missing" >&2; exit 1; }
 done
 sqlite_driver=$(ls /usr/lib/*/odbc/libsqlite3odbc.so 2>/dev/null | head -n 1)
@@ -116,7 +129,7 @@ median_ratio() {
 }
 
 echo "$records records and their authority records, processor $cpu"
-if [ "$parts" != runs ]; then
+if [ "$parts" = load ] || [ "$parts" = all ]; then
   if [ -z "$postgres" ]; then
     for _ in $(seq "$runs"); do echo "load --index, SQLite: $(load_sqlite) s"; done
   else
@@ -128,6 +141,18 @@ if [ "$parts" != runs ]; then
   fi
 fi
 [ "$parts" != load ] || exit 0
+
+# Elapsed and processor seconds of one command on the processor, as
+# "ELAPSED CPU"; its output goes to $work/last.log, and a status but 0 ends
+# the benchmark.
+timed() {
+  if ! /usr/bin/time -f "%e %U %S" -o "$work/time" taskset -c "$cpu" "$@" >"$work/last.log" 2>&1; then
+    echo "catalogue.sh: failed: $*" >&2
+    tail -n 5 "$work/last.log" >&2
+    exit 1
+  fi
+  awk '{ printf "%.3f %.3f", $1, $2 + $3 }' "$work/time"
+}
 
 # --- The runs ---
 # The records the request inspects: those with a 650 of Railroads.
@@ -175,7 +200,7 @@ restore_catalogue() {  # ENGINE FOLDER
   fi
 }
 # One run of the request, its queue and reports made afresh outside the
-# timed command; prints its elapsed seconds.
+# timed command; prints what $timer (elapsed unless set) gives of it.
 run_request() {  # ENGINE FOLDER [--test-mode]
   local engine=$1 folder=$2
   shift 2
@@ -184,7 +209,8 @@ run_request() {  # ENGINE FOLDER [--test-mode]
   cp "$work/railways-$engine.cor" "$folder/queues/NONE/approved/railways.cor"
   (
     . "$folder/environment"
-    elapsed "$quillmend" --start --exit-when-idle "$@"
+    [ -z "${run_odbc_ini:-}" ] || export ODBCINI=$run_odbc_ini
+    "${timer:-elapsed}" "$quillmend" --start --exit-when-idle "$@"
   )
   grep -rhos '[0-9,]* records inspected' "$folder/reports" | tail -n 1 >"$work/inspected-$engine" || true
 }
@@ -199,31 +225,62 @@ retrieve_records() {  # ENGINE FOLDER
 }
 
 engines=(sqlite)
-[ -z "$postgres" ] || engines+=(pg)
+[ -z "$postgres" ] || [ "$parts" = replay ] || engines+=(pg)
 for engine in "${engines[@]}"; do new_catalogue "$engine" "$work/run-$engine"; done
 echo "the request inspects $(wc -l <"$work/ids") records"
+
 # Each round: per engine the retrieval, the test-mode run and the
 # production run.
-for _ in $(seq "$runs"); do
-  line=""
-  for engine in "${engines[@]}"; do
-    r=$(retrieve_records "$engine" "$work/run-$engine")
-    t=$(run_request "$engine" "$work/run-$engine" --test-mode)
-    p=$(run_request "$engine" "$work/run-$engine")
-    line="$line $r $t $p"
-  done
-  echo "$line"
-done >"$work/rounds"
-for engine in "${engines[@]}"; do echo "$engine, production: $(cat "$work/inspected-$engine")"; done
-column() {  # NAME FIELD-A FIELD-B: the median of the rounds' ratios B/A
-  awk -v a="$2" -v b="$3" '{ printf "%s %s %.4f\n", $a, $b, $b / $a }' "$work/rounds" | median_ratio "$1"
+time_runs() {
+  for _ in $(seq "$runs"); do
+    line=""
+    for engine in "${engines[@]}"; do
+      r=$(retrieve_records "$engine" "$work/run-$engine")
+      t=$(run_request "$engine" "$work/run-$engine" --test-mode)
+      p=$(run_request "$engine" "$work/run-$engine")
+      line="$line $r $t $p"
+    done
+    echo "$line"
+  done >"$work/rounds"
+  for engine in "${engines[@]}"; do echo "$engine, production: $(cat "$work/inspected-$engine")"; done
+  column() {  # NAME FIELD-A FIELD-B: the median of the rounds' ratios B/A
+    awk -v a="$2" -v b="$3" '{ printf "%s %s %.4f\n", $a, $b, $b / $a }' "$work/rounds" | median_ratio "$1"
+  }
+  column "SQLite, test mode/retrieval" 1 2
+  column "SQLite, production/retrieval" 1 3
+  if [ -n "$postgres" ]; then
+    column "PostgreSQL, test mode/retrieval" 4 5
+    column "PostgreSQL, production/retrieval" 4 6
+    column "test mode, PostgreSQL/SQLite" 2 5
+    column "production, PostgreSQL/SQLite" 3 6
+    column "retrieval, PostgreSQL/SQLite" 1 4
+  fi
 }
-column "SQLite, test mode/retrieval" 1 2
-column "SQLite, production/retrieval" 1 3
-if [ -n "$postgres" ]; then
-  column "PostgreSQL, test mode/retrieval" 4 5
-  column "PostgreSQL, production/retrieval" 4 6
-  column "test mode, PostgreSQL/SQLite" 2 5
-  column "production, PostgreSQL/SQLite" 3 6
-  column "retrieval, PostgreSQL/SQLite" 1 4
-fi
+
+# The statements of a production run, from BatchCat's connection alone (its
+# data source loads the trace as well, the reader's does not), then in each
+# round the production run and the replay, both by elapsed and processor
+# time.
+time_replay() {
+  local folder=$work/run-sqlite
+  sed "/^\[QmOwnWriter\]/,/^\[/ s|^LoadExt=.*|&,$PWD/$statement_trace|" "$folder/odbc/odbc.ini" \
+    >"$work/traced-odbc.ini"
+  printf 'PRAGMA journal_mode=WAL;\nPRAGMA synchronous=FULL;\n' >"$work/replay.sql"
+  QM_SQLITE_TRACE=$work/replay.sql run_odbc_ini=$work/traced-odbc.ini run_request sqlite "$folder" >/dev/null
+  echo "replay: $(grep -rhos '[0-9,]* records changed' "$folder/reports" | tail -n 1)," \
+    "$(grep -c '^COMMIT' "$work/replay.sql") transactions committed," \
+    "$(grep -vc '^\(BEGIN\|COMMIT\|ROLLBACK\|PRAGMA\)' "$work/replay.sql") statements"
+  for _ in $(seq "$runs"); do
+    p=$(timer=timed run_request sqlite "$folder")
+    restore_catalogue sqlite "$folder"
+    r=$(timed sqlite3 -bail -cmd ".load $PWD/$extension" "$folder/catalogue.db" ".read $work/replay.sql")
+    echo "$r $p"
+  done >"$work/replay-rounds"
+  awk '{ printf "%s %s %.4f\n", $1, $3, $3 / $1 }' "$work/replay-rounds" |
+    median_ratio "SQLite, production/replay, elapsed"
+  awk '{ printf "%s %s %.4f\n", $2, $4, $4 / $2 }' "$work/replay-rounds" |
+    median_ratio "SQLite, production/replay, processor time"
+}
+
+[ "$parts" = replay ] || time_runs
+[ "$parts" = runs ] || time_replay
