@@ -24,6 +24,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from first_request_test import suppress_driver_leaks  # noqa: E402
+
 SKIPPED = 77
 
 
@@ -115,14 +118,8 @@ def main():
                     "LC_CTYPE 'C' TEMPLATE template0;\n" % (owner_password, reader_password))
         server.psql("qm_owner", owner_password, "qm_catalogue",
                     open(os.path.join(top, "db/schema/postgresql-database.sql")).read())
-        # Under the leak checker, the PostgreSQL driver's few allocations
-        # kept for the life of a process are not the programs'.
-        suppressions = os.path.join(work, "lsan.supp")
-        with open(suppressions, "w") as f:
-            f.write("leak:psqlodbca.so\n")
-        lsan = os.environ.get("LSAN_OPTIONS", "")
-        env = dict(os.environ, LSAN_OPTIONS=(lsan + ":" if lsan else "") + "suppressions=" + suppressions,
-                   QM_OWNER_PASSWORD=owner_password, QM_READER_PASSWORD=reader_password,
+        suppress_driver_leaks(work)
+        env = dict(os.environ, QM_OWNER_PASSWORD=owner_password, QM_READER_PASSWORD=reader_password,
                    QM_OPERATOR_PASSWORD=secret())
         sample = os.path.join(work, "sample.mrc")
         subprocess.run([sys.executable, os.path.join(top, "tools/make_marc_sample.py"), "--records", "300",
