@@ -1395,6 +1395,9 @@ class Utf8MarcRecordClass : private internal::RecordStorage {
   // `base_end`, the octet before the base address.
   void NoteDirectoryEnd(size_t end, size_t base_end);
   void DecomposeAfterLoad(LoadState& load);
+  // Notes each live data field whose text is not UTF-8, for a UTF-8 load
+  // whose decomposition does not run (and so does not say it).
+  void NoteTextNotUtf8();
   // Whether decomposition is switched off for this user (asked once).
   bool DecompositionBypassed();
   // Whether the double-width pass could change a live variable field of

@@ -331,6 +331,7 @@ void Utf8MarcRecordClass::LoadFields(LoadState& load, const std::string& wanted)
   LoadFieldsFromDirectory(load);
   load.decompose = false;
   if (decomposing) DecomposeAfterLoad(load);
+  if (charset_in_ == "U" && (!decomposing || DecompositionBypassed())) NoteTextNotUtf8();
   load.defer_forms = false;
   pending_forms_ = FormsBasisNow();
 
@@ -731,7 +732,23 @@ bool HoldsNonAscii(const internal::FieldEntry& field, std::string_view texts) {
   });
 }
 
+std::string NotUtf8Note(size_t bad) { return "its text is not UTF-8 from octet " + std::to_string(bad + 1) + " on"; }
+
 }  // namespace
+
+void Utf8MarcRecordClass::NoteTextNotUtf8() {
+  // Without the decomposition's walk nothing reads the text as UTF-8, yet
+  // a record that claims it and holds other octets is said all the same.
+  std::string joined;
+  for (int i = 0, count = FldCount(); i < count; ++i) {
+    const FieldEntry& f = fields_[static_cast<size_t>(i)];
+    if (f.deleted || internal::InControlTagRange(f.tag) || !HoldsNonAscii(f, texts_)) continue;
+    joined.clear();
+    internal::AppendFieldText(f, texts_, joined);
+    if (const size_t bad = charset::FirstInvalidUtf8(joined); bad != std::string::npos) [[unlikely]]
+      NoteFieldRepair(f.tag, DirectoryEntryOf(f), NotUtf8Note(bad), NoteLoss::kSomething);
+  }
+}
 
 int Utf8MarcRecordClass::DirectoryEntryOf(const FieldEntry& field) const {
   const std::string_view entry(field.directory.data(), field.directory_size);
@@ -865,9 +882,7 @@ void Utf8MarcRecordClass::DecomposeAfterLoad(LoadState& load) {
       // as it can: that is said.
       if (const size_t bad = charset::FirstInvalidUtf8(joined); bad != std::string::npos) [[unlikely]]
         NoteFieldRepair(f.tag, DirectoryEntryOf(f),
-                        "its text is not UTF-8 from octet " + std::to_string(bad + 1) + " on" +
-                            (changed ? ", and is decomposed as it stands" : ""),
-                        NoteLoss::kSomething);
+                        NotUtf8Note(bad) + (changed ? ", and is decomposed as it stands" : ""), NoteLoss::kSomething);
     }
     if (changed) {
       load.in_sequence = false;  // the field is split again

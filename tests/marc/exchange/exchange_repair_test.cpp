@@ -161,6 +161,17 @@ TEST(RecordExchangeRepair, EachRepairIsALineNamingWhatItRepairedAndWhetherItLose
   }
 }
 
+TEST(RecordExchangeRepair, TextThatIsNotUtf8IsSaidWhenTheDecompositionDoesNotRun) {
+  Utf8MarcRecordClass r;
+  r.DisableUtf8Decomposition(true);
+  r.MarcRecordIn(BuildRecord({"001 7", "245 10 $aCaf\xc3(", "500    $aK\xc3\xb6ln"}));
+  EXPECT_EQ(r.MarcRecordInRepairText(), "Field 245 (directory entry 2): its text is not UTF-8 from octet 6 on");
+  EXPECT_TRUE(r.MarcRecordInLosesData());
+  // Well-formed text gives no note.
+  r.MarcRecordIn(BuildRecord({"001 7", "500    $aK\xc3\xb6ln"}));
+  EXPECT_EQ(r.MarcRecordInRepairText(), "");
+}
+
 TEST(RecordExchangeRepair, An035RepeatingAnotherOnesOclcNumberIsDroppedAndLosesNothing) {
   Utf8MarcRecordClass r;
   r.RemoveDuplicateOclcNumbers(true);
