@@ -13,8 +13,9 @@ needs); then the README's genre deletion (a 655 with a $2 source).
 Then scripts/new-catalogue again on the same folder with files that
 overlap: the records held already, by their number or by the 035 that
 keeps their 001, are listed and kept, the new records are added (one whose
-number is an id the loader gave another under a new id) and indexed, no
-setting changes. On SQLite, and on PostgreSQL too when
+number is an id the loader gave another under a new id) and indexed, the
+load's id map naming them as the file given numbers them, and no setting
+changes. On SQLite, and on PostgreSQL too when
 scripts/with-postgres has exported QM_PG_HOST.
 
     first_request_test.py --top DIR --build DIR
@@ -137,17 +138,31 @@ def operator_rights_beyond_the_update(options, operator):
     return [pair for pair, held in zip(FORBIDDEN_RIGHTS, done.stdout.split()) if held != "f"]
 
 
+def writer_sql(options, sql):
+    """`sql` run by psql as the catalogue's owner, {p} its schema."""
+    host, port, database = options[1:4]
+    schema = options[options.index("--pg-schema") + 1]
+    return subprocess.run(["psql", "-X", "-A", "-t", "-v", "ON_ERROR_STOP=1", "-h", host, "-p", port, "-U",
+                           os.environ["QM_PG_WRITER"], "-d", database, "-c", sql.replace("{p}", schema + ".")],
+                          env=dict(os.environ, PGPASSWORD=os.environ["QM_PG_WRITER_PWD"]),
+                          capture_output=True, text=True)
+
+
 def count(engine, folder, options, sql):
     if engine == "sqlite":
         with sqlite3.connect(os.path.join(folder, "catalogue.db")) as c:
             return c.execute(sql.replace("{p}", "")).fetchone()[0]
-    host, port, database = options[1:4]
-    schema = options[options.index("--pg-schema") + 1]
-    done = subprocess.run(["psql", "-X", "-A", "-t", "-h", host, "-p", port, "-U", os.environ["QM_PG_WRITER"],
-                           "-d", database, "-c", sql.replace("{p}", schema + ".")],
-                          env=dict(os.environ, PGPASSWORD=os.environ["QM_PG_WRITER_PWD"]),
-                          capture_output=True, text=True)
-    return int(done.stdout.strip() or -1)
+    return int(writer_sql(options, sql).stdout.strip() or -1)
+
+
+def execute(engine, folder, options, statements):
+    """Runs `statements` in one transaction."""
+    if engine == "sqlite":
+        with sqlite3.connect(os.path.join(folder, "catalogue.db")) as c:
+            for sql in statements:
+                c.execute(sql.replace("{p}", ""))
+        return
+    writer_sql(options, "BEGIN; " + "; ".join(statements) + "; COMMIT").check_returncode()
 
 
 def main():
@@ -239,6 +254,12 @@ def main():
             with open(settings_path) as f:
                 if f.read() != settings:
                     fail("%s: a second load changed the settings" % where)
+            # Its id map names the records added as the file given numbers them.
+            loads = os.path.join(folder, "loads")
+            with open(os.path.join(loads, sorted(n for n in os.listdir(loads) if n.startswith("ids-"))[-1])) as f:
+                mapped = [tuple(line.split("\t")[2:4]) for line in f.read().splitlines()[1:]]
+            if mapped != [('"%s"' % second, str(n)) for n in range(21, 61)]:
+                fail("%s: the second load's id map names the records added as\n%s" % (where, mapped))
             stored = count(engine, folder, options, "SELECT COUNT(*) FROM {p}BIB_MASTER")
             new_rows = count(engine, folder, options, "SELECT COUNT(DISTINCT BIB_ID) FROM {p}BIB_INDEX "
                              "WHERE BIB_ID > 81")
