@@ -8,13 +8,26 @@ record the catalogue holds already, by its own kind, those without a 001
 by the digest the id maps keep, and adds nothing; with id maps of five
 columns, as they were before digests, the records with a 001 are still
 known. new-catalogue whose loader is stopped during its load fails and
-writes no settings; run again, it completes the catalogue. On SQLite, and
-on PostgreSQL too when scripts/with-postgres has exported QM_PG_HOST.
+writes no settings; run again, it completes the catalogue.
 
-    new_catalogue_test.py --top DIR --build DIR
+An export of every shape the loader notes or refuses (a 16-digit 001, an
+008 of 38 octets, `##` indicators, an 035 that repeats the 001, no 001, a
+letter for an indicator, a second 008, local tags, a field terminator
+inside a field, a control octet in the leader, a directory that does not
+line up; MARC-8 and UTF-8; the three kinds): new-catalogue stores every
+record but those it refuses, each as its kind, under an id the program
+can take; run again, it stores none and says the same of the refused ones;
+a request for the heading they share, in test mode and in production,
+changes each record whose notes lose nothing, with its notes in Details,
+leaves the others with a NotWorked line, and counts every candidate as
+inspected or not found. On SQLite, and on PostgreSQL too when
+scripts/with-postgres has exported QM_PG_HOST.
+
+    new_catalogue_test.py --top DIR --build DIR [--checks mixed interrupted export]
 """
 
 import argparse
+import collections
 import os
 import shutil
 import signal
@@ -25,7 +38,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from first_request_test import count, engines, suppress_driver_leaks  # noqa: E402
+from first_request_test import count, engines, execute, suppress_driver_leaks  # noqa: E402
 
 FAILURES = []
 
@@ -100,11 +113,12 @@ def kinds_stored(engine, folder, options):
 
 def held_already(top, build, folder, path, options):
     """new-catalogue run again over `path`: its status, the numbers of the
-    records it lists as held already, and its standard error."""
-    status, _, err = finished(new_catalogue(top, build, folder, [path], options))
+    records it lists as held already, and what it printed, the loader's
+    report first."""
+    status, out, err = finished(new_catalogue(top, build, folder, [path], options))
     listed = sorted(int(line.split(": record ", 1)[1].split(":", 1)[0]) for line in err.splitlines()
                     if "already stored" in line and line.endswith("; not replaced"))
-    return status, listed, err
+    return status, listed, out + err
 
 
 def check_mixed(top, build, work):
@@ -225,17 +239,239 @@ def check_interrupted(top, build, work):
                  "settings expected\n%s%s" % (engine, status, stored, os.path.exists(settings), out, err))
 
 
+def marc8(raw):
+    """`raw` with its leader/09 blank: MARC-8."""
+    return raw[:9] + b" " + raw[10:]
+
+
+def replaced(raw, at, octets):
+    return raw[:at] + octets + raw[at + len(octets):]
+
+
+def out_of_line(raw):
+    """`raw` with every directory entry after the first starting five
+    octets into its field."""
+    base = int(raw[12:17])
+    for at in range(24 + 12, base - 1, 12):
+        raw = replaced(raw, at + 7, b"%05d" % (int(raw[at + 7:at + 12]) + 5))
+    return raw
+
+
+RAILROADS = (b"650", b" 0\x1faRailroads\x1fzRussia.")
+# A record of an export: its name; its text; the kind it is stored as
+# ("bib", "auth", "holdings"), None when the loader refuses it; whether a
+# request leaves it unchanged; what is said of it: in its Details entry's
+# "also written" lines when a request changes it, in its NotWorked line
+# when one leaves it unchanged, in the loader's line when it is refused.
+Exported = collections.namedtuple("Exported", "name raw kind left said")
+# One export of a library system's catalogue, as real ones come: every
+# kind of record in one file, MARC-8 beside UTF-8, and records of the
+# shapes other systems write. Each bibliographic record holds the heading
+# the request changes.
+EXPORT = [
+    Exported("a 16-digit 001 after its 003, in MARC-8", marc8(record(b"a", [
+        (b"001", b"9933522211902921"), (b"003", b"QmU"), (b"005", b"20190312101500.0"), (b"008", BIB_008),
+        (b"040", b"  \x1faQmU\x1fbger\x1fcQmU"), (b"100", b"1 \x1faM\xe8uller, Hans."),
+        (b"245", b"10\x1faEisenbahnen in \xe8Osterreich /\x1fcHans M\xe8uller."), RAILROADS])), "bib", False,
+        ["100:1 : |aM", "-> 100:1 : |aMu\\&HCC\\&H88ller, Hans."]),
+    Exported("an 008 of 38 octets", record(b"a", [
+        (b"001", b"ocm00000201"), (b"003", b"OCoLC"), (b"008", BIB_008[:38]),
+        (b"100", "1 \x1faDąbrowska, Maria.".encode()), (b"245", b"10\x1faKoleje /\x1fcMaria D\xc4\x85browska."),
+        RAILROADS]), "bib", False, ["padded with blanks from 38 to 40 octets"]),
+    Exported("## indicators and the lengths 45 0", record(b"a", [
+        (b"001", b"ocm00000202"), (b"003", b"OCoLC"), (b"008", BIB_008), (b"245", b"10\x1faRail and empire."),
+        (b"504", b"##\x1faIncludes bibliographical references."), RAILROADS], b" i 45 0"), "bib", False,
+        ['indicators "##" are stored as "  "', 'leader/20-23 "45 0" are written as "22" and "4500"']),
+    Exported("an 035 $a equal to the 001", record(b"a", [
+        (b"001", b"203"), (b"008", BIB_008), (b"035", b"  \x1fa203"), (b"245", b"10\x1faThe iron road."),
+        RAILROADS]), "bib", False, ["035:  : |a203 -> (none)", "dropped: it repeats the 001"]),
+    Exported("no 001, and a field that holds nothing", record(b"a", [
+        (b"008", BIB_008), (b"245", b"00\x1faRailway timetables."), (b"500", b"  "), RAILROADS]), "bib", False,
+        ["dropped: it holds nothing after its indicators"]),
+    Exported("a record the library withdraws after the load", record(b"a", [
+        (b"001", b"204"), (b"008", BIB_008), (b"245", b"10\x1faSteam."), RAILROADS]), "bib", False, []),
+    Exported("an indicator that is a letter", marc8(record(b"a", [
+        (b"001", b"ocm00000301"), (b"008", BIB_008), (b"245", b"1a\x1faLes chemins de fer fran\xf0cais."),
+        RAILROADS])), "bib", True, ['indicators "1a" are stored as "1 "']),
+    Exported("a second 008", record(b"a", [
+        (b"001", b"ocm00000302"), (b"008", BIB_008), (b"008", BIB_008.replace(b"2007", b"2008")),
+        (b"245", b"10\x1faTracks."), RAILROADS]), "bib", True, ["a second 008"]),
+    Exported("local fields CAT and LOC", record(b"a", [
+        (b"001", b"ocm00000303"), (b"008", BIB_008), (b"245", b"10\x1faStations."), RAILROADS,
+        (b"CAT", b"  \x1faJDOE\x1fb30\x1fc20190312"), (b"LOC", b"  \x1faMAIN")]), "bib", True,
+        ['Field "CAT" (directory entry 6): dropped', 'Field "LOC" (directory entry 7): dropped']),
+    Exported("an authority record", record(b"z", [
+        (b"001", b"sh 85110889"), (b"003", b"DLC"), (b"008", AUTH_008), (b"150", b"  \x1faRailroads"),
+        (b"450", b"  \x1faRailways")], b"n  4500"), "auth", False, []),
+    Exported("holdings whose 008 is a book's length, the last 8 octets blank", record(b"x", [
+        (b"001", b"h0000901"), (b"004", b"9933522211902921"), (b"008", HOLD_008 + b" " * 8),
+        (b"852", b"0 \x1fbMAIN\x1fhHE3136\x1fi.M84 2019")], b"1n 4500"), "holdings", False, []),
+    Exported("a field terminator inside a field", record(b"a", [
+        (b"001", b"ocm00000401"), (b"008", BIB_008), (b"245", b"10\x1faSignals\x1e and points."),
+        RAILROADS]), None, False, ["Field 245 holds a field terminator before its end"]),
+    Exported("a control octet in the leader", replaced(record(b"a", [
+        (b"001", b"ocm00000402"), (b"008", BIB_008), (b"245", b"10\x1faBridges."), RAILROADS]), 9, b"\x01"),
+        None, False, ["holds octets outside 0x20-0x7E"]),
+    Exported("a directory that does not line up", out_of_line(record(b"a", [
+        (b"001", b"ocm00000403"), (b"008", BIB_008), (b"245", b"10\x1faTunnels."), RAILROADS])), None, False,
+        ["the directory does not line up with the field terminators"]),
+]
+
+
+LARGEST_ID = 2147483647
+
+
+def first_id_map(folder):
+    """{record number: (kind, id)} of the first load's id map."""
+    loads = os.path.join(folder, "loads")
+    name = sorted(n for n in os.listdir(loads) if n.startswith("ids-"))[0]
+    with open(os.path.join(loads, name)) as f:
+        rows = [line.split("\t") for line in f.read().splitlines()[1:]]
+    return {int(row[3]): (row[0], int(row[1])) for row in rows}
+
+
+def run_reports(folder, kept):
+    """The reports of the run just ended, moved from DIR/reports to `kept`:
+    {id: lines} of Details.txt, {id: why} of NotWorked.txt, and the lines
+    of the last block of Summary.txt."""
+    os.makedirs(kept)
+    reports = os.path.join(folder, "reports")
+    texts = {}
+    for name in os.listdir(reports):
+        with open(os.path.join(reports, name), "rb") as f:
+            texts[name.rsplit(".", 2)[-2]] = f.read().decode("utf-8", "replace").replace("\r\n", "\n")
+        os.rename(os.path.join(reports, name), os.path.join(kept, name))
+    details = {}
+    for entry in texts.get("Details", "").split("\n\n"):
+        lines = entry.strip("\n").split("\n")
+        if lines[0].startswith("Vuzoder "):
+            details[int(lines[0].split()[1])] = lines[1:]
+    not_worked = {}
+    for line in texts.get("NotWorked", "").splitlines():
+        _, _, number, why = line.split("\t", 3)
+        not_worked[int(number)] = why
+    summary = [l.strip() for l in texts.get("Summary", "").split("* Summary of activity")[-1].splitlines()]
+    return details, not_worked, summary
+
+
+def check_run(run, done, reports, changed, unchanged, withdrawn):
+    """One run of the request over EXPORT, test mode or production."""
+    details, not_worked, summary = reports
+    if done.returncode != 0 or set(details) != set(changed):
+        fail("%s: the run ended with %d and changed %s; 0 and %s expected\n%s%s"
+             % (run, done.returncode, sorted(details), sorted(changed), done.stdout, done.stderr))
+    for id in set(changed) & set(details):
+        also = [l for l in details[id] if l.startswith("  also written: ")]
+        if any(not any(said in l for l in also) for said in changed[id].said):
+            fail("%s: record %d (%s): its Details entry lacks one of %s\n%s"
+                 % (run, id, changed[id].name, changed[id].said, "\n".join(details[id])))
+    expected = {id: "left unchanged: " for id in unchanged}
+    expected[withdrawn] = "the catalogue holds no record %d" % withdrawn
+    if ({id: why[:len(expected.get(id, ""))] for id, why in not_worked.items()} != expected
+            or any(said not in not_worked.get(id, "") for id, e in unchanged.items() for said in e.said)):
+        fail("%s: NotWorked holds\n%s\nthe records left unchanged, with their notes, and the withdrawn one expected"
+             % (run, "\n".join("%d %s" % pair for pair in sorted(not_worked.items()))))
+    # Every candidate is inspected or not found.
+    working = [l for l in done.stdout.splitlines() if l.startswith("STATUS WORKING ")]
+    candidates = int(working[-1].rsplit("/", 1)[1]) if working else -1
+    inspected = len(changed) + len(unchanged)
+    wanted = ["%d records inspected" % inspected, "%d records changed" % len(changed),
+              "%d records passed over" % len(unchanged), "1 records not found in the catalogue"]
+    if any(l not in summary for l in wanted) or inspected + 1 != candidates:
+        fail("%s: the summary of %d candidates reads\n%s\n%s expected" % (run, candidates, "\n".join(summary), wanted))
+
+
+def check_request(where, build, folder, work, ids, withdrawn):
+    """A request matching every bibliographic record of EXPORT, in test mode
+    and in production: the records whose notes lose nothing are changed,
+    each with its notes as "also written", the others left unchanged, and
+    the withdrawn one not found; then each record read back."""
+    env = dict(os.environ)
+    with open(os.path.join(folder, "environment")) as f:
+        env.update(pair.split("=", 1) for pair in f.read().split()[1:])
+    subprocess.run([os.path.join(build, "tools/write_request/qm_write_request"), "--old", "150 BB $aRailroads",
+                    "--new", "150 BB $aRailways", "--message", "Railroads is now Railways",
+                    os.path.join(folder, "queues/NONE/approved/railways.cor")], env=env, check=True)
+    bibs = {ids[n][1]: e for n, e in enumerate(EXPORT, 1) if e.kind == "bib" and ids[n][1] != withdrawn}
+    changed = {id: e for id, e in bibs.items() if not e.left}
+    unchanged = {id: e for id, e in bibs.items() if e.left}
+    for mode in ("test mode", "production"):
+        done = subprocess.run([os.path.join(build, "src/application/quillmend"), "--start", "--exit-when-idle"]
+                              + (["--test-mode"] if mode == "test mode" else []),
+                              env=env, capture_output=True, text=True)
+        reports = run_reports(folder, os.path.join(work, "reports-%s-%s" % (where, mode.replace(" ", "-"))))
+        check_run("%s, %s" % (where, mode), done, reports, changed, unchanged, withdrawn)
+    for id, e in sorted(bibs.items()):
+        shown = subprocess.run([os.path.join(build, "tools/show_record/qm_show_record"), str(id)], env=env,
+                               capture_output=True, encoding="utf-8", errors="replace").stdout
+        heading = [l for l in shown.splitlines() if l.startswith(" 650")]
+        if heading != [" 650: 0: |a %s |z Russia." % ("Railroads" if e.left else "Railways")]:
+            fail("%s: record %d (%s) reads back after production as\n%s" % (where, id, e.name, shown))
+
+
+def check_real_export(top, build, work):
+    """EXPORT through new-catalogue, twice, and a request over it."""
+    path = os.path.join(work, "export.mrc")
+    with open(path, "wb") as f:
+        f.write(b"".join(e.raw for e in EXPORT))
+    refused = [n for n, e in enumerate(EXPORT, 1) if e.kind is None]
+    expected = {n: e.kind for n, e in enumerate(EXPORT, 1) if e.kind}
+    kinds = tuple(sum(1 for e in EXPORT if e.kind == k) for k in ("bib", "auth", "holdings"))
+    for engine, options in engines("export"):
+        folder = os.path.join(work, "export-" + engine)
+        status, out, err = finished(new_catalogue(top, build, folder, [path], options))
+        said = [l for l in out.splitlines() if ": not stored: " in l]
+        if (status != 1 or len(said) != len(refused)
+                or any(not l.startswith("%s: record %d at byte " % (path, n)) or EXPORT[n - 1].said[0] not in l
+                       for n, l in zip(refused, said))):
+            fail("%s: new-catalogue ended with %d and refused\n%s\n1 and records %s expected\n%s%s"
+                 % (engine, status, "\n".join(said), refused, out, err))
+            continue
+        ids = first_id_map(folder)
+        highest = max(count(engine, folder, options, "SELECT COALESCE(MAX(%s), 0) FROM {p}%s" % pair)
+                      for pair in (("BIB_ID", "BIB_MASTER"), ("AUTH_ID", "AUTH_MASTER"), ("MFHD_ID", "MFHD_MASTER")))
+        stored = {n: kind for n, (kind, _) in ids.items()}
+        if stored != expected or kinds_stored(engine, folder, options) != kinds or highest > LARGEST_ID:
+            fail("%s: stored %s, the highest id %d; %s expected" % (engine, stored, highest, expected))
+            continue
+        # The holdings record is linked to the record its 004 names, by the
+        # 16-digit 001 that gave that record no id.
+        links = count(engine, folder, options, "SELECT COUNT(*) FROM {p}BIB_MFHD WHERE BIB_ID = %d" % ids[1][1])
+        if links != 1:
+            fail("%s: the holdings record is linked %d times to the record its 004 names" % (engine, links))
+
+        # Again: every record stored is held already; the refused ones are
+        # refused again, in the same words, of the same places in the file.
+        status, listed, printed = held_already(top, build, folder, path, options)
+        again = [l for l in printed.splitlines() if ": not stored: " in l]
+        if (status != 1 or listed != sorted(expected) or kinds_stored(engine, folder, options) != kinds
+                or again != said):
+            fail("%s: a second load ended with %d, listed %s as held already and refused\n%s\n1, records %s and "
+                 "the first load's refusals expected\n%s" % (engine, status, listed, "\n".join(again),
+                                                              sorted(expected), printed))
+
+        # A record deleted by hand, its index rows left behind: its heading
+        # gives a candidate the catalogue holds no record of.
+        withdrawn = ids[next(n for n, e in enumerate(EXPORT, 1) if "withdraws" in e.name)][1]
+        execute(engine, folder, options, ["DELETE FROM {p}BIB_DATA WHERE BIB_ID = %d" % withdrawn,
+                                          "DELETE FROM {p}BIB_MASTER WHERE BIB_ID = %d" % withdrawn])
+        check_request(engine, build, folder, work, ids, withdrawn)
+
+CHECKS = {"mixed": check_mixed, "interrupted": check_interrupted, "export": check_real_export}
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--top", required=True)
     parser.add_argument("--build", required=True)
+    parser.add_argument("--checks", nargs="+", choices=sorted(CHECKS), default=sorted(CHECKS))
     args = parser.parse_args()
     top, build = os.path.abspath(args.top), os.path.abspath(args.build)
     work = tempfile.mkdtemp(prefix="qm-new-catalogue-")
     try:
         suppress_driver_leaks(work)
-        check_mixed(top, build, work)
-        check_interrupted(top, build, work)
+        for name in args.checks:
+            CHECKS[name](top, build, work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("new catalogue: %d failures" % len(FAILURES))
