@@ -193,6 +193,9 @@ class CorrectionRun : public RunServices {
 
   // correction_run_reports.cpp
   std::string HexDisplay(Quillmend& app, std::string_view field);
+  // `field` of the exchange-format `record` in the hex display form of the
+  // record's own set (its leader/09).
+  std::string HexDisplayOf(Quillmend& app, std::string_view field, std::string_view record);
   void WriteErrorStatus(Quillmend& app, const std::string& message);
   void SendChange880Notice(Quillmend& app);
 
@@ -203,6 +206,8 @@ class CorrectionRun : public RunServices {
   NoticeSender& notices_;
   std::unique_ptr<batchcat::BatchCat> batchcat_;
   std::unique_ptr<marc::Utf8MarcRecordClass> retrieved_record_;
+  // Shows the texts of records of the set the catalogue's is not.
+  std::unique_ptr<marc::Utf8MarcRecordClass> other_set_display_;
   std::unique_ptr<marc::Utf8MarcFileClass> file_reader_;
   std::unique_ptr<validation::OrvikClassUtf8> validator_;
   // The validation faults said so far.

@@ -66,6 +66,20 @@ std::string CorrectionRun::HexDisplay(Quillmend& app, std::string_view field) {
   return app.GeneralRecord().Marc2HexDisplay(field);
 }
 
+std::string CorrectionRun::HexDisplayOf(Quillmend& app, std::string_view field, std::string_view record) {
+  // A catalogue may hold records of either set whatever its own: read as
+  // UTF-8, a MARC-8 mark would take the letters after it into its escape.
+  const bool utf8 = record.size() > 9 && record[9] == 'a';
+  marc::Utf8MarcRecordClass& general = app.GeneralRecord();
+  if (general.Utf8Mode() == utf8) return general.Marc2HexDisplay(field);
+  if (!other_set_display_) other_set_display_ = std::make_unique<marc::Utf8MarcRecordClass>(app.Ctx());
+  if (other_set_display_->Utf8Mode() != utf8) {
+    other_set_display_->CharacterSetIn(utf8 ? "U" : "M");
+    other_set_display_->CharacterSetOut(utf8 ? "U" : "M");
+  }
+  return other_set_display_->Marc2HexDisplay(field);
+}
+
 // --- Details of each correction ---
 
 void CorrectionRun::LogCorrectionDetails(Quillmend& app, std::int16_t mode, std::int16_t answer) {
@@ -125,15 +139,17 @@ void CorrectionRun::LogCorrectionDetails(Quillmend& app, std::int16_t mode, std:
 void CorrectionRun::LogAlsoWritten(Quillmend& app, std::string_view retrieved, std::string_view written) {
   if (!app.Options().LogFiles.WriteDetailsOfChanges) return;
   const std::string details = ReportPath(app, "Details.txt");
-  const auto shown = [&](const std::optional<marc::ExchangeField>& field) {
+  // Each side in the form of its own record's set.
+  const auto shown = [&](const std::optional<marc::ExchangeField>& field, std::string_view record) {
     if (!field) return std::string("(none)");
-    if (field->tag.starts_with("00")) return std::string(field->tag) + ":: " + HexDisplay(app, field->data);
+    if (field->tag.starts_with("00")) return std::string(field->tag) + ":: " + HexDisplayOf(app, field->data, record);
     const std::size_t text = std::min<std::size_t>(2, field->data.size());
     return std::string(field->tag) + ":" + std::string(field->data.substr(0, text)) + ": " +
-           HexDisplay(app, field->data.substr(text));
+           HexDisplayOf(app, field->data.substr(text), record);
   };
   for (const correction::UnloggedChange& change : correction::ChangesNotLogged(app.Engine(), retrieved, written))
-    reports_.Line(details, "  also written: " + shown(change.before) + " -> " + shown(change.after));
+    reports_.Line(details,
+                  "  also written: " + shown(change.before, retrieved) + " -> " + shown(change.after, written));
   const std::string& notes = RetrievedRecord(app).MarcRecordInRepairText();
   for (std::size_t at = 0; at < notes.size();) {
     const std::size_t end = std::min(notes.find('\n', at), notes.size());

@@ -13,8 +13,9 @@ writes no settings; run again, it completes the catalogue.
 An export of every shape the loader notes or refuses (a 16-digit 001, an
 008 of 38 octets, `##` indicators, an 035 that repeats the 001, no 001, a
 letter for an indicator, a second 008, local tags, a field terminator
-inside a field, a control octet in the leader, a directory that does not
-line up; MARC-8 and UTF-8; the three kinds): new-catalogue stores every
+inside a field, a control octet in the leader, Latin-1 text under a
+leader that says UTF-8, a directory that does not line up; MARC-8 and
+UTF-8; the three kinds): new-catalogue stores every
 record but those it refuses, each as its kind, under an id the program
 can take; run again, it stores none and says the same of the refused ones;
 a request for the heading they share, in test mode and in production,
@@ -273,7 +274,7 @@ EXPORT = [
         (b"001", b"9933522211902921"), (b"003", b"QmU"), (b"005", b"20190312101500.0"), (b"008", BIB_008),
         (b"040", b"  \x1faQmU\x1fbger\x1fcQmU"), (b"100", b"1 \x1faM\xe8uller, Hans."),
         (b"245", b"10\x1faEisenbahnen in \xe8Osterreich /\x1fcHans M\xe8uller."), RAILROADS])), "bib", False,
-        ["100:1 : |aM", "-> 100:1 : |aMu\\&HCC\\&H88ller, Hans."]),
+        ["100:1 : |aM\\&HE8uller, Hans. -> 100:1 : |aMu\\&HCC\\&H88ller, Hans."]),
     Exported("an 008 of 38 octets", record(b"a", [
         (b"001", b"ocm00000201"), (b"003", b"OCoLC"), (b"008", BIB_008[:38]),
         (b"100", "1 \x1faDąbrowska, Maria.".encode()), (b"245", b"10\x1faKoleje /\x1fcMaria D\xc4\x85browska."),
@@ -312,6 +313,9 @@ EXPORT = [
     Exported("a control octet in the leader", replaced(record(b"a", [
         (b"001", b"ocm00000402"), (b"008", BIB_008), (b"245", b"10\x1faBridges."), RAILROADS]), 9, b"\x01"),
         None, False, ["holds octets outside 0x20-0x7E"]),
+    Exported("Latin-1 text under a leader that says UTF-8", record(b"a", [
+        (b"001", b"ocm00000404"), (b"008", BIB_008), (b"245", b"10\x1faLes gares de l'\xc9tat."), RAILROADS]),
+        None, False, ["its leader/09 says UTF-8, and the octet at byte"]),
     Exported("a directory that does not line up", out_of_line(record(b"a", [
         (b"001", b"ocm00000403"), (b"008", BIB_008), (b"245", b"10\x1faTunnels."), RAILROADS])), None, False,
         ["the directory does not line up with the field terminators"]),
@@ -413,7 +417,8 @@ def check_real_export(top, build, work):
     """EXPORT through new-catalogue, twice, and a request over it."""
     path = os.path.join(work, "export.mrc")
     with open(path, "wb") as f:
-        f.write(b"".join(e.raw for e in EXPORT))
+        # As some systems write them, a line end after each record.
+        f.write(b"".join(e.raw + b"\r\n" for e in EXPORT))
     refused = [n for n, e in enumerate(EXPORT, 1) if e.kind is None]
     expected = {n: e.kind for n, e in enumerate(EXPORT, 1) if e.kind}
     kinds = tuple(sum(1 for e in EXPORT if e.kind == k) for k in ("bib", "auth", "holdings"))
