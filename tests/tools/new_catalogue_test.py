@@ -449,8 +449,10 @@ def check_real_export(top, build, work):
         # refused again, in the same words, of the same places in the file.
         status, listed, printed = held_already(top, build, folder, path, options)
         again = [l for l in printed.splitlines() if ": not stored: " in l]
+        # Its summary counts the file's records, not those of the copy it loaded.
+        summary = "%s: %d records read, %d held already, 0 stored" % (path, len(EXPORT), len(expected))
         if (status != 1 or listed != sorted(expected) or kinds_stored(engine, folder, options) != kinds
-                or again != said):
+                or again != said or not any(l.startswith(summary) for l in printed.splitlines())):
             fail("%s: a second load ended with %d, listed %s as held already and refused\n%s\n1, records %s and "
                  "the first load's refusals expected\n%s" % (engine, status, listed, "\n".join(again),
                                                               sorted(expected), printed))
