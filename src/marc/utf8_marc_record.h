@@ -1423,6 +1423,12 @@ class Utf8MarcRecordClass : private internal::RecordStorage {
   void NoteRepair(std::string_view subject, std::string_view what, NoteLoss loss);
   // The same about the field of directory entry `entry` (from 1).
   void NoteFieldRepair(std::string_view tag, int entry, std::string_view what, NoteLoss loss);
+  // The note of a field whose blanks at the ends of its subfields' texts
+  // the split took, whichever path split it.
+  void NoteTrimmedBlanks(std::string_view tag, int entry);
+  // The notes of the fields whose texts, as the record's text held them,
+  // hold a half ring the load stores as the modifier apostrophe.
+  void NoteHalfRings(const LoadState& load);
   // The directory entry (from 1) a loaded field was read from; 0 for none.
   int DirectoryEntryOf(const FieldEntry& field) const;
   // The field's data where its entry (`start`, and `length` counting the
@@ -1442,8 +1448,9 @@ class Utf8MarcRecordClass : private internal::RecordStorage {
   // The load's own path (exchange/exchange_plain_fields.cpp)
   // A data field, and a control field (tag 00X), given only when its data
   // holds no delimiter: apart, since records hold both kinds in runs. The
-  // tag's `number` is -1 for a tag not of three digits.
-  bool LoadPlainField(LoadState& load, std::string_view tag, int number, std::string_view data);
+  // tag's `number` is -1 for a tag not of three digits; `entry` the
+  // directory entry (from 1) it is read from.
+  bool LoadPlainField(LoadState& load, std::string_view tag, int number, int entry, std::string_view data);
   bool LoadPlainControlField(LoadState& load, std::string_view tag, int number, std::string_view data);
   FieldEntry& AppendLoadedField(LoadState& load, FieldEntry& next, std::string_view tag, const char* indicators,
                                 std::string_view key);

@@ -427,6 +427,11 @@ class OrvikClassUtf8 {
   // record number, kind, format, years and the other per-record values.
   // "" empties the record object.
   void MarcRecordIn(std::string_view v);
+  // The record object's notes of what its load of the record repaired,
+  // shortened or dropped, a line each, and whether one of them loses
+  // something of the record as its text held it.
+  const std::string& MarcRecordInRepairText();
+  bool MarcRecordInLosesData();
 
   // ====================================================================
   // --- Validation driver: driver/validation_driver.cpp ---

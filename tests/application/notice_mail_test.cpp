@@ -215,6 +215,15 @@ TEST(NoticeMail, NothingIsSentWithoutTheRequestsAddress) {
 
 // The program as it runs: a production run's notice goes by SMTP, as the
 // settings say, to the request's address and its supplementary one.
+// The program's settings with the built-in mail service to the server at
+// `port` (and `more` keys of [SMTP]), the program's own address set.
+void MailThrough(testing::CatalogueProgram& p, const std::string& port, const std::string& more = "") {
+  p.WriteSettings(true, "[SMTP]\r\nEmailType=1\r\nSmtpServer=127.0.0.1\r\nSmtpPort=" + port + "\r\n" + more);
+  std::string settings = ReadFile(p.ProgramSettingsFile());
+  settings.replace(settings.find("[General]\r\n"), 11, "[General]\r\nEmailAddress=quillmend@example.org\r\n");
+  testing::WriteFile(p.ProgramSettingsFile(), settings);
+}
+
 TEST(NoticeMail, TheProgramMailsARunsNoticeToTheServerItsSettingsName) {
   testing::CatalogueProgram p(ilsreader::testing::Engine::kSqlite);
   if (!p.Available()) GTEST_SKIP() << "SQLite is not available";
@@ -226,11 +235,7 @@ TEST(NoticeMail, TheProgramMailsARunsNoticeToTheServerItsSettingsName) {
   SmtpServer server(p.scratch.Folder("smtp") + "record", {});
   ASSERT_FALSE(server.Port().empty());
   const std::string sent = p.scratch.Folder("mail") + "sent.txt";
-  p.WriteSettings(true, "[SMTP]\r\nEmailType=1\r\nSmtpServer=127.0.0.1\r\nSmtpPort=" + server.Port() +
-                            "\r\nSmtpEmailArchive=" + sent + "\r\n");
-  std::string settings = ReadFile(p.ProgramSettingsFile());
-  settings.replace(settings.find("[General]\r\n"), 11, "[General]\r\nEmailAddress=quillmend@example.org\r\n");
-  testing::WriteFile(p.ProgramSettingsFile(), settings);
+  MailThrough(p, server.Port(), "SmtpEmailArchive=" + sent + "\r\n");
   CorrectionRequest request = testing::CatsRequest();
   request.EmailNotification = true;
   request.SupplementaryEmailAddresses = "head@example.org";
@@ -256,10 +261,7 @@ TEST(NoticeMail, TheNoticeOfACyrillicHeadingKeepsEveryLetter) {
   p.Index();
   SmtpServer server(p.scratch.Folder("smtp") + "record", {});
   ASSERT_FALSE(server.Port().empty());
-  p.WriteSettings(true, "[SMTP]\r\nEmailType=1\r\nSmtpServer=127.0.0.1\r\nSmtpPort=" + server.Port() + "\r\n");
-  std::string settings = ReadFile(p.ProgramSettingsFile());
-  settings.replace(settings.find("[General]\r\n"), 11, "[General]\r\nEmailAddress=quillmend@example.org\r\n");
-  testing::WriteFile(p.ProgramSettingsFile(), settings);
+  MailThrough(p, server.Port());
   CorrectionRequest request = testing::CatsRequest();
   request.OldField = "\x1F" "aЖелезные дороги";
   request.NewField = "\x1F" "aРельсовые пути";

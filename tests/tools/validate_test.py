@@ -32,7 +32,8 @@ RT = b"\x1d"
 SF = b"\x1f"
 FAILURES = []
 TOOL_ENV = dict(os.environ)
-SUMMARY = re.compile(r"^(\d+) records read, (\d+) valid, (\d+) with errors, (\d+) changed, (\d+) refused at intake$")
+SUMMARY = re.compile(r"^(\d+) records read, (\d+) valid, (\d+) with errors, (\d+) with load notes, (\d+) changed, "
+                     r"(\d+) refused at intake$")
 STDERR_LINE = re.compile(r"^(?P<file>.*?): (?:record (?P<n>\d+) at byte (?P<at>\d+): "
                          r"(?P<kind>refused at intake|not validated): (?P<why>.*)|Byte \d+: .*|"
                          r"bytes that hold no readable record were passed over)$")
@@ -118,7 +119,8 @@ class Outcome:
                 self.summary = [int(g) for g in m.groups()]
                 continue
             parts = line.split("\t")
-            if len(parts) != 7 or parts[3] not in ("E", "C") or not re.fullmatch(r"-?\d+:-?\d+", parts[5]):
+            if len(parts) != 7 or parts[3] not in ("E", "C", "L") or not re.fullmatch(
+                    r"" if parts[3] == "L" else r"-?\d+:-?\d+", parts[5]):
                 fail("%s: a message line not of seven fields: %r" % (where, line))
                 continue
             self.messages.append(parts)
@@ -131,8 +133,10 @@ def run(command, where):
                                   env=TOOL_ENV), where, "--help" not in command)
 
 
-def check_file(tool, path, folder):
-    """The full configuration with the rule file, every record written."""
+def check_file(tool, path, folder, whole=False):
+    """The full configuration with the rule file, every record validated
+    written; `whole`: a file of sound records, each ending in its record
+    terminator."""
     where = "qm_validate on " + os.path.basename(path)
     out_path = os.path.join(folder, "out.mrc")
     rules = os.path.join(folder, "rules.cfg")
@@ -140,7 +144,7 @@ def check_file(tool, path, folder):
     if o.summary is None:
         fail("%s: no summary (status %d)" % (where, o.status))
         return None
-    read, valid, with_errors, _, refused = o.summary
+    read, valid, with_errors, _, changed, refused = o.summary
     refusals = {}
     lost = False
     mended = set()  # where the reader said it mended or skipped something
@@ -160,16 +164,19 @@ def check_file(tool, path, folder):
         fail("%s: the summary %r does not add up (%d refusals said)" % (where, o.summary, len(refusals)))
     if {int(m[1]) for m in o.messages if m[3] == "E"} and with_errors == 0:
         fail("%s: errors listed, none counted" % where)
-    # Every record written ends in the one record terminator it holds: a
-    # refused one is written as the reader delivered it, damage and all
-    # (as the file holds it, when the reader mended nothing there).
+    # Every record validated is written, ending in the one record terminator
+    # it holds; one refused at intake is left out. Of a file of sound
+    # records, each the validation did not change is written as the file
+    # holds it.
     written = open(out_path, "rb").read()
-    if written.count(RT) != read or not written.endswith(RT * (read > 0)):
-        fail("%s: %d records written of %d read" % (where, written.count(RT), read))
+    if written.count(RT) != read - refused or not written.endswith(RT * (read > refused)):
+        fail("%s: %d records written of %d read, %d refused" % (where, written.count(RT), read, refused))
     data = open(path, "rb").read()
-    for n, at in refusals.items():
-        if at not in mended and data[at:data.find(RT, at) + 1] not in written:
-            fail("%s: record %d, refused, is not written as it was read" % (where, n))
+    if whole:
+        pairs = list(zip(data.split(RT)[:-1], written.split(RT)[:-1]))
+        differing = sum(1 for a, b in pairs if a != b)
+        if len(pairs) != read or differing != changed:
+            fail("%s: %d records written otherwise than read, %d counted as changed" % (where, differing, changed))
     want = 1 if refused or lost else 3 if with_errors else 0
     if o.status != want:
         fail("%s: exit status %d, the account calls for %d" % (where, o.status, want))
@@ -182,7 +189,7 @@ def check_no_message_on_the_tags(tool, folder, sample):
         path = os.path.join(folder, name)
         open(path, "wb").write(data)
         o = run([tool, path], "qm_validate on " + name)
-        if o.status != 0 or o.messages or o.summary != [2, 2, 0, 0, 0]:
+        if o.status != 0 or o.messages or o.summary != [2, 2, 0, 0, 0, 0]:
             fail("qm_validate on %s: status %d, %r\n%s" % (name, o.status, o.summary, o.stdout))
     o = run([tool, "--switches", "lint", sample], "qm_validate --switches lint on the sample")
     named = [m for m in o.messages if m[4] in TAGS]
@@ -215,6 +222,40 @@ def check_real_shaped_records(tool, folder):
              % (named, o.stdout))
 
 
+def check_load_notes(tool, folder):
+    """What the load changes is said, one L line a note, and a record no rule
+    changes is written as the file holds it."""
+    sound = [(b"001", b"ocm00020001"), (b"008", b"900101s1990    nyu           000 0 eng d"),
+             (b"040", b"  $aDLC$beng$cDLC")]
+    letter = sound + [(b"245", b"1a$aTitle /$cby someone.")]
+    two_008 = sound[:2] + [(b"008", b"910101s1991    nyu           000 0 eng d")] + sound[2:] + [
+        (b"245", b"10$aTitle /$cby someone.")]
+    records = [record(letter, BIB_LEADER), record(two_008, BIB_LEADER)]
+    path = os.path.join(folder, "notes.mrc")
+    out_path = os.path.join(folder, "notes-out.mrc")
+    open(path, "wb").write(b"".join(records))
+    o = run([tool, "--out", out_path, path], "qm_validate on records the load changes")
+    notes = [(m[1], m[4], m[5], m[6]) for m in o.messages if m[3] == "L"]
+    want = [("1", "245", "", 'Field 245 (directory entry 4): indicators "1a" are stored as "1 "'),
+            ("2", "008", "", "Field 008 (directory entry 3): a second 008: its text is written over the first's")]
+    if notes != want or o.status != 3 or o.summary is None or o.summary[2:4] != [2, 2]:
+        fail("qm_validate: the load's notes %r (status %d, %r), %r expected\n%s" % (notes, o.status, o.summary,
+                                                                                    want, o.stdout))
+    if open(out_path, "rb").read() != b"".join(records):
+        fail("qm_validate --out: records no rule changed were not written as the file holds them")
+    # What loses nothing is said too, and leaves the record valid.
+    tidied = sound + [(b"245", b"10$aQur" + "ʾ".encode() + b"an /$cby someone. "), (b"100", b"1 $aSomeone.")]
+    open(path, "wb").write(record(tidied, BIB_LEADER))
+    o = run([tool, "--out", out_path, path], "qm_validate on a record the load tidies")
+    notes = [(m[4], m[6]) for m in o.messages if m[3] == "L"]
+    want = [("245", "Field 245 (directory entry 4): blanks at the ends of its subfields are not stored; its U+02BE "
+                    "(modifier letter right half ring) is stored as U+02BC"),
+            ("", "Fields: put in the order the field-order rules give")]
+    if notes != want or o.summary is None or o.summary[1:4] != [1, 0, 1]:
+        fail("qm_validate: the notes of a tidied record %r (%r), %r expected\n%s" % (notes, o.summary, want,
+                                                                                      o.stdout))
+
+
 def check_intake_settings_and_usage(tool, folder):
     def write(name, data):
         path = os.path.join(folder, name)
@@ -226,7 +267,7 @@ def check_intake_settings_and_usage(tool, folder):
     marc8 = record(sound[:3] + [(b"245", b"00$aCaf\xe2e.")], BIB_LEADER)
     path = write("refused.mrc", record(sound, BIB_LEADER) + letters + marc8)
     o = run([tool, path], "qm_validate on refused records")
-    if (o.status != 1 or o.summary != [3, 0, 1, 0, 2] or "refused at intake" not in o.stderr
+    if (o.status != 1 or o.summary != [3, 0, 1, 0, 0, 2] or "refused at intake" not in o.stderr
             or "(tag 94X)" not in o.stderr or "Field 245 holds an octet not valid in UTF-8 at offset 7" not in o.stderr):
         fail("qm_validate on refused records: status %d, %r\n%s" % (o.status, o.summary, o.stderr))
 
@@ -243,8 +284,8 @@ def check_intake_settings_and_usage(tool, folder):
     rules = write("force.cfg", b"[ForceRules]\n1=BDFMPSU 245 F 245:2=4 2:2 Nonfiling\n")
     reported = run([tool, "--rules", rules, one], "qm_validate with a force rule")
     changed = run([tool, "--rules", rules, "--out", os.path.join(folder, "o.mrc"), one], "... and --out")
-    if (not any(m[3] == "E" and m[6] == "Nonfiling" for m in reported.messages) or reported.summary[3] != 0
-            or changed.summary[3] != 1 or b"\x1e04\x1faTitle" not in open(os.path.join(folder, "o.mrc"), "rb").read()):
+    if (not any(m[3] == "E" and m[6] == "Nonfiling" for m in reported.messages) or reported.summary[4] != 0
+            or changed.summary[4] != 1 or b"\x1e04\x1faTitle" not in open(os.path.join(folder, "o.mrc"), "rb").read()):
         fail("qm_validate: the force rule\n%s\n%s" % (reported.stdout, changed.stdout))
 
     helped = run([tool, "--help"], "qm_validate --help")
@@ -279,11 +320,12 @@ def main():
         files = [os.path.join(inputs, n) for n in sorted(os.listdir(inputs))]
         for path in files:
             check_file(args.validate, path, folder)
-        o = check_file(args.validate, sample, folder)
-        if o is not None and (o.summary[0] != 2000 or o.summary[4] != 0 or o.summary[3] == 0):
+        o = check_file(args.validate, sample, folder, whole=True)
+        if o is not None and (o.summary[0] != 2000 or o.summary[5] != 0 or o.summary[4] == 0):
             fail("qm_validate on the sample: %r (2,000 read, some changed, none refused expected)" % o.summary)
         check_no_message_on_the_tags(args.validate, folder, sample)
         check_real_shaped_records(args.validate, folder)
+        check_load_notes(args.validate, folder)
         check_intake_settings_and_usage(args.validate, folder)
         left = [os.path.join(d, n) for d, dirs, names in os.walk(os.path.join(folder, "tmp")) for n in names + dirs
                 if n.startswith("qm-validate-") or n in names]

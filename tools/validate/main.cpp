@@ -13,12 +13,15 @@
 // indicator, subfield and fixed-field tests and leaves the diacritics table
 // out of the copy. It has no ILS connection, no web client and
 // no Z39.50 target. Without --out it changes nothing (MakeNoChange); with
-// --out every record read is written there, in order and in its own
-// character set, as the force rules left it (a record refused at intake as
-// it was read).
+// --out every record validated is written there, in order and in its own
+// character set: as the file holds it (a MARCXML record as the exchange
+// format holds its fields) unless the validation changed it, else as the
+// validator left it. A record refused at intake is left out.
 //
-// Standard output: one line per message, tab-separated: file, record number,
-// 001, E (error) or C (change), tag, severities, text; then the summary.
+// Standard output: one line per note of a record's load and per message,
+// tab-separated: file, record number, 001, L (load note), E (error) or C
+// (change), tag, severities (empty for a note), text; then the summary. A
+// note that loses something of the record counts as an error of it.
 // Standard error: what the file reader mended or could not read, and each
 // record refused at intake, with its number and byte offset.
 //
@@ -63,8 +66,9 @@ constexpr std::string_view kUsage =
     "usage: qm_validate [--tables DIR] [--rules FILE] [--ini FILE] [--switches lint]\n"
     "                   [--out OUT] FILE\n"
     "Validates every record of FILE (exchange format, segmented or MARCXML) and\n"
-    "lists the validator's messages on standard output, one per line: file,\n"
-    "record number, 001, E (error) or C (change), tag, severities, text; then a\n"
+    "lists the notes of each record's load and the validator's messages on\n"
+    "standard output, one per line: file, record number, 001, L (load note), E\n"
+    "(error) or C (change), tag, severities (none for a note), text; then a\n"
     "summary. What could not be read, and records refused at intake, are said on\n"
     "standard error.\n"
     "  --tables DIR     the tag tables: DIR/ils and DIR/validation (default: the\n"
@@ -75,8 +79,9 @@ constexpr std::string_view kUsage =
     "                   used); without it every test of a missing file's first flag\n"
     "                   string is on\n"
     "  --switches lint  only the tag, indicator, subfield and fixed-field tests\n"
-    "  --out OUT        let the force rules change the records, and write every\n"
-    "                   record read to OUT in its own set\n"
+    "  --out OUT        let the force rules change the records, and write each\n"
+    "                   record validated to OUT in its own set: as read unless\n"
+    "                   the validation changed it\n"
     "  --help           print this and exit\n"
     "Exit status: 0 no record had errors, 3 some had errors, 1 some record could\n"
     "not be read or was refused at intake, 2 usage error.\n";
@@ -252,6 +257,27 @@ std::string OneLine(std::string_view text) {
   return out;
 }
 
+// What the loads of a record noted (MarcRecordInRepairText, a line a
+// subject), and whether a note loses something of it.
+struct LoadNotes {
+  std::string text;
+  bool loses = false;
+  void Add(std::string_view more, bool more_loses) {
+    if (!more.empty()) text += (text.empty() ? "" : "\n") + std::string(more);
+    loses = loses || more_loses;
+  }
+};
+
+// The tag a note of the load names: the field's, "000" for the leader, ""
+// for the directory and the record's fields as a whole.
+std::string NoteTag(std::string_view note) {
+  if (note.starts_with("Leader:")) return "000";
+  constexpr std::string_view kField = "Field ";
+  const std::size_t entry = note.find(" (directory entry ");
+  if (!note.starts_with(kField) || entry == std::string_view::npos) return "";
+  return std::string(note.substr(kField.size(), entry - kField.size()));
+}
+
 // The account of the run: the message lines, the counts, the exit status.
 class Run {
  public:
@@ -278,25 +304,34 @@ class Run {
     std::cerr << file_ << ": record " << file.RecordIndex() << " at byte " << file.RecordOffset() << ": " << what
               << ": " << why << "\n";
   }
-  // The validator's lists for the record just validated.
-  void Validated(const Utf8MarcFileClass& file, OrvikClassUtf8& o, bool changed) {
+  // The notes of the record's load and the validator's lists for the
+  // record just validated. A note that loses something is an error of it.
+  void Validated(const Utf8MarcFileClass& file, OrvikClassUtf8& o, const LoadNotes& notes, bool changed) {
     const std::string head =
         file_ + "\t" + std::to_string(file.RecordIndex()) + "\t" + OneLine(o.MarcRecordNumber()) + "\t";
+    for (std::size_t at = 0; at < notes.text.size();) {
+      std::size_t end = notes.text.find('\n', at);
+      if (end == std::string::npos) end = notes.text.size();
+      const std::string_view note = std::string_view(notes.text).substr(at, end - at);
+      Line(head, 'L', NoteTag(note), "", note);
+      at = end + 1;
+    }
     for (std::int16_t i = 0; i < o.ErrorMessageCount(); ++i) {
       o.ErrorMessage(i);
-      Line(head, 'E', o.ErrorMessageTag(), o.ErrorMessageSeverityCode1(), o.ErrorMessageSeverityCode2(),
+      Line(head, 'E', o.ErrorMessageTag(), Severities(o.ErrorMessageSeverityCode1(), o.ErrorMessageSeverityCode2()),
            o.ErrorMessageText());
     }
     for (std::int16_t i = 0; i < o.ChangeMessageCount(); ++i) {
       o.ChangeMessage(i);
-      Line(head, 'C', o.ChangeMessageTag(), o.ChangeMessageSeverityCode1(), o.ChangeMessageSeverityCode2(),
+      Line(head, 'C', o.ChangeMessageTag(), Severities(o.ChangeMessageSeverityCode1(), o.ChangeMessageSeverityCode2()),
            o.ChangeMessageText());
     }
-    if (o.ErrorMessageCount() == 0) {
+    if (o.ErrorMessageCount() == 0 && !notes.loses) {
       ++valid_;
     } else {
       ++with_errors_;
     }
+    if (!notes.text.empty()) ++with_notes_;
     if (changed) ++changed_;
   }
   void OutputFailed() { output_failed_ = true; }
@@ -309,7 +344,8 @@ class Run {
       return kNotAllRead;
     }
     buffer_ += std::to_string(read_) + " records read, " + std::to_string(valid_) + " valid, " +
-               std::to_string(with_errors_) + " with errors, " + std::to_string(changed_) + " changed, " +
+               std::to_string(with_errors_) + " with errors, " + std::to_string(with_notes_) + " with load notes, " +
+               std::to_string(changed_) + " changed, " +
                std::to_string(refused_) + " refused at intake";
     if (not_validated_ > 0) buffer_ += ", " + std::to_string(not_validated_) + " not validated";
     buffer_ += "\n";
@@ -321,13 +357,18 @@ class Run {
   }
 
  private:
-  void Line(const std::string& head, char kind, std::string_view tag, std::int16_t severity1,
-            std::int16_t severity2, std::string_view text) {
+  static std::string Severities(std::int16_t severity1, std::int16_t severity2) {
+    return std::to_string(severity1) + ":" + std::to_string(severity2);
+  }
+  void Line(const std::string& head, char kind, std::string_view tag, std::string_view severities,
+            std::string_view text) {
     buffer_ += head;
     buffer_ += kind;
     buffer_ += '\t';
     buffer_ += OneLine(tag);
-    buffer_ += '\t' + std::to_string(severity1) + ":" + std::to_string(severity2) + '\t';
+    buffer_ += '\t';
+    buffer_ += severities;
+    buffer_ += '\t';
     buffer_ += OneLine(text);
     buffer_ += '\n';
     if (buffer_.size() > (64u << 10)) Flush();
@@ -343,6 +384,7 @@ class Run {
   std::size_t read_ = 0;
   std::size_t valid_ = 0;
   std::size_t with_errors_ = 0;
+  std::size_t with_notes_ = 0;
   std::size_t changed_ = 0;
   std::size_t refused_ = 0;
   std::size_t not_validated_ = 0;
@@ -399,8 +441,11 @@ int ValidateFile(const Options& options, OrvikClassUtf8& o) {
     std::string set;
     std::string why;
     const std::string record = Exchange(probe, xml, raw, set, why);
+    // A record no rule changes is written as the file holds it (a MARCXML
+    // one as the exchange format holds its fields).
     const std::string_view as_read = xml ? std::string_view(record) : raw;
-    bool changed = false;
+    LoadNotes notes;
+    if (xml) notes.Add(probe.MarcRecordInRepairText(), probe.MarcRecordInLosesData());
     try {
       if (record.empty()) throw ComponentError(0, "qm_validate", why);
       if (set != held_set) {
@@ -414,10 +459,12 @@ int ValidateFile(const Options& options, OrvikClassUtf8& o) {
     } catch (const ComponentError& e) {
       std::string text = e.Text();
       if (const std::string tag = LetterTag(record); !tag.empty()) text += " (tag " + tag + ")";
+      // Left out of OUT: only the line says it was read.
       run.Refused(file, "refused at intake", text);
-      if (out) out.write(as_read.data(), static_cast<std::streamsize>(as_read.size()));
       continue;
     }
+    notes.Add(o.MarcRecordInRepairText(), o.MarcRecordInLosesData());
+    bool changed = false;
     try {
       changed = o.ValidateMarcRecord();
     } catch (const ComponentError& e) {
@@ -425,9 +472,9 @@ int ValidateFile(const Options& options, OrvikClassUtf8& o) {
       if (out) out.write(as_read.data(), static_cast<std::streamsize>(as_read.size()));
       continue;
     }
-    run.Validated(file, o, changed);
+    run.Validated(file, o, notes, changed);
     if (out) {
-      const std::string written = o.MarcRecordOut();
+      const std::string written = changed ? o.MarcRecordOut() : std::string(as_read);
       out.write(written.data(), static_cast<std::streamsize>(written.size()));
     }
   }

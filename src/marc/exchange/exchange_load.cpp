@@ -290,6 +290,7 @@ void Utf8MarcRecordClass::MarcRecordIn(std::string_view record) {
   // data area, unless UTF-8 data holds a half ring, which is stored
   // otherwise: that one record's data area is mended in a copy.
   if (charset_in_ == "U" && load.data_area.find(kModifierHalfRing) != std::string_view::npos) {
+    load.data_area_as_read = load.data_area;
     load.data_area_mended.assign(load.data_area);
     ReplaceModifierHalfRing(load.data_area_mended.data(), load.data_area_mended.size());
     load.data_area = load.data_area_mended;
@@ -329,6 +330,8 @@ void Utf8MarcRecordClass::LoadFields(LoadState& load, const std::string& wanted)
   load.decompose = decomposing && !DecompositionBypassed();
   load.mark_lead = !load.decompose || context_->yield_hook;
   LoadFieldsFromDirectory(load);
+  if (!load.data_area_as_read.empty()) [[unlikely]]
+    NoteHalfRings(load);
   load.decompose = false;
   if (decomposing) DecomposeAfterLoad(load);
   if (charset_in_ == "U" && (!decomposing || DecompositionBypassed())) NoteTextNotUtf8();
@@ -439,8 +442,14 @@ void Utf8MarcRecordClass::AddLoadedField(LoadState& load, int entry, std::string
                                          std::string_view indicators, std::string_view data) {
   load.in_sequence = false;
   load.entry = entry;
+  load.field_trimmed = false;
   FldAdd(tag, indicators, data, false);
   load.entry = 0;
+  if (std::exchange(load.field_trimmed, false)) NoteTrimmedBlanks(tag, entry);
+}
+
+void Utf8MarcRecordClass::NoteTrimmedBlanks(std::string_view tag, int entry) {
+  NoteFieldRepair(tag, entry, "blanks at the ends of its subfields are not stored", NoteLoss::kNothing);
 }
 
 void Utf8MarcRecordClass::NoteRuleChanges(std::string_view tag, int number, int entry, std::string_view data,
@@ -651,7 +660,7 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory(LoadState& load) {
         NoteFieldRepair(tag, entry_number, "dropped: it repeats the 001", NoteLoss::kNothing);
         return;
       }
-      own_path = LoadPlainField(load, tag, number, data);
+      own_path = LoadPlainField(load, tag, number, entry_number, data);
       if (!own_path) {
         AddLoadedField(load, entry_number, tag, Mid(data, 0, 2), Mid(data, 2));
         keep_area();
@@ -902,6 +911,7 @@ void Utf8MarcRecordClass::MarkModifiedIfReordered(LoadState& load) {
     const FieldEntry& f = fields_[static_cast<size_t>(i)];
     if (f.next != i + 1 && f.next != -1) {
       marc_record_modified_ = true;
+      NoteRepair("Fields", "put in the order the field-order rules give", NoteLoss::kNothing);
       return;
     }
     // A field kept as one run has its subfields in the order of its slots.
@@ -915,6 +925,21 @@ void Utf8MarcRecordClass::MarkModifiedIfReordered(LoadState& load) {
       if (next == -1) break;
     }
     if (f.next == -1) return;
+  }
+}
+
+void Utf8MarcRecordClass::NoteHalfRings(const LoadState& load) {
+  // Each entry's octets as its numbers give them; one that lies outside the
+  // data area has its own note already.
+  const std::string_view area = load.data_area_as_read;
+  for (size_t at = 0, entry = 1; at + 12 <= directory_text_.size(); at += 12, ++entry) {
+    const std::string_view e = Mid(directory_text_, at, 12);
+    const int64_t length = RecordNumber(Mid(e, 3, 4));
+    const int64_t start = RecordNumber(Mid(e, 7, 5));
+    if (start < 0 || length < 0 || static_cast<uint64_t>(start) >= area.size()) continue;
+    if (Mid(area, static_cast<size_t>(start), static_cast<size_t>(length)).find(kModifierHalfRing) != std::string_view::npos)
+      NoteFieldRepair(Mid(e, 0, 3), static_cast<int>(entry),
+                      "its U+02BE (modifier letter right half ring) is stored as U+02BC", NoteLoss::kNothing);
   }
 }
 

@@ -253,9 +253,9 @@ struct SplitRestRules {
 // place had. No field holds more than kMaxEntries, so the count never
 // passes that.
 struct SplitSlots {
-  SplitSlots(std::vector<SubfieldEntry>& all, const char* text, std::uint32_t at)
+  SplitSlots(std::vector<SubfieldEntry>& all, const char* text, std::size_t n, std::uint32_t at)
       : slots(all), slot(all.data()), room(static_cast<int>(std::min<size_t>(all.size(), kMaxEntries))),
-        begin(text), base(at) {}
+        begin(text), size(n), base(at) {}
   // Slot `at` filled whole, as a new one's values but for the places of its
   // code and piece and its place in the order: that LookupSfdOrder gives
   // the code without a $t before it. False past kMaxEntries.
@@ -286,10 +286,15 @@ struct SplitSlots {
   SubfieldEntry* slot;
   int room;
   const char* begin;
+  std::size_t size;  // of the text
   std::uint32_t base;
   int stored = 0;
   std::size_t text_octets = 0;  // of the subfields stored
   bool dropped = false;         // an empty piece was dropped
+  // The delimiters and codes of pieces dropped or met at the end with
+  // nothing after them: with the subfields stored, every octet of the text
+  // but the blanks the trims took.
+  std::size_t unstored = 0;
 };
 
 // The split's answer once it has stored `stored` pieces, the slots of the
@@ -298,8 +303,10 @@ struct SplitSlots {
 // up to the last one's end: the run the write copies whole. A split after
 // one that was given up (SplitDecomposed) must not keep that one's run.
 // (`Split` is the record's PlainSplit, here and below.)
+// In line, as it was while it was shorter: called once per split, twice
+// written.
 template <typename Split>
-void EndSplit(const SplitSlots& filled, int first, int last, int yields, bool moved, bool moves_reported,
+[[gnu::always_inline]] inline void EndSplit(const SplitSlots& filled, int first, int last, int yields, bool moved, bool moves_reported,
               bool disorder_reported, Split& split) {
   split.one_add = filled.stored == 1 && !filled.dropped;
   split.stored = filled.stored;
@@ -309,6 +316,7 @@ void EndSplit(const SplitSlots& filled, int first, int last, int yields, bool mo
   split.moved = moved;
   split.moves_reported = moves_reported;
   split.disorder_reported = disorder_reported;
+  split.trimmed = filled.size != 2 * static_cast<std::size_t>(filled.stored) + filled.text_octets + filled.unstored;
   split.run = {};
   if (!moved) {
     const SubfieldEntry& tail = filled.slot[last];
@@ -379,11 +387,15 @@ bool SplitRest(LongTextPieces& pieces, const SfdOrderIndex& index, bool keeps_em
     if (!met_already) {
       if (d == pieces.End()) break;
       const Met met = MeetPiece(pieces, filled.begin, d, keeps_empty_a, p);
-      if (met == Met::kEnd) break;
+      if (met == Met::kEnd) {
+        filled.unstored += pieces.End() - d;
+        break;
+      }
       if (met == Met::kRefused) return false;
       d = p.end;
       if (met == Met::kDropped) {
         filled.dropped = true;
+        filled.unstored += 2;
         continue;
       }
     }
@@ -461,7 +473,7 @@ bool SplitText(const char* begin, std::size_t n, std::uint32_t base, int number,
   // an 853 keeps an empty $a, which SfdInsert drops elsewhere.
   const bool keeps_empty_a = number == 853;
   Pieces pieces(begin, n, number > 10);
-  SplitSlots filled(slots, begin, base);
+  SplitSlots filled(slots, begin, n, base);
   // The first piece is stored even when empty, and no order test looks at
   // it. Every delimiter of the text is met below: one before a 6 is the $6
   // marker, even after the last piece.
@@ -477,9 +489,13 @@ bool SplitText(const char* begin, std::size_t n, std::uint32_t base, int number,
     const Met met = MeetPiece(pieces, begin, d, keeps_empty_a, p);
     if (met != Met::kPiece) [[unlikely]] {
       if constexpr (!Pieces::kWhole) return false;
-      if (met == Met::kEnd) break;
+      if (met == Met::kEnd) {
+        filled.unstored += pieces.End() - d;
+        break;
+      }
       if (met == Met::kRefused) return false;
       filled.dropped = true;
+      filled.unstored += 2;
       d = p.end;
       continue;
     }
@@ -702,7 +718,8 @@ inline Utf8MarcRecordClass::FieldEntry& Utf8MarcRecordClass::AppendLoadedField(
   return entry;
 }
 
-bool Utf8MarcRecordClass::LoadPlainField(LoadState& load, std::string_view tag, int number, std::string_view data) {
+bool Utf8MarcRecordClass::LoadPlainField(LoadState& load, std::string_view tag, int number, int entry_number,
+                                         std::string_view data) {
   if (general_load_only_ || number < 0 || FldCount() >= kMaxEntries) return false;
   // 880s and $6 linkage are placed by their partners.
   if (number == 880) return false;
@@ -760,6 +777,8 @@ bool Utf8MarcRecordClass::LoadPlainField(LoadState& load, std::string_view tag, 
     note.field = added;
   }
   load.subfields_moved = load.subfields_moved || split.moved;
+  if (split.trimmed) [[unlikely]]
+    NoteTrimmedBlanks(tag, entry_number);
   AttachPlainSubfields(entry, split, true);
   return true;
 }

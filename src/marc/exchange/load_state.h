@@ -31,6 +31,9 @@ struct LoadState {
   // `data_area_mended` when the load had to change it.
   std::string_view data_area{""};
   std::string data_area_mended;
+  // The data area as the record's text holds it, while `data_area` is the
+  // mended copy: where the notes of the mend look.
+  std::string_view data_area_as_read;
   // The directory's end taken from the base address, not yet made sure of:
   // nothing may read the directory's text while it is set.
   bool directory_presumed = false;
@@ -43,6 +46,10 @@ struct LoadState {
   // The directory entry (from 1) whose field the general path is adding, so
   // that SfdAdd can name it in a repair note; 0 otherwise.
   int entry = 0;
+  // The field just split lost blanks at the ends of its subfields' texts:
+  // noted once the field is in, whichever path split it. The general path's
+  // split sets it through the record's `load_`.
+  mutable bool field_trimmed = false;
   // The data area as copied whole into the texts' store, and where the copy
   // starts there, with room for whole blocks past it (kSplitReadRoom). A
   // field's text that lies in the area is split where its copy lies, not

@@ -262,7 +262,13 @@ void Utf8MarcRecordClass::FldLoadSubfields(int field, std::string_view text) {
   EmptySubfields(f);
   // Blanks of an LC control number in 010 (and the control fields) stay.
   const bool trim = f.tag >= "011";
-  auto trimmed = [trim](std::string_view s) { return trim ? internal::TrimView(s) : s; };
+  bool lost_blanks = false;  // which a load notes
+  auto trimmed = [trim, &lost_blanks](std::string_view s) {
+    if (!trim) return s;
+    const std::string_view t = internal::TrimView(s);
+    lost_blanks = lost_blanks || t.size() != s.size();
+    return t;
+  };
   if (f.control) {
     parsing_ = true;
     SfdAdd("", text);
@@ -281,7 +287,9 @@ void Utf8MarcRecordClass::FldLoadSubfields(int field, std::string_view text) {
       piece = rest;
       rest = {};
     } else {
-      next = std::string(trimmed(internal::Mid(rest, d + 1, 1)));
+      // A blank code is no blank of a text: it is said as a missing code.
+      const std::string_view code_read = internal::Mid(rest, d + 1, 1);
+      next = std::string(trim ? internal::TrimView(code_read) : code_read);
       piece = trimmed(rest.substr(0, d));
       rest = trimmed(internal::Mid(rest, d + 2));
     }
@@ -290,6 +298,7 @@ void Utf8MarcRecordClass::FldLoadSubfields(int field, std::string_view text) {
     parsing_ = false;
     code = next;
   } while (!rest.empty());
+  if (lost_blanks && load_ != nullptr) load_->field_trimmed = true;
 }
 
 // ---- SfdAdd -------------------------------------------------------------------

@@ -208,6 +208,7 @@ struct RecordStorage {
     bool moves_reported = false;    // ... one other than a $w
     bool disorder_reported = false; // a subfield out of place was left there
     bool one_add = true;            // one piece handed to SfdAdd: none after the first stored or dropped
+    bool trimmed = false;           // a blank at a piece's start or end, or at the text's end, was taken off
   };
 
   // A subfield's code and text, and a form of the forms store. The views

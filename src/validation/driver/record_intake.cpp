@@ -48,6 +48,10 @@ std::string_view Mid(std::string_view s, std::size_t start, std::size_t length) 
 
 const std::string& OrvikClassUtf8::MarcRecordIn() { return RecordUnderValidation().MarcRecordIn(); }
 
+const std::string& OrvikClassUtf8::MarcRecordInRepairText() { return RecordUnderValidation().MarcRecordInRepairText(); }
+
+bool OrvikClassUtf8::MarcRecordInLosesData() { return RecordUnderValidation().MarcRecordInLosesData(); }
+
 void OrvikClassUtf8::RefuseRecord(int number, std::string text) {
   marc_record_.clear();
   throw ComponentError(kObjectErrorBase + number, kOrvikSource, std::string(kInvalid) + text);

@@ -124,6 +124,17 @@ TEST(RecordExchangeRepair, EachRepairIsALineNamingWhatItRepairedAndWhetherItLose
        "Field 001 (directory entry 1): its leading delimiter and subfield code are dropped", true, "001", "123"},
       {"035 repeating the 001", BuildRecord({"001 123", "035    $a123"}),
        "Field 035 (directory entry 2): dropped: it repeats the 001", false, "", ""},
+      // What the load tidies, short and long texts alike; an LC control
+      // number keeps its blanks.
+      {"blanks at the ends of subfields", BuildRecord({"245 10 $a Title /  $cby me. ", "010    $a   85012345 "}),
+       "Field 245 (directory entry 1): blanks at the ends of its subfields are not stored", false, "245",
+       Dollars("$aTitle /$cby me.")},
+      {"a blank at the end of a long text", BuildRecord({"500    $a" + std::string(70, 'x') + " "}),
+       "Field 500 (directory entry 1): blanks at the ends of its subfields are not stored", false, "500",
+       Dollars("$a" + std::string(70, 'x'))},
+      {"a half ring", BuildRecord({"245 10 $aQur\xca\xbe\x61n", "500    $aNote."}),
+       "Field 245 (directory entry 1): its U+02BE (modifier letter right half ring) is stored as U+02BC", false,
+       "245", Dollars("$aQur\xca\xbc\x61n")},
       // (What the decomposition makes of it is not pinned here.)
       {"text that is not UTF-8", BuildRecord({"245 10 $aCaf\xc3("}),
        "Field 245 (directory entry 1): its text is not UTF-8 from octet 6 on, and is decomposed as it stands", true,
@@ -169,6 +180,18 @@ TEST(RecordExchangeRepair, TextThatIsNotUtf8IsSaidWhenTheDecompositionDoesNotRun
   EXPECT_TRUE(r.MarcRecordInLosesData());
   // Well-formed text gives no note.
   r.MarcRecordIn(BuildRecord({"001 7", "500    $aK\xc3\xb6ln"}));
+  EXPECT_EQ(r.MarcRecordInRepairText(), "");
+}
+
+// A record object with field order puts a 100 read after the 245 before
+// it: said, and nothing is lost.
+TEST(RecordExchangeRepair, FieldsPutInOrderAreSaidSo) {
+  Utf8MarcRecordClass r;
+  r.SetDefaultFldOrderBib();
+  r.MarcRecordIn(BuildRecord({"001 1", "245 10 $aTitle /$cby me.", "100 1  $aMe."}));
+  EXPECT_EQ(r.MarcRecordInRepairText(), "Fields: put in the order the field-order rules give");
+  EXPECT_FALSE(r.MarcRecordInLosesData());
+  r.MarcRecordIn(BuildRecord({"001 1", "100 1  $aMe.", "245 10 $aTitle /$cby me."}));
   EXPECT_EQ(r.MarcRecordInRepairText(), "");
 }
 
