@@ -243,6 +243,16 @@ def check_load_notes(tool, folder):
                                                                                     want, o.stdout))
     if open(out_path, "rb").read() != b"".join(records):
         fail("qm_validate --out: records no rule changed were not written as the file holds them")
+    # A record the load alone puts in order and decomposes, with no rule to
+    # change it, is written as the file holds it and not counted as changed.
+    tidy = sound[:2] + [(b"040", b"  $aDLC$beng$erda$cDLC"), (b"245", "10$aCafé society.".encode())]
+    open(path, "wb").write(record(tidy, BIB_LEADER))
+    empty_rules = os.path.join(folder, "no-rules.cfg")
+    open(empty_rules, "wb").write(b"")
+    o = run([tool, "--rules", empty_rules, "--out", out_path, path], "qm_validate on a record only its load changes")
+    if open(out_path, "rb").read() != record(tidy, BIB_LEADER) or o.summary is None or o.summary[4] != 0:
+        fail("qm_validate --out: a record only its load changes was written otherwise than the file holds it "
+             "(%r)\n%s" % (o.summary, o.stdout))
     # What loses nothing is said too, and leaves the record valid.
     tidied = sound + [(b"245", b"10$aQur" + "ʾ".encode() + b"an /$cby someone. "), (b"100", b"1 $aSomeone.")]
     open(path, "wb").write(record(tidied, BIB_LEADER))

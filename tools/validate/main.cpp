@@ -413,7 +413,18 @@ std::string Exchange(Utf8MarcRecordClass& probe, bool xml, std::string_view raw,
   return out;
 }
 
-int ValidateFile(const Options& options, OrvikClassUtf8& o) {
+// Whether the validation changed `record` beyond what its load makes of it:
+// the load alone puts fields and subfields in order and decomposes its
+// text, which marks a record modified though no rule changed it.
+bool ChangedByValidation(OrvikClassUtf8& o, Utf8MarcRecordClass& loaded_only, const std::string& record,
+                         const std::string& set) {
+  loaded_only.CharacterSetIn(set);
+  loaded_only.CharacterSetOut(set);
+  loaded_only.MarcRecordIn(record);
+  return o.MarcRecordOut() != loaded_only.MarcRecordOut();
+}
+
+int ValidateFile(const Options& options, OrvikClassUtf8& o, quillmend::Context& context) {
   Utf8MarcFileClass file;
   if (int status; !quillmend::tools::OpenRecords(file, options.input, "qm_validate", status)) return status;
   std::ofstream out;
@@ -424,6 +435,14 @@ int ValidateFile(const Options& options, OrvikClassUtf8& o) {
       return kNotAllRead;
     }
   }
+  // Loads as the validator's record object does, with the switches it was
+  // given.
+  Utf8MarcRecordClass loaded_only(context);
+  loaded_only.MakeNoChange(o.MakeNoChange());
+  loaded_only.TestFieldOrder(o.TestFieldOrder());
+  loaded_only.TestSubfieldOrder(o.TestSubfieldOrder());
+  loaded_only.RemoveDuplicateOclcNumbers(o.RemoveDuplicateOclcNumbers());
+  loaded_only.RemoveOclcAlphabeticPrefix(o.RemoveOclcAlphabeticPrefix());
   Utf8MarcRecordClass probe;
   probe.CharacterSetIn("U");
   probe.CharacterSetOut("U");
@@ -466,7 +485,7 @@ int ValidateFile(const Options& options, OrvikClassUtf8& o) {
     notes.Add(o.MarcRecordInRepairText(), o.MarcRecordInLosesData());
     bool changed = false;
     try {
-      changed = o.ValidateMarcRecord();
+      changed = o.ValidateMarcRecord() && ChangedByValidation(o, loaded_only, record, set);
     } catch (const ComponentError& e) {
       run.Refused(file, "not validated", e.Text());
       if (out) out.write(as_read.data(), static_cast<std::streamsize>(as_read.size()));
@@ -507,7 +526,7 @@ int main(int argc, char** argv) {
     } catch (const ComponentError& e) {
       return Usage(options.ini + ": " + e.Text());
     }
-    return ValidateFile(options, o);
+    return ValidateFile(options, o, context);
   } catch (const std::exception& e) {
     std::cerr << "qm_validate: " << e.what() << "\n";
     return kNotAllRead;
