@@ -34,6 +34,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/context.h"
@@ -379,6 +380,9 @@ class Utf8MarcRecordClass : private internal::RecordStorage {
   bool TestFieldOrder() const { return !no_test_field_order_; }
   void TestFieldOrder(bool vNewValue) { no_test_field_order_ = !vNewValue; }
   bool FldsOutOfOrder() const { return flds_out_of_order_; }
+  // A field whose text, tag or indicators were set after the load was put
+  // elsewhere among the others by the field-order rules (the load's own
+  // moves are its note "Fields: put in the order ...").
   bool FldOrderChanged() const { return fld_order_changed_; }
 
   void ClearSfdOrder(std::string_view sMarcFormat);
@@ -1551,6 +1555,9 @@ class Utf8MarcRecordClass : private internal::RecordStorage {
   // $a where it needs one: the caller's own string, which no step of the
   // replacement can reach, so that it is not copied again.
   void ReplaceCurrentWith(std::string_view tag, std::string_view indicators, std::string text);
+  // The nearest fields before and after `field` in field order that are
+  // not deleted (-1 for none).
+  std::pair<int, int> UndeletedNeighbours(int field) const;
   void SfdInsert(std::string_view code, std::string_view text, bool after);
   void SwapSubfieldWithPrev(FieldEntry& field, int slot);
   void SwapSubfieldWithNext(FieldEntry& field, int slot);

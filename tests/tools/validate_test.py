@@ -26,6 +26,7 @@ import re
 import subprocess
 import sys
 import tempfile
+import unicodedata
 
 FT = b"\x1e"
 RT = b"\x1d"
@@ -253,6 +254,7 @@ def check_load_notes(tool, folder):
     if open(out_path, "rb").read() != record(tidy, BIB_LEADER) or o.summary is None or o.summary[4] != 0:
         fail("qm_validate --out: a record only its load changes was written otherwise than the file holds it "
              "(%r)\n%s" % (o.summary, o.stdout))
+    check_every_difference_said(tool, folder)
     # What loses nothing is said too, and leaves the record valid.
     tidied = sound + [(b"245", b"10$aQur" + "ʾ".encode() + b"an /$cby someone. "), (b"100", b"1 $aSomeone.")]
     open(path, "wb").write(record(tidied, BIB_LEADER))
@@ -264,6 +266,67 @@ def check_load_notes(tool, folder):
     if notes != want or o.summary is None or o.summary[1:4] != [1, 0, 1]:
         fail("qm_validate: the notes of a tidied record %r (%r), %r expected\n%s" % (notes, o.summary, want,
                                                                                       o.stdout))
+
+
+def fields_of(data):
+    """(tag, indicators and subfields as one text, NFC) of each field of an
+    exchange-format record, in directory order."""
+    base = int(data[12:17])
+    out = []
+    for at in range(24, base - 1, 12):
+        tag, length, start = data[at:at + 3], int(data[at + 3:at + 7]), int(data[at + 7:at + 12])
+        text = data[base + start:base + start + length - 1].decode("utf-8", "surrogateescape")
+        out.append((tag.decode(), unicodedata.normalize("NFC", text)))
+    return out
+
+
+def unsaid_differences(read, written, lines):
+    """What differs between a record as read and as written (fields put in
+    another order, a field's subfields put in another order) that no C or L
+    line of it says."""
+    said = " ".join(m[6] for m in lines if m[3] in ("C", "L"))
+    a, b = fields_of(read), fields_of(written)
+    both = {t for t, _ in a} & {t for t, _ in b}
+    unsaid = []
+    if [t for t, _ in a if t in both] != [t for t, _ in b if t in both] and "Field order changed" not in said and \
+            "Fields: put in the order" not in said:
+        unsaid.append("fields moved")
+    for tag, text in a:
+        subfields = text.split("\x1f")[1:]
+        if any(t == tag and x.split("\x1f")[1:] != subfields and sorted(x.split("\x1f")[1:]) == sorted(subfields)
+               for t, x in b) and "Subfields put in order in " + tag not in said and \
+                subfields not in (x.split("\x1f")[1:] for t, x in b if t == tag):
+            unsaid.append("subfields of %s moved" % tag)
+    return unsaid
+
+
+def check_every_difference_said(tool, folder):
+    """A record a rule changes is written as the validator holds it: every
+    field and subfield it moved is said. One only its load changes is
+    written as read, with no C line."""
+    linked = [(b"001", b"ocm00020002"), (b"008", b"190608s2019    ja            000 1 jpn d"),
+              (b"040", b"  $aDLC$beng$erda$cDLC"), (b"100", "1 $aMüller, Linda,$eeditor.".encode()),
+              (b"700", "1 $6880-01$aNatsume, Sōseki".encode()),
+              (b"245", "00$aLetters society /$cLinda Müller.".encode()), (b"650", b" 0$aJapanese letters."),
+              (b"880", "1 $6700-01/\0001$a夏目漱石".encode())]
+    path = os.path.join(folder, "moved.mrc")
+    out_path = os.path.join(folder, "moved-out.mrc")
+    rules = os.path.join(folder, "title-rule.cfg")
+    open(rules, "w").write("[ForceRules]\n21=BDFMPSU 245 AND 100 F 245:1=1 {1:1 Title added entry}\n")
+    empty_rules = os.path.join(folder, "no-rules.cfg")
+    open(empty_rules, "wb").write(b"")
+    data = record(linked, BIB_LEADER).replace(b"\0", b"$")  # the CJK script code "$1"
+    open(path, "wb").write(data)
+    o = run([tool, "--rules", rules, "--out", out_path, path], "qm_validate on a record a rule changes")
+    written = open(out_path, "rb").read()
+    unsaid = unsaid_differences(data, written, o.messages)
+    if written == data or unsaid or o.summary is None or o.summary[4] != 1:
+        fail("qm_validate --out: a changed record written with %r unsaid (%r)\n%s" % (unsaid, o.summary, o.stdout))
+    o = run([tool, "--rules", empty_rules, "--out", out_path, path], "qm_validate on a record only its load changes")
+    changes = [m for m in o.messages if m[3] == "C"]
+    if open(out_path, "rb").read() != data or changes or o.summary is None or o.summary[4] != 0:
+        fail("qm_validate --out: a record only its load changes was written otherwise than read, or with "
+             "C lines (%r)\n%s" % (o.summary, o.stdout))
 
 
 def check_intake_settings_and_usage(tool, folder):

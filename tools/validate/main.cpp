@@ -305,8 +305,10 @@ class Run {
               << ": " << why << "\n";
   }
   // The notes of the record's load and the validator's lists for the
-  // record just validated. A note that loses something is an error of it.
-  void Validated(const Utf8MarcFileClass& file, OrvikClassUtf8& o, const LoadNotes& notes, bool changed) {
+  // record just validated (its changes `with_changes`). A note that loses
+  // something is an error of it.
+  void Validated(const Utf8MarcFileClass& file, OrvikClassUtf8& o, const LoadNotes& notes, bool changed,
+                 bool with_changes) {
     const std::string head =
         file_ + "\t" + std::to_string(file.RecordIndex()) + "\t" + OneLine(o.MarcRecordNumber()) + "\t";
     for (std::size_t at = 0; at < notes.text.size();) {
@@ -321,7 +323,7 @@ class Run {
       Line(head, 'E', o.ErrorMessageTag(), Severities(o.ErrorMessageSeverityCode1(), o.ErrorMessageSeverityCode2()),
            o.ErrorMessageText());
     }
-    for (std::int16_t i = 0; i < o.ChangeMessageCount(); ++i) {
+    for (std::int16_t i = 0; with_changes && i < o.ChangeMessageCount(); ++i) {
       o.ChangeMessage(i);
       Line(head, 'C', o.ChangeMessageTag(), Severities(o.ChangeMessageSeverityCode1(), o.ChangeMessageSeverityCode2()),
            o.ChangeMessageText());
@@ -435,9 +437,11 @@ int ValidateFile(const Options& options, OrvikClassUtf8& o, quillmend::Context& 
       return kNotAllRead;
     }
   }
-  // Loads as the validator's record object does, with the switches it was
-  // given.
+  // Loads as the validator's record object does, with the switches and
+  // the field and subfield orders it was given.
   Utf8MarcRecordClass loaded_only(context);
+  loaded_only.FldOrderFolder(o.ConfigurationFilePath());
+  loaded_only.SortingIndicatorFor653Field(o.SortingIndicatorFor653Field());
   loaded_only.MakeNoChange(o.MakeNoChange());
   loaded_only.TestFieldOrder(o.TestFieldOrder());
   loaded_only.TestSubfieldOrder(o.TestSubfieldOrder());
@@ -491,7 +495,8 @@ int ValidateFile(const Options& options, OrvikClassUtf8& o, quillmend::Context& 
       if (out) out.write(as_read.data(), static_cast<std::streamsize>(as_read.size()));
       continue;
     }
-    run.Validated(file, o, notes, changed);
+    // A record written as read had nothing of its C lines written.
+    run.Validated(file, o, notes, changed, changed || !out);
     if (out) {
       const std::string written = changed ? o.MarcRecordOut() : std::string(as_read);
       out.write(written.data(), static_cast<std::streamsize>(written.size()));

@@ -907,6 +907,9 @@ void Utf8MarcRecordClass::MarkModifiedIfReordered(LoadState& load) {
   // below nothing to find.
   if (std::exchange(load.in_sequence, false) && !load.subfields_moved) return;
   const int count = FldCount();
+  // Fields moved are said whatever a field before them had moved of its
+  // subfields.
+  bool subfields_moved = false;
   for (int i = 0; i < count; ++i) {
     const FieldEntry& f = fields_[static_cast<size_t>(i)];
     if (f.next != i + 1 && f.next != -1) {
@@ -915,12 +918,14 @@ void Utf8MarcRecordClass::MarkModifiedIfReordered(LoadState& load) {
       return;
     }
     // A field kept as one run has its subfields in the order of its slots.
-    const int slots = f.subfields_run.size != 0 ? 0 : std::min(f.last_used, static_cast<int>(f.subfields.size()));
+    const int slots = subfields_moved || f.subfields_run.size != 0
+                          ? 0
+                          : std::min(f.last_used, static_cast<int>(f.subfields.size()));
     for (int s = 0; s < slots; ++s) {
       const int next = f.subfields[static_cast<size_t>(s)].next;
       if (next != s + 1 && next != -1) {
-        marc_record_modified_ = true;
-        return;
+        marc_record_modified_ = subfields_moved = true;
+        break;
       }
       if (next == -1) break;
     }

@@ -4,6 +4,7 @@
 #include "marc/utf8_marc_record.h"
 
 #include <cassert>
+#include <utility>
 
 #include "marc/record/record_internal.h"
 
@@ -226,11 +227,30 @@ void Utf8MarcRecordClass::ReplaceCurrentWith(std::string_view tag_in, std::strin
     if (tag == "008") fld008_index_ = current;
   } else {
     const bool was_control = f->control;
+    const std::pair<int, int> stood = UndeletedNeighbours(current);
     f->deleted = true;
+    const int count = FldCount();
     FldAdd(tag, was_control ? std::string() : ind, new_text, false);
     FldPointer(FldCount() - 1);
+    // A field set again that now stands elsewhere among the others has
+    // moved; what a load moves its note says.
+    if (load_ == nullptr && FldCount() > count && UndeletedNeighbours(FldCount() - 1) != stood)
+      fld_order_changed_ = true;
   }
   SfdPointer(saved_subfield);
+}
+
+std::pair<int, int> Utf8MarcRecordClass::UndeletedNeighbours(int field) const {
+  const auto undeleted = [&](int at, bool forward) {
+    while (at >= 0) {
+      const FieldEntry& f = fields_[static_cast<size_t>(at)];
+      if (!f.deleted) break;
+      at = forward ? f.next : f.prev;
+    }
+    return at;
+  };
+  const FieldEntry& f = fields_[static_cast<size_t>(field)];
+  return {undeleted(f.prev, false), undeleted(f.next, true)};
 }
 
 void Utf8MarcRecordClass::FldShiftUp() {

@@ -173,7 +173,23 @@ void OrvikClassUtf8::MyValidateMarcRecordFieldOrder() {
   if ((!TestFieldOrder() || MakeNoChange()) && record.FldsOutOfOrder()) {
     ReportBuiltInError(39, "   ", 0, 0, "Fields out of order in directory");
   }
-  if (!MakeNoChange() && record.MarcRecordModified()) marc_record_modified_ = true;
+  if (MakeNoChange()) return;
+  if (record.MarcRecordModified()) marc_record_modified_ = true;
+  // What the record object moved into order on its own is said as a change
+  // of the record: a field set again after the load and put elsewhere, the
+  // subfields it moved at the load or since.
+  if (record.FldOrderChanged()) {
+    ReportBuiltInChange(2, "   ", 0, 0, "Field order changed");
+    marc_record_modified_ = true;
+  }
+  if (!record.SfdOrderChanged() || !record.TestSubfieldOrder()) return;
+  marc_record_modified_ = true;
+  std::string rest(common::Trim(record.FldsWithSfdsOutOfOrder()));
+  while (!rest.empty()) {
+    std::string tag;
+    common::SplitAtSeparator(rest, tag, " ");
+    ReportBuiltInChange(6, tag, 0, 0, "Subfields put in order in " + tag);
+  }
 }
 
 void OrvikClassUtf8::ValidateMarcVariableFieldSubfieldOrder(std::string_view tag, bool make_no_change) {

@@ -191,8 +191,23 @@ TEST(RecordExchangeRepair, FieldsPutInOrderAreSaidSo) {
   r.MarcRecordIn(BuildRecord({"001 1", "245 10 $aTitle /$cby me.", "100 1  $aMe."}));
   EXPECT_EQ(r.MarcRecordInRepairText(), "Fields: put in the order the field-order rules give");
   EXPECT_FALSE(r.MarcRecordInLosesData());
+  EXPECT_FALSE(r.FldOrderChanged());  // the load's move is its note
   r.MarcRecordIn(BuildRecord({"001 1", "100 1  $aMe.", "245 10 $aTitle /$cby me."}));
   EXPECT_EQ(r.MarcRecordInRepairText(), "");
+  // Also when a field before the moved one had its subfields put in order.
+  r.MarcRecordIn(BuildRecord({"001 1", "040    $aDLC$beng$erda$cDLC", "100 1  $aMe.", "245 10 $aTitle /$cby me.",
+                              "700 1  $aYou.", "650  0 $aFishes."}));
+  EXPECT_TRUE(r.SfdOrderChanged());
+  EXPECT_EQ(r.MarcRecordInRepairText(), "Fields: put in the order the field-order rules give");
+
+  // A field set again after the load that goes elsewhere has moved; one
+  // that stays has not.
+  r.MarcRecordIn(BuildRecord({"001 1", "100 1  $aMe.", "245 10 $aTitle /$cby me."}));
+  ASSERT_TRUE(r.FldFindFirst("100"));
+  r.FldText("\x1f" "aMyself.");
+  EXPECT_FALSE(r.FldOrderChanged());
+  r.FldReset("700", "1 ", "\x1f" "aMyself.");
+  EXPECT_TRUE(r.FldOrderChanged());
 }
 
 TEST(RecordExchangeRepair, An035RepeatingAnotherOnesOclcNumberIsDroppedAndLosesNothing) {

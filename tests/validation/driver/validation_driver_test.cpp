@@ -162,6 +162,60 @@ TEST(ValidationDriver, FieldOrderIsReportedOnlyWhenNotMended) {
   }
 }
 
+// The tags of a record's directory, in order.
+std::string DirectoryTags(std::string_view record) {
+  std::string tags;
+  const std::size_t end = record.find('\x1e');
+  for (std::size_t at = 24; at + 12 <= end; at += 12) tags += (tags.empty() ? "" : " ") + std::string(record.substr(at, 3));
+  return tags;
+}
+
+TEST(ValidationDriver, WhatTheRecordObjectMovesIntoOrderIsSaidAsAChange) {
+  // The 040's $e belongs after its $c, and the 651 after the 245: the load
+  // mends both, and its note says the second. Under field-order rules that
+  // place the 6XX by their second indicator, a rule that sets it moves the
+  // 650 "Fishes" after "Birds".
+  const std::string record =
+      Book({"040    $aDLC$beng$erda$cDLC", "651  0 $aOhio.", "245 10 $aThe title", "650  0 $aFishes.", "650  4 $aBirds."});
+  const std::string rules = "[ForceRules]\n1=BDFMPSU 650 F 650:2=7\n";
+  const std::string c040 = "-6 040 0/0 1:1 Subfields put in order in 040";
+  const std::string c650 = "1 650 1/0 1:1 Indicator 2 in 650 field changed to '7'";
+  struct Case {
+    bool by_second_indicator;
+    std::vector<std::string> changes;
+    bool birds_first;
+  };
+  for (const Case& c : {Case{false, {c040, c650, c650}, false},
+                        Case{true, {"-2     0/0 1:1 Field order changed", c040, c650, c650}, true}}) {
+    SCOPED_TRACE(c.by_second_indicator);
+    Validator v;
+    v.LoadRules(rules);
+    if (c.by_second_indicator) {
+      // Methods 6 (by tag) and 3 (by second indicator).
+      marc::Utf8MarcRecordClass& held = A::Record(*v);
+      held.ClearFldOrder("B");
+      held.SetFldOrder("B", "001", "599", 6);
+      held.SetFldOrder("B", "600", "699", 3);
+      held.SetFldOrder("B", "700", "999", 6);
+    }
+    v->MarcRecordIn(record);
+    EXPECT_THAT(v->MarcRecordInRepairText(), HasSubstr("Fields: put in the order"));
+    EXPECT_TRUE(v->ValidateMarcRecord());
+    EXPECT_EQ(Changes(*v), c.changes);
+    const std::string out = v->MarcRecordOut();
+    EXPECT_EQ(DirectoryTags(out), "001 008 040 245 651 650 650");
+    EXPECT_EQ(out.find("Birds.") < out.find("Fishes."), c.birds_first);
+  }
+
+  // Nothing moves, and nothing of it is said, in a run that only reports.
+  Validator report;
+  report.LoadRules(rules);
+  report->MakeNoChange(true);
+  report->MarcRecordIn(record);
+  report->ValidateMarcRecord();
+  EXPECT_THAT(Changes(*report), IsEmpty());
+}
+
 TEST(ValidationDriver, CharactersNotWantedByScope) {
   struct Case {
     std::string list;
