@@ -1542,6 +1542,8 @@ class OrvikClassUtf8 {
   void ValidateMarcMandatoryFields();
   void ValidateMarc005Field(std::string_view text);
   void MyValidateMarcRecordFieldOrder();
+  // Change 10 for each 502 note the record object's write will re-cast.
+  void ReportThesisNotesReCast();
   void ValidateMarcVariableFieldSubfieldOrder(std::string_view tag, bool make_no_change);
   void ValidateMarcVariableFieldInitialArticles(std::string_view tag, std::string_view indicators,
                                                 std::string_view text);
@@ -1835,7 +1837,7 @@ class OrvikClassUtf8 {
 
   // The built-in catalogue, by built-in number (entry 0 unused).
   std::vector<InternalMessageEntry> internal_errors_ = std::vector<InternalMessageEntry>(66);
-  std::vector<InternalMessageEntry> internal_changes_ = std::vector<InternalMessageEntry>(10);
+  std::vector<InternalMessageEntry> internal_changes_ = std::vector<InternalMessageEntry>(11);
   std::string coded_subfields_;
   // Whether coded_subfields_ holds a place (kind, tag, "/", code), by place:
   // each is looked for in the list once.

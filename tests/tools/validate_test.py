@@ -281,22 +281,29 @@ def fields_of(data):
 
 
 def unsaid_differences(read, written, lines):
-    """What differs between a record as read and as written (fields put in
-    another order, a field's subfields put in another order) that no C or L
-    line of it says."""
+    """What differs between a record as read and as written that no C or L
+    line of it says: fields put in another order, a field's subfields put in
+    another order, a field or the leader changed (a C line of its tag)."""
     said = " ".join(m[6] for m in lines if m[3] in ("C", "L"))
+    changed_tags = {m[4] for m in lines if m[3] == "C"}
     a, b = fields_of(read), fields_of(written)
     both = {t for t, _ in a} & {t for t, _ in b}
     unsaid = []
     if [t for t, _ in a if t in both] != [t for t, _ in b if t in both] and "Field order changed" not in said and \
             "Fields: put in the order" not in said:
         unsaid.append("fields moved")
+    if read[5:24] != written[5:24] and read[5:12] + read[17:24] != written[5:12] + written[17:24] and \
+            "000" not in changed_tags:
+        unsaid.append("leader changed")
     for tag, text in a:
         subfields = text.split("\x1f")[1:]
         if any(t == tag and x.split("\x1f")[1:] != subfields and sorted(x.split("\x1f")[1:]) == sorted(subfields)
                for t, x in b) and "Subfields put in order in " + tag not in said and \
                 subfields not in (x.split("\x1f")[1:] for t, x in b if t == tag):
             unsaid.append("subfields of %s moved" % tag)
+        if all(t != tag or sorted(x.split("\x1f")) != sorted(text.split("\x1f")) for t, x in b) and \
+                tag not in changed_tags:
+            unsaid.append("%s changed" % tag)
     return unsaid
 
 
@@ -307,7 +314,8 @@ def check_every_difference_said(tool, folder):
     linked = [(b"001", b"ocm00020002"), (b"008", b"190608s2019    ja            000 1 jpn d"),
               (b"040", b"  $aDLC$beng$erda$cDLC"), (b"100", "1 $aMüller, Linda,$eeditor.".encode()),
               (b"700", "1 $6880-01$aNatsume, Sōseki".encode()),
-              (b"245", "00$aLetters society /$cLinda Müller.".encode()), (b"650", b" 0$aJapanese letters."),
+              (b"245", "00$aLetters society /$cLinda Müller.".encode()),
+              (b"502", b"  $aThesis (Ph. D.)--University of Poland, 1975."), (b"650", b" 0$aJapanese letters."),
               (b"880", "1 $6700-01/\0001$a夏目漱石".encode())]
     path = os.path.join(folder, "moved.mrc")
     out_path = os.path.join(folder, "moved-out.mrc")

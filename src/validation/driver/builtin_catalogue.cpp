@@ -80,7 +80,7 @@ constexpr std::array<CatalogueKey, 53> kErrorKeys{{
     {57, "AuthorityPunctuation", "5:9", ""},
 }};
 
-constexpr std::array<CatalogueKey, 8> kChangeKeys{{
+constexpr std::array<CatalogueKey, 9> kChangeKeys{{
     {1, "MarcRecordTranslated", "1:1", ""},
     {2, "FieldOrderShiftedDuringCleanup", "1:1", ""},
     {3, "PccModeConverted", "1:1", ""},
@@ -89,10 +89,11 @@ constexpr std::array<CatalogueKey, 8> kChangeKeys{{
     {6, "SubfieldOrder", "1:1", ""},
     {7, "Changed005", "1:1", ""},
     {8, "SeriesDuplication", "5:9", ""},
+    {10, "ThesisNoteReCast", "1:1", ""},
 }};
 
 constexpr int kInternalErrorMax = 65;
-constexpr int kInternalChangeMax = 9;
+constexpr int kInternalChangeMax = 10;
 
 // Reads a severity pair ("5:9", "7", "5:", ":7") into the entry, severity 1
 // first; false at the first number outside 16 bits, the entry keeping what

@@ -192,6 +192,24 @@ void OrvikClassUtf8::MyValidateMarcRecordFieldOrder() {
   }
 }
 
+void OrvikClassUtf8::ReportThesisNotesReCast() {
+  // A modified record is taken as the record object writes it, and its
+  // write puts each dissertation note it can read into subfields.
+  marc::Utf8MarcRecordClass& record = RecordUnderValidation();
+  const int field = record.FldPointer();
+  const std::string date = record.Get008Value(7, 4);
+  for (bool found = record.FldFindFirst("502"); found; found = record.FldFindNext("502")) {
+    if (record.FldDeleted()) continue;
+    std::string parts[4];  // degree, institution, date, the rest
+    if (record.ParseThesisNote(record.FldText(), date, parts[0], parts[1], parts[2], parts[3]) != 1) continue;
+    std::string codes;
+    for (const auto& [code, part] : {std::pair{'b', 0}, {'g', 3}, {'c', 1}, {'d', 2}})
+      if (!parts[part].empty()) codes += std::string(codes.empty() ? "$" : ", $") + code;
+    ReportBuiltInChange(10, "502", 0, 0, "Dissertation note put in subfields " + codes);
+  }
+  record.FldPointer(field);
+}
+
 void OrvikClassUtf8::ValidateMarcVariableFieldSubfieldOrder(std::string_view tag, bool make_no_change) {
   if (!make_no_change) return;
   std::string rest(common::Trim(RecordUnderValidation().FldsWithSfdsOutOfOrder()));

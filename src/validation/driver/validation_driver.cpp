@@ -98,6 +98,7 @@ bool OrvikClassUtf8::ValidateMarcRecord(std::string_view sMarcRecord) {
                                             : record_kind_ == "B" ? bib_characters_not_wanted_
                                                                   : hold_characters_not_wanted_;
   if (unwanted.last_index >= 0) MyValidateMarcRecordCharactersNotWanted(unwanted);
+  if (!MakeNoChange() && marc_record_modified_) ReportThesisNotesReCast();
   return marc_record_modified_;
 }
 

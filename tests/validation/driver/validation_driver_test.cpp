@@ -166,7 +166,9 @@ TEST(ValidationDriver, FieldOrderIsReportedOnlyWhenNotMended) {
 std::string DirectoryTags(std::string_view record) {
   std::string tags;
   const std::size_t end = record.find('\x1e');
-  for (std::size_t at = 24; at + 12 <= end; at += 12) tags += (tags.empty() ? "" : " ") + std::string(record.substr(at, 3));
+  for (std::size_t at = 24; at + 12 <= end; at += 12) {
+    tags += (tags.empty() ? "" : " ") + std::string(record.substr(at, 3));
+  }
   return tags;
 }
 
@@ -176,7 +178,8 @@ TEST(ValidationDriver, WhatTheRecordObjectMovesIntoOrderIsSaidAsAChange) {
   // place the 6XX by their second indicator, a rule that sets it moves the
   // 650 "Fishes" after "Birds".
   const std::string record =
-      Book({"040    $aDLC$beng$erda$cDLC", "651  0 $aOhio.", "245 10 $aThe title", "650  0 $aFishes.", "650  4 $aBirds."});
+      Book({"040    $aDLC$beng$erda$cDLC", "651  0 $aOhio.", "245 10 $aThe title", "650  0 $aFishes.",
+            "650  4 $aBirds."});
   const std::string rules = "[ForceRules]\n1=BDFMPSU 650 F 650:2=7\n";
   const std::string c040 = "-6 040 0/0 1:1 Subfields put in order in 040";
   const std::string c650 = "1 650 1/0 1:1 Indicator 2 in 650 field changed to '7'";
@@ -214,6 +217,29 @@ TEST(ValidationDriver, WhatTheRecordObjectMovesIntoOrderIsSaidAsAChange) {
   report->MarcRecordIn(record);
   report->ValidateMarcRecord();
   EXPECT_THAT(Changes(*report), IsEmpty());
+}
+
+TEST(ValidationDriver, ADissertationNoteTheWriteReCastsIsSaidInAModifiedRecord) {
+  const std::string record = Book({"100 1  $aMe.", "245 00 $aThe title",
+                                   "502    $aThesis (Ph. D.)--University of Poland, 1975.",
+                                   "502    $aNot a note the parser reads."});
+  struct Case {
+    std::string rules;
+    bool no_change;
+    std::vector<std::string> changes;
+  };
+  const std::string title = "1 245 0/0 1:1 Indicator 1 in 245 field changed to '1'";
+  for (const Case& c : {Case{"[ForceRules]\n1=BDFMPSU 245 F 245:1=1\n", false,
+                             {title, "-10 502 0/0 1:1 Dissertation note put in subfields $b, $c, $d"}},
+                        Case{"", false, {}}, Case{"[ForceRules]\n1=BDFMPSU 245 F 245:1=1\n", true, {}}}) {
+    SCOPED_TRACE(c.rules + (c.no_change ? " reporting only" : ""));
+    Validator v;
+    v.LoadRules(c.rules);
+    v->MakeNoChange(c.no_change);
+    v->MarcRecordIn(record);
+    v->ValidateMarcRecord();
+    EXPECT_EQ(Changes(*v), c.changes);
+  }
 }
 
 TEST(ValidationDriver, CharactersNotWantedByScope) {
