@@ -14,6 +14,7 @@
 #include "application/quillmend_internal.h"
 #include "application/request_values.h"
 #include "common/ini.h"
+#include "common/misc_non_utf8.h"
 #include "ilsreader/quorle_class7.h"
 #include "marc/utf8_marc_record.h"
 #include "platform/file_ops.h"
@@ -75,16 +76,11 @@ std::string NoticeText(marc::Utf8MarcRecordClass& record, std::string_view text)
   return record.Marc2Utf8Display(record.AddSpacesAroundDelimiters(text));
 }
 
-std::string Hex2(unsigned char b) {
-  constexpr char kHex[] = "0123456789ABCDEF";
-  return std::string{'0', 'x', kHex[b >> 4], kHex[b & 0xF]};
-}
-
 // The first control octet of a value, as "0x00"; "" when it holds none.
 std::string ControlOctetIn(std::string_view value) {
-  for (const char c : value) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7F) return Hex2(b);
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const auto b = static_cast<unsigned char>(value[i]);
+    if (b < 0x20 || b == 0x7F) return "0x" + common::String2Hex(value.substr(i, 1));
   }
   return {};
 }
