@@ -681,6 +681,25 @@ std::vector<RealShapedRecord> RealShapedRecords() {
   };
 }
 
+// The "also written" lines of record `id`'s entry among the lines of
+// Details.txt, without their lead.
+std::vector<std::string> AlsoWrittenOf(const std::vector<std::string>& details, std::int64_t id) {
+  std::vector<std::string> also_written;
+  bool in_entry = false;
+  for (const std::string& line : details) {
+    if (line.starts_with("Vuzoder ")) in_entry = line.starts_with("Vuzoder " + std::to_string(id) + " ");
+    if (in_entry && line.starts_with("  also written: ")) also_written.push_back(line.substr(16));
+  }
+  return also_written;
+}
+
+// Whether the lines of NotWorked.txt list record `id` as left unchanged.
+bool ListedAsLeftUnchanged(const std::vector<std::string>& not_worked, std::int64_t id) {
+  return std::any_of(not_worked.begin(), not_worked.end(), [&](const std::string& line) {
+    return line.find("\t" + std::to_string(id) + "\tleft unchanged: ") != std::string::npos;
+  });
+}
+
 // Real catalogues hold records whose load notes something that loses
 // nothing when the record is written: leader lengths such as "45 0", "#"
 // for a blank indicator, an 008 short or long by blanks, an 035 that
@@ -699,10 +718,7 @@ TEST_F(RunPaths, ARecordWhoseNotesLoseNothingIsCorrected) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string written = p_->ReadRecord(c.id);
-    const bool listed = std::any_of(not_worked.begin(), not_worked.end(), [&](const std::string& line) {
-      return line.find("\t" + std::to_string(c.id) + "\tleft unchanged: ") != std::string::npos;
-    });
-    EXPECT_EQ(listed, !c.corrected) << ::testing::PrintToString(not_worked);
+    EXPECT_EQ(ListedAsLeftUnchanged(not_worked, c.id), !c.corrected) << ::testing::PrintToString(not_worked);
     if (!c.corrected) {
       EXPECT_EQ(written, c.record);
       continue;
@@ -711,13 +727,7 @@ TEST_F(RunPaths, ARecordWhoseNotesLoseNothingIsCorrected) {
     EXPECT_EQ(written.substr(20, 4), "4500");
     // The entry lists what else reached the catalogue, the 650 the change
     // names apart.
-    std::vector<std::string> also_written;
-    bool in_entry = false;
-    for (const std::string& line : p_->ReportLines("Details.txt")) {
-      if (line.starts_with("Vuzoder ")) in_entry = line.starts_with("Vuzoder " + std::to_string(c.id) + " ");
-      if (in_entry && line.starts_with("  also written: ")) also_written.push_back(line.substr(16));
-    }
-    EXPECT_EQ(also_written, c.also_written);
+    EXPECT_EQ(AlsoWrittenOf(p_->ReportLines("Details.txt"), c.id), c.also_written);
   }
   EXPECT_EQ(not_worked.size(), 3u) << ::testing::PrintToString(not_worked);
 }
@@ -762,19 +772,12 @@ TEST_F(RunPaths, ApplyCorrectionAndTheRunAgreeOnEveryRecord) {
     tools::ApplyToRecords(engine, {input}, answers, report);
     const std::string said = report.str();
     const bool left = said.find("\nleft unchanged: ") != std::string::npos;
-    EXPECT_EQ(left, std::any_of(not_worked.begin(), not_worked.end(), [&](const std::string& line) {
-                return line.find("\t" + id + "\tleft unchanged: ") != std::string::npos;
-              }));
+    EXPECT_EQ(left, ListedAsLeftUnchanged(not_worked, c.id));
     const auto found = handed_on.find(id);
     ASSERT_EQ(found != handed_on.end(), !left);
     if (left) continue;
     EXPECT_NE(said.find("after\n" + tools::RecordLines(found->second)), std::string::npos) << said;
-    std::size_t also = 0;
-    bool in_entry = false;
-    for (const std::string& line : details) {
-      if (line.starts_with("Vuzoder ")) in_entry = line.starts_with("Vuzoder " + id + " ");
-      if (in_entry && line.starts_with("  also written: ")) ++also;
-    }
+    const std::size_t also = AlsoWrittenOf(details, c.id).size();
     std::size_t said_also = 0;
     for (std::size_t at = said.find("\n  also written: "); at != std::string::npos;
          at = said.find("\n  also written: ", at + 1))
