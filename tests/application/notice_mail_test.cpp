@@ -213,8 +213,6 @@ TEST(NoticeMail, NothingIsSentWithoutTheRequestsAddress) {
   EXPECT_EQ(m.Failed() + m.Sent(), "");
 }
 
-// The program as it runs: a production run's notice goes by SMTP, as the
-// settings say, to the request's address and its supplementary one.
 // The program's settings with the built-in mail service to the server at
 // `port` (and `more` keys of [SMTP]), the program's own address set.
 void MailThrough(testing::CatalogueProgram& p, const std::string& port, const std::string& more = "") {
@@ -224,6 +222,8 @@ void MailThrough(testing::CatalogueProgram& p, const std::string& port, const st
   testing::WriteFile(p.ProgramSettingsFile(), settings);
 }
 
+// The program as it runs: a production run's notice goes by SMTP, as the
+// settings say, to the request's address and its supplementary one.
 TEST(NoticeMail, TheProgramMailsARunsNoticeToTheServerItsSettingsName) {
   testing::CatalogueProgram p(ilsreader::testing::Engine::kSqlite);
   if (!p.Available()) GTEST_SKIP() << "SQLite is not available";
