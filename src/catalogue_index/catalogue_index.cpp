@@ -322,13 +322,12 @@ std::int64_t CatalogueIndexer::HeadingId(char index_type, char heading_type, con
       heading = NextId(sql_->next_heading);
       runner_.Run(sql_->headings_one, {heading, type, system, normal, 0, 0});
     }
-    headings_.emplace(key, heading);
-    return heading;
+  } else {
+    heading = next_heading_++;
+    sql_->headings.Add({heading, type, system, normal, 0, 0});
+    gains_.headings.push_back(key);
   }
-  heading = next_heading_++;
-  sql_->headings.Add({heading, type, system, normal, 0, 0});
   headings_.emplace(key, heading);
-  gains_.headings.push_back(key);
   return heading;
 }
 
