@@ -4,7 +4,6 @@
 // left and joined count it no longer or now.
 #include <algorithm>
 #include <iterator>
-#include <map>
 #include <string>
 #include <vector>
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <optional>
-#include <tuple>
 
 #include "catalogue_index/row_batch.h"
 #include "common/ascii.h"
