@@ -70,6 +70,12 @@ std::vector<std::string> Split(const std::string& columns) {
   return out;
 }
 
+// `ids` in order, each once.
+void SortOnce(std::vector<std::int64_t>& ids) {
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+}
+
 // The headings of BIB_HEADING rows (of these columns), each once, in order.
 std::vector<std::int64_t> HeadingsOfRows(const std::string& columns, const std::vector<std::vector<Kept>>& rows) {
   const std::vector<std::string> names = Split(columns);
@@ -78,8 +84,7 @@ std::vector<std::int64_t> HeadingsOfRows(const std::string& columns, const std::
   for (const std::vector<Kept>& row : rows)
     if (at < row.size())
       if (const auto* heading = std::get_if<std::int64_t>(&row[at])) headings.push_back(*heading);
-  std::sort(headings.begin(), headings.end());
-  headings.erase(std::unique(headings.begin(), headings.end()), headings.end());
+  SortOnce(headings);
   return headings;
 }
 
@@ -200,10 +205,7 @@ void BatchCat::WriteIndexRows(std::int64_t id, std::string_view table, std::stri
         present_headings->push_back(*heading);
     present.emplace_back(std::move(key), std::move(row));
   }
-  if (present_headings != nullptr) {
-    std::sort(present_headings->begin(), present_headings->end());
-    present_headings->erase(std::unique(present_headings->begin(), present_headings->end()), present_headings->end());
-  }
+  if (present_headings != nullptr) SortOnce(*present_headings);
   // A NULL matches no value, so rows that hold one (written by another
   // writer) are replaced whole; so is a record that keeps none.
   if (has_null || wanted.empty()) {
