@@ -21,8 +21,8 @@
 // 16 no leader, 21 the database refused the change (nothing is changed),
 // 22 no such library, 24 not one of the operator's cataloguing locations,
 // 36 a record whose load by the record object loses something of it
-// (MarcRecordInLosesData), or that its 005 would make too long, 41 the record was changed in the catalogue after
-// the copy given was read.
+// (MarcRecordInLosesData), or that its 005 would make too long, 41 the
+// record was changed in the catalogue after the copy given was read.
 //
 // When the database itself, not the record, refuses the change, the update
 // raises instead of answering a code (ComponentError, source "BatchCat"):
