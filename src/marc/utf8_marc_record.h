@@ -740,6 +740,10 @@ class Utf8MarcRecordClass : private internal::RecordStorage {
   // Re-casts every undeleted 502 the parser reads into $b $g $c $d; the
   // current field is current again afterwards.
   void ReCast502FieldsOnOutput();
+  // The text ReCast502FieldsOnOutput gives a 502 of this record whose text
+  // is `note`: its parts as $b, $g, $c and $d, each that was found, in that
+  // order; "" when the parser does not read it whole (ParseThesisNote not 1).
+  std::string ReCastThesisNote(std::string_view note);
   // The library's own institution, whose notes get extra rules
   // ("Pellmoor" unless set).
   const std::string& HomeInstitutionName() const { return home_institution_; }

@@ -85,16 +85,22 @@ void Utf8MarcRecordClass::ReCast502Field() {
       note = whole;
     }
   }
-  std::string degree, institution, date, misc;
-  if (ParseThesisNote(note, Get008Value(7, 4), degree, institution, date, misc, false) != 1) return;
-  std::string text;
-  text.reserve(8 + degree.size() + misc.size() + institution.size() + date.size());
-  for (const auto& [code, part] : {std::pair{'b', &degree}, {'g', &misc}, {'c', &institution}, {'d', &date}})
-    if (!part->empty()) text.append({internal::kDelimiter, code}).append(*part);
+  std::string text = ReCastThesisNote(note);
+  if (text.empty()) return;
   // What FldText(text) does with a text that starts with a delimiter; the
   // note read was the current field's, so there is one.
   const FieldEntry& f = fields_[static_cast<size_t>(fld_pointer_)];
   ReplaceCurrentWith(f.tag, f.ind, std::move(text));
+}
+
+std::string Utf8MarcRecordClass::ReCastThesisNote(std::string_view note) {
+  std::string degree, institution, date, misc;
+  if (ParseThesisNote(note, Get008Value(7, 4), degree, institution, date, misc, false) != 1) return {};
+  std::string text;
+  text.reserve(8 + degree.size() + misc.size() + institution.size() + date.size());
+  for (const auto& [code, part] : {std::pair{'b', &degree}, {'g', &misc}, {'c', &institution}, {'d', &date}})
+    if (!part->empty()) text.append({internal::kDelimiter, code}).append(*part);
+  return text;
 }
 
 }  // namespace quillmend::marc

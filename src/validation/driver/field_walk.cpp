@@ -197,14 +197,13 @@ void OrvikClassUtf8::ReportThesisNotesReCast() {
   // write puts each dissertation note it can read into subfields.
   marc::Utf8MarcRecordClass& record = RecordUnderValidation();
   const int field = record.FldPointer();
-  const std::string date = record.Get008Value(7, 4);
   for (bool found = record.FldFindFirst("502"); found; found = record.FldFindNext("502")) {
     if (record.FldDeleted()) continue;
-    std::string parts[4];  // degree, institution, date, the rest
-    if (record.ParseThesisNote(record.FldText(), date, parts[0], parts[1], parts[2], parts[3]) != 1) continue;
+    const std::string text = record.ReCastThesisNote(record.FldText());
+    if (text.empty()) continue;
     std::string codes;
-    for (const auto& [code, part] : {std::pair{'b', 0}, {'g', 3}, {'c', 1}, {'d', 2}})
-      if (!parts[part].empty()) codes += std::string(codes.empty() ? "$" : ", $") + code;
+    for (std::size_t at = text.find(kDelimiter); at != std::string::npos; at = text.find(kDelimiter, at + 2))
+      codes += std::string(codes.empty() ? "$" : ", $") + text[at + 1];
     ReportBuiltInChange(10, "502", 0, 0, "Dissertation note put in subfields " + codes);
   }
   record.FldPointer(field);
