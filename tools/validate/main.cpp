@@ -35,6 +35,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -415,15 +416,18 @@ std::string Exchange(Utf8MarcRecordClass& probe, bool xml, std::string_view raw,
   return out;
 }
 
-// Whether the validation changed `record` beyond what its load makes of it:
-// the load alone puts fields and subfields in order and decomposes its
-// text, which marks a record modified though no rule changed it.
-bool ChangedByValidation(OrvikClassUtf8& o, Utf8MarcRecordClass& loaded_only, const std::string& record,
-                         const std::string& set) {
+// The record as the validation left it, when that differs from what the
+// load of `record` alone makes of it (the load puts fields and subfields in
+// order and decomposes its text, which marks a record modified though no
+// rule changed it); nullopt when it does not.
+std::optional<std::string> ChangedByValidation(OrvikClassUtf8& o, Utf8MarcRecordClass& loaded_only,
+                                               const std::string& record, const std::string& set) {
   loaded_only.CharacterSetIn(set);
   loaded_only.CharacterSetOut(set);
   loaded_only.MarcRecordIn(record);
-  return o.MarcRecordOut() != loaded_only.MarcRecordOut();
+  std::string validated = o.MarcRecordOut();
+  if (validated == loaded_only.MarcRecordOut()) return std::nullopt;
+  return validated;
 }
 
 int ValidateFile(const Options& options, OrvikClassUtf8& o, quillmend::Context& context) {
@@ -487,18 +491,18 @@ int ValidateFile(const Options& options, OrvikClassUtf8& o, quillmend::Context& 
       continue;
     }
     notes.Add(o.MarcRecordInRepairText(), o.MarcRecordInLosesData());
-    bool changed = false;
+    std::optional<std::string> changed;
     try {
-      changed = o.ValidateMarcRecord() && ChangedByValidation(o, loaded_only, record, set);
+      if (o.ValidateMarcRecord()) changed = ChangedByValidation(o, loaded_only, record, set);
     } catch (const ComponentError& e) {
       run.Refused(file, "not validated", e.Text());
       if (out) out.write(as_read.data(), static_cast<std::streamsize>(as_read.size()));
       continue;
     }
     // A record written as read had nothing of its C lines written.
-    run.Validated(file, o, notes, changed, changed || !out);
+    run.Validated(file, o, notes, changed.has_value(), changed.has_value() || !out);
     if (out) {
-      const std::string written = changed ? o.MarcRecordOut() : std::string(as_read);
+      const std::string_view written = changed ? std::string_view(*changed) : as_read;
       out.write(written.data(), static_cast<std::streamsize>(written.size()));
     }
   }
