@@ -327,14 +327,15 @@ void Utf8MarcRecordClass::LoadFields(LoadState& load, const std::string& wanted)
   // one (MakePendingForms).
   load.defer_forms = true;
   const bool decomposing = charset_in_ == "U" && !disable_utf8_decomposition_;
-  load.decompose = decomposing && !DecompositionBypassed();
-  load.mark_lead = !load.decompose || context_->yield_hook;
+  const bool decomposes = decomposing && !DecompositionBypassed();
+  load.decompose = decomposes;
+  load.mark_lead = !decomposes || context_->yield_hook;
   LoadFieldsFromDirectory(load);
   if (!load.data_area_as_read.empty()) [[unlikely]]
     NoteHalfRings(load);
   load.decompose = false;
   if (decomposing) DecomposeAfterLoad(load);
-  if (charset_in_ == "U" && (!decomposing || DecompositionBypassed())) NoteTextNotUtf8();
+  if (charset_in_ == "U" && !decomposes) NoteTextNotUtf8();
   load.defer_forms = false;
   pending_forms_ = FormsBasisNow();
 
