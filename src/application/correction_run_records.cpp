@@ -9,7 +9,6 @@
 #include "application/correction_run.h"
 #include "application/quillmend.h"
 #include "batchcat/batchcat.h"
-#include "common/ascii.h"
 #include "common/component_error.h"
 #include "correction/marc_corr_class_utf8.h"
 #include "ilsreader/quorle_class7.h"
@@ -79,9 +78,8 @@ void CorrectionRun::WorkCandidates(Quillmend& app, RequestWork& work) {
 bool CorrectionRun::LeftUnchanged(Quillmend& app, const std::string& number, std::string_view record) {
   // The write keeps a leader as it is held: one that holds a control
   // octet would go back so.
-  if (const std::string_view leader = record.substr(0, 24); !marc::LeaderIsPrintable(leader)) {
-    app.RecordPassedOver(number, "left unchanged: its leader " + common::QuotedOctets(leader) +
-                                     " holds octets outside 0x20-0x7E");
+  if (const std::string reason = marc::UnprintableLeaderReason(record.substr(0, 24)); !reason.empty()) {
+    app.RecordPassedOver(number, "left unchanged: " + reason);
     return true;
   }
   // A record whose retrieval load lost something of it (a field it

@@ -54,14 +54,10 @@ inline std::string_view CharacterSetOfCensus(std::string_view census) {
   return letter == "X" ? "V" : letter == "Y" ? "M" : letter;
 }
 
-// Whether every octet of `leader` is a printable ASCII character (0x20 to
-// 0x7E): a catalogue takes no record whose leader holds another, though
-// the record object writes one as it holds it.
-inline bool LeaderIsPrintable(std::string_view leader) {
-  for (const char c : leader)
-    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7e) return false;
-  return true;
-}
+// Why a catalogue takes no record with `leader`: it holds an octet that is
+// no printable ASCII character (0x20 to 0x7E), though the record object
+// writes such a leader as it holds it. Empty when every octet is one.
+std::string UnprintableLeaderReason(std::string_view leader);
 
 // A field of an exchange-format record as its directory gives it: the tag,
 // and the data without its field terminator (a data field's indicators

@@ -164,8 +164,7 @@ void CatalogueLoader::PlanIds(const std::vector<LoadInput>& inputs, LoadState& s
 
 std::optional<std::string> CatalogueLoader::Unacceptable(marc::Utf8MarcRecordClass& record, FileRecord& r,
                                                          std::string& held_set) {
-  if (const std::string_view leader = r.raw.substr(0, 24); !marc::LeaderIsPrintable(leader))
-    return "its leader " + common::QuotedOctets(leader) + " holds octets outside 0x20-0x7E";
+  if (std::string reason = marc::UnprintableLeaderReason(r.raw.substr(0, 24)); !reason.empty()) return reason;
   try {
     LoadInItsOwnSet(record, r.raw, held_set);
   } catch (const ComponentError& e) {

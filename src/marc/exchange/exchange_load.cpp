@@ -135,6 +135,13 @@ std::string LeaderLengthsNote(std::string_view leader) {
 
 }  // namespace
 
+std::string UnprintableLeaderReason(std::string_view leader) {
+  for (const char c : leader)
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7e)
+      return "its leader " + common::QuotedOctets(leader) + " holds octets outside 0x20-0x7E";
+  return {};
+}
+
 std::vector<ExchangeField> ExchangeFields(std::string_view record) {
   std::vector<ExchangeField> fields;
   bool digits = false;
