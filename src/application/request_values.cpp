@@ -19,8 +19,9 @@ constexpr std::size_t kLongestField = 9999;
 // What a value is, for the octets it may hold.
 enum class Kind {
   kText,     // no control octet at all
-  kCoded,    // hex-form text (a caption, a control number): the delimiter too
+  kCoded,    // hex-form text (a caption): the delimiter too
   kField,    // a field text: the delimiter, and whole subfields
+  kControlNumber,  // the text of one subfield, as the engine takes it
 };
 
 // Where a field's subfield pattern for the engine lies, which the checks
@@ -62,7 +63,7 @@ std::vector<Value> ValuesOf(const CorrectionRequest& r) {
       {"[New] Indicators", r.NewIndicators},
       {"[New] Tag", r.NewTag},
       {"[New] GeographicSubdivisionsComeAfter", r.GeographicSubdivisionsComeAfter, Kind::kField},
-      {"[New] HeadingControlNumber", r.HeadingControlNumber, Kind::kCoded},
+      {"[New] HeadingControlNumber", r.HeadingControlNumber, Kind::kControlNumber},
       {"[Old] Caption", r.OldCaption, Kind::kCoded},
       {"[Old] Field", r.OldField, Kind::kField, Pattern::kStarSubfields},
       {"[Old] GeographicSubdivision", r.OldGeographicSubdivision, Kind::kField},
@@ -100,7 +101,7 @@ std::optional<std::string> OctetFault(const Value& v, bool utf8, bool marc8) {
         return "holds the control character U+00" + Hex2(c1).substr(2) + at;
     }
     if (b >= 0x20 && b != 0x7F) continue;
-    if (b == kDelimiter && v.kind != Kind::kText) continue;
+    if (b == kDelimiter && (v.kind == Kind::kCoded || v.kind == Kind::kField)) continue;
     if (b == kEscape && marc8) continue;
     return "holds the octet " + Hex2(b) + at;
   }
@@ -229,6 +230,10 @@ std::optional<RequestRefusal> CheckCorrectionRequest(const Context& ctx, const C
   const bool utf8 = request.CharacterSet.starts_with("U");
   const bool marc8 = request.CharacterSet.starts_with("M");
   for (const Value& v : ValuesOf(request)) {
+    if (v.kind == Kind::kControlNumber) {
+      if (std::string fault = correction::ControlNumberFault(v.text, utf8); !fault.empty())
+        return RequestRefusal{v.key, std::move(fault)};
+    }
     if (std::optional<std::string> fault = OctetFault(v, utf8, marc8)) return RequestRefusal{v.key, *fault};
     if (v.kind != Kind::kField) continue;
     if (std::optional<std::string> fault = SubfieldFault(v)) return RequestRefusal{v.key, *fault};

@@ -38,7 +38,8 @@ std::string RefusalText(const RequestRefusal& refusal);
 //   and ESC in a MARC-8 request; the C1 controls but the non-sort marks
 //   (U+0080 to U+009F but U+0098 and U+009C in UTF-8; 0x80 to 0x9F but
 //   0x88, 0x89, 0x8D and 0x8E in MARC-8); in a UTF-8 request, text that is
-//   not well-formed UTF-8;
+//   not well-formed UTF-8; a control number that cannot be the text of one
+//   subfield (correction::ControlNumberFault, in its words);
 // - in a field text, an empty subfield or a subfield code other than a
 //   lower-case letter or a digit, except in a subfield pattern (from the
 //   first delimiter and "*" to the end of the new heading and of a

@@ -28,7 +28,37 @@ std::string WithoutLeadingCode(std::string_view form) {
   return std::string(form);
 }
 
+std::string Hex2(unsigned char b) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  return std::string{kHex[b >> 4], kHex[b & 0xF]};
+}
+
 }  // namespace
+
+std::string ControlNumberFault(std::string_view number, bool utf8) {
+  for (std::size_t i = 0; i < number.size(); ++i) {
+    const auto b = static_cast<unsigned char>(number[i]);
+    std::string what;
+    if (b == static_cast<unsigned char>(kDelimiter)) {
+      what = "a subfield delimiter";
+    } else if (b == '$' || b == '|') {
+      what = "\"" + std::string(1, number[i]) + "\", which stands for a subfield delimiter,";
+    } else if (b == 0x1E) {
+      what = "a field terminator";
+    } else if (b == 0x1D) {
+      what = "a record terminator";
+    } else if (b < 0x20 || b == 0x7F || (!utf8 && b >= 0x80 && b <= 0x9F)) {
+      what = "the control octet 0x" + Hex2(b);
+    } else if (utf8 && b == 0xC2 && i + 1 < number.size() && static_cast<unsigned char>(number[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(number[i + 1]) <= 0x9F) {
+      what = "the control character U+00" + Hex2(static_cast<unsigned char>(number[i + 1]));
+    } else {
+      continue;
+    }
+    return "holds " + what + " at octet " + std::to_string(i + 1) + ": a control number is the text of one subfield";
+  }
+  return {};
+}
 
 void MarcCorrClassUtf8::ActionType(int vNewValue) {
   if (vNewValue < 0 || vNewValue > 3) RaiseInvalid("Invalid value for ActionType property");
@@ -86,6 +116,14 @@ bool MarcCorrClassUtf8::CreateAddedEntryForDroppedMainEntry() const {
 void MarcCorrClassUtf8::CreateAddedEntryForDroppedMainEntry(bool vNewValue) {
   create_added_entry_ = vNewValue;
   definition_changed_ = true;
+}
+
+void MarcCorrClassUtf8::HeadingControlNumber(std::string_view vNewValue) {
+  // A delimiter in it would add subfields of its own to every field the
+  // request changes.
+  if (const std::string fault = ControlNumberFault(vNewValue, unicode_walk_); !fault.empty())
+    RaiseInvalid("Invalid value for HeadingControlNumber property: it " + fault);
+  heading_control_number_ = std::string(vNewValue);
 }
 
 void MarcCorrClassUtf8::OldCaption(std::string_view vNewValue) {

@@ -69,6 +69,15 @@ enum ChangeResultCode : int {
   kIndirectFormAbsent = 27,
 };
 
+// Why `number` cannot be a heading's control number, "" when it can. It
+// becomes the text of one subfield, so it holds no subfield delimiter (nor
+// "$" or "|", which stand for one where requests are written), no field or
+// record terminator and no control character: C0, DEL, and the C1 controls
+// (U+0080 to U+009F in UTF-8 text, else the octets 0x80 to 0x9F). Words
+// such as "holds a subfield delimiter at octet 12: a control number is the
+// text of one subfield".
+std::string ControlNumberFault(std::string_view number, bool utf8);
+
 // One entry of the change log. Tags are held in exactly 3 characters and
 // indicators in 2 (a shorter value filled with blanks, a longer one cut).
 struct LogMessageEntry {
@@ -241,8 +250,10 @@ class MarcCorrClassUtf8 {
   void RemoveSingleSfdZKeepDoubleZ(bool vNewValue) { remove_single_z_ = vNewValue; }
   bool VernacularData() const { return vernacular_data_; }
   void VernacularData(bool vNewValue) { vernacular_data_ = vNewValue; }
+  // The new heading's control number, which a changed field takes as its
+  // $0: a value ControlNumberFault finds fault with is 380.
   std::string HeadingControlNumber() const { return heading_control_number_; }
-  void HeadingControlNumber(std::string_view vNewValue) { heading_control_number_ = std::string(vNewValue); }
+  void HeadingControlNumber(std::string_view vNewValue);
   std::string OldCaption() const { return old_caption_; }
   void OldCaption(std::string_view vNewValue);
   std::string NewCaption() const { return new_caption_; }

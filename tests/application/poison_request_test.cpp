@@ -104,6 +104,9 @@ std::vector<Row> Rows() {
   rows.push_back({.what = "a C1 control in the new heading",
                   .request = [](CorrectionRequest& r) { r.NewField = "\x1F" "aRail\xC2\x85ways"; },
                   .not_worked = "[New] Field holds the control character U+0085 at octet 7"});
+  rows.push_back({.what = "a control number that adds a subfield of its own",
+                  .file = key("New", "HeadingControlNumber", "n2002032432|1http://x"),
+                  .not_worked = "[New] HeadingControlNumber holds a subfield delimiter at octet 12"});
   // --- What once held the queue ---
   rows.push_back({.what = "a field terminator in the new heading",
                   .request = [](CorrectionRequest& r) { r.NewField += "\x1E"; },

@@ -26,6 +26,7 @@ TEST(RequestValues, AWorkableRequestPassesWhateverItsPatternsHold) {
   Context ctx;
   EXPECT_EQ(CheckCorrectionRequest(ctx, Good()), std::nullopt);
   CorrectionRequest r = Good();
+  r.HeadingControlNumber = "http://id.loc.gov/authorities/subjects/sh85110889";
   // The engine's own reading of patterns: an empty "*" subfield of the old
   // heading, anything from the new heading's first "$*" on.
   r.OldField = "\x1F" "aRailroads\x1F*\x1FxHistory";
@@ -84,6 +85,28 @@ TEST(RequestValues, EachFaultIsRefusedWithItsKey) {
          r.NewField = "\x1F" "a\x88The\x89 railways\x9B";
        },
        {"[New] Field", "holds the control octet 0x9B at octet 17"}},
+      // A control number becomes the text of one $0, in intake's own words.
+      {"a control number of two subfields",
+       [](CorrectionRequest& r) { r.HeadingControlNumber = "n2002032432\x1F" "1http://x"; },
+       {"[New] HeadingControlNumber",
+        "holds a subfield delimiter at octet 12: a control number is the text of one subfield"}},
+      {"a control number with the sign of a delimiter", [](CorrectionRequest& r) { r.HeadingControlNumber = "n1|0x"; },
+       {"[New] HeadingControlNumber",
+        "holds \"|\", which stands for a subfield delimiter, at octet 3: a control number is the text of one "
+        "subfield"}},
+      {"a control number with a field terminator", [](CorrectionRequest& r) { r.HeadingControlNumber = "n1\x1E"; },
+       {"[New] HeadingControlNumber",
+        "holds a field terminator at octet 3: a control number is the text of one subfield"}},
+      {"a control number with a non-sort mark", [](CorrectionRequest& r) { r.HeadingControlNumber = "\xC2\x98n1"; },
+       {"[New] HeadingControlNumber",
+        "holds the control character U+0098 at octet 1: a control number is the text of one subfield"}},
+      {"a MARC-8 control number with a joiner",
+       [](CorrectionRequest& r) {
+         r.CharacterSet = "M";
+         r.HeadingControlNumber = "n1\x8D";
+       },
+       {"[New] HeadingControlNumber",
+        "holds the control octet 0x8D at octet 3: a control number is the text of one subfield"}},
       {"not UTF-8", [](CorrectionRequest& r) { r.OperatorMessage = "caf\xE9"; },
        {"[General] OperatorMessage", "is not well-formed UTF-8 at octet 4"}},
       {"delimiters only", [](CorrectionRequest& r) { r.NewField = "\x1F\x1F\x1F\x1F"; },

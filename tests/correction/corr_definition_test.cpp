@@ -64,6 +64,35 @@ TEST_F(Definition, RefusedLetsRaiseTheirTexts) {
        "Invalid value (  =vol.) for volume caption equivalent (nothing to left of equals sign)"},
       {"caption pair right blank", [](auto& e) { e.AddVolumeCaptionEquivalent("v.= "); },
        "Invalid value (v.= ) for volume caption equivalent (nothing to right of equals sign)"},
+      // A control number is the text of the one $0 a changed field takes.
+      {"control number of two subfields", [](auto& e) { e.HeadingControlNumber(D("n2002032432$1http://x")); },
+       "Invalid value for HeadingControlNumber property: it holds a subfield delimiter at octet 12: a control "
+       "number is the text of one subfield"},
+      {"control number with a dollar sign", [](auto& e) { e.HeadingControlNumber("n2002032432$1http://x"); },
+       "Invalid value for HeadingControlNumber property: it holds \"$\", which stands for a subfield delimiter, "
+       "at octet 12: a control number is the text of one subfield"},
+      {"control number with a bar", [](auto& e) { e.HeadingControlNumber("sh85|0"); },
+       "Invalid value for HeadingControlNumber property: it holds \"|\", which stands for a subfield delimiter, "
+       "at octet 5: a control number is the text of one subfield"},
+      {"control number with a field terminator", [](auto& e) { e.HeadingControlNumber("n1\x1E"); },
+       "Invalid value for HeadingControlNumber property: it holds a field terminator at octet 3: a control "
+       "number is the text of one subfield"},
+      {"control number with a record terminator", [](auto& e) { e.HeadingControlNumber("n1\x1D"); },
+       "Invalid value for HeadingControlNumber property: it holds a record terminator at octet 3: a control "
+       "number is the text of one subfield"},
+      {"control number with a line feed", [](auto& e) { e.HeadingControlNumber("n1\n"); },
+       "Invalid value for HeadingControlNumber property: it holds the control octet 0x0A at octet 3: a control "
+       "number is the text of one subfield"},
+      {"MARC-8 control number with a C1 control", [](auto& e) { e.HeadingControlNumber("n1\x9C"); },
+       "Invalid value for HeadingControlNumber property: it holds the control octet 0x9C at octet 3: a control "
+       "number is the text of one subfield"},
+      {"UTF-8 control number with a C1 control",
+       [](auto& e) {
+         e.CharacterSet("U");
+         e.HeadingControlNumber("n1\xC2\x85");
+       },
+       "Invalid value for HeadingControlNumber property: it holds the control character U+0085 at octet 3: a "
+       "control number is the text of one subfield"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -97,6 +126,17 @@ TEST_F(Definition, RefusedLetsKeepWhatTheyHeld) {
   EXPECT_EQ(Raised([&] { engine().AuthoritySubjectSystemCode("z"); }).first, 380);
   EXPECT_EQ(engine().AuthoritySubjectSystemCode(), "z");
   EXPECT_EQ(Access::OldSubjectSource(engine()).first, D("$2aat"));
+
+  // Control numbers as authority files give them: blanks, URIs, letters
+  // outside ASCII in a UTF-8 catalogue.
+  engine().CharacterSet("U");
+  for (const char* number : {"n 79021164", "http://id.loc.gov/authorities/subjects/sh85110889",
+                             "(DE-588)4048498-6", "https://d-nb.info/gnd/Stra\xC3\x9F" "e"}) {
+    engine().HeadingControlNumber(number);
+    EXPECT_EQ(engine().HeadingControlNumber(), number);
+  }
+  EXPECT_EQ(Raised([&] { engine().HeadingControlNumber(D("n1$1http://x")); }).first, 380);
+  EXPECT_EQ(engine().HeadingControlNumber(), "https://d-nb.info/gnd/Stra\xC3\x9F" "e");
 }
 
 TEST_F(Definition, LetsStoreTheirForms) {

@@ -113,6 +113,9 @@ TEST(ApplyCorrectionDefinition, RefusalsNameTheLine) {
       {"[Definition\n", "line 1: a section name must end with \"]\""},
       {"[Extension.1]\nTag=650\nIndicators=\" 0\"\nField=Cats\n",
        "Invalid value for Field in AddMultipleExtension: must begin with delimiter"},
+      {"[Definition]\nHeadingControlNumber=n2002032432$1http://x\n",
+       "Invalid value for HeadingControlNumber property: it holds a subfield delimiter at octet 12: a control "
+       "number is the text of one subfield"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ini);

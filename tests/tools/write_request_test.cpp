@@ -214,6 +214,13 @@ TEST(WriteRequest, RefusesWhatItCannotTakeAndNeverReplacesAFile) {
        "[New] Field holds the control character U+0085 at octet 7"},
       {{"--character-set", "M", "--old", "150 BB $aRailroads", "--new", "150 BB $aRail\x85ways"},
        "[New] Field holds the control octet 0x85 at octet 7"},
+      {{"--old", "150 BB $aRailroads", "--new", "150 BB $aRailways", "--New.HeadingControlNumber",
+        "n2002032432$1http://x"},
+       "[New] HeadingControlNumber holds a subfield delimiter at octet 12: a control number is the text of one "
+       "subfield"},
+      {{"--old", "150 BB $aRailroads", "--new", "150 BB $aRailways", "--New.HeadingControlNumber", "sh85$$1"},
+       "[New] HeadingControlNumber holds \"$\", which stands for a subfield delimiter, at octet 5: a control "
+       "number is the text of one subfield"},
       {{"--action", "delete", "--old", "150 BB $aElectronic books", "--Codes.OldAuthoritySubjectSystemCode", "z"},
        "[Codes] OldAuthoritySubjectSystemCode \"z\" names no source: z is followed by the source code of the "
        "fields' $2, as in zlcgft or z/fast"},
