@@ -3,6 +3,8 @@
 // authority record's codes) and Reset.
 #include "correction/marc_corr_class_utf8.h"
 
+#include <algorithm>
+
 #include "correction/corr_internal.h"
 
 namespace quillmend::correction {
@@ -92,14 +94,35 @@ std::string_view VocabularyOf(std::string_view id) {
   return slash == std::string_view::npos ? std::string_view() : id.substr(0, slash + 1);
 }
 
+// An identifier as it names its heading: without its vocabulary and blanks
+// ("(DLC)n 87933518" and ".../names/n87933518" are one).
+std::string IdentifierOf(std::string_view id) {
+  id = common::Trim(id);
+  id.remove_prefix(VocabularyOf(id).size());
+  std::string out;
+  for (const char c : id)
+    if (c != ' ') out += c;
+  return out;
+}
+
+bool NameOneIdentifier(std::string_view a, std::string_view b) {
+  const std::string identifier = IdentifierOf(a);
+  return !identifier.empty() && identifier == IdentifierOf(b);
+}
+
 }  // namespace
 
 std::string WithControlNumber(std::string_view text, std::string_view number) {
+  const std::vector<TextSubfield> subfields = SubfieldsOf(text);
+  const auto first_0 =
+      std::find_if(subfields.begin(), subfields.end(), [](const TextSubfield& s) { return s.code == '0'; });
+  // A heading revised in place keeps every identifier it has.
+  if (first_0 != subfields.end() && NameOneIdentifier(first_0->text, number)) return std::string(text);
   const std::string_view given = VocabularyOf(number);
   std::string out;
   std::string_view replaced;
   bool placed = false;
-  for (const TextSubfield& s : SubfieldsOf(text)) {
+  for (const TextSubfield& s : subfields) {
     if (s.code == '1') continue;
     if (s.code == '0') {
       if (!placed) {

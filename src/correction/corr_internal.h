@@ -103,7 +103,9 @@ SourceSubfield FirstSourceSubfield(std::string_view text);
 // a later $0 of the old one's vocabulary or of `number`'s (the same text
 // up to the last "/" of a URI, or the same parenthesised prefix) goes, and
 // so does every $1: they identified the old heading. A $0 of another
-// vocabulary stays.
+// vocabulary stays. A text whose first $0 names the identifier `number`
+// names (the same text, or the same once the vocabulary and blanks are set
+// aside) is the heading revised in place, and keeps every $0 and $1.
 std::string WithControlNumber(std::string_view text, std::string_view number);
 
 // The engine's refusal of a value: error 380 with the engine's source.

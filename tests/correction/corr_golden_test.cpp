@@ -46,9 +46,9 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, Golden,
                                            "series_traced_and_recaptioned", "deletion_with_880_partner",
                                            "vernacular_data", "linked_880_needs_review",
                                            "identifiers_subject_heading", "identifiers_name_heading",
-                                           "identifiers_subdivision", "precomposed_definition_880",
-                                           "name_gains_closing_date_880", "traced_series_880",
-                                           "mislabelled_record_passed_over"));
+                                           "identifiers_subdivision", "identifiers_revised_in_place",
+                                           "precomposed_definition_880", "name_gains_closing_date_880",
+                                           "traced_series_880", "mislabelled_record_passed_over"));
 
 // The tool reads what the application's retrieval would hand over: a
 // MARCXML record element becomes a record, and what the file reader said of

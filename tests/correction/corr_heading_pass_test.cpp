@@ -83,6 +83,39 @@ TEST_F(HeadingPass, ControlNumberGoesWhereNothingButRelatorsFollow) {
                                                 "700 1  $aSmith, J.$tPoems."}));
 }
 
+// A request that names the identifier the field already holds revises the
+// heading in place: its $0 and its real-world object's $1 stay, in the
+// field and in its 880; another number replaces them. (Bringing the 880's
+// dates in line is another step's.)
+TEST_F(HeadingPass, AHeadingRevisedInPlaceKeepsItsIdentifiers) {
+  const std::string uri = "http://id.loc.gov/authorities/names/n87933518";
+  const std::string rwo = "$1http://www.wikidata.org/entity/Q99999902";
+  const std::string hebrew = "\xD7\xA7\xD7\x95\xD7\x9C\xD7\xA7\xD7\x94, \xD7\x90\xD7\x95\xD7\x98\xD7\x95 \xD7\x93\xD7\x91";
+  struct Case {
+    std::string number;
+    std::string identifiers;  // what follows the heading after the change
+  };
+  const std::vector<Case> cases = {
+      {"n87933518", "$0" + uri + rwo},
+      {uri, "$0" + uri + rwo},
+      {"https://id.loc.gov/authorities/names/n87933518", "$0" + uri + rwo},
+      {"(DLC)n  87933518", "$0" + uri + rwo},
+      {"n2001012345", "$0n2001012345"},
+      {"http://id.loc.gov/authorities/names/n87933519", "$0http://id.loc.gov/authorities/names/n87933519"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    Define("100", "$aKulka, Otto Dov", "100", "$aKulka, Otto Dov,$d1933-2021");
+    engine().HeadingControlNumber(c.number);
+    const Outcome o = Run({"001 1", "245 10 $aLandscapes of the metropolis of death /$cOtto Dov Kulka.",
+                           "600 10 $6880-01$aKulka, Otto Dov.$0" + uri + rwo,
+                           "880 10 $6600-01/(2/r$a" + hebrew + ".$0" + uri + rwo});
+    ASSERT_EQ(o.fields.size(), 3u);
+    EXPECT_EQ(o.fields[1], "600 10 $6880-01$aKulka, Otto Dov,$d1933-2021." + c.identifiers);
+    EXPECT_TRUE(o.fields[2].ends_with(Show(hebrew) + "." + c.identifiers)) << o.fields[2];
+  }
+}
+
 TEST_F(HeadingPass, AGeographicSubdivisionAfterTheHeadingMovesIntoIt) {
   Define("151", "$aX$zFrance", "151", "$aY$zFrance$xZ");
   EXPECT_EQ(Subject("651  0 $aX$zFrance$zParis."), "651  0 $aY$zFrance$zParis$xZ.");
