@@ -371,7 +371,6 @@ void MarcCorrClassUtf8::Reset() {
   work_old_indicators_.clear();
   work_new_indicators_.clear();
   tags_to_examine_.clear();
-  topical_source_code_ = "#$#$#$#";
   main_entry_text_.clear();
   linked_880_needs_review_ = false;
   dropped_main_entry_pass_ = false;

@@ -182,18 +182,6 @@ bool MarcCorrClassUtf8::SetWorkingTagsAndIndicators() {
     if (CharAt(work_new_tag_, 1) == '3') SetCharAt(work_new_indicators_, 0, '0');
     if (CharAt(work_new_tag_, 1) == '5') SetCharAt(work_new_indicators_, 0, ' ');
   }
-  if (treat_form_genre_as_topical_) {
-    switch (CharAt(work_old_indicators_, 1)) {
-      case '0': topical_source_code_ = "lcsh"; break;
-      case '1': topical_source_code_ = "lcshac"; break;
-      case '2': topical_source_code_ = "mesh"; break;
-      case '3': topical_source_code_ = "nal"; break;
-      case '5': topical_source_code_ = "cash"; break;
-      case '6': topical_source_code_ = "rvm"; break;
-      case '7': topical_source_code_ = prep_.old_subject_source; break;
-      default: break;
-    }
-  }
   if (CharAt(work_old_tag_, 1) == '5') work_old_tag_ = "6" + std::string(LastTwo(work_old_tag_));
   if (prep_.series_mode) {
     work_old_tag_ = "8" + std::string(LastTwo(work_old_tag_));

@@ -22,19 +22,6 @@ bool FirstSubfield6(marc::Utf8MarcRecordClass& record, std::string& text) {
   return true;
 }
 
-// The genre/form source a subject indicator stands for.
-std::string_view GenreSourceOfIndicator(char indicator) {
-  switch (indicator) {
-    case '0': return "lcsh";
-    case '1': return "lcshac";
-    case '2': return "mesh";
-    case '3': return "nal";
-    case '5': return "cash";
-    case '6': return "rvm";
-    default: return "#$#$#$#";
-  }
-}
-
 }  // namespace
 
 std::vector<int> MarcCorrClassUtf8::FieldsInOrderNow() {
@@ -93,32 +80,34 @@ void MarcCorrClassUtf8::PrepareIndicatorPattern(std::string_view record_type, st
   pattern[static_cast<std::size_t>(position - 1)] = '0';
 }
 
+bool MarcCorrClassUtf8::IsOfOldSubjectSystem(std::string_view tag, std::string_view indicators,
+                                             std::string_view text) const {
+  const char wanted = CharAt(prep_.old_subject_indicator, 0, 'X');
+  if (wanted == 'X') return true;
+  const char second = CharAt(indicators, 1);
+  const auto first_source_is = [&](std::string_view code) {
+    const internal::SourceSubfield source = internal::FirstSourceSubfield(text);
+    return source.at != std::string_view::npos && source.code == code;
+  };
+  if (!prep_.named_source.empty()) return second == '7' && first_source_is(prep_.named_source);
+  if (second == wanted) return true;
+  // A genre/form term of the system may stand under 7 with the system's
+  // own code in $2.
+  const bool genre = tag == "655" || (tag == "650" && treat_form_genre_as_topical_);
+  return genre && second == '7' && !prep_.old_genre_source.empty() && first_source_is(prep_.old_genre_source);
+}
+
 bool MarcCorrClassUtf8::DoIndicatorsMatch(std::string_view tag, std::string_view indicators,
                                           std::string_view text) {
   std::string& w = work_old_indicators_;
   const char w1 = CharAt(w, 0, 'X');
   char w2 = CharAt(w, 1, 'X');
-  if (!prep_.named_source.empty() && tag.starts_with("6")) {
-    // A thesaurus the request names is compared in every mode: a subject
-    // field is one of its headings only under second indicator 7 and with
-    // its source in the first $2 (a final full stop aside).
-    if (CharAt(indicators, 1) != '7') return false;
-    const internal::SourceSubfield source = internal::FirstSourceSubfield(text);
-    if (source.at == std::string_view::npos || source.code != prep_.named_source) return false;
-    if (tag == "655") return true;
+  if (tag.starts_with("6")) {
+    // The thesaurus of a subject field is compared in every mode and pass,
+    // whatever the working indicators inherited from the pass before.
+    if (!IsOfOldSubjectSystem(tag, indicators, text)) return false;
+    if (tag == "655" && CharAt(indicators, 1) == '7') return true;
     w2 = 'X';
-  } else if (tag == "655" && CharAt(indicators, 1) == '7') {
-    std::string code;
-    if (record_->ExtractSubfield(text, "2", code) == 0) return false;
-    if (internal::Contains(topical_source_code_, internal::Mark('2') + code) || prep_.old_genre_source == code ||
-        topical_source_code_ == code)
-      return true;
-    if (prep_.old_genre_source.empty()) {
-      // Derived once from the working subject indicator, and kept.
-      prep_.old_genre_source = std::string(GenreSourceOfIndicator(w2));
-      return prep_.old_genre_source == code;
-    }
-    return false;
   }
   const std::string_view last_two = internal::LastTwo(work_old_tag_);
   if (w1 != 'X' && w1 != CharAt(indicators, 0)) {

@@ -165,9 +165,10 @@ void MarcCorrClassUtf8::PrepareSubjectSystems() {
   const char old_code = subject_code_.empty() ? '\0' : subject_code_[0];
   p.old_subject_indicator = SubjectIndicatorOf(old_code);
   p.old_subject_source = SourceOf(old_code, old_subject_source_);
-  if (old_code == 'z' && p.old_subject_source.size() > 2) p.named_source = p.old_subject_source.substr(2);
+  if (p.old_subject_source.starts_with(Mark('2')) && p.old_subject_source.size() > 2)
+    p.named_source = p.old_subject_source.substr(2);
   p.new_subject_source = new_subject_source_;
-  if (old_tag_.ends_with("55")) p.old_genre_source = GenreSourceOfCode(old_code);
+  p.old_genre_source = GenreSourceOfCode(old_code);
   if (new_subject_code_.empty()) {
     p.new_subject_indicator = p.old_subject_indicator;
     return;

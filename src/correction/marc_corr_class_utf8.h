@@ -491,6 +491,9 @@ class MarcCorrClassUtf8 {
   void PrepareIndicatorPattern(std::string_view record_type, std::string_view tag, std::string& pattern,
                                std::string_view indicators, std::string& text) const;
   bool DoIndicatorsMatch(std::string_view tag, std::string_view indicators, std::string_view text);
+  // Whether a subject field (or an 880 linked to one) belongs to the old
+  // heading's subject system: its second indicator, or 7 and its first $2.
+  bool IsOfOldSubjectSystem(std::string_view tag, std::string_view indicators, std::string_view text) const;
   bool Delete880Partner();
   // Deletes the current field with its 880 partner; a partner that cannot
   // be found marks the record for review.
@@ -802,11 +805,12 @@ class MarcCorrClassUtf8 {
     std::string new_subject_indicator = "X";
     std::string old_subject_source;
     std::string new_subject_source;
-    // The $2 of a 655 of the old heading; the indicator test may derive it
-    // later and keeps it until the next preparation or Reset.
+    // The $2 a genre/form term of the old heading's subject system holds
+    // under second indicator 7 ("lcsh" for a); "" for a code without one.
     std::string old_genre_source;
-    // The source a "z" code of the old heading names: a subject field is
-    // one of its headings only under second indicator 7 with that $2.
+    // The source the old heading's code names ("z" and a source, r aat, s
+    // sears): a subject field is one of its headings only under second
+    // indicator 7 with that $2.
     std::string named_source;
     bool subject_source_change = false;
     std::vector<CaptionPatternEntry> old_caption_pattern;
@@ -840,7 +844,6 @@ class MarcCorrClassUtf8 {
   std::string work_old_indicators_;
   std::string work_new_indicators_;
   std::string tags_to_examine_;
-  std::string topical_source_code_ = "#$#$#$#";  // matches no source
   std::string main_entry_text_;
   bool linked_880_needs_review_ = false;
   bool dropped_main_entry_pass_ = false;

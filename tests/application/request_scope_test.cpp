@@ -114,10 +114,10 @@ void MakeCatalogue(CatalogueProgram& p, const std::map<std::int64_t, std::string
   p.WriteSettings(false);
 }
 
-// A test-mode run of `request` alone, with the reports of no earlier run
-// (test mode leaves the catalogue and the queue as they were); the exit
-// status.
-int RunInTestMode(CatalogueProgram& p, const CorrectionRequest& request) {
+// A run of `request` alone, with the reports of no earlier run and no
+// request an earlier run left in the queue (test mode leaves the catalogue
+// and the queue as they were); the exit status.
+int RunAlone(CatalogueProgram& p, const CorrectionRequest& request) {
   for (const std::string& folder : {p.queue, p.reports})
     for (const std::string& name : testing::FilesIn(folder)) std::filesystem::remove(folder + name);
   p.Queue(request);
@@ -225,7 +225,7 @@ TEST(NamedSources, ARequestChangesOnlyTheHeadingsOfTheThesaurusItNamesInEveryMod
     r.OldAuthoritySubjectSystemCode = row.code;
     r.SubjectsOnly = row.subjects_only;
     r.TreatFormGenreAsTopical = row.form_genre_as_topical;
-    ASSERT_EQ(RunInTestMode(p, r), 0) << ::testing::PrintToString(p.ui.boxes);
+    ASSERT_EQ(RunAlone(p, r), 0) << ::testing::PrintToString(p.ui.boxes);
     const Difference d = SubjectDifference(records, ChangedRecords(p));
     EXPECT_EQ(d.removed, row.removed);
     EXPECT_TRUE(d.added.empty()) << ::testing::PrintToString(d.added);
@@ -240,7 +240,7 @@ TEST(NamedSources, ARequestChangesOnlyTheHeadingsOfTheThesaurusItNamesInEveryMod
     CorrectionRequest r = HeadingRequest(0, "155", "$aFeature films", "$aFiction films");
     r.OldAuthoritySubjectSystemCode = "zlcgft";
     r.SubjectsOnly = subjects_only;
-    ASSERT_EQ(RunInTestMode(p, r), 0) << ::testing::PrintToString(p.ui.boxes);
+    ASSERT_EQ(RunAlone(p, r), 0) << ::testing::PrintToString(p.ui.boxes);
     const Difference d = SubjectDifference(records, ChangedRecords(p));
     EXPECT_EQ(d.removed, (std::set<std::string>{"5009 655  7 $aFeature films.$2lcgft",
                                                 "5011 655  7 $aFeature films.$2lcgft"}));
@@ -253,7 +253,7 @@ TEST(NamedSources, ARequestChangesOnlyTheHeadingsOfTheThesaurusItNamesInEveryMod
   r.OldAuthoritySubjectSystemCode = "zlocal";
   r.NewAuthoritySubjectSystemCode = "zlcgft";
   r.ChangeSubjCode = true;
-  ASSERT_EQ(RunInTestMode(p, r), 0) << ::testing::PrintToString(p.ui.boxes);
+  ASSERT_EQ(RunAlone(p, r), 0) << ::testing::PrintToString(p.ui.boxes);
   const Difference d = SubjectDifference(records, ChangedRecords(p));
   EXPECT_EQ(d.removed, local);
   EXPECT_EQ(d.added, (std::set<std::string>{
@@ -261,6 +261,129 @@ TEST(NamedSources, ARequestChangesOnlyTheHeadingsOfTheThesaurusItNamesInEveryMod
                          "5003 655  7 $aElectronic books.$2lcgft", "5004 655  7 $aElectronic books.$2lcgft",
                          "5012 655  7 $aElectronic books.$2lcgft$0http://vocab.library.example.edu/genre/117"}));
 }
+
+// --- The thesaurus of every request ---
+
+// A book on Québec as a Canadian library holds it (LCSH beside the French
+// RVM, MeSH, uncontrolled and FAST headings), an e-book with genre terms of
+// four thesauri, and a book by a man with identifiers in his name fields.
+std::map<std::int64_t, std::string> ThesaurusRecords() {
+  const std::string quebec = "Qu\xC3\xA9" "bec (Province)";
+  const std::string ministry = ".$bMinist\xC3\xA8re de la culture et des communications";
+  const std::string kulka = "$0http://id.loc.gov/authorities/names/n87933518$1http://www.wikidata.org/entity/Q99999902";
+  return {
+      {7001, EbookRecord(7001, {{"043", "  $an-cn-qu"},
+                                {"110", "1 $a" + quebec + ministry + ",$eauteur."},
+                                {"610", "10$a" + quebec + ministry + "$xHistory."},
+                                {"610", "16$a" + quebec + ministry + "$xHistoire."},
+                                {"610", "26$a\xC3\x89glise catholique$z" + quebec + "$xHistoire."},
+                                {"650", " 0$aCultural property$z" + quebec + "$xHistory."},
+                                {"650", " 6$aBiens culturels$z" + quebec + "$xHistoire."},
+                                {"651", " 0$a" + quebec + "$xCivilization."},
+                                {"651", " 6$a" + quebec + "$xCivilisation."},
+                                {"651", " 2$a" + quebec},
+                                {"651", " 4$a" + quebec + "$xPolitique culturelle."},
+                                {"651", " 7$a" + quebec + "$2fast$0(OCoLC)fst01204476"}})},
+      {7002, EbookRecord(7002, {{"100", "1 $aJemisin, N. K.,$eauthor."},
+                                {"650", " 0$aFantasy fiction."},
+                                {"655", " 0$aFantasy fiction."},
+                                {"655", " 7$aFantasy fiction.$2lcsh"},
+                                {"655", " 4$aFantasy fiction."},
+                                {"655", " 7$aFantasy fiction.$2lcgft"}})},
+      {7003, EbookRecord(7003, {{"100", "1 $aKulka, Otto Dov,$eauthor." + kulka},
+                                {"600", "10$aKulka, Otto Dov." + kulka},
+                                {"600", "17$aKulka, Otto Dov.$2fast$0(OCoLC)fst01832544"}})},
+  };
+}
+
+// The data fields of each record that a run changed or deleted, as "ID TAG
+// II"; and each changed record's fields of `shown`, as "ID TAG II TEXT".
+struct Touched {
+  std::set<std::string> fields;
+  std::set<std::string> shown;
+};
+
+Touched TouchedFields(const std::map<std::int64_t, std::string>& before,
+                      const std::map<std::int64_t, std::string>& after, const std::set<std::string>& shown) {
+  std::set<std::string> data_tags;
+  for (int tag = 10; tag < 1000; ++tag) data_tags.insert(std::string(tag < 100 ? "0" : "") + std::to_string(tag));
+  Touched t;
+  for (const auto& [id, record] : after) {
+    const Lines old_lines = FieldsOf(before.at(id), data_tags);
+    const Lines new_lines = FieldsOf(record, data_tags);
+    for (const std::string& line : old_lines)
+      if (std::find(new_lines.begin(), new_lines.end(), line) == new_lines.end())
+        t.fields.insert(std::to_string(id) + " " + line.substr(0, 6));
+    if (old_lines == new_lines) continue;
+    for (const std::string& line : FieldsOf(record, shown)) t.shown.insert(std::to_string(id) + " " + line);
+  }
+  return t;
+}
+
+class Thesauri : public ::testing::TestWithParam<Engine> {};
+
+// Each row on a catalogue of its own, in test mode (the records of
+// Changed.mrc) and then in production (the records the catalogue holds).
+TEST_P(Thesauri, EveryFormOfARequestChangesOnlyTheSubjectHeadingsOfItsThesaurus) {
+  const std::string kulka_id = "$0http://id.loc.gov/authorities/names/n87933518";
+  const std::string kulka_rwo = "$1http://www.wikidata.org/entity/Q99999902";
+  struct Row {
+    const char* what;
+    CorrectionRequest request;
+    std::set<std::string> touched;
+    std::set<std::string> shown = {};  // the 600s of a changed 7003
+  };
+  CorrectionRequest pair = HeadingRequest(0, "151", "$aQu\xC3\xA9" "bec (Province)", "$aQuebec (Province)");
+  pair.OldGeographicSubdivision = Marc("$zQu\xC3\xA9" "bec (Province)");
+  pair.NewGeographicSubdivision = Marc("$zQuebec (Province)");
+  CorrectionRequest kulka = HeadingRequest(0, "100", "$aKulka, Otto Dov", "$aKulka, Otto Dov,$d1933-2021", "1 ");
+  CorrectionRequest same_number = kulka;
+  same_number.HeadingControlNumber = "n87933518";
+  CorrectionRequest same_uri = kulka;
+  same_uri.HeadingControlNumber = "http://id.loc.gov/authorities/names/n87933518";
+  CorrectionRequest other_number = kulka;
+  other_number.HeadingControlNumber = "n2001012345";
+  const std::set<std::string> kulka_fields = {"7003 100 1 ", "7003 600 10"};
+  const std::string fast = "7003 600 17 $aKulka, Otto Dov.$2fast$0(OCoLC)fst01832544";
+  const Row rows[] = {
+      {"151 with a geographic pair", pair, {"7001 110 1 ", "7001 610 10", "7001 650  0", "7001 651  0"}},
+      {"151 alone",
+       HeadingRequest(0, "151", "$aQu\xC3\xA9" "bec (Province)", "$aQuebec (Province)"),
+       {"7001 110 1 ", "7001 610 10", "7001 651  0"}},
+      {"181", HeadingRequest(0, "181", "$zQu\xC3\xA9" "bec (Province)", "$zQuebec (Province)"), {"7001 650  0"}},
+      {"155 deleted", HeadingRequest(2, "155", "$aFantasy fiction", ""), {"7002 655  0", "7002 655  7"}},
+      {"100 with the identifier its fields hold", same_number, kulka_fields,
+       {"7003 600 10 $aKulka, Otto Dov,$d1933-2021." + kulka_id + kulka_rwo, fast}},
+      {"100 with that identifier's URI", same_uri, kulka_fields,
+       {"7003 600 10 $aKulka, Otto Dov,$d1933-2021." + kulka_id + kulka_rwo, fast}},
+      {"100 with another number", other_number, kulka_fields,
+       {"7003 600 10 $aKulka, Otto Dov,$d1933-2021.$0n2001012345", fast}},
+  };
+  const std::map<std::int64_t, std::string> records = ThesaurusRecords();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    CatalogueProgram p(GetParam());
+    if (!p.Available()) GTEST_SKIP() << ilsreader::testing::EngineName(GetParam()) << " is not available";
+    MakeCatalogue(p, records);
+    ASSERT_EQ(RunAlone(p, row.request), 0) << ::testing::PrintToString(p.ui.boxes);
+    std::map<std::int64_t, std::string> changed;
+    for (const auto& [number, record] : ChangedRecords(p)) changed[std::stoll(number)] = record;
+    Touched t = TouchedFields(records, changed, {"600"});
+    EXPECT_EQ(t.fields, row.touched);
+    EXPECT_EQ(t.shown, row.shown);
+
+    p.WriteSettings(true);
+    ASSERT_EQ(RunAlone(p, row.request), 0) << ::testing::PrintToString(p.ui.boxes);
+    std::map<std::int64_t, std::string> stored;
+    for (const auto& [id, record] : records) stored[id] = p.ReadRecord(id);
+    t = TouchedFields(records, stored, {"600"});
+    EXPECT_EQ(t.fields, row.touched);
+    EXPECT_EQ(t.shown, row.shown);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Thesauri, ::testing::Values(Engine::kSqlite, Engine::kPostgres),
+                         [](const auto& info) { return ilsreader::testing::EngineName(info.param); });
 
 // --- The control number the request gives ---
 
@@ -305,7 +428,7 @@ TEST(ControlNumbers, AChangedHeadingTakesTheRequestsNumberInPlaceOfTheOldOnesOfI
   CorrectionRequest request = HeadingRequest(0, "110", "$aebrary, Inc.", "$aProQuest (Firm)", "2 ");
   request.HeadingControlNumber = new_uri;
   MakeCatalogue(p, records);
-  ASSERT_EQ(RunInTestMode(p, request), 0) << ::testing::PrintToString(p.ui.boxes);
+  ASSERT_EQ(RunAlone(p, request), 0) << ::testing::PrintToString(p.ui.boxes);
   const std::map<std::string, std::string> changed = ChangedRecords(p);
   id = 3100;
   for (const Case& c : cases) {
@@ -367,7 +490,7 @@ TEST(CandidateSearches, EachFindsEveryRecordTheEngineChanges) {
     }
     ASSERT_GE(changes.size(), 3u);
     MakeCatalogue(p, records);
-    ASSERT_EQ(RunInTestMode(p, c.request), 0) << ::testing::PrintToString(p.ui.boxes);
+    ASSERT_EQ(RunAlone(p, c.request), 0) << ::testing::PrintToString(p.ui.boxes);
     const std::set<std::string> looked_at = LookedAt(p);
     EXPECT_TRUE(std::includes(looked_at.begin(), looked_at.end(), changes.begin(), changes.end()))
         << ::testing::PrintToString(looked_at) << " of " << ::testing::PrintToString(changes);

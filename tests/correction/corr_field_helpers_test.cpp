@@ -86,7 +86,6 @@ TEST_F(FieldHelpers, IndicatorTestAllowsForNamesAndSeries) {
       {"X00", "1X", "600", "00", false, "1X"},
       {"X10", "1X", "610", "20", true, "1X"},
       {"X11", "2X", "711", "0 ", true, "2X"},
-      {"650", "X0", "650", " 7", false, "X0"},
       {"650", "X0", "650", "10", true, "X0"},
       {"810", "10", "810", "12", true, "1X"},
       {"800", "10", "800", "12", false, "10"},
@@ -99,29 +98,51 @@ TEST_F(FieldHelpers, IndicatorTestAllowsForNamesAndSeries) {
   }
 }
 
-TEST_F(FieldHelpers, GenreTermsFitByTheirSource) {
+// Whatever indicators a pass works with ("XX" after a name or place pass),
+// a subject field is a heading of the request only in its thesaurus.
+TEST_F(FieldHelpers, ASubjectFieldFitsOnlyInTheThesaurusTheOldCodeNames) {
   struct Case {
-    std::string work_indicators;
-    std::string topical;
-    std::string text;
+    std::string code, tag, indicators, text;
+    bool form_genre_as_topical;
     bool fits;
-    std::string derived;
   };
   const std::vector<Case> cases = {
-      {"X0", "#$#$#$#", D("$aCookbooks.$2lcgft"), false, "lcsh"},
-      {"X2", "#$#$#$#", D("$aCookbooks.$2 mesh "), true, "mesh"},
-      {"X3", "#$#$#$#", D("$aCookbooks.$2nal$0x"), true, "nal"},
-      {"X3", "#$#$#$#", D("$aCookbooks."), false, ""},
-      {"X7", "lcgft", D("$aCookbooks.$2lcgft"), true, ""},
-      {"X7", D("$2local"), D("$aCookbooks.$2local"), true, ""},
+      {"a", "651", " 0", "$aQuebec (Province)", false, true},
+      {"n", "650", " 0", "$aCats.", false, true},
+      {"a", "651", " 6", "$aQuebec (Province)", false, false},
+      {"a", "651", " 2", "$aQuebec (Province)", false, false},
+      {"a", "651", " 4", "$aQuebec (Province)", false, false},
+      {"a", "651", "  ", "$aQuebec (Province)", false, false},
+      {"a", "651", " 7", "$aQuebec (Province)$2fast$0(OCoLC)fst01204476", false, false},
+      {"a", "600", "17", "$aKulka, Otto Dov.$2fast", false, false},
+      {"a", "655", " 7", "$aFantasy fiction.$2lcsh", false, true},
+      {"a", "655", " 7", "$aFantasy fiction.$2lcgft", false, false},
+      {"a", "650", " 7", "$aFantasy fiction.$2lcsh", false, false},
+      {"a", "650", " 7", "$aFantasy fiction.$2lcsh", true, true},
+      {"b", "650", " 1", "$aCats.", false, true},
+      {"b", "650", " 0", "$aCats.", false, false},
+      {"c", "655", " 7", "$aCase Reports.$2 mesh ", false, true},
+      {"d", "655", " 7", "$aCookbooks.$2nal$0x", false, true},
+      {"d", "655", " 7", "$aCookbooks.", false, false},
+      {"k", "650", " 5", "$aCats.", false, true},
+      {"v", "651", " 6", "$aQuébec (Province)", false, true},
+      {"v", "655", " 7", "$aRomans.$2rvm", false, true},
+      {"r", "650", " 7", "$aGothic revival (Architecture)$2aat", false, true},
+      {"r", "650", " 0", "$aGothic revival (Architecture)", false, false},
+      {"s", "650", " 7", "$aCats.$2sears.", false, true},
+      {"zlocal", "655", " 7", "$aElectronic books.$2local", false, true},
+      {"zlocal", "655", " 0", "$aElectronic books.", false, false},
+      {"*", "650", " 4", "$aCats.", false, true},
+      {"*", "655", " 7", "$aFeature films.$2lcgft", false, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.work_indicators + " " + Show(c.text));
+    SCOPED_TRACE(c.code + " " + c.tag + " [" + c.indicators + "] " + c.text);
     engine().Reset();
-    Access::SetWork(engine(), "655", c.work_indicators);
-    Access::SetTopicalSourceCode(engine(), c.topical);
-    EXPECT_EQ(Access::DoIndicatorsMatch(engine(), "655", " 7", c.text), c.fits);
-    EXPECT_EQ(Access::OldGenreSource(engine()), c.derived);
+    engine().OldAuthoritySubjectSystemCode(c.code);
+    engine().TreatFormGenreAsTopical(c.form_genre_as_topical);
+    ASSERT_EQ(Access::Prepare(engine()), 0);
+    Access::SetWork(engine(), "X51", "XX");
+    EXPECT_EQ(Access::DoIndicatorsMatch(engine(), c.tag, c.indicators, D(c.text)), c.fits);
   }
 }
 

@@ -93,9 +93,6 @@ struct MarcCorrClassUtf8TestAccess {
     e.work_old_indicators_ = std::move(old_indicators);
   }
   static const std::string& WorkOldIndicators(const MarcCorrClassUtf8& e) { return e.work_old_indicators_; }
-  static const std::string& OldGenreSource(const MarcCorrClassUtf8& e) { return e.prep_.old_genre_source; }
-  static void SetOldGenreSource(MarcCorrClassUtf8& e, std::string v) { e.prep_.old_genre_source = std::move(v); }
-  static void SetTopicalSourceCode(MarcCorrClassUtf8& e, std::string v) { e.topical_source_code_ = std::move(v); }
 
   // The heading passes' helpers.
   using FieldChange = MarcCorrClassUtf8::FieldChange;

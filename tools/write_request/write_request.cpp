@@ -379,7 +379,8 @@ std::string RequestHelp() {
     line += line.size() < 44 ? std::string(44 - line.size(), ' ') : " ";
     h += line + o.help + "\n";
   }
-  h += "Subject system codes, and the fields they name (their second indicator):\n"
+  h += "Subject system codes, and the subject fields they name in every mode (their second\n"
+       "indicator; a 655 under 7 with the code's own source in $2 belongs to it too):\n"
        "  a  Library of Congress Subject Headings (0)\n"
        "  b  LC subject headings for children's literature (1)\n"
        "  c  Medical Subject Headings (2)\n"
@@ -390,7 +391,7 @@ std::string RequestHelp() {
        "  r  Art and Architecture Thesaurus (7 with $2aat)\n"
        "  s  Sears List of Subject Headings (7 with $2sears)\n"
        "  zSOURCE, z/SOURCE  the source code SOURCE (7 with $2SOURCE): zlcgft, z/fast, zlocal\n"
-       "  *  any subject system\n"
+       "  *  any subject system (the only code that takes second indicator 4)\n"
        "Any other code is refused.\n";
   h += "[Booleans] SubdivisionsCanFloat is always FALSE; [General] Style and\n"
        "[Signature] Closed are written by the writer.\n"
