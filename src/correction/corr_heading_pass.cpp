@@ -76,15 +76,21 @@ bool OnlyControlledSubfieldsFollow(std::string_view next_code, std::string_view 
 }  // namespace
 
 bool MarcCorrClassUtf8::ChangeSubjectSource(std::string& text, char new_indicator) const {
-  if (prep_.old_subject_indicator != "7") {
-    text += prep_.new_subject_source;
-    return true;
-  }
   // The field's thesaurus is its first $2, read as the indicator rule reads
   // it; what follows that subfield (an identifier, the institution it
   // applies to) is the field's and stays.
   const internal::SourceSubfield source = internal::FirstSourceSubfield(text);
-  if (source.at == std::string::npos || Mark('2') + source.code != prep_.old_subject_source) return false;
+  const bool sourced = source.at != std::string::npos;
+  if (prep_.old_subject_indicator != "7") {
+    // A genre/form term of the old system may name it in its $2 ("lcsh"
+    // under 7), which gives way to the new source as a named one does.
+    if (!sourced || prep_.old_genre_source.empty() || source.code != prep_.old_genre_source) {
+      text += prep_.new_subject_source;
+      return true;
+    }
+  } else if (!sourced || Mark('2') + source.code != prep_.old_subject_source) {
+    return false;
+  }
   if (!prep_.new_subject_source.empty()) {
     text.replace(source.at, source.end - source.at, prep_.new_subject_source);
   } else if (new_indicator != '7' && new_indicator != 'X') {

@@ -296,6 +296,13 @@ TEST_F(HeadingPass, ANewSubjectSystemRewritesTheSourceAndIndicator) {
   engine().NewAuthoritySubjectSystemCode("a");
   EXPECT_EQ(Subject("650  7 $aCats$2local"), "650  0 $aFelines.");
   EXPECT_EQ(Subject("650  7 $aCats$2other"), "650  7 $aCats$2other");
+
+  // An LCSH genre term under 7 names its thesaurus in $2: the new source
+  // takes that $2's place, as it takes a named source's.
+  Define("155", "$aFantasy fiction", "155", "$aFantasy fiction");
+  engine().NewAuthoritySubjectSystemCode("zlcgft");
+  EXPECT_EQ(Subject("655  7 $aFantasy fiction.$2lcsh"), "655  7 $aFantasy fiction.$2lcgft");
+  EXPECT_EQ(Subject("655  0 $aFantasy fiction."), "655  7 $aFantasy fiction.$2lcgft");
 }
 
 // A local genre heading moved to another thesaurus: every field the
