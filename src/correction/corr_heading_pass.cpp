@@ -144,6 +144,7 @@ struct MarcCorrClassUtf8::ExaminedField {
   std::string found_text;
   std::string field_tag;   // for vernacular data the tag its $6 links to
   std::string compared;    // from the first $a, a 1XX joined with the title
+  std::string linkage;     // the subfields before the first $a ($6, $3), logged with the field
   std::string snapshot;    // field tag, indicators and compared as found
   std::string indicators;  // the nonfiling count made "0"; later the new ones
   int nonfiling = 0;
@@ -235,7 +236,7 @@ void MarcCorrClassUtf8::HeadingPassExamineField(int index, int& result) {
     const int added = record_->FldPointer();
     CleanUpAfterFieldChange(f.saved, added, f.tag, f.indicators, new_text);
     record_->FldPointer(f.saved);
-    AddLogMessage(f.field_tag, f.found_indicators, f.logged_old, f.tag, f.indicators, new_text);
+    AddLogMessage(f.field_tag, f.found_indicators, f.linkage + f.logged_old, f.tag, f.indicators, new_text);
   } else if (f.tag + f.indicators + new_text != f.snapshot || f.name_title) {
     result = kRecordChanged;
     f.control_number = control_number;
@@ -254,6 +255,7 @@ bool MarcCorrClassUtf8::ReadExaminedField(ExaminedField& f) {
   const std::size_t first_a = f.found_text.find(Mark('a'));
   if (first_a == std::string::npos) return false;
   f.compared = f.found_text.substr(first_a);
+  f.linkage = f.found_text.substr(0, first_a);
   f.snapshot = f.field_tag + f.found_indicators + f.compared;
 
   f.indicators = f.found_indicators;
@@ -380,7 +382,7 @@ void MarcCorrClassUtf8::DeleteMatchedField(const ExaminedField& f) {
   const std::vector<int> order = FieldsInOrderNow();
   record_->FldPointer(f.saved);
   DeleteWithPartner();
-  AddLogMessage(f.field_tag, f.found_indicators, f.logged_old, "...", "...", "  <entire field removed>");
+  AddLogMessage(f.field_tag, f.found_indicators, f.linkage + f.logged_old, "...", "...", "  <entire field removed>");
   if (f.tag.starts_with("1")) {
     // Without its name main entry the 245 files under its title.
     bool after = false;
@@ -485,6 +487,8 @@ void MarcCorrClassUtf8::RemoveSingleGeographicSubdivision(const std::string& tag
 }
 
 void MarcCorrClassUtf8::RewriteMatchedField(ExaminedField& f, std::string new_text, const std::string& title_part) {
+  // A 430 is only ever computed for a record's own 440, which keeps its
+  // tag (and the log says so).
   const std::string written_tag = f.tag == "430" ? "440" : f.tag;
   record_->FldPointer(f.saved);
   if (!vernacular_data_) {
@@ -517,13 +521,16 @@ void MarcCorrClassUtf8::RewriteMatchedField(ExaminedField& f, std::string new_te
   if (!new_title.empty() && record_->FldFindFirst("245")) FileNewUniformTitle(new_title);
   CleanUpAfterFieldChange(f.saved, -1, f.tag, f.indicators, new_text);
   record_->FldPointer(f.saved);
+  // The field as it stands now, with the linkage it kept.
   std::string logged_new = new_text;
   if (record_->FldDeleted()) {
     logged_new = kDuplicateMarker;
-  } else if (f.name_title && !title_part.empty()) {
-    logged_new += Mark('t') + title_part;
+  } else {
+    const std::string now = record_->FldText();
+    logged_new.insert(0, now.substr(0, std::min(now.find(Mark('a')), now.size())));
+    if (f.name_title && !title_part.empty()) logged_new += Mark('t') + title_part;
   }
-  AddLogMessage(f.field_tag, f.found_indicators, f.logged_old, f.tag, f.indicators, logged_new);
+  AddLogMessage(f.field_tag, f.found_indicators, f.linkage + f.logged_old, written_tag, f.indicators, logged_new);
 }
 
 void MarcCorrClassUtf8::FileNewUniformTitle(const std::string& new_title) {

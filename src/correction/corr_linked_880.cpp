@@ -4,6 +4,8 @@
 // for review. Each member leaves the current field and subfield as found.
 #include "correction/marc_corr_class_utf8.h"
 
+#include <algorithm>
+
 #include "correction/corr_internal.h"
 
 namespace quillmend::correction {
@@ -98,15 +100,16 @@ void MarcCorrClassUtf8::SetPartnerIndicators(std::string_view indicators) {
   record_->SfdPointer(subfield);
 }
 
-void MarcCorrClassUtf8::SetPartnerIndicatorsAsGiven(std::string_view indicators) {
+bool MarcCorrClassUtf8::SetPartnerIndicatorsAsGiven(std::string_view indicators) {
   const int partner = Find880Partner();
-  if (partner < 0) return;
+  if (partner < 0) return false;
   const int field = record_->FldPointer();
   const int subfield = record_->SfdPointer();
   record_->FldPointer(partner);
   record_->FldInd(indicators);
   record_->FldPointer(field);
   record_->SfdPointer(subfield);
+  return true;
 }
 
 void MarcCorrClassUtf8::RetagPartnerLink(std::string_view tag) {
@@ -132,6 +135,61 @@ void MarcCorrClassUtf8::GiveControlNumberToPartner() {
   const std::string text = record_->FldText();
   const std::string numbered = internal::WithControlNumber(text, heading_control_number_);
   if (numbered != text) record_->FldText(numbered);
+  record_->FldPointer(field);
+  record_->SfdPointer(subfield);
+}
+
+void MarcCorrClassUtf8::ChangeSubdivisionsOfPartner(std::string_view form_before, std::string_view matched,
+                                                    std::string_view new_text, bool can_follow) {
+  if (!FirstSix(*record_).starts_with("880-")) return;
+  const int partner = Find880Partner();
+  if (partner < 0 || !can_follow) {
+    linked_880_needs_review_ = true;
+    return;
+  }
+  const auto subdivision = [](char code) { return code == 'v' || code == 'x' || code == 'y' || code == 'z'; };
+  std::size_t place = 0;
+  for (const internal::TextSubfield& s : internal::SubfieldsOf(form_before))
+    if (subdivision(s.code)) ++place;
+  const auto count = static_cast<std::size_t>(std::count(matched.begin(), matched.end(), kDelimiter));
+
+  const int field = record_->FldPointer();
+  const int subfield = record_->SfdPointer();
+  record_->FldPointer(partner);
+  const std::string partner_text = record_->FldText();
+  const std::vector<internal::TextSubfield> own = internal::SubfieldsOf(partner_text);
+  std::vector<std::size_t> subdivisions;
+  for (std::size_t i = 0; i < own.size(); ++i)
+    if (subdivision(own[i].code)) subdivisions.push_back(i);
+  // The partner's subfields in the field's place, one run of them.
+  const bool placed = count > 0 && place + count <= subdivisions.size() &&
+                      subdivisions[place + count - 1] - subdivisions[place] + 1 == count;
+  const std::size_t first = placed ? subdivisions[place] : 0;
+  const std::size_t last = placed ? first + count - 1 : 0;
+  const auto piece = [](char code, std::string_view text) {
+    return code == '\0' ? std::string(text) : internal::Mark(code) + std::string(text);
+  };
+  std::string stretch;
+  for (std::size_t i = first; placed && i <= last; ++i) stretch += piece(own[i].code, own[i].text);
+  if (!placed || StandardFieldNormalization(stretch, true) != matched) {
+    linked_880_needs_review_ = true;
+  } else {
+    std::string rebuilt;
+    for (std::size_t i = 0; i < first; ++i) rebuilt += piece(own[i].code, own[i].text);
+    // The partner's closing mark goes with the replacement, or, when the
+    // subfields are removed, to the subfield before them.
+    const std::string_view mark = ClosingMark(own[last].text);
+    const std::vector<internal::TextSubfield> added =
+        new_text.empty() ? std::vector<internal::TextSubfield>() : internal::SubfieldsOf(new_text);
+    if (added.empty() && first > 0 && common::IsAsciiLetter(static_cast<unsigned char>(own[first - 1].code)) &&
+        ClosingMark(own[first - 1].text).empty())
+      rebuilt += mark;
+    for (std::size_t j = 0; j < added.size(); ++j)
+      rebuilt += piece(added[j].code, j + 1 < added.size() ? std::string(added[j].text)
+                                                            : WithClosingMark(added[j].text, mark));
+    for (std::size_t i = last + 1; i < own.size(); ++i) rebuilt += piece(own[i].code, own[i].text);
+    if (rebuilt != partner_text) record_->FldText(rebuilt);
+  }
   record_->FldPointer(field);
   record_->SfdPointer(subfield);
 }

@@ -1,9 +1,8 @@
 // Untraced series statements in a series correction: a statement of a 490
-// with first indicator "0" that names the old series is traced (it stays,
-// in a 490 with first indicator "1", and a series added entry with the new
-// heading is added); one that already reads as the new series becomes the
-// old-style series field that is statement and added entry at once.
-// Statements that name neither stay untraced.
+// with first indicator "0" that names the old series, or already reads as
+// the new one, is traced: it stays, in a 490 with first indicator "1", and
+// a series added entry of the new heading with the statement's numbering
+// is added. Statements that name neither stay untraced.
 #include "correction/marc_corr_class_utf8.h"
 
 #include "common/misc_non_utf8.h"
@@ -59,66 +58,59 @@ MarcCorrClassUtf8::SeriesNaming MarcCorrClassUtf8::FindSeriesInStatement(const s
   return f;
 }
 
-std::string MarcCorrClassUtf8::OldStyleSeriesText(const std::string& tag, const SeriesNaming& named,
-                                                  const std::string& issn) const {
-  std::string text = tag == "440" && !named.article.empty()
-                         ? Mark('a') + named.article + prep_.new_field.substr(std::min<std::size_t>(2, prep_.new_field.size()))
-                         : prep_.new_field;
-  std::string value;
-  const auto append = [&](const std::string& v, std::string_view code) {
-    if (v.empty()) return;
-    value = v;
-    text = AppendRestWithPunctuation(tag, text, value, code, false, true);
-  };
-  if (isbd_punctuation_) {
-    append(issn, "x");
-    append(named.numbering, "v");
-  } else {
-    append(named.numbering, "v");
-    append(issn, "x");
-  }
-  return text;
+std::string MarcCorrClassUtf8::SeriesAddedEntryText(const std::string& tag, const SeriesNaming& named) const {
+  std::string text = prep_.new_field;
+  std::string numbering = named.numbering;
+  if (!numbering.empty()) text = AppendRestWithPunctuation(tag, text, numbering, "v", false, false);
+  // The request's captions are the heading's, as in the entries the
+  // heading pass changes.
+  if (!prep_.old_caption_pattern.empty() || !prep_.new_caption_pattern.empty()) RecaptionSeriesNumbering(tag, text);
+  std::string none;
+  return AppendRestWithPunctuation(tag, text, none, "", false, false);
 }
 
 int MarcCorrClassUtf8::PrivateMarcCorrection_Special490Handling(int& lPtr, std::string_view sInField,
                                                                 int& iReturnCode) {
   const std::string a_mark = Mark('a');
-  if (!sInField.starts_with(a_mark)) return iReturnCode;
+  // The statements begin at the first $a; only a linkage ($6) or other
+  // numeric subfields may stand before it, and they stay with the 490 that
+  // is rewritten in place.
+  const std::size_t first_a = sInField.find(a_mark);
+  if (first_a == std::string_view::npos) return iReturnCode;
+  if (first_a > 0)
+    for (const internal::TextSubfield& lead : internal::SubfieldsOf(sInField.substr(0, first_a)))
+      if (!common::IsAsciiDigit(static_cast<unsigned char>(lead.code))) return iReturnCode;
   const std::string added_tag = "8" + work_new_tag_.substr(std::min<std::size_t>(1, work_new_tag_.size()), 2);
-  std::string old_style_tag = "4" + added_tag.substr(1);
-  if (old_style_tag == "430") old_style_tag = "440";
 
   const std::string original(sInField);
   record_->FldPointer(lPtr);
   const std::string original_indicators = record_->FldInd();
+  const bool linked = record_->SfdFindFirst("6") && record_->SfdText().starts_with("880-");
+  record_->FldPointer(lPtr);
   bool rewritten = false;
-  bool changed = false;
+  bool split = false;  // the statements now stand in more than one 490
   std::string remainder;
   // Every field this writes is logged, so that the record is handed back.
-  const auto write = [&](std::string_view tag, std::string_view indicators, const std::string& text) {
-    if (!rewritten) {
-      record_->FldPointer(lPtr);
-      record_->FldChange(tag, indicators, text);
-      lPtr = record_->FldPointer();
-      AddLogMessage("490", original_indicators, original, tag, indicators, text);
-    } else {
-      record_->FldAdd(tag, indicators, text, false);
-      AddLogMessage(tag, indicators, text, "...", "...", "<new field added>");
-      record_->FldPointer(lPtr);
-    }
-    rewritten = true;
-  };
   const auto add = [&](std::string_view tag, std::string_view indicators, const std::string& text) {
     record_->FldAdd(tag, indicators, text, false);
     AddLogMessage(tag, indicators, text, "...", "...", "<new field added>");
     record_->FldPointer(lPtr);
   };
-  const auto changed_something = [&] {
-    changed = true;
-    if (iReturnCode < kRecordUnreadable) iReturnCode = kRecordChanged;
+  const auto trace = [&](const std::string& kept) {
+    if (rewritten) {
+      split = true;
+      add("490", "1 ", kept);
+      return;
+    }
+    record_->FldPointer(lPtr);
+    if (!SetPartnerIndicatorsAsGiven("1 ") && linked) linked_880_needs_review_ = true;
+    record_->FldChange("490", "1 ", kept);
+    lPtr = record_->FldPointer();
+    AddLogMessage("490", original_indicators, original, "490", "1 ", record_->FldText());
+    rewritten = true;
   };
 
-  std::string statements(sInField.substr(2));
+  std::string statements(sInField.substr(first_a + 2));
   while (!statements.empty()) {
     std::string head;
     common::SplitAtSeparator(statements, head, a_mark);
@@ -135,57 +127,38 @@ int MarcCorrClassUtf8::PrivateMarcCorrection_Special490Handling(int& lPtr, std::
         a_text = Trimmed(std::string_view(a_text).substr(0, semicolon));
       }
     }
-    std::string issn;
-    if (record_->ExtractSubfield(subfields, "x", issn) == 0) issn.clear();
     const std::string form = Trimmed(record_->NormString(a_text, true, "V"));
-
-    if (form.empty()) {
+    // A statement of the old series is traced, and so is one that already
+    // reads as the new: the statement stays as transcribed, the added entry
+    // carries the heading and the numbering (an ISSN only identifies the
+    // statement).
+    SeriesNaming named;
+    if (!form.empty()) {
+      named = FindSeriesInStatement(form, a_text, numbering, prep_.prepared_old_text);
+      if (named.kind == '\0') named = FindSeriesInStatement(form, a_text, numbering, prep_.new_comparison_form);
+    }
+    if (named.kind == '\0') {
       remainder += kept;
       continue;
     }
-    const SeriesNaming old_series = FindSeriesInStatement(form, a_text, numbering, prep_.prepared_old_text);
-    if (old_series.kind != '\0') {
-      // The 8XX is written without the article, with the working new
-      // indicators' second indicator as its nonfiling count.
-      std::string indicators = work_new_indicators_;
-      if (old_series.kind != 'a' && added_tag != "830") indicators = std::string(1, CharAt(work_new_indicators_, 0)) + " ";
-      write("490", "1 ", kept);
-      std::string none;
-      std::string text;
-      if (old_series.kind == 'c') {
-        std::string value = old_series.numbering;
-        text = AppendRestWithPunctuation(added_tag, prep_.new_field, value, "v", false, false);
-      } else {
-        text = AppendRestWithPunctuation(added_tag, prep_.new_field, none, "", false, old_series.kind == 'b');
-        if (old_series.kind == 'b' && !old_series.numbering.empty()) text += Mark('v') + old_series.numbering;
-      }
-      add(added_tag, indicators, text);
-      changed_something();
-      continue;
-    }
-    const SeriesNaming new_series = FindSeriesInStatement(form, a_text, numbering, prep_.new_comparison_form);
-    if (new_series.kind != '\0') {
-      std::string indicators;
-      if (old_style_tag == "440") {
-        indicators = " " + std::to_string(record_->LengthInCharacters(new_series.article));
-      } else {
-        indicators = std::string(1, CharAt(work_new_indicators_, 0)) + "0";
-      }
-      if (indicators.size() == 2) {
-        write(old_style_tag, indicators, OldStyleSeriesText(old_style_tag, new_series, issn));
-        changed_something();
-        continue;
-      }
-    }
-    remainder += kept;
+    // The 8XX is written without the article, with the working new
+    // indicators' second indicator as its nonfiling count.
+    std::string indicators = work_new_indicators_;
+    if (named.kind != 'a' && added_tag != "830") indicators = std::string(1, CharAt(work_new_indicators_, 0)) + " ";
+    trace(kept);
+    add(added_tag, indicators, SeriesAddedEntryText(added_tag, named));
+    if (iReturnCode < kRecordUnreadable) iReturnCode = kRecordChanged;
   }
 
   if (remainder.empty() && !rewritten) {
     record_->FldPointer(lPtr);
     record_->FldDelete();
-  } else if (!remainder.empty() && changed) {
+  } else if (!remainder.empty() && rewritten) {
+    split = true;
     add("490", "0 ", remainder);
   }
+  // A partner holds every statement of its 490: it cannot follow a split.
+  if (linked && split) linked_880_needs_review_ = true;
   return iReturnCode;
 }
 

@@ -207,6 +207,14 @@ bool MarcCorrClassUtf8::ChangeMatchedSubdivisions(const SubdivisionSearch& s, co
       result = kRecordChanged;
       return true;
     default: {
+      // The linkage and other numeric subfields at the head stay there: the
+      // heading's own first subfield is the one recoded.
+      std::size_t head = 0;
+      while (head + 1 < prefix.size() && prefix[head] == kDelimiter &&
+             common::IsAsciiDigit(static_cast<unsigned char>(prefix[head + 1])))
+        head = std::min(prefix.find(kDelimiter, head + 2), prefix.size());
+      const std::string leading = prefix.substr(0, head);
+      prefix.erase(0, head);
       if (prefix.size() >= 2) {
         if (tag == "651") prefix[1] = 'z';
         if (tag == "650") prefix[1] = 'x';
@@ -215,13 +223,19 @@ bool MarcCorrClassUtf8::ChangeMatchedSubdivisions(const SubdivisionSearch& s, co
         if (i < work_new_tag_.size() && work_new_tag_[i] != 'X') SetCharAt(new_tag, i, work_new_tag_[i]);
       // With can-follow the moved subdivisions come after the heading
       // they were taken out of.
-      changed = prep_.prepared_new_field + prefix + moved;
+      changed = leading + prep_.prepared_new_field + prefix + moved;
       break;
     }
   }
   std::string work;
+  const int logged = LogMessageCount();
   PrivateMarcCorrectionSubdivisionOnlyEndgame(changed, work, result, rest, tag + indicators + text, new_tag,
                                               indicators, tag, indicators, text);
+  // A new heading or moved places are no change a partner in another
+  // script can be given without knowing it.
+  if (LogMessageCount() > logged)
+    ChangeSubdivisionsOfPartner(std::string_view(form).substr(0, at), std::string_view(form).substr(at, s.find.size()),
+                                s.action == 0 ? s.new_text : std::string_view(), s.action != 3 && moved.empty());
   if (s.action == 0) {
     for (const MultipleExtensionEntry& entry : prep_.multiple_extensions) {
       const std::string candidate = prefix_as_found + entry.Field + rest_as_found;

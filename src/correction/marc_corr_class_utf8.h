@@ -377,9 +377,9 @@ class MarcCorrClassUtf8 {
   // ======================================================================
 
   // Traces the statements of an untraced 490 (at field index `lPtr`, text
-  // `sInField`) that name the old series, or turns one that already reads
-  // as the new series into the old-style series field. Returns
-  // `iReturnCode`, set to 0 when something changed and it was below 10.
+  // `sInField`) that name the old series or already read as the new one.
+  // Returns `iReturnCode`, set to 0 when something changed and it was
+  // below 10.
   int PrivateMarcCorrection_Special490Handling(int& lPtr, std::string_view sInField, int& iReturnCode);
 
  private:
@@ -614,13 +614,23 @@ class MarcCorrClassUtf8 {
 
   // Linked 880 fields (corr_linked_880.cpp)
   void SetPartnerIndicators(std::string_view indicators);
-  // The partner's indicators become `indicators` whatever its tag.
-  void SetPartnerIndicatorsAsGiven(std::string_view indicators);
+  // The partner's indicators become `indicators` whatever its tag; false
+  // when there is no partner.
+  bool SetPartnerIndicatorsAsGiven(std::string_view indicators);
   void RetagPartnerLink(std::string_view tag);
   void CopyCodedSubfieldsToPartner(std::string& old_text);
   // The partner is identified by the request's control number as its
   // changed field is (`internal::WithControlNumber`).
   void GiveControlNumberToPartner();
+  // The subdivision pass's change of the current field made in its
+  // partner too: `matched` (the comparison form of the subfields the change
+  // replaced, `new_text` their replacement, "" for a removal) stands after
+  // `form_before` in the field's comparison form. The partner follows when
+  // it holds subfields of that form in the same place among its $v $x $y
+  // $z; otherwise, or when `can_follow` is false, the record is marked for
+  // review.
+  void ChangeSubdivisionsOfPartner(std::string_view form_before, std::string_view matched,
+                                   std::string_view new_text, bool can_follow);
   void ExtractCodedSubfields(std::string& text, std::string_view codes, std::string& found_codes,
                              std::string& found_texts) const;
   // The index of the current field's 880 partner, -1 when none; the
@@ -704,9 +714,9 @@ class MarcCorrClassUtf8 {
   // names the series whose comparison form is `heading`.
   SeriesNaming FindSeriesInStatement(const std::string& form, const std::string& a_text,
                                      const std::string& numbering, const std::string& heading);
-  // The old-style series field's text of the new heading, with the
-  // statement's article, numbering and ISSN.
-  std::string OldStyleSeriesText(const std::string& tag, const SeriesNaming& named, const std::string& issn) const;
+  // The series added entry (tag `tag`) of the new heading with the
+  // statement's numbering, ending with a full stop.
+  std::string SeriesAddedEntryText(const std::string& tag, const SeriesNaming& named) const;
 
   // Heading-pass checks (corr_checks.cpp)
   bool IsLinkedVernacularField(std::string_view tags);

@@ -49,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, Golden,
                                            "identifiers_subdivision", "identifiers_revised_in_place",
                                            "precomposed_definition_880", "name_gains_closing_date_880",
                                            "traced_series_880", "mislabelled_record_passed_over",
-                                           "place_name_each_thesaurus"));
+                                           "place_name_each_thesaurus", "subdivision_880_partner",
+                                           "series_statement_numbering"));
 
 // The tool reads what the application's retrieval would hand over: a
 // MARCXML record element becomes a record, and what the file reader said of

@@ -197,6 +197,101 @@ TEST_F(HeadingPass, ATracedSeriesStatementKeepsItsPartnerLinked) {
   EXPECT_EQ(o.fields[2], "880 1  $6490-05/(N$a<D0><A1><D0><B5><D1><80><D0><B8><D1><8F> ;$vv. 5");
 }
 
+// Series statements traced in a series correction, whole records after the
+// change: the statement stays as transcribed in a traced 490 (its ISSN with
+// it), the added entry carries the new heading and the statement's
+// numbering, a partner follows its 490, and no field becomes a 440.
+TEST_F(HeadingPass, ATracedSeriesStatementKeepsItsNumberingAndNoFieldBecomesA440) {
+  struct Case {
+    std::string what;
+    std::string old_field, new_field;
+    std::vector<std::string> lines;  // after 001, 008 and 245
+    int result;
+    std::vector<std::string> fields;  // after 008 and 245
+    bool romanization = false;
+    bool merge_numbering = false;
+    std::string_view leader = marc::testing::kBibLeader;
+  };
+  const std::string everyman = "$aEveryman's library";
+  const std::string everyman_new = "$aEveryman's library (London, England)";
+  const std::string pelican = "$aPelican history of art";
+  const std::string pelican_new = "$aYale University Press Pelican history of art";
+  const std::vector<Case> cases = {
+      {"(a) the statement is the heading, with its numbering", everyman, everyman_new,
+       {"490 0  $aEveryman's library ;$vno. 22"}, 0,
+       {"490 1  $aEveryman's library ;$vno. 22", "830  0 $aEveryman's library (London, England) ;$vno. 22."}},
+      {"(a) in a record without ISBD punctuation", everyman, everyman_new, {"490 0  $aEveryman's library,$vno. 22"},
+       0, {"490 1  $aEveryman's library,$vno. 22", "830  0 $aEveryman's library (London, England),$vno. 22."}, false,
+       false, "00000nam a2200000   4500"},
+      {"(a) with an ISSN, which stays in the statement", everyman, everyman_new,
+       {"490 0  $aEveryman's library,$x0071-3333 ;$vno. 22"}, 0,
+       {"490 1  $aEveryman's library,$x0071-3333 ;$vno. 22",
+        "830  0 $aEveryman's library (London, England) ;$vno. 22."}},
+      {"(b) an article before the heading", pelican, pelican_new, {"490 0  $aThe Pelican history of art ;$vZ13"},
+       0, {"490 1  $aThe Pelican history of art ;$vZ13", "830  0 $aYale University Press Pelican history of art ;$vZ13."}},
+      {"(c) an article and the numbering in the statement's text", pelican, pelican_new,
+       {"490 0  $aThe Pelican history of art no. 13"}, 0,
+       {"490 1  $aThe Pelican history of art no. 13",
+        "830  0 $aYale University Press Pelican history of art ;$vno. 13."}},
+      {"a statement that already reads as the new heading", pelican, pelican_new,
+       {"490 0  $aYale University Press Pelican history of art,$x0553-4747 ;$v38"}, 0,
+       {"490 1  $aYale University Press Pelican history of art,$x0553-4747 ;$v38",
+        "830  0 $aYale University Press Pelican history of art ;$v38."}},
+      {"the new heading after an article", pelican, pelican_new,
+       {"490 0  $aThe Yale University Press Pelican history of art"}, 0,
+       {"490 1  $aThe Yale University Press Pelican history of art",
+        "830  0 $aYale University Press Pelican history of art."}},
+      {"a statement with an 880 partner", "$aLiteraturnye pamiatniki",
+       "$aLiteraturnye pamiatniki (Akademiia nauk SSSR)",
+       {"490 0  $6880-04$aLiteraturnye pamiatniki", "880 0  $6490-04/(N$aЛитературные памятники"}, 0,
+       {"490 1  $6880-04$aLiteraturnye pamiatniki", "880 1  $6490-04/(N$aЛитературные памятники",
+        "830  0 $aLiteraturnye pamiatniki (Akademiia nauk SSSR)"}},
+      {"two statements, one of the series", everyman, everyman_new,
+       {"490 0  $aEveryman's library ;$vno. 22$aEveryman's library. Poetry and the drama"}, 0,
+       {"490 1  $aEveryman's library ;$vno. 22", "830  0 $aEveryman's library (London, England) ;$vno. 22.",
+        "490 0  $aEveryman's library. Poetry and the drama"}},
+      {"two statements and a partner, which cannot follow them both", everyman, everyman_new,
+       {"490 0  $6880-02$aEveryman's library ;$vno. 22$aEveryman's library. Poetry and the drama",
+        "880 0  $6490-02/(N$aБиблиотека Эвримен ;$vno. 22$aПоэзия"},
+       2,
+       {"490 1  $6880-02$aEveryman's library ;$vno. 22", "880 1  $6490-02/(N$aБиблиотека Эвримен ;$vno. 22$aПоэзия",
+        "830  0 $aEveryman's library (London, England) ;$vno. 22.",
+        "490 0  $aEveryman's library. Poetry and the drama"}},
+      {"a record's own 440 romanized in place", "$aBiblioteka poeta", "$aBiblioteka poėta",
+       {"440  0 $aBiblioteka poeta ;$v12"}, 0, {"440  0 $aBiblioteka poe\xCC\x87ta ;$v12"}, true},
+      {"a record's own 440 with its number moved into $v", "$aAnnals of mathematics studies",
+       "$aAnnals of mathematics studies", {"440  0 $aAnnals of mathematics studies.$nno. 76"}, 0,
+       {"440  0 $aAnnals of mathematics studies ;$vno. 76"}, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Define("130", c.old_field, "130", c.new_field);
+    engine().AuthoritySeriesCode("a");
+    engine().RomanizationChange(c.romanization);
+    engine().MoveTerminalNOrPToV(c.merge_numbering);
+    const std::vector<std::string> head = {"008 850614s1985    enka     b    001 0 eng  ", "245 10 $aA title."};
+    std::vector<std::string> lines = {"001 ocm12345678"};
+    lines.insert(lines.end(), head.begin(), head.end());
+    lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+    const Outcome o = Run(lines, c.leader);
+    EXPECT_EQ(o.result, c.result);
+    std::vector<std::string> expected;
+    for (const std::string& line : head) expected.push_back(line.substr(0, 7) + Show(D(line.substr(7))));
+    for (const std::string& line : c.fields) expected.push_back(line.substr(0, 7) + Show(D(line.substr(7))));
+    expected.erase(expected.begin());  // the 008, a control field
+    EXPECT_EQ(o.fields, expected);
+  }
+}
+
+// A uniform-title request outside series mode changes a record's own 440
+// in place; the log names the tag the field keeps.
+TEST_F(HeadingPass, ARecordsOwn440ChangedInPlaceIsLoggedAsA440) {
+  Define("130", "$aOld series", "130", "$aNew series");
+  const Outcome o = Run({"001 ocm00000003", "245 10 $aA title.", "440  0 $aOld series ;$vv. 5"});
+  EXPECT_EQ(o.fields, (std::vector<std::string>{"245 10 $aA title.", "440  0 $aNew series ;$vv. 5"}));
+  EXPECT_EQ(o.log, std::vector<std::string>{"440| 0|$aOld series ;$vv. 5 -> 440| 0|$aNew series ;$vv. 5"});
+}
+
 // A definition typed with precomposed letters is taken in the decomposed
 // form the record holds: the changed field holds one form only, and its
 // 880 partner is brought in line.

@@ -4,6 +4,8 @@
 // switches and the further headings, each with its change log.
 #include "correction/marc_corr_class_utf8.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "correction/corr_test_util.h"
@@ -65,6 +67,66 @@ TEST_F(SubdivisionPass, RemovesRecodesAndDeletes) {
   o = Run({"001 1", "650  0 $6880-01$aChurch$xHistory", "880  0 $6650-01$aVernacular$xHistory"});
   EXPECT_EQ(o.result, 0);
   EXPECT_TRUE(o.fields.empty());
+}
+
+// The changed field's 880 partner takes the same change where it holds the
+// old subdivision in the same place among its $v $x $y $z, with its own
+// closing mark; a partner that cannot follow marks the record for review.
+// "~" stands for the "$" of a $6's script code ("/$1" CJK).
+TEST_F(SubdivisionPass, TheLinked880TakesTheSameChangeOrAsksForReview) {
+  const auto literal_dollars = [](std::string text) {
+    std::replace(text.begin(), text.end(), '~', '$');
+    return text;
+  };
+  const std::string field = "651  0 $6880-04$aHanda-shi (Japan)$xHistory$xSources.";
+  const std::string partner = "880  4 $6651-04/~1$a半田市 (Japan)$xHistory$xSources.";
+  struct Case {
+    std::string what;
+    int action;
+    std::vector<std::string> lines;
+    int result;
+    std::vector<std::string> fields;
+  };
+  const std::vector<Case> cases = {
+      {"the partner holds the subdivision as the field does", 0, {field, partner}, 0,
+       {"651  0 $6880-04$aHanda-shi (Japan)$xHistory$vSources.",
+        "880  4 $6651-04/~1$a半田市 (Japan)$xHistory$vSources."}},
+      {"the partner's subdivisions are in its own script", 0,
+       {field, "880  4 $6651-04/~1$a半田市 (Japan)$x歴史$x史料."}, 2,
+       {"651  0 $6880-04$aHanda-shi (Japan)$xHistory$vSources.",
+        "880  4 $6651-04/~1$a半田市 (Japan)$x歴史$x史料."}},
+      {"the partner holds the subdivision in another place", 0,
+       {field, "880  4 $6651-04/~1$a半田市 (Japan)$xSources."}, 2,
+       {"651  0 $6880-04$aHanda-shi (Japan)$xHistory$vSources.", "880  4 $6651-04/~1$a半田市 (Japan)$xSources."}},
+      {"the link names no partner", 0, {field}, 2, {"651  0 $6880-04$aHanda-shi (Japan)$xHistory$vSources."}},
+      {"the subdivision removed", 1, {field, partner}, 0,
+       {"651  0 $6880-04$aHanda-shi (Japan)$xHistory.", "880  4 $6651-04/~1$a半田市 (Japan)$xHistory."}},
+      {"a new heading built around the field", 3, {field, partner}, 2,
+       {"650  0 $6880-04$aSources$zHanda-shi (Japan)$xHistory.", partner}},
+      {"an identifier after the subdivision", 0,
+       {"650  0 $6880-02$aChurch history$xSources.$0http://id.loc.gov/authorities/subjects/sh99001468",
+        "880  4 $6650-02/~1$a教会史$xSources.$0http://id.loc.gov/authorities/subjects/sh99001468"},
+       0,
+       {"650  0 $6880-02$aChurch history$vSources.$0http://id.loc.gov/authorities/subjects/sh99001468",
+        "880  4 $6650-02/~1$a教会史$vSources.$0http://id.loc.gov/authorities/subjects/sh99001468"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.action == 1) {
+      Define("180", "$xSources", "", "", 1);
+    } else {
+      Define("180", "$xSources", c.action == 3 ? "150" : "185", c.action == 3 ? "$aSources" : "$vSources", c.action);
+    }
+    std::vector<std::string> lines = {"001 ocm45209817"};
+    lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+    const Outcome o = ApplyTo(literal_dollars(BuildRecord(lines)));
+    EXPECT_EQ(o.result, c.result);
+    std::vector<std::string> expected;
+    for (const std::string& line : c.fields)
+      expected.push_back(line.substr(0, 7) + literal_dollars(Show(D(line.substr(7)))));
+    EXPECT_EQ(o.fields, expected);
+    EXPECT_EQ(o.log.size(), 1u);
+  }
 }
 
 TEST_F(SubdivisionPass, AMatchAtTheFirstSubfieldHasNoPrefix) {

@@ -246,7 +246,10 @@ class EngineTest : public ::testing::Test {
     std::vector<std::string> log;
   };
   Outcome Apply(const std::vector<std::string>& lines, std::string_view leader = marc::testing::kBibLeader) {
-    std::string record = BuildRecord(lines, leader);
+    return ApplyTo(BuildRecord(lines, leader));
+  }
+  // The same on a record in exchange format.
+  Outcome ApplyTo(std::string record) {
     const std::string before = record;
     Outcome o;
     o.result = engine().ChangeThisRecord(record);
