@@ -67,6 +67,7 @@ void CorrectionRun::PerformCorrection(Quillmend& app) {
   c.CandidatesGathered = 0;
   c.CandidatesExamined = 0;
   request_880_.clear();
+  request_880_named_.clear();
   records_file_.clear();
   last_written_.clear();
   app.DebugLine("Entering PerformCorrection at " + FormatDateTime(app.Time().Now(), "yyyymmdd.hhnnss"));

@@ -225,8 +225,9 @@ class CorrectionRun : public RunServices {
   // The last record of the request in hand written back ("" for none).
   std::string last_written_;
   // The records of the request in hand whose change left an 880 partner
-  // missing, for its notice.
+  // out of line, for its notice, in order and as a set.
   std::vector<std::string> request_880_;
+  std::unordered_set<std::string> request_880_named_;
   // The records-to-correct file of the request in hand, as resolved.
   std::string records_file_;
 };

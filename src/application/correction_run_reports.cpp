@@ -85,26 +85,17 @@ std::string CorrectionRun::HexDisplayOf(Quillmend& app, std::string_view field, 
 void CorrectionRun::LogCorrectionDetails(Quillmend& app, std::int16_t mode, std::int16_t answer) {
   const Settings::LogFilesSection& log = app.Options().LogFiles;
   correction::MarcCorrClassUtf8& e = app.Engine();
-  if (answer == 2) {
+  // A record is named once per request, however often its correction and
+  // its validation report it.
+  if (answer == 2 && request_880_named_.insert(current_bib_id_).second) {
     try {
       reports_.Line(ReportPath(app, "Change880.txt"), current_bib_id_);
     } catch (const ComponentError&) {
       // The list is a side output: a number it cannot take is let go.
     }
-    if (request_880_.empty() || request_880_.back() != current_bib_id_) request_880_.push_back(current_bib_id_);
+    request_880_.push_back(current_bib_id_);
   }
   if (!log.WriteDetailsOfChanges) return;
-  const std::string subfield6 = ReportPath(app, "Subfield6.txt");
-  auto subfield6_line = [&] {
-    reports_.Line(subfield6, current_bib_id_ + " " + e.LogMessageNewTag() + ":" + e.LogMessageNewIndicators() +
-                                 ": " + HexDisplay(app, e.LogMessageNewField()));
-  };
-  if (log.WriteSubfield6) {
-    for (int i = 1; i <= e.LogMessageCount(); ++i) {
-      e.LogMessageNumber(i);
-      if (Has6(e.LogMessageNewField())) subfield6_line();
-    }
-  }
   const std::string details = ReportPath(app, "Details.txt");
   if (!reports_.IsOpen(details)) {
     reports_.Open(details);
@@ -131,7 +122,12 @@ void CorrectionRun::LogCorrectionDetails(Quillmend& app, std::int16_t mode, std:
                                HexDisplay(app, e.LogMessageOldField()));
     reports_.Line(details, "         To " + e.LogMessageNewTag() + ":" + e.LogMessageNewIndicators() + ": " +
                                HexDisplay(app, e.LogMessageNewField()));
-    if (log.WriteSubfield6 && Has6(e.LogMessageNewField())) subfield6_line();
+    // Each changed field that holds a $6, once: validation's entry of the
+    // record lists none again.
+    if (log.WriteSubfield6 && Has6(e.LogMessageNewField()))
+      reports_.Line(ReportPath(app, "Subfield6.txt"), current_bib_id_ + " " + e.LogMessageNewTag() + ":" +
+                                                          e.LogMessageNewIndicators() + ": " +
+                                                          HexDisplay(app, e.LogMessageNewField()));
     if (answer == 2) reports_.Line(details, "880 fields may require additional adjustment");
   }
 }

@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "apply_correction/apply_correction.h"
@@ -27,6 +29,7 @@ using testing::CatalogueProgram;
 using testing::CatsRequest;
 using testing::FilesIn;
 using testing::ReadFile;
+using testing::SampleRequest;
 using testing::Subject;
 using testing::WriteFile;
 
@@ -785,6 +788,147 @@ TEST_F(RunPaths, ApplyCorrectionAndTheRunAgreeOnEveryRecord) {
     EXPECT_EQ(said_also, also) << said;
   }
 }
+
+// Linked fields and series statements through the program, in test mode
+// and in production: a subdivision change brings the 880 partner along or
+// lists the record for review once, Subfield6.txt has one line for each
+// changed field that holds a $6, and a traced series statement keeps its
+// numbering (in its 8XX) and its ISSN (in the statement).
+struct LinkedRun {
+  Engine engine;
+  bool production;
+};
+
+class LinkedFieldsRun : public ::testing::TestWithParam<LinkedRun> {
+ protected:
+  void SetUp() override {
+    p_ = std::make_unique<CatalogueProgram>(GetParam().engine);
+    if (!p_->Available()) GTEST_SKIP() << ilsreader::testing::EngineName(GetParam().engine) << " is not available";
+  }
+  // A record of cataloguing shaped as real ones are (RDA, leader/18 "i"),
+  // "$" for the delimiter and "~" for the "$" of a $6's script code.
+  static std::string Record(const std::string& id, std::vector<std::pair<std::string, std::string>> fields) {
+    for (auto& [tag, body] : fields) {
+      std::replace(body.begin(), body.end(), '$', '\x1f');
+      std::replace(body.begin(), body.end(), '~', '$');
+    }
+    fields.insert(fields.begin(), {{"001", id},
+                                   {"008", "180312s2017    ja a     b    001 0 jpn d"},
+                                   {"040", "  \x1f" "aDLC\x1f" "beng\x1f" "erda\x1f" "cDLC"}});
+    std::string record = ilsreader::testing::MakeRecord('a', fields);
+    record[18] = 'i';
+    return record;
+  }
+  // The data fields of a record as "tag ind text" lines, "$" for the
+  // delimiter.
+  static std::vector<std::string> Lines(const std::string& record) {
+    std::vector<std::string> out;
+    for (const marc::ExchangeField& f : marc::ExchangeFields(record)) {
+      if (f.tag.starts_with("00") || f.tag == "040") continue;
+      std::string data(f.data);
+      std::replace(data.begin(), data.end(), '\x1f', '$');
+      out.push_back(std::string(f.tag) + " " + data.substr(0, 2) + " " + data.substr(2));
+    }
+    return out;
+  }
+  // The records the run handed on, by record number.
+  std::map<std::string, std::string> HandedOn() const {
+    std::map<std::string, std::string> out;
+    const std::string changed = p_->Report("Changed.mrc");
+    for (std::size_t at = 0, end; (end = changed.find('\x1d', at)) != std::string::npos; at = end + 1) {
+      const std::string text = changed.substr(at, end + 1 - at);
+      for (const marc::ExchangeField& f : marc::ExchangeFields(text))
+        if (f.tag == "001") out[std::string(f.data)] = text;
+    }
+    return out;
+  }
+  std::unique_ptr<CatalogueProgram> p_;
+};
+
+TEST_P(LinkedFieldsRun, PartnersAndSeriesStatementsAreWrittenInLineAndReportedOnce) {
+  const std::string handa = " 0$6880-04$aHanda-shi (Japan)$xHistory$xSources.";
+  const std::vector<std::pair<std::int64_t, std::string>> records = {
+      {4101, Record("4101", {{"245", "10$aHanda shishi."}, {"651", handa},
+                             {"880", " 4$6651-04/~1$a半田市 (Japan)$xHistory$xSources."}})},
+      {4102, Record("4102", {{"245", "10$aHanda shishi."}, {"651", handa},
+                             {"880", " 4$6651-04/~1$a半田市 (Japan)$x歴史$x史料."}})},
+      {4103, Record("4103", {{"245", "10$aPoems."}, {"490", "0 $aEveryman's library ;$vno. 22"}})},
+      {4104, Record("4104", {{"245", "10$aEssays."},
+                             {"490", "0 $6880-03$aEveryman's library,$x0071-3333 ;$vno. 22"},
+                             {"880", "0 $6490-03/(N$aБиблиотека Эвримен,$x0071-3333 ;$vno. 22"}})},
+      {4105, Record("4105", {{"245", "10$aLetters."}, {"490", "1 $6880-05$aEveryman's library ;$vno. 23"},
+                             {"830", " 0$6880-06$aEveryman's library ;$vno. 23."},
+                             {"880", "1 $6490-05/(N$aБиблиотека Эвримен ;$vno. 23"},
+                             {"880", " 0$6830-06/(N$aБиблиотека Эвримен ;$vno. 23."}})},
+  };
+  for (const auto& [id, record] : records) p_->Store(id, record);
+  p_->Index();
+  p_->WriteSettings(GetParam().production);
+  WriteFile(p_->queue + "subdivision.txt", "4101\r\n4102\r\n");
+  WriteFile(p_->queue + "series.txt", "4103\r\n4104\r\n4105\r\n");
+  CorrectionRequest subdivision = SampleRequest("Sources", "Sources");
+  subdivision.ActionType = 0;
+  subdivision.OldTag = "180";
+  subdivision.NewTag = "185";
+  subdivision.OldIndicators = subdivision.NewIndicators = "  ";
+  subdivision.OldField = "\x1F" "xSources";
+  subdivision.NewField = "\x1F" "vSources";
+  subdivision.RecordsToCorrectFile = p_->queue + "subdivision.txt";
+  subdivision.RecordsToCorrectHandling = "N";
+  p_->Queue(subdivision, "a-subdivision.cor");
+  CorrectionRequest series = SampleRequest("Everyman's library", "Everyman's library (London, England)");
+  series.ActionType = 0;
+  series.OldTag = series.NewTag = "130";
+  series.OldIndicators = series.NewIndicators = " 0";
+  series.AuthoritySeriesCode = "a";
+  series.RecordsToCorrectFile = p_->queue + "series.txt";
+  series.RecordsToCorrectHandling = "N";
+  p_->Queue(series, "b-series.cor");
+  ASSERT_EQ(p_->Run(), 0) << ::testing::PrintToString(p_->ui.boxes);
+
+  const std::map<std::int64_t, std::vector<std::string>> expected = {
+      {4101, {"245 10 $aHanda shishi.", "651  0 $6880-04$aHanda-shi (Japan)$xHistory$vSources.",
+              "880  4 $6651-04/$1$a半田市 (Japan)$xHistory$vSources."}},
+      {4102, {"245 10 $aHanda shishi.", "651  0 $6880-04$aHanda-shi (Japan)$xHistory$vSources.",
+              "880  4 $6651-04/$1$a半田市 (Japan)$x歴史$x史料."}},
+      {4103, {"245 10 $aPoems.", "490 1  $aEveryman's library ;$vno. 22",
+              "830  0 $aEveryman's library (London, England) ;$vno. 22."}},
+      {4104, {"245 10 $aEssays.", "490 1  $6880-03$aEveryman's library,$x0071-3333 ;$vno. 22",
+              "880 1  $6490-03/(N$aБиблиотека Эвримен,$x0071-3333 ;$vno. 22",
+              "830  0 $aEveryman's library (London, England) ;$vno. 22."}},
+      // The heading pass's change of a linked field asks for review.
+      {4105, {"245 10 $aLetters.", "490 1  $6880-05$aEveryman's library ;$vno. 23",
+              "830  0 $6880-06$aEveryman's library (London, England) ;$vno. 23.",
+              "880 1  $6490-05/(N$aБиблиотека Эвримен ;$vno. 23", "880  0 $6830-06/(N$aБиблиотека Эвримен ;$vno. 23."}},
+  };
+  const std::map<std::string, std::string> handed_on = HandedOn();
+  for (const auto& [id, lines] : expected) {
+    SCOPED_TRACE(id);
+    const auto found = handed_on.find(std::to_string(id));
+    ASSERT_NE(found, handed_on.end());
+    EXPECT_EQ(Lines(found->second), lines);
+    if (GetParam().production) {
+      EXPECT_EQ(Lines(p_->ReadRecord(id)), lines);
+    } else {
+      EXPECT_EQ(p_->ReadRecord(id), records[static_cast<std::size_t>(id - 4101)].second);
+    }
+  }
+  EXPECT_EQ(p_->ReportLines("Change880.txt"), (std::vector<std::string>{"4102", "4105"}));
+  // One line for each changed field that holds a $6 (the traced 490's
+  // with it), in the hex display of Details.
+  std::vector<std::string> subfield6;
+  for (const std::string& line : p_->ReportLines("Subfield6.txt")) subfield6.push_back(line.substr(0, line.find("|a")));
+  EXPECT_EQ(subfield6, (std::vector<std::string>{"4101 651: 0: |6880-04", "4102 651: 0: |6880-04",
+                                                 "4104 490:1 : |6880-03", "4105 830: 0: |6880-06"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, LinkedFieldsRun,
+                         ::testing::Values(LinkedRun{Engine::kSqlite, false}, LinkedRun{Engine::kSqlite, true},
+                                           LinkedRun{Engine::kPostgres, true}),
+                         [](const auto& info) {
+                           return ilsreader::testing::EngineName(info.param.engine) +
+                                  (info.param.production ? "Production" : "TestMode");
+                         });
 
 // --- Summaries ---
 

@@ -73,6 +73,21 @@ TEST_F(ValidationRun, SchemeZeroAlsoWritesWhatValidationAloneChanged) {
   EXPECT_EQ(Indicators245(p_.ReadRecord(1003)), "10");
 }
 
+// A record whose correction asks for a look at its 880s, changed by
+// validation too, is named once in Change880.txt and its changed linked
+// field once in Subfield6.txt.
+TEST_F(ValidationRun, ARecordChangedByValidationTooIsListedOnceForItsLinkedFields) {
+  p_.Store(1004, BibRecord("1004", {{"245", "00$aLinked."}, Subject(" 0$6880-01$aCats$xBehavior.")}));
+  p_.Index();
+  p_.WriteSettings(true, Folders(), 1);
+  p_.Queue(CatsRequest());
+  ASSERT_EQ(p_.Run(), 0) << ::testing::PrintToString(p_.ui.boxes);
+  EXPECT_EQ(Indicators245(p_.ReadRecord(1004)), "10");
+  EXPECT_EQ(p_.ReportLines("Change880.txt"), std::vector<std::string>{"1004"});
+  EXPECT_EQ(p_.ReportLines("Subfield6.txt"),
+            std::vector<std::string>{"1004 650: 0: |6880-01|aCats|xPsychology."});
+}
+
 TEST_F(ValidationRun, ARuleFileOutsideTheRulesFolderRefusesTheRequest) {
   const std::string outside = p_.scratch.Folder("elsewhere") + "extra.cfg";
   testing::WriteFile(outside, "[ForceRules]\r\n2=BDFMPSU 650 F 650:2=7\r\n");
