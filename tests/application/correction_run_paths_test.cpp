@@ -805,7 +805,7 @@ class LinkedFieldsRun : public ::testing::TestWithParam<LinkedRun> {
     p_ = std::make_unique<CatalogueProgram>(GetParam().engine);
     if (!p_->Available()) GTEST_SKIP() << ilsreader::testing::EngineName(GetParam().engine) << " is not available";
   }
-  // A record of cataloguing shaped as real ones are (RDA, leader/18 "i"),
+  // A record shaped as real ones are (an RDA record, leader/18 "i"),
   // "$" for the delimiter and "~" for the "$" of a $6's script code.
   static std::string Record(const std::string& id, std::vector<std::pair<std::string, std::string>> fields) {
     for (auto& [tag, body] : fields) {

@@ -207,7 +207,7 @@ TEST_F(HeadingPass, ATracedSeriesStatementKeepsItsNumberingAndNoFieldBecomesA440
     std::string old_field, new_field;
     std::vector<std::string> lines;  // after 001, 008 and 245
     int result;
-    std::vector<std::string> fields;  // after 008 and 245
+    std::vector<std::string> fields;  // after 245
     bool romanization = false;
     bool merge_numbering = false;
     std::string_view leader = marc::testing::kBibLeader;
@@ -269,16 +269,13 @@ TEST_F(HeadingPass, ATracedSeriesStatementKeepsItsNumberingAndNoFieldBecomesA440
     engine().AuthoritySeriesCode("a");
     engine().RomanizationChange(c.romanization);
     engine().MoveTerminalNOrPToV(c.merge_numbering);
-    const std::vector<std::string> head = {"008 850614s1985    enka     b    001 0 eng  ", "245 10 $aA title."};
-    std::vector<std::string> lines = {"001 ocm12345678"};
-    lines.insert(lines.end(), head.begin(), head.end());
+    std::vector<std::string> lines = {"001 ocm12345678", "008 850614s1985    enka     b    001 0 eng  ",
+                                      "245 10 $aA title."};
     lines.insert(lines.end(), c.lines.begin(), c.lines.end());
     const Outcome o = Run(lines, c.leader);
     EXPECT_EQ(o.result, c.result);
-    std::vector<std::string> expected;
-    for (const std::string& line : head) expected.push_back(line.substr(0, 7) + Show(D(line.substr(7))));
+    std::vector<std::string> expected = {"245 10 $aA title."};
     for (const std::string& line : c.fields) expected.push_back(line.substr(0, 7) + Show(D(line.substr(7))));
-    expected.erase(expected.begin());  // the 008, a control field
     EXPECT_EQ(o.fields, expected);
   }
 }
