@@ -90,7 +90,8 @@ TEST_F(HeadingPass, ControlNumberGoesWhereNothingButRelatorsFollow) {
 TEST_F(HeadingPass, AHeadingRevisedInPlaceKeepsItsIdentifiers) {
   const std::string uri = "http://id.loc.gov/authorities/names/n87933518";
   const std::string rwo = "$1http://www.wikidata.org/entity/Q99999902";
-  const std::string hebrew = "\xD7\xA7\xD7\x95\xD7\x9C\xD7\xA7\xD7\x94, \xD7\x90\xD7\x95\xD7\x98\xD7\x95 \xD7\x93\xD7\x91";
+  const std::string hebrew =
+      "\xD7\xA7\xD7\x95\xD7\x9C\xD7\xA7\xD7\x94, \xD7\x90\xD7\x95\xD7\x98\xD7\x95 \xD7\x93\xD7\x91";
   struct Case {
     std::string number;
     std::string identifiers;  // what follows the heading after the change

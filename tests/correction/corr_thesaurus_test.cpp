@@ -38,7 +38,8 @@ const std::vector<std::string> kQuebec = {
     "040   $aCaQMM$bfre$erda$cCaQMM$dCaQQLA",
     "043   $an-cn-qu",
     "110 1  $aQu\xC3\xA9" "bec (Province).$bMinist\xC3\xA8re de la culture et des communications,$eauteur.",
-    "245 10 $aPatrimoine et identit\xC3\xA9 au Qu\xC3\xA9" "bec /$cMinist\xC3\xA8re de la culture et des communications.",
+    "245 10 $aPatrimoine et identit\xC3\xA9 au Qu\xC3\xA9"
+    "bec /$cMinist\xC3\xA8re de la culture et des communications.",
     "610 10 $aQu\xC3\xA9" "bec (Province).$bMinist\xC3\xA8re de la culture et des communications$xHistory.",
     "610 16 $aQu\xC3\xA9" "bec (Province).$bMinist\xC3\xA8re de la culture et des communications$xHistoire.",
     "610 26 $a\xC3\x89glise catholique$zQu\xC3\xA9" "bec (Province)$xHistoire.",
@@ -71,6 +72,18 @@ const std::vector<std::string> kKulka = {
     "600 14 $aKulka, Otto Dov.",
 };
 
+// A Chinese library's record whose place headings stand in romanized and
+// vernacular form, in LCSH and in FAST.
+const std::vector<std::string> kBeijing = {
+    "001 cn2019000123",
+    "245 00 $6880-03$aBeijing shi hua /$cLi Ming zhu.",
+    "651  0 $6880-01$aBeijing (China)$xHistory.",
+    "651  7 $6880-02$aChina$zBeijing.$2fast",
+    "880 00 $6245-03/$1$a\xE5\x8C\x97\xE4\xBA\xAC\xE5\x8F\xB2\xE8\xAF\x9D /$c\xE6\x9D\x8E\xE6\x98\x8E\xE8\x91\x97.",
+    "880  0 $6651-01/$1$a\xE5\x8C\x97\xE4\xBA\xAC (China)$xHistory.",
+    "880  7 $6651-02/$1$a\xE5\x8C\x97\xE4\xBA\xAC (China)$2fast",
+};
+
 // The tag and indicators of each field a correction changed or deleted.
 std::set<std::string> Touched(const std::vector<std::string>& before, const std::vector<std::string>& after) {
   std::set<std::string> out;
@@ -92,6 +105,7 @@ TEST_F(Thesauri, ARequestChangesOnlyTheSubjectFieldsOfItsThesaurusInEveryFormAnd
     std::function<void(Thesauri&)> define;
     const std::vector<std::string>& record;
     std::set<std::string> touched;
+    int result = 0;  // 2 where a changed field carries a $6
   };
   const std::vector<Case> cases = {
       {"151 with a geographic pair", [&](Thesauri& t) { place(t, true); }, kQuebec,
@@ -108,12 +122,18 @@ TEST_F(Thesauri, ARequestChangesOnlyTheSubjectFieldsOfItsThesaurusInEveryFormAnd
          t.engine().NewIndicators("1 ");
        },
        kKulka, {"100 1 ", "600 10"}},
+      {"151 in vernacular form",
+       [](Thesauri& t) {
+         t.Define("151", "$a\xE5\x8C\x97\xE4\xBA\xAC (China)", "151", "$a\xE5\x8C\x97\xE4\xBA\xAC\xE5\xB8\x82 (China)");
+         t.engine().VernacularData(true);
+       },
+       kBeijing, {"880  0"}, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     c.define(*this);
     const Outcome o = Apply(c.record);
-    EXPECT_EQ(o.result, 0);
+    EXPECT_EQ(o.result, c.result);
     EXPECT_EQ(Touched(Held(c.record), o.fields), c.touched) << ::testing::PrintToString(o.fields);
   }
   // The one lcsh genre term of the two 655 _7 is the one deleted.
