@@ -59,6 +59,13 @@ inline std::string_view CharacterSetOfCensus(std::string_view census) {
 // writes such a leader as it holds it. Empty when every octet is one.
 std::string UnprintableLeaderReason(std::string_view leader);
 
+// `text` with each control character but the tab (C0, DEL, and C1 as UTF-8
+// writes it, 0xC2 and 0x80 to 0x9F) in the hex form: "\&H" and two
+// upper-case hex digits for each of its octets. The form in which reports
+// show what a record's text holds, so that none of it breaks a line or
+// reaches a terminal raw. Other octets stay.
+std::string ControlsInHexForm(std::string_view text);
+
 // A field of an exchange-format record as its directory gives it: the tag,
 // and the data without its field terminator (a data field's indicators
 // first).
@@ -1150,7 +1157,9 @@ class Utf8MarcRecordClass : private internal::RecordStorage {
   // RTF field text: display/display_rtf.cpp
   // The text as the body of an RTF paragraph: a delimiter as "\u8225?" and
   // its code, a backslash as "\u92?" ("\\" without the translation), braces
-  // escaped on request, and each character from U+0080 up as "\u", its
+  // escaped on request, each control but the tab (ControlsInHexForm, the C1
+  // ones only where high octets are translated) in the hex form with its
+  // backslash so written, and each character from U+0080 up as "\u", its
   // UTF-16 code in decimal and "?" (two such for one above U+FFFF). A high
   // octet followed by one below 0x80, or every high octet with
   // `bDoNotTranslateHighEnd`, passes unchanged. Outside UTF-8 mode the text
@@ -1212,7 +1221,8 @@ class Utf8MarcRecordClass : private internal::RecordStorage {
   // The record for people: the fixed-field block of `iFixedFieldFormat` (0
   // mnemonic, 1 compact, 2 spaced labelled; any other none) from the
   // leader and 008, then a line per undeleted field ("*" when changed): a
-  // control field in the hex form, a data field as "tag:indicators: " and
+  // control field in the hex form (as RTF text in the RTF outputs), a data
+  // field as "tag:indicators: " and
   // its output form `iOutput` (TextOutputForm). Output 3 shows the leader as
   // a field 000 and the 008 in the hex form, and no block. Lines end in
   // "\par " for the RTF outputs (10, 11, 13, 14), CR LF otherwise; with

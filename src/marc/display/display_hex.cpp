@@ -37,8 +37,7 @@ void AppendShownUtf8(std::string_view text, std::string& out) {
       out += '|';
     } else if (b < 0x20 || b == 0x7F) {
       AppendHexEscape(out, b);
-    } else if (b == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
-      // U+0080 to U+009F.
+    } else if (i + 1 < text.size() && display::IsUtf8C1(b, static_cast<unsigned char>(text[i + 1]))) {
       AppendHexEscape(out, b);
       AppendHexEscape(out, static_cast<unsigned char>(text[++i]));
     } else {
@@ -48,6 +47,24 @@ void AppendShownUtf8(std::string_view text, std::string& out) {
 }
 
 }  // namespace
+
+std::string ControlsInHexForm(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (display::IsShownControl(b)) {
+      AppendHexEscape(out, b);
+    } else if (i + 1 < n && display::IsUtf8C1(b, static_cast<unsigned char>(text[i + 1]))) {
+      AppendHexEscape(out, b);
+      AppendHexEscape(out, static_cast<unsigned char>(text[++i]));
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
 
 std::string Utf8MarcRecordClass::Marc2HexDisplay(std::string_view sField) const {
   std::string out;

@@ -34,6 +34,13 @@ inline void AppendHexEscape(std::string& out, unsigned char b) {
   out += kHex[b & 0x0F];
 }
 
+// Whether the reports show the octet `b` (or `b` and `next`, a character
+// of two octets) in the hex form: a C0 control but the tab, DEL, or a C1
+// control in UTF-8. The delimiter counts: each caller writes it its own
+// way first.
+constexpr bool IsShownControl(unsigned char b) { return (b < 0x20 && b != '\t') || b == 0x7F; }
+constexpr bool IsUtf8C1(unsigned char b, unsigned char next) { return b == 0xC2 && next >= 0x80 && next < 0xA0; }
+
 // Every delimiter of `text` made "|".
 inline void DelimitersAsBars(std::string& text) {
   for (char& c : text)

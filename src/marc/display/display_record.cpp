@@ -128,7 +128,9 @@ std::string Utf8MarcRecordClass::TextFormatted(std::int32_t iOutput, std::int32_
       out += mark;
       out += tag;
       out += control_separator;
-      out += Marc2HexDisplay(FldText());
+      // In RTF the hex form's escapes are text, not control words.
+      const std::string hex = Marc2HexDisplay(FldText());
+      out += rtf ? TranslateMarc2RTF(hex, false, 10, true, true, false) : hex;
     }
     FldPointer(here);  // a form that walks the subfields does not disturb the walk
   }

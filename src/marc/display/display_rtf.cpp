@@ -141,13 +141,22 @@ std::string Utf8MarcRecordClass::TranslateMarc2RTF(std::string_view sIn, bool bI
   std::optional<charset::Utf8CharClass> character;
   const std::size_t n = text.size();
   // The octets RTF takes as they are: ASCII but the delimiter, the
-  // backslash and the braces.
+  // backslash, the braces and the controls.
   static constexpr std::array<bool, 256> kPlain = [] {
     std::array<bool, 256> plain{};
     for (int c = 0; c < 0x80; ++c)
-      plain[static_cast<std::size_t>(c)] = c != kDelimiter && c != '\\' && c != '{' && c != '}';
+      plain[static_cast<std::size_t>(c)] = c != kDelimiter && c != '\\' && c != '{' && c != '}' &&
+                                           !display::IsShownControl(static_cast<unsigned char>(c));
     return plain;
   }();
+  // A control in the hex form, its backslash as RTF's own: a line of RTF
+  // holds no line break of the text, and a reader shows "\&H0D".
+  const auto control = [&](unsigned char octet) {
+    body += bTranslateBackslashes ? "\\u92?" : "\\\\";
+    std::string escape;
+    display::AppendHexEscape(escape, octet);
+    body.append(escape, 1);
+  };
   const auto plain = [](char c) { return kPlain[static_cast<unsigned char>(c)]; };
   for (std::size_t i = 0; i < n;) {
     if (plain(text[i])) {
@@ -160,12 +169,19 @@ std::string Utf8MarcRecordClass::TranslateMarc2RTF(std::string_view sIn, bool bI
     const auto b = static_cast<unsigned char>(text[i]);
     if (b == static_cast<unsigned char>(kDelimiter)) {
       body += kDelimiterEscape;
-      if (i + 1 < n) body += text[i + 1];  // the subfield code
+      // The subfield code.
+      if (i + 1 < n && display::IsShownControl(static_cast<unsigned char>(text[i + 1]))) {
+        control(static_cast<unsigned char>(text[i + 1]));
+      } else if (i + 1 < n) {
+        body += text[i + 1];
+      }
       i += 2;
       continue;
     }
     if (b < 0x80) {
-      if (b == '\\') {
+      if (display::IsShownControl(b)) {
+        control(b);
+      } else if (b == '\\') {
         // Without the translation a backslash is still RTF's own escape of
         // it: field text never becomes a control word.
         body += bTranslateBackslashes ? "\\u92?" : "\\\\";
@@ -181,6 +197,12 @@ std::string Utf8MarcRecordClass::TranslateMarc2RTF(std::string_view sIn, bool bI
     if (bDoNotTranslateHighEnd || (i + 1 < n && static_cast<unsigned char>(text[i + 1]) < 0x80)) {
       body += static_cast<char>(b);
       ++i;
+      continue;
+    }
+    if (i + 1 < n && display::IsUtf8C1(b, static_cast<unsigned char>(text[i + 1]))) {
+      control(b);
+      control(static_cast<unsigned char>(text[i + 1]));
+      i += 2;
       continue;
     }
     const std::string_view octets = text.substr(i, display::Utf8OctetsOf(b));

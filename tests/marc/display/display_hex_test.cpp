@@ -48,6 +48,23 @@ TEST(HexDisplay, WritesEachModeAsTheFormIsKept) {
   }
 }
 
+TEST(HexDisplay, ControlsOfATextAreShownInTheHexForm) {
+  const struct {
+    std::string_view text;
+    std::string_view form;
+  } cases[] = {
+      {"", ""},
+      {"plain \xc3\xa9 \\&H", "plain \xc3\xa9 \\&H"},
+      {"a\r\nb\tc", "a\\&H0D\\&H0Ab\tc"},
+      {"\x1b]0;x\x07\x7f\x1f", "\\&H1B]0;x\\&H07\\&H7F\\&H1F"},
+      {"\xc2\x9b\xc2\xa0\xc2", "\\&HC2\\&H9B\xc2\xa0\xc2"},  // C1 in UTF-8; no more
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Show(c.text));
+    EXPECT_TRUE(SameBytes(ControlsInHexForm(c.text), c.form));
+  }
+}
+
 TEST(HexDisplay, ReadsEscapesAsTheFormHasAlwaysBeenRead) {
   const struct {
     std::string_view form;

@@ -35,6 +35,15 @@ TEST(RecordDisplay, TextOutputsCarryNoRtfWhateverTheWrapperSwitch) {
   EXPECT_EQ(Text(record, 10, 2, "", false).find("\\f"), std::string::npos);
 }
 
+// In RTF a control field's hex form is text: its escapes' backslashes are
+// RTF's own, and a control the hex form keeps is escaped too.
+TEST(RecordDisplay, AControlFieldIsRtfTextInTheRtfOutputs) {
+  Utf8MarcRecordClass record;
+  record.MarcRecordIn(BuildRecord({"001 a\r\xc3\xa9", "245 10 $aTitle"}));
+  EXPECT_EQ(Text(record, 10, 2, "001", false), "\\par  001     a\\u92?&H0D\\u92?&HC3\\u92?&HA9");
+  EXPECT_EQ(Text(record, 1, 2, "001"), "\r\n 001     a\r\\&HC3\\&HA9");
+}
+
 TEST(RecordDisplay, FontSizesAndTheirLimits) {
   Utf8MarcRecordClass record;
   testing::LoadAuthorityRecord(record);

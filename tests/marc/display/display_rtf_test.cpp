@@ -37,6 +37,13 @@ TEST(RtfFieldText, WritesEachCharacterAsAnRtfReaderShowsIt) {
       {"\xf0\x9f\x98\x80", "\\u55357?\\u56832?"},                             // above U+FFFF: two units
       {"\xc3" "x", "\xc3" "x"},  // a lead octet before an ASCII one passes as it is
       {"x\xc3", "x\\u195?"},
+      // Controls in the hex form, whose backslash is RTF's own: no line
+      // break of the text, no escape sequence; a tab stays.
+      {"a\r\nb", "a\\u92?&H0D\\u92?&H0Ab"},
+      {"\x1b[2J\x07\x7f", "\\u92?&H1B[2J\\u92?&H07\\u92?&H7F"},
+      {"\xc2\x9b" "1m \xc2\xa0", "\\u92?&HC2\\u92?&H9B1m \\u160?"},
+      {"\x1f\x0dx", "\\u8225?\\u92?&H0Dx"},  // a control as subfield code
+      {"a\tb", "a\tb"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Show(c.text));
@@ -45,6 +52,7 @@ TEST(RtfFieldText, WritesEachCharacterAsAnRtfReaderShowsIt) {
   EXPECT_TRUE(SameBytes(Body(record, "a{b}", false), "a{b}"));
   EXPECT_TRUE(SameBytes(Body(record, "\xc3\xa9", true, true), "\xc3\xa9"));
   EXPECT_TRUE(SameBytes(record.TranslateMarc2RTF("C:\\x", false, 10, true, false, false), "C:\\\\x"));
+  EXPECT_TRUE(SameBytes(record.TranslateMarc2RTF("\r", false, 10, true, false, false), "\\\\&H0D"));
 }
 
 TEST(RtfFieldText, SingleByteTextIsMadeUtf8First) {
