@@ -70,6 +70,8 @@ void CorrectionRun::PerformCorrection(Quillmend& app) {
   request_880_named_.clear();
   records_file_.clear();
   last_written_.clear();
+  gathering_ = true;
+  candidates_worked_ = 0;
   app.DebugLine("Entering PerformCorrection at " + FormatDateTime(app.Time().Now(), "yyyymmdd.hhnnss"));
   app.DebugLine(std::string("Connected? ") + TrueFalse(connected_));
 
@@ -108,7 +110,10 @@ void CorrectionRun::PerformCorrection(Quillmend& app) {
     SendNotice(app);
   }
   WriteSessionSummary(app, false);
-  if (app.RequestInHand()) ArchiveRecordsToCorrectFile(app);
+  if (app.RequestInHand()) {
+    app.SyncReports();
+    ArchiveRecordsToCorrectFile(app);
+  }
 }
 
 void CorrectionRun::ConnectToBatchCat(Quillmend& app) {
@@ -217,7 +222,9 @@ void CorrectionRun::PerformCorrectionSearchAndReplace(Quillmend& app) {
   }
   const bool search = r.RecordsToCorrectFile.empty() || r.RecordsToCorrectHandling != "N";
   for (;;) {
+    gathering_ = true;
     if (search) SearchIndexes(app, work);
+    gathering_ = false;
     WorkCandidates(app, work);
     if (!(search && work.overflow && work.changed_in_pass)) break;
     work.overflow = false;
@@ -229,7 +236,19 @@ void CorrectionRun::PerformCorrectionSearchAndReplace(Quillmend& app) {
   }
 }
 
-// --- Fatal ends ---
+// --- Ends ---
+
+void CorrectionRun::StoppedAtStopTime(Quillmend& app) {
+  const RunCounters& c = app.Counters();
+  const std::string where = gathering_ ? std::string("while gathering candidates")
+                                       : "after " + std::to_string(candidates_worked_) + " of " +
+                                             std::to_string(c.CandidatesGathered) + " candidates";
+  const std::string written =
+      std::to_string(c.RecordsChanged) + (app.ProductionMode() ? " records written" : " records would have been written");
+  stopped_line_ = "stopped at the stop time " + where + " (" + written +
+                  "): the request is back in its queue and is worked again from the start at the next run";
+  app.NotWorkedLine(app.RequestPath(), "-", stopped_line_);
+}
 
 void CorrectionRun::VuzoderProblem(Quillmend& app, const std::exception& error) {
   const std::string text = ErrorText(error);

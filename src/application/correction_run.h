@@ -84,6 +84,8 @@ class CorrectionRun : public RunServices {
   void WriteFinalSummary(Quillmend& app) override;
   void SendNotice(Quillmend& app) override;
   bool WritesTo(const std::string& path) const override { return reports_.Holds(path); }
+  void SyncReports(Quillmend&, std::set<std::string>& folders_synced) override { reports_.Sync(folders_synced); }
+  void StoppedAtStopTime(Quillmend& app) override;
   // The options dialog and the review window belong to front ends with
   // windows; the headless program offers neither.
   void ShowOptions(Quillmend&) override {}
@@ -230,6 +232,12 @@ class CorrectionRun : public RunServices {
   std::unordered_set<std::string> request_880_named_;
   // The records-to-correct file of the request in hand, as resolved.
   std::string records_file_;
+  // How far the request in hand has come: gathering candidates, or working
+  // them, and how many have been worked to their end.
+  bool gathering_ = true;
+  std::int32_t candidates_worked_ = 0;
+  // What the stop time cut short, for the summary block (empty for none).
+  std::string stopped_line_;
 };
 
 template <class Step>

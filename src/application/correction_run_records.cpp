@@ -70,6 +70,7 @@ void CorrectionRun::WorkCandidates(Quillmend& app, RequestWork& work) {
     app.CheckStopTimeAndPause();
     if (number.empty()) continue;
     WorkRecord(app, work, number);
+    ++candidates_worked_;
     // The reports of a run cut short go up to its last record.
     reports_.Flush();
   }
@@ -286,7 +287,7 @@ void CorrectionRun::WriteChangedRecordFiles(Quillmend& app, const std::string& r
   marc::Utf8MarcRecordClass& general = app.GeneralRecord();
   general.MarcRecordIn(record);
   const std::string txt = ReportPath(app, "Changed.txt");
-  reports_.Line(txt, Display(general, 1));
+  reports_.Line(txt, RecordUtf8Display(general));
   reports_.Line(txt, "");
   reports_.Write(ReportPath(app, "Changed.mrc"), record);
   WriteBeforeAndAfter(RetrievedRecord(app), general, reports_, ReportPath(app, "Changed.bna"));

@@ -60,10 +60,16 @@ std::string CutDecimal(double value) {
 
 bool Has6(std::string_view field) { return field.find("\x1F" "6") != std::string_view::npos; }
 
+// What a test-mode run's Details and summary say first and last.
+constexpr std::string_view kTestModeLine = "test mode: nothing was written back to the catalogue";
+
 }  // namespace
 
+// The hex form keeps the octets of UTF-8 text below 0x80 as they are: the
+// controls among them are escaped too, so that no line of the details is
+// broken or moves a terminal.
 std::string CorrectionRun::HexDisplay(Quillmend& app, std::string_view field) {
-  return app.GeneralRecord().Marc2HexDisplay(field);
+  return marc::ControlsInHexForm(app.GeneralRecord().Marc2HexDisplay(field));
 }
 
 std::string CorrectionRun::HexDisplayOf(Quillmend& app, std::string_view field, std::string_view record) {
@@ -71,13 +77,13 @@ std::string CorrectionRun::HexDisplayOf(Quillmend& app, std::string_view field, 
   // UTF-8, a MARC-8 mark would take the letters after it into its escape.
   const bool utf8 = record.size() > 9 && record[9] == 'a';
   marc::Utf8MarcRecordClass& general = app.GeneralRecord();
-  if (general.Utf8Mode() == utf8) return general.Marc2HexDisplay(field);
+  if (general.Utf8Mode() == utf8) return HexDisplay(app, field);
   if (!other_set_display_) other_set_display_ = std::make_unique<marc::Utf8MarcRecordClass>(app.Ctx());
   if (other_set_display_->Utf8Mode() != utf8) {
     other_set_display_->CharacterSetIn(utf8 ? "U" : "M");
     other_set_display_->CharacterSetOut(utf8 ? "U" : "M");
   }
-  return other_set_display_->Marc2HexDisplay(field);
+  return marc::ControlsInHexForm(other_set_display_->Marc2HexDisplay(field));
 }
 
 // --- Details of each correction ---
@@ -99,6 +105,10 @@ void CorrectionRun::LogCorrectionDetails(Quillmend& app, std::int16_t mode, std:
   const std::string details = ReportPath(app, "Details.txt");
   if (!reports_.IsOpen(details)) {
     reports_.Open(details);
+    if (!app.ProductionMode()) {
+      reports_.Line(details, kTestModeLine);
+      reports_.Line(details, "");
+    }
   } else if (mode == 1) {
     reports_.Line(details, "");
   }
@@ -168,7 +178,7 @@ void CorrectionRun::LogUpdateError(Quillmend& app, const std::string& number, co
                          " (return code: " + std::to_string(answer) + ")");
   reports_.Line(txt, "Date used: " + common::DateTimeValueText(date));
   reports_.Line(txt, kStars36);
-  reports_.Line(txt, general.TextFormatted(1, 2, "", true, 10, 0));
+  reports_.Line(txt, RecordUtf8Display(general));
   reports_.Line(txt, "");
 }
 
@@ -248,6 +258,8 @@ void CorrectionRun::WriteSessionSummary(Quillmend& app, bool final) {
   if (c.RecordsPassedOver > 0) line(Count(c.RecordsPassedOver) + " records passed over");
   if (c.RecordsNotWritten > 0) line(Count(c.RecordsNotWritten) + " records not written");
   if (c.RecordsNotFound > 0) line(Count(c.RecordsNotFound) + " records not found in the catalogue");
+  if (!stopped_line_.empty()) line(stopped_line_);
+  if (!app.ProductionMode()) line(kTestModeLine);
   reports_.Flush();
 }
 

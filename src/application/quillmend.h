@@ -270,12 +270,13 @@ class Quillmend {
   // --- What the run leaves unworked: quillmend_not_worked.cpp ---
   //
   // The run's NotWorked report, "RuduRod." + stamp + "NotWorked.txt" in the
-  // reports folder, opened (emptied) at its first line: one line per
-  // request or record that is not worked, "yyyymmdd hh:mm:ss", the request
-  // file, where in it (a record number, "line n" or "record n" of its
-  // records-to-correct file, or "-") and the reason, separated by tabs.
-  // Each line is on disk when the call returns; one the file cannot take
-  // is said as a note instead. The first four count for the summary.
+  // reports folder, made at start-up and empty until its first line: one
+  // line per request or record that is not worked, "yyyymmdd hh:mm:ss", the
+  // request file, where in it (a record number, "line n" or "record n" of
+  // its records-to-correct file, or "-") and the reason, separated by tabs,
+  // controls in the hex form. Each line is handed to the system when the
+  // call returns; one the file cannot take is said as a note instead. The
+  // first four count for the summary.
 
   // A request file that is not worked: refused, set aside or moved away.
   void RequestSetAside(std::string_view request, std::string_view reason);
@@ -291,6 +292,11 @@ class Quillmend {
   // A line that counts in none of the totals.
   void NotWorkedLine(std::string_view request, std::string_view where, std::string_view reason);
   std::string NotWorkedPath() const;
+  // Puts on disk what the NotWorked report and the run's report files hold
+  // (RunServices::SyncReports): done before the request in hand is archived
+  // or written back, so that its reports outlast a power cut as its
+  // records do. A file that cannot be synced is noted.
+  void SyncReports();
 
   // --- The correction engine: quillmend_engine.cpp ---
 
@@ -340,6 +346,8 @@ class Quillmend {
   bool RefusedToStart();
   void StartTimer();
   void StopTimer() { timer_interval_ms_ = 0; }
+  // True, and remembered, once the stop time set has passed.
+  bool StopTimePassed();
   void SetMenus(const MenuState& menus);
   void ShowRequestHeading();
   void SaveWindowPlace();
@@ -377,6 +385,12 @@ class Quillmend {
   // quillmend_not_worked.cpp
   // The request that a record line names: the one in hand, or "-".
   std::string RequestNamed() const;
+  // The start-up stamp: the first second from now for which the reports
+  // folder holds no "RuduRod.<stamp>" file and no "Debug.<stamp>.txt", and
+  // whose NotWorked file this program makes (where nothing is), so that no
+  // run's reports replace another's, also of a run started in the same
+  // second. That file is the run's NotWorked report from then on.
+  void ClaimStartupStamp();
 
   FrontEnd& front_end_;
   Clock& clock_;
@@ -411,6 +425,7 @@ class Quillmend {
   DateTime start_time_ = kZeroDate;
   DateTime stop_time_ = kZeroDate;
   bool stop_time_set_ = false;
+  bool stopped_at_stop_time_ = false;
   bool file_production_mode_ = false;  // as the settings file says
 
   // Intake.

@@ -2,35 +2,58 @@
 // line each, so that nothing is passed over without a word.
 #include "application/quillmend.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <set>
+
 #include "common/component_error.h"
+#include "marc/utf8_marc_record.h"
+#include "platform/file_ops.h"
 
 namespace quillmend::application {
 namespace {
 
-// A field of a line as one line of readable text: line breaks and tabs
-// become blanks, other control octets (a request's values may hold them)
-// "<hh>".
+// How many stamps that programs started at the same moment claim first a
+// start-up passes over before it gives up its claim.
+constexpr std::size_t kMostStampsTried = 100;
+
+// A field of a line as one line of readable text: a tab (the separator)
+// becomes a blank, every other control (a request's or a record's text may
+// hold them) the reports' hex form.
 std::string LineField(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b == '\r' || b == '\n' || b == '\t') {
-      out += ' ';
-    } else if (b < 0x20 || b == 0x7F) {
-      constexpr char kHex[] = "0123456789ABCDEF";
-      out += '<';
-      out += kHex[b >> 4];
-      out += kHex[b & 0xF];
-      out += '>';
-    } else {
-      out += c;
-    }
-  }
-  return out;
+  std::string spaced(text);
+  std::replace(spaced.begin(), spaced.end(), '\t', ' ');
+  return marc::ControlsInHexForm(spaced);
 }
 
 }  // namespace
+
+void Quillmend::ClaimStartupStamp() {
+  const std::string& folder = settings_.LogFiles.FolderForReports;
+  // The stamps the folder's files are named by: another run's, or this
+  // one's made earlier in the same second.
+  std::set<std::string> taken;
+  constexpr std::size_t kStamp = 16;
+  for (const std::string& name : platform::ListFilesEndingIn(folder, "")) {
+    if (name.starts_with("RuduRod.") && name.size() >= 8 + kStamp) taken.insert(name.substr(8, kStamp));
+    if (name.starts_with("Debug.") && name.ends_with(".txt") && name.size() == 6 + kStamp + 4)
+      taken.insert(name.substr(6, kStamp));
+  }
+  // Two programs started in one second may both find a stamp free: the
+  // NotWorked file, made only where nothing is, decides which has it.
+  DateTime moment = clock_.Now();
+  for (std::size_t tried = 0;; ++tried, moment = AddSeconds(moment, 1)) {
+    startup_stamp_ = FormatDateTime(moment, "yyyymmdd.hhnnss.");
+    if (taken.count(startup_stamp_) > 0) continue;
+    const int error = not_worked_.Claim(NotWorkedPath());
+    if (error == 0) return;
+    if (error == EEXIST && tried <= taken.size() + kMostStampsTried) continue;
+    // The folder takes no file: the reports will say so as they are written.
+    Note("The reports folder " + folder + " cannot take the run's NotWorked report: " + std::strerror(error));
+    return;
+  }
+}
 
 std::string Quillmend::NotWorkedPath() const {
   return settings_.LogFiles.FolderForReports + "RuduRod." + startup_stamp_ + "NotWorked.txt";
@@ -52,6 +75,16 @@ void Quillmend::NotWorkedLine(std::string_view request, std::string_view where, 
     Note("Not worked (the report " + path + " cannot take it: " + ErrorText(e) + "): " + line);
   }
   DebugLine("Not worked: " + line);
+}
+
+void Quillmend::SyncReports() {
+  try {
+    std::set<std::string> folders_synced;
+    not_worked_.Sync(folders_synced);
+    services_.SyncReports(*this, folders_synced);
+  } catch (const ComponentError& e) {
+    Note("The reports are not all on disk: " + ErrorText(e));
+  }
 }
 
 void Quillmend::RequestSetAside(std::string_view request, std::string_view reason) {

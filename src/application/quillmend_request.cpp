@@ -27,6 +27,7 @@ std::string Quillmend::KeptRequestFile() const {
 
 void Quillmend::CompleteRequestInHand() {
   if (!in_hand_) return;
+  SyncReports();
   InHand(false);
   const std::string kept = request_path_ + ".inprogress";
   const platform::FileOpResult removed = platform::RemoveFile(kept);
@@ -39,6 +40,7 @@ void Quillmend::CompleteRequestInHand() {
 
 bool Quillmend::WriteBackRequestInHand() {
   if (!in_hand_) return false;
+  SyncReports();
   InHand(false);
   const std::string kept = request_path_ + ".inprogress";
   const std::string refused = WriteCorrectionRequest(request_path_, GeneralRecord(), scrambler_, request_, request_mode_);

@@ -112,6 +112,7 @@ void Quillmend::OptionsRead() {
     }
   }
   s.LogFiles.FolderForReports = WithFinalSlash(reports);
+  if (startup_stamp_.empty()) ClaimStartupStamp();
   s.LogFiles.FolderForArchives = path("LogFiles", "FolderForArchives", "", 300);
   if (!s.LogFiles.FolderForArchives.empty()) s.LogFiles.FolderForArchives = WithFinalSlash(s.LogFiles.FolderForArchives);
 

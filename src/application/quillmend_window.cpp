@@ -206,9 +206,8 @@ void Quillmend::StartUp() {
 
   run_state_ = State::kIdle;
   SetStatus("INITIALIZING");
-  // The stamp comes before the settings, so that the debug log they open
-  // has the run's own name.
-  startup_stamp_ = FormatDateTime(clock_.Now(), "yyyymmdd.hhnnss.");
+  // The settings claim the run's stamp in the reports folder they name
+  // before they open the debug log, so that the log has the run's own name.
   OptionsRead();
   DebugLine("Options read");
   SetStatus("IDLE");
@@ -363,9 +362,7 @@ void Quillmend::mnuPreview_Click() { services_.Preview(*this); }
 void Quillmend::Timer1_Timer() {
   // The stop time holds while no request is worked too: a run that waits
   // or polls past it would never end.
-  if ((run_state_ == State::kWaitingToStart || run_state_ == State::kActive) && stop_time_set_ &&
-      clock_.Now() > stop_time_)
-    ShutDown();
+  if ((run_state_ == State::kWaitingToStart || run_state_ == State::kActive) && StopTimePassed()) ShutDown();
   if (run_state_ == State::kWaitingToStart) {
     if (clock_.Now() >= start_time_) {
       run_state_ = State::kActive;
@@ -465,8 +462,14 @@ void Quillmend::WriteTickLog() {
 
 // --- Pausing and ending ---
 
+bool Quillmend::StopTimePassed() {
+  if (!stop_time_set_ || clock_.Now() <= stop_time_) return false;
+  stopped_at_stop_time_ = true;
+  return true;
+}
+
 void Quillmend::CheckStopTimeAndPause() {
-  if (stop_time_set_ && clock_.Now() > stop_time_) ShutDown();
+  if (StopTimePassed()) ShutDown();
   while (run_state_ == State::kPaused) {
     WaitForWork();
     Yield();
@@ -479,6 +482,7 @@ void Quillmend::ShutDown() {
   // Whatever the state, a later call finds the program ending.
   run_state_ = State::kEnding;
   StopTimer();
+  if (in_hand_ && stopped_at_stop_time_) services_.StoppedAtStopTime(*this);
   if (in_hand_) WriteBackRequestInHand();
   if (state == State::kIdle || state == State::kWaitingToStart) {
     SaveWindowPlace();
@@ -489,6 +493,8 @@ void Quillmend::ShutDown() {
       Note("The summary could not be written: " + ErrorText(e));
     }
   }
+  // The operator's choice: the last word, and no failure.
+  if (stopped_at_stop_time_) SetStatus("STOPPED");
   EndProgram(queue_faults_.empty() ? 0 : 1);
 }
 

@@ -4,6 +4,7 @@
 // program runs with NotBuiltServices.
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,18 @@ class RunServices {
   virtual bool WritesTo(const std::string& path) const {
     (void)path;
     return false;
+  }
+
+  // The stop time ends the program in the middle of the request in hand,
+  // before it is written back: the run says how far it came, in NotWorked
+  // and in the summary block to come.
+  virtual void StoppedAtStopTime(Quillmend& app) { (void)app; }
+  // Puts the run's report files written since the last call on disk, and
+  // the folders of those it made but `folders_synced` (ReportFiles::Sync);
+  // raises ComponentError for one that cannot be.
+  virtual void SyncReports(Quillmend& app, std::set<std::string>& folders_synced) {
+    (void)app;
+    (void)folders_synced;
   }
 
   // The options dialog and the review window (front ends with windows

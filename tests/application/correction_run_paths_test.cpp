@@ -983,7 +983,8 @@ TEST_F(Summaries, ABlockHoldsTheTotalsSoFarInTheirColumn) {
     path = CorrectionRun::ReportPath(app, "Summary.txt");
   });
   const std::vector<std::string> lines = Lines(path);
-  ASSERT_EQ(lines.size(), 40u);
+  // Each block of a test-mode run ends in a line that says so.
+  ASSERT_EQ(lines.size(), 42u);
   EXPECT_EQ(lines[8], "* Seconds at work: 12.345");
   EXPECT_EQ(lines[12], "       3 correction requests received");
   EXPECT_EQ(lines[13], "       2 correction requests accepted");
@@ -992,8 +993,10 @@ TEST_F(Summaries, ABlockHoldsTheTotalsSoFarInTheirColumn) {
   EXPECT_EQ(lines[17], "         (of which 3 were changed only via validation)");
   EXPECT_EQ(lines[18], "       1 update errors");
   EXPECT_EQ(lines[19], " 12345678 fields changed");
-  EXPECT_EQ(lines[20 + 8], "* Seconds at work: 4");
-  EXPECT_EQ(lines[20 + 17], "         (all of these changed only via validation)");
+  EXPECT_EQ(lines[20], "test mode: nothing was written back to the catalogue");
+  EXPECT_EQ(lines[21 + 8], "* Seconds at work: 4");
+  EXPECT_EQ(lines[21 + 17], "         (all of these changed only via validation)");
+  EXPECT_EQ(lines[41], "test mode: nothing was written back to the catalogue");
 }
 
 TEST_F(Summaries, WhatIsNotWorkedIsALineOfItsReportAndACountOfTheSummary) {
@@ -1008,17 +1011,18 @@ TEST_F(Summaries, WhatIsNotWorkedIsALineOfItsReportAndACountOfTheSummary) {
     summary = CorrectionRun::ReportPath(app, "Summary.txt");
   });
   EXPECT_EQ(not_worked, reports_ + "RuduRod.20240506.090000.NotWorked.txt");
-  // One line each, whatever the reason holds; no request in hand: "-".
+  // One line each, whatever the reason holds (a tab a blank, other controls
+  // in the hex form); no request in hand: "-".
   EXPECT_EQ(Lines(not_worked), (std::vector<std::string>{
                                    "20240506 09:00:00\t/q/a.cor\t-\t[New] Field holds the octet 0x00",
                                    "20240506 09:00:00\t-\tline 3\t\"abc\" is no record number",
-                                   "20240506 09:00:00\t-\t2001\tCannot update  bibliographic record (return code: 21)",
+                                   "20240506 09:00:00\t-\t2001\tCannot update\\&H0D\\&H0Abibliographic record (return code: 21)",
                                    "20240506 09:00:00\t/q/b.cor\t-\tsaid, not counted",
                                }));
   // A block is written for them alone.
   const std::vector<std::string> lines = Lines(summary);
-  ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end() - 1),
             (std::vector<std::string>{"       1 requests set aside", "       1 records passed over",
                                       "       1 records not written"}));
 }

@@ -135,13 +135,22 @@ void CatalogueProgram::Queue(const CorrectionRequest& request, const std::string
   WriteRequest(queue + name, request);
 }
 
-int CatalogueProgram::Run(bool test_mode_option) {
+int CatalogueProgram::Run(bool test_mode_option, std::optional<DateTime> stop_at) {
   run = std::make_unique<CorrectionRun>(notices);
   QuillmendOptions options;
   options.settings_folder = scratch.SettingsFolder();
   options.test_mode = test_mode_option;
   app = std::make_unique<Quillmend>(ui, clock, *run, options);
-  ui.on_ready = [this] { app->Post(Command{CommandKind::kStart}); };
+  ui.on_ready = [this, stop_at] {
+    Command start{CommandKind::kStart};
+    if (stop_at) {
+      start.kind = CommandKind::kLater;
+      start.schedule.start = clock.Now();
+      start.schedule.stop_set = true;
+      start.schedule.stop = *stop_at;
+    }
+    app->Post(start);
+  };
   ui.on_idle = [this] { app->Post(Command{CommandKind::kExit}); };
   return app->Run();
 }
@@ -172,10 +181,12 @@ int CatalogueProgram::RunProgram(const std::vector<std::string>& args,
     ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     ::setenv("QUILLMEND_PROGRESS_MS", "0", 1);
     ::setenv("LSAN_OPTIONS", lsan_options.c_str(), 1);
-    std::vector<char*> argv{const_cast<char*>(QM_QUILLMEND_EXE)};
+    std::vector<char*> argv;
+    for (const std::string& a : run_under) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(const_cast<char*>(QM_QUILLMEND_EXE));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    ::execv(QM_QUILLMEND_EXE, argv.data());
+    ::execv(argv[0], argv.data());
     ::_exit(127);
   }
   ::close(out[1]);
@@ -230,9 +241,10 @@ StoredRecord CatalogueProgram::Read(std::int64_t id) {
 }
 
 std::string CatalogueProgram::Report(const std::string& suffix) const {
-  for (const std::string& name : FilesIn(reports)) {
-    if (name.starts_with("RuduRod.") && name.ends_with(suffix) && name.size() == 8 + 16 + suffix.size())
-      return ReadFile(reports + name);
+  const std::vector<std::string> names = FilesIn(reports);
+  for (auto name = names.rbegin(); name != names.rend(); ++name) {
+    if (name->starts_with("RuduRod.") && name->ends_with(suffix) && name->size() == 8 + 16 + suffix.size())
+      return ReadFile(reports + *name);
   }
   return {};
 }

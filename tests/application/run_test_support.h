@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,8 +70,9 @@ class CatalogueProgram {
 
   // Runs the program in this process from Start until a pass over the
   // queue finds nothing; the exit status. A new Quillmend object each
-  // time: a run of the program, as from the command line.
-  int Run(bool test_mode_option = false);
+  // time: a run of the program, as from the command line. With `stop_at`,
+  // started at once with that stop time instead.
+  int Run(bool test_mode_option = false, std::optional<DateTime> stop_at = std::nullopt);
   // Runs build/.../quillmend with `args` in a process of its own, its
   // settings ProgramSettingsFile(); `on_line` sees each line of its output
   // and may answer true to have it killed with `signal` at once. The exit
@@ -79,11 +81,15 @@ class CatalogueProgram {
   int RunProgram(const std::vector<std::string>& args, const std::function<bool(const std::string&)>& on_line = {},
                  int signal = 9);
   const std::vector<std::string>& ProgramOutput() const { return output_; }
+  // A program and its arguments that RunProgram starts the program under
+  // (strace, say); none by default.
+  std::vector<std::string> run_under;
 
   // What the catalogue holds of `id`, read through the read-only reader.
   StoredRecord Read(std::int64_t id);
   std::string ReadRecord(std::int64_t id) { return Read(id).record; }
-  // The text of the report file of the last run with `suffix` ("" when none).
+  // The text of the report file of the last run (of the latest stamp) with
+  // `suffix` ("" when none).
   std::string Report(const std::string& suffix) const;
   std::vector<std::string> ReportLines(const std::string& suffix) const;
   // The lines of the last run's NotWorked report, without their time.

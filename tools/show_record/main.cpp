@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "application/password_scramble.h"
+#include "application/report_files.h"
 #include "application/settings.h"
 #include "common/component_error.h"
 #include "common/context.h"
@@ -24,29 +25,6 @@ constexpr const char* kUsage =
     "section of the program's Quillmend.INI names, read through the library\n"
     "system's reader, one field a line, in UTF-8. Exit status: 0 all shown, 1\n"
     "some not found or the catalogue not reached, 2 usage error.\n";
-
-// The record a line a field, laid out as its plain text form lays it out
-// (the fixed-field block, then each field's tag, indicators and subfields),
-// each text in UTF-8 as a cataloguer reads it (Marc2Utf8Display).
-std::string Shown(quillmend::marc::Utf8MarcRecordClass& record) {
-  std::string out = record.TextFormatted(0, 2, "008", true, 10, 0);
-  record.FldMoveTop();
-  while (record.FldMoveNext(true)) {
-    if (record.FldDeleted()) continue;
-    const std::string tag = record.FldTag();
-    if (tag == "008") continue;
-    out += "\r\n ";
-    out += tag;
-    if (tag >= "010") {
-      out += ':' + record.FldInd() + ": ";
-      out += record.Marc2Utf8Display(record.AddSpacesAroundDelimiters(record.FldTextWithOnlyCertainSubfields("", "")));
-    } else {
-      out += "     ";
-      out += record.Marc2Utf8Display(record.FldText());
-    }
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -80,7 +58,7 @@ int main(int argc, char** argv) {
       record.CharacterSetIn(set);
       record.CharacterSetOut(set);
       record.MarcRecordIn(reader.BibRecord());
-      std::cout << Shown(record);
+      std::cout << application::RecordUtf8Display(record);
     }
   } catch (const ComponentError& e) {
     std::cerr << "qm_show_record: " << e.what() << "\n";
