@@ -160,6 +160,8 @@ class CorrectionRun : public RunServices {
   // a NotWorked line. False when the request was set aside for its file.
   bool GatherFromMarcFile(Quillmend& app, RequestWork& work, const std::string& path);
   void GatherFromList(Quillmend& app, RequestWork& work, const std::string& data);
+  // A number of digits (blanks around it aside) as the record number it
+  // names, leading zeros dropped; any other text is a NotWorked line.
   void TakeNumber(Quillmend& app, RequestWork& work, const std::string& number, const std::string& where,
                   std::string_view what);
   void SearchIndexes(Quillmend& app, RequestWork& work);

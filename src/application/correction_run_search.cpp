@@ -2,6 +2,7 @@
 // file, and the records the catalogue's heading and subdivision index
 // tables link to the old heading. Every value of the request reaches SQL as
 // a bound parameter; a LIKE pattern has its "%", "_" and "\" escaped.
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -94,9 +95,10 @@ bool IsDigit(char c) { return common::IsAsciiDigit(static_cast<unsigned char>(c)
 
 bool OneOf(char c, std::string_view set) { return set.find(c) != std::string_view::npos; }
 
-// True when the file's first 1005 octets (or the most of 905, 805, ... 5
-// that it holds) look like the start of a MARC record whose first record
-// ends as a record does and holds a delimiter.
+// A MARC file when the file's first 1005 octets (or the most of 905, 805,
+// ... 5 that it holds) look like the start of a MARC record and its first
+// record ends as a record does and holds a delimiter; nothing when it is
+// too short for any of them; else a list.
 enum class Shape { kList, kMarc, kNothing };
 
 Shape ShapeOf(const std::string& data) {
@@ -111,7 +113,6 @@ Shape ShapeOf(const std::string& data) {
   while (probe > data.size() && probe > 5) probe -= 100;
   if (probe > data.size()) return Shape::kNothing;
   const std::string_view p(data.data(), probe);
-  if (p[0] == ' ' || p.find_first_of("\r\n") != std::string_view::npos) return Shape::kList;
   for (int i = 0; i < 5; ++i) {
     if (!IsDigit(p[static_cast<std::size_t>(i)])) return Shape::kList;
   }
@@ -119,8 +120,12 @@ Shape ShapeOf(const std::string& data) {
       p.substr(20, 2) != "45")
     return Shape::kList;
   const std::size_t length = std::stoul(std::string(p.substr(0, 5)));
-  // A first record that the file does not hold whole yields nothing.
-  if (length < 2 || length > data.size()) return Shape::kNothing;
+  if (length < 2) return Shape::kList;
+  // A first record the file does not hold whole is the file reader's to
+  // say, as a record cut short.
+  if (length > data.size()) return Shape::kMarc;
+  // A line end says nothing here: some systems write one after each
+  // record, and a field's text may hold one; no list ends as a record does.
   const std::string_view first(data.data(), length);
   if (first.substr(length - 2) != "\x1E\x1D" || first.find(kDelimiter) == std::string_view::npos)
     return Shape::kList;
@@ -343,12 +348,15 @@ void CorrectionRun::GatherFromList(Quillmend& app, RequestWork& work, const std:
 
 void CorrectionRun::TakeNumber(Quillmend& app, RequestWork& work, const std::string& number,
                                const std::string& where, std::string_view what) {
-  const std::string trimmed(common::Trim(number));
-  if (!IsRecordNumber(trimmed)) {
+  const std::string_view digits = common::Trim(number);
+  if (digits.empty() || !std::all_of(digits.begin(), digits.end(), IsDigit)) {
     app.RecordPassedOver(where, std::string(what) + " \"" + number + "\" is no record number");
     return;
   }
-  Gather(work, trimmed);
+  // Leading zeros name the same record. A number past the largest the
+  // program takes is a candidate the catalogue holds no record of, as one
+  // of the index would be.
+  Gather(work, std::string(digits.substr(std::min(digits.find_first_not_of('0'), digits.size() - 1))));
 }
 
 void CorrectionRun::ArchiveRecordsToCorrectFile(Quillmend& app) {

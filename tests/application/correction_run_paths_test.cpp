@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -108,8 +109,8 @@ class RunPaths : public ::testing::Test {
 TEST_F(RunPaths, AListFileOfNumbersAloneIsWorkedWhenItsHandlingIsN) {
   p_->WriteSettings(true);
   // Numbers at the starts of lines, whatever the line ends; a line that
-  // begins with a blank or a letter, a number of eleven digits and a
-  // number listed again are passed over.
+  // begins with a blank or a letter and a number listed again are passed
+  // over; one past the largest record number is none the catalogue holds.
   WriteFile(p_->queue + "list.txt", "2003\r\n  2002\r\n2001a\n12345678901\rabc\r\n2003\r\n");
   CorrectionRequest r = CatsRequest();
   r.RecordsToCorrectFile = p_->queue + "list.txt";
@@ -124,10 +125,114 @@ TEST_F(RunPaths, AListFileOfNumbersAloneIsWorkedWhenItsHandlingIsN) {
   const std::string request = p_->queue + "request.cor\t";
   EXPECT_EQ(NotWorked(), (std::vector<std::string>{
                              request + "line 2\t\"  2002\" does not begin with a record number",
-                             request + "line 4\tits number \"12345678901\" is no record number",
                              request + "line 5\t\"abc\" does not begin with a record number",
+                             request + "12345678901\tthe catalogue holds no record 12345678901",
                          }));
-  EXPECT_NE(p_->Report("Summary.txt").find("       3 records passed over\r\n"), std::string::npos);
+  EXPECT_NE(p_->Report("Summary.txt").find("       2 records passed over\r\n"), std::string::npos);
+  EXPECT_NE(p_->Report("Summary.txt").find("       1 records not found in the catalogue\r\n"), std::string::npos);
+}
+
+// A records-to-correct file in each shape real ones come in: the numbers
+// it gives, in order, and a NotWorked line for each record or line that
+// gives none and each number the catalogue holds no record of.
+TEST_F(RunPaths, ARecordsToCorrectFileGivesTheNumbersItHoldsInEachShape) {
+  p_->WriteSettings(false);
+  const auto with_status = [](std::string record, char status) {
+    record[5] = status;
+    return record;
+  };
+  const std::string r2001 = p_->ReadRecord(2001);
+  const std::string r2002 = p_->ReadRecord(2002);
+  const std::string r2003 = p_->ReadRecord(2003);
+  struct Row {
+    const char* what;
+    std::string file;
+    std::vector<std::string> examined;    // the records the catalogue holds
+    std::vector<std::string> not_worked;  // where, a tab, why
+  };
+  std::vector<Row> rows = {
+      {"a list with every line end, the last line without one", "2001\r2002\n\n2003\r\nabc\r\n 2005\r\n2004",
+       {"2001", "2002", "2003", "2004"},
+       {"line 5\t\"abc\" does not begin with a record number",
+        "line 6\t\" 2005\" does not begin with a record number"}},
+      {"one number, too short a file for a record", "2002", {"2002"}, {}},
+      {"numbers as lists write them: letters after, leading zeros, past the largest record number",
+       "2001a\r\n0002002\r\n00000000002003\r\n3000000000\r\n02001\r\n0\r\n",
+       {"2001", "2002", "2003"},
+       {"3000000000\tthe catalogue holds no record 3000000000", "0\tthe catalogue holds no record 0"}},
+      {"a MARC file of records of every status, their 001s as exports write them",
+       with_status(r2001, 'p') + with_status(BibRecord("0002002", {{"245", "00$aTwo."}}), 'c') +
+           BibRecord("9933522211902921", {{"245", "00$aBig."}}) + BibRecord("", {{"245", "00$aNone."}}) +
+           with_status(BibRecord("ocm123", {{"245", "00$aOCLC."}}), 'd'),
+       {"2001", "2002"},
+       {"record 4\tit has no 001", "record 5\tits 001 \"ocm123\" is no record number",
+        "9933522211902921\tthe catalogue holds no record 9933522211902921"}},
+      {"a MARC file with a line end after each record", r2003 + "\r\n" + r2001 + "\r\n", {"2003", "2001"}, {}},
+      {"a MARC file whose first record holds a line end in a field",
+       BibRecord("2002", {{"245", "00$aTwo."}, {"500", "  $aOne line,\r\nanother."}}) + r2001, {"2002", "2001"}, {}},
+      {"a MARC file cut in its first record", r2003.substr(0, r2003.size() - 10),
+       {},
+       {"-\tThe file of records to correct: Byte 0: record of stated length " + std::to_string(r2003.size()) +
+        " cut short by the end of the file after " + std::to_string(r2003.size() - 10) + " bytes; skipped"}},
+      {"an empty file", "", {}, {}},
+      {"blank lines", "\r\n  \r\n", {}, {"line 2\t\"  \" does not begin with a record number"}},
+  };
+  // A first record that is no MARC record by its leader or its end makes
+  // the file a list of one line: the record's length is its number.
+  char short_length[6];
+  std::snprintf(short_length, sizeof short_length, "%05zu", r2002.size() - 1);
+  for (const auto& [what, first] : std::vector<std::pair<const char*, std::string>>{
+           {"a status no record has", with_status(r2002, 'z')},
+           {"leader/08 neither blank nor a", std::string(r2002).replace(8, 1, "x")},
+           {"leader/09 neither blank nor a", std::string(r2002).replace(9, 1, "x")},
+           {"leader/10-11 not 22", std::string(r2002).replace(10, 2, "  ")},
+           {"leader/20-21 not 45", std::string(r2002).replace(20, 2, "  ")},
+           {"a length of 1", std::string(r2002).replace(0, 5, "00001")},
+           {"a length that ends before the record does", std::string(r2002).replace(0, 5, short_length)},
+           {"no subfield", BibRecord("2002", {})}}) {
+    const std::string number = std::to_string(std::stoi(first.substr(0, 5)));
+    rows.push_back({what, first + r2001, {}, {number + "\tthe catalogue holds no record " + number}});
+  }
+  const std::string request = p_->queue + "request.cor\t";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ClearReports();
+    WriteFile(p_->queue + "numbers", row.file);
+    CorrectionRequest r = CatsRequest();
+    r.RecordsToCorrectFile = "numbers";
+    r.RecordsToCorrectHandling = "N";
+    // Test mode leaves the last row's request where it was.
+    ::unlink((p_->queue + "request.cor").c_str());
+    p_->Queue(r);
+    ASSERT_EQ(p_->Run(), 0) << ::testing::PrintToString(p_->ui.boxes);
+    EXPECT_EQ(Examined(), row.examined);
+    std::vector<std::string> expected;
+    for (const std::string& line : row.not_worked) expected.push_back(request + line);
+    EXPECT_EQ(NotWorked(), expected);
+  }
+}
+
+// Test mode reads the file where it lies and leaves it there, so that
+// production finds it; production moves it to the archive folder.
+TEST_F(RunPaths, OnlyProductionMovesTheRecordsToCorrectFileToTheArchive) {
+  const std::string archive = p_->scratch.Folder("archive");
+  WriteFile(p_->queue + "list.txt", "2001\r\n");
+  CorrectionRequest r = CatsRequest();
+  r.RecordsToCorrectFile = "list.txt";
+  r.RecordsToCorrectHandling = "N";
+  // Test mode leaves the request in its queue too.
+  p_->Queue(r);
+  for (const bool production : {false, true}) {
+    SCOPED_TRACE(production ? "production" : "test mode");
+    ClearReports();
+    p_->WriteSettings(production, "");
+    testing::SetKey(p_->scratch.SettingsFile(), "LogFiles", "FolderForArchives", archive);
+    ASSERT_EQ(p_->Run(), 0) << ::testing::PrintToString(p_->ui.boxes);
+    EXPECT_EQ(Examined(), std::vector<std::string>{"2001"});
+    EXPECT_EQ(Changed(2001), production);
+    EXPECT_EQ(testing::Exists(p_->queue + "list.txt"), !production);
+    EXPECT_EQ(testing::Exists(archive + "list.txt"), production);
+  }
 }
 
 TEST_F(RunPaths, InTestModeAFileBesideTheRequestIsReadFromItsQueue) {
