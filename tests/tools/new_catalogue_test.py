@@ -7,8 +7,10 @@ bibliographic record; run again over the same file, the script lists every
 record the catalogue holds already, by its own kind, those without a 001
 by the digest the id maps keep, and adds nothing; with id maps of five
 columns, as they were before digests, the records with a 001 are still
-known. new-catalogue whose loader is stopped during its load fails and
-writes no settings; run again, it completes the catalogue.
+known. new-catalogue stopped during the load of a 20,000-record file, by
+SIGINT or SIGTERM to its group or by its loader killed, ends with status 2
+and one line, and writes no settings; run again, it stores every record
+once and writes the marker.
 
 An export of every shape the loader notes or refuses (a 16-digit 001, an
 008 of 38 octets, `##` indicators, an 035 that repeats the 001, no 001, a
@@ -29,6 +31,7 @@ scripts/with-postgres has exported QM_PG_HOST.
 
 import argparse
 import collections
+import concurrent.futures
 import os
 import shutil
 import signal
@@ -90,7 +93,9 @@ MIXED = [
 MIXED_KINDS = (4, 1, 2)
 
 
-def new_catalogue(top, build, folder, files, options):
+def new_catalogue(top, build, folder, files, options, operator=None, session=False):
+    """new-catalogue started on `files`; in a session of its own, so that a
+    signal to its group reaches it and its loader alone, when `session`."""
     env = dict(os.environ)
     if options:
         env.update(QM_OWNER_PASSWORD=os.environ["QM_PG_WRITER_PWD"], QM_READER_PASSWORD=os.environ["QM_PG_READER_PWD"],
@@ -98,8 +103,9 @@ def new_catalogue(top, build, folder, files, options):
     # An operator of this test's own (a name of at most 10 letters): another
     # test's may be at work on the same server.
     command = ([os.path.join(top, "scripts/new-catalogue"), folder] + files
-               + ["--build", build, "--operator", "qk%d" % os.getpid()] + options)
-    return subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+               + ["--build", build, "--operator", operator or "qk%d" % os.getpid()] + options)
+    return subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                            start_new_session=session)
 
 
 def finished(process):
@@ -190,54 +196,110 @@ def has_schema(engine, folder, options):
                  "tablename = 'versions'" % schema) == 1
 
 
+def loader_of(process):
+    """The pid of the loader new-catalogue runs, None while it runs none."""
+    for pid in (p for p in os.listdir("/proc") if p.isdigit()):
+        try:
+            with open("/proc/%s/stat" % pid) as f:
+                parent = int(f.read().rsplit(")", 1)[1].split()[1])
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                program = f.read().split(b"\0")[0]
+        except (OSError, IndexError, ValueError):
+            continue
+        if parent == process.pid and program.endswith(b"/qm_load_catalogue"):
+            return int(pid)
+    return None
+
+
+# The first octets of an SQLite rollback journal once the database file may
+# hold what it undoes: a journal only a connection that may write can roll
+# back.
+HOT_JOURNAL = bytes.fromhex("d9d505f920a163d7")
+
+
 def loader_in_its_load(process, engine, folder, options):
-    """The pid of new-catalogue's loader once the schema it ran is there,
-    so that it is storing records; None when it ends first."""
+    """The pid of new-catalogue's loader once the schema it ran is there and
+    it is storing records, on SQLite with its journal holding what a stop
+    leaves to roll back; None when it ends first."""
+    loader = None
+    while process.poll() is None and not (loader and has_schema(engine, folder, options)):
+        loader = loader_of(process)
+        time.sleep(0.01)
+    if engine != "sqlite":
+        time.sleep(1)
+        return loader if process.poll() is None else None
+    # The journal is written from the start, its first octets once the
+    # page cache is full and the load writes into the database file (a
+    # reader then waits until the load ends).
     while process.poll() is None:
-        children = []
-        for pid in (p for p in os.listdir("/proc") if p.isdigit()):
-            try:
-                with open("/proc/%s/stat" % pid) as f:
-                    fields = f.read().rsplit(")", 1)[1].split()
-                with open("/proc/%s/cmdline" % pid, "rb") as f:
-                    program = f.read().split(b"\0")[0]
-            except OSError:
-                continue
-            if int(fields[1]) == process.pid and program.endswith(b"/qm_load_catalogue"):
-                children.append(int(pid))
-        if children and has_schema(engine, folder, options):
-            return children[0]
+        try:
+            with open(os.path.join(folder, "catalogue.db-journal"), "rb") as f:
+                if f.read(len(HOT_JOURNAL)) == HOT_JOURNAL:
+                    return loader
+        except OSError:
+            pass
         time.sleep(0.01)
     return None
 
 
+# Each way a load is stopped: by Ctrl-C at a terminal (SIGINT to the
+# group, at its default), by SIGTERM to the group, by the loader killed;
+# what new-catalogue's last line says of it.
+STOPS = (
+    ("SIGINT to the group", lambda process, loader: os.killpg(process.pid, signal.SIGINT),
+     "new-catalogue: stopped: run the same command again to finish the catalogue"),
+    ("SIGTERM to the group", lambda process, loader: os.killpg(process.pid, signal.SIGTERM),
+     "new-catalogue: stopped: run the same command again to finish the catalogue"),
+    ("SIGKILL of the loader", lambda process, loader: os.kill(loader, signal.SIGKILL),
+     "the catalogue loader was stopped by signal 9 and stored nothing"),
+)
+STOPPED_RECORDS = 20000
+
+
+def stop_and_finish(top, build, work, sample, way, engine, options):
+    """new-catalogue stopped in its load one way: it ends with 2 and its one
+    line, writes no settings; run again, it stores every record once."""
+    name, send, said = STOPS[way]
+    where = "%s, %s" % (engine, name)
+    folder = os.path.join(work, "stopped-%d-%s" % (way, engine))
+    settings = os.path.join(folder, "config/quillmend/Quillmend.INI")
+    marker = os.path.join(folder, ".quillmend-catalogue")
+    operator = "qk%d%d" % (os.getpid(), way)
+    process = new_catalogue(top, build, folder, [sample], options, operator, session=True)
+    loader = loader_in_its_load(process, engine, folder, options)
+    if loader is None:
+        fail("%s: the loader ended before it could be stopped in its load\n%s" % (where, finished(process)))
+        return
+    send(process, loader)
+    status, out, err = finished(process)
+    lines = err.strip().splitlines()
+    # Nothing may tidy the catalogue before new-catalogue runs again.
+    journal = engine != "sqlite" or os.path.exists(os.path.join(folder, "catalogue.db-journal"))
+    if (status != 2 or not lines or said not in lines[-1] or "Traceback" in err or "To run a request there" in out
+            or os.path.exists(settings) or os.path.exists(marker) or not journal):
+        fail("%s: new-catalogue stopped in its load ended with %d (settings %s, marker %s, journal %s); 2, "
+             "%r and neither expected\n%s%s" % (where, status, os.path.exists(settings), os.path.exists(marker),
+                                               journal, said, out, err))
+        return
+    status, out, err = finished(new_catalogue(top, build, folder, [sample], options, operator))
+    stored = kinds_stored(engine, folder, options)
+    if (status != 0 or stored != (STOPPED_RECORDS, 0, 0) or not os.path.exists(settings)
+            or not os.path.exists(marker) or "To run a request there" not in out):
+        fail("%s: run again, new-catalogue ended with %d and left %s records, settings %s, marker %s; 0, %d, "
+             "the settings and the marker expected\n%s%s" % (where, status, stored, os.path.exists(settings),
+                                                            os.path.exists(marker), STOPPED_RECORDS, out, err))
+
+
 def check_interrupted(top, build, work):
-    """new-catalogue whose loader is killed during its load fails, writes no
-    settings and says no command; run again, it completes the catalogue."""
+    """new-catalogue stopped in the load of a catalogue-sized file each way
+    at once, each run again."""
     sample = os.path.join(work, "catalogue.mrc")
-    subprocess.run([sys.executable, os.path.join(top, "tools/make_marc_sample.py"), "--records", "2000",
-                    "--catalogue", sample], check=True, stderr=subprocess.DEVNULL)
-    for engine, options in engines("stopped"):
-        folder = os.path.join(work, "stopped-" + engine)
-        settings = os.path.join(folder, "config/quillmend/Quillmend.INI")
-        process = new_catalogue(top, build, folder, [sample], options)
-        loader = loader_in_its_load(process, engine, folder, options)
-        if loader is None:
-            fail("%s: the loader ended before it could be stopped in its load\n%s" % (engine, finished(process)))
-            continue
-        os.kill(loader, signal.SIGKILL)
-        status, out, err = finished(process)
-        stored = kinds_stored(engine, folder, options)
-        if (status != 2 or "stopped by signal 9 and stored nothing" not in err or "To run a request there" in out
-                or os.path.exists(settings) or os.path.exists(os.path.join(folder, ".quillmend-catalogue"))
-                or stored != (0, 0, 0)):
-            fail("%s: new-catalogue whose load was stopped ended with %d, left %s records, settings %s; 2, none "
-                 "and none expected\n%s%s" % (engine, status, stored, os.path.exists(settings), out, err))
-        status, out, err = finished(new_catalogue(top, build, folder, [sample], options))
-        stored = kinds_stored(engine, folder, options)
-        if status != 0 or stored != (2000, 0, 0) or not os.path.exists(settings) or "To run a request there" not in out:
-            fail("%s: run again, new-catalogue ended with %d and left %s records, settings %s; 0, 2000 and the "
-                 "settings expected\n%s%s" % (engine, status, stored, os.path.exists(settings), out, err))
+    subprocess.run([sys.executable, os.path.join(top, "tools/make_marc_sample.py"), "--records",
+                    str(STOPPED_RECORDS), "--catalogue", sample], check=True, stderr=subprocess.DEVNULL)
+    runs = [(way, engine, options) for way in range(len(STOPS)) for engine, options in engines("stop%d" % way)]
+    with concurrent.futures.ThreadPoolExecutor(len(runs)) as pool:
+        for done in [pool.submit(stop_and_finish, top, build, work, sample, *run) for run in runs]:
+            done.result()
 
 
 def marc8(raw):
@@ -474,6 +536,9 @@ def main():
     parser.add_argument("--checks", nargs="+", choices=sorted(CHECKS), default=sorted(CHECKS))
     args = parser.parse_args()
     top, build = os.path.abspath(args.top), os.path.abspath(args.build)
+    # The programs started get SIGINT at its default, as at a terminal,
+    # even where this test's was ignored.
+    signal.signal(signal.SIGINT, signal.default_int_handler)
     work = tempfile.mkdtemp(prefix="qm-new-catalogue-")
     try:
         suppress_driver_leaks(work)
