@@ -11,6 +11,7 @@
 #include "batchcat/batchcat.h"
 #include "application/batchcat_messages.h"
 #include "correction/marc_corr_class_utf8.h"
+#include "correction/write_back.h"
 #include "ilsreader/quorle_class7.h"
 #include "marc/utf8_marc_file.h"
 #include "marc/utf8_marc_record.h"

@@ -31,6 +31,10 @@
 namespace quillmend::batchcat {
 class BatchCat;
 }
+namespace quillmend::correction {
+struct CatalogueText;
+class WriteBack;
+}  // namespace quillmend::correction
 namespace quillmend::marc {
 class Utf8MarcRecordClass;
 class Utf8MarcFileClass;
@@ -103,11 +107,12 @@ class CorrectionRun : public RunServices {
   void LogCorrectionDetails(Quillmend& app, std::int16_t mode, std::int16_t answer);
   void LogUpdateError(Quillmend& app, const std::string& number, const std::string& record, std::int32_t answer,
                       double date);
-  // The details of what else a write-back of the record in hand carries:
-  // each field that differs between the record as `retrieved` and as
-  // `written` and that the engine's change log does not name, and each
-  // note of the retrieved record's load.
-  void LogAlsoWritten(Quillmend& app, std::string_view retrieved, std::string_view written);
+  // The details of what else the write-back of the record in hand carries,
+  // as `text` gives it: each field written otherwise than the catalogue
+  // held it that the engine's change log does not name, the translation of
+  // a MARC-8 record, and each note of the retrieved record's load whose
+  // repair is written.
+  void LogAlsoWritten(Quillmend& app, const correction::CatalogueText& text);
 
   // --- Write-back (correction_run_records.cpp) ---
 
@@ -179,11 +184,21 @@ class CorrectionRun : public RunServices {
   // outside 0x20-0x7E, or a note of its load loses something.
   bool LeftUnchanged(Quillmend& app, const std::string& number, std::string_view record);
   void WriteChangedRecordFiles(Quillmend& app, const std::string& record, std::int32_t answer);
+  // The record in hand as retrieved, beside its load in the retrieved-record
+  // object: what its write-back is made from. Made when first asked for.
+  correction::WriteBack& WriteBackOfRecord(Quillmend& app);
+  // `record`, as the engine and, when `validated`, the validator after it
+  // handed the record in hand back, becomes the text for the catalogue,
+  // with the details of what else it carries; false, with a NotWorked
+  // line, when that cannot be written.
+  bool TextForCatalogue(Quillmend& app, const std::string& number, std::string& record, bool validated);
   // The write-back of record `number` raised `error`: the summary, the
   // request written back, the box, the end.
   [[noreturn]] void Disconnected(Quillmend& app, std::int32_t number, const std::exception& error);
   // A line for the operator on a record BatchCat did not write.
   void NoteNotWritten(Quillmend& app, const std::string& number, std::int32_t answer);
+  // The same for a record not written because of `why`.
+  void NoteNotWritten(Quillmend& app, const std::string& number, const std::string& why);
 
   // correction_run_validation.cpp
   validation::OrvikClassUtf8& Validator(Quillmend& app);
@@ -194,6 +209,9 @@ class CorrectionRun : public RunServices {
   // it corrected it, and `changed` says whether it did. A validation that
   // fails leaves the record as it was.
   void ValidateChangedRecord(Quillmend& app, std::string& record, bool& changed);
+  // Whether the validation that last changed a record re-cast its 502
+  // notes (change 10), which its write then does.
+  bool ValidationReCastThesisNotes();
 
   // correction_run_reports.cpp
   std::string HexDisplay(Quillmend& app, std::string_view field);
@@ -214,6 +232,9 @@ class CorrectionRun : public RunServices {
   std::unique_ptr<marc::Utf8MarcRecordClass> other_set_display_;
   std::unique_ptr<marc::Utf8MarcFileClass> file_reader_;
   std::unique_ptr<validation::OrvikClassUtf8> validator_;
+  // The write-back of the record in hand (WriteBackOfRecord); none between
+  // records.
+  std::unique_ptr<correction::WriteBack> write_back_;
   // The validation faults said so far.
   std::unordered_set<std::string> validation_faults_;
   ReportFiles reports_;

@@ -11,6 +11,7 @@
 #include "batchcat/batchcat.h"
 #include "common/component_error.h"
 #include "correction/marc_corr_class_utf8.h"
+#include "correction/write_back.h"
 #include "ilsreader/quorle_class7.h"
 #include "marc/utf8_marc_record.h"
 #include "validation/orvik_class_utf8.h"
@@ -118,6 +119,7 @@ void CorrectionRun::WorkRecord(Quillmend& app, RequestWork& work, const std::str
   app.DebugLine("Ready to examine bib " + number);
   app.Log().Flush();
   current_bib_id_ = number;
+  write_back_.reset();
 
   Guarded(app, "EOR 1", [&] {
     app.CheckStopTimeAndPause();
@@ -178,12 +180,12 @@ void CorrectionRun::WorkRecord(Quillmend& app, RequestWork& work, const std::str
       case 2: {
         work.changed_in_pass = true;
         app.CheckStopTimeAndPause();
+        bool validated = false;
         if (scheme == 0 || scheme == 1) {
-          bool validated = false;
           ValidateChangedRecord(app, record, validated);
           if (validated) LogCorrectionDetails(app, 2, answer);
         }
-        LogAlsoWritten(app, reader.BibRecord(), record);
+        if (!TextForCatalogue(app, number, record, validated)) return;
         // The write-back's guard covers what follows it for this record.
         Guarded(app, "VNM 7", [&] {
           const std::int32_t written =
@@ -210,7 +212,7 @@ void CorrectionRun::WorkRecord(Quillmend& app, RequestWork& work, const std::str
         ValidateChangedRecord(app, record, validated);
         if (!validated) return;
         LogCorrectionDetails(app, 2, 1);
-        LogAlsoWritten(app, reader.BibRecord(), record);
+        if (!TextForCatalogue(app, number, record, true)) return;
         Guarded(app, "VNM 8", [&] {
           const std::int32_t owning =
               static_cast<std::int32_t>(std::strtol(reader.BibOwningLibraryNumber().c_str(), nullptr, 10));
@@ -250,6 +252,25 @@ void CorrectionRun::WorkRecord(Quillmend& app, RequestWork& work, const std::str
 std::string CorrectionRun::LookUpPlaceNameForm(std::string_view, std::string_view) const { return {}; }
 
 // --- Write-back ---
+
+correction::WriteBack& CorrectionRun::WriteBackOfRecord(Quillmend& app) {
+  if (!write_back_) write_back_ = std::make_unique<correction::WriteBack>(RetrievedRecord(app), app.Reader().BibRecord());
+  return *write_back_;
+}
+
+bool CorrectionRun::TextForCatalogue(Quillmend& app, const std::string& number, std::string& record,
+                                     bool validated) {
+  // A 502 goes back re-cast only where the validator did it.
+  const bool recast = validated && ValidationReCastThesisNotes();
+  correction::CatalogueText written = WriteBackOfRecord(app).ForCatalogue(app.Engine(), record, recast);
+  if (written.record.empty()) {
+    NoteNotWritten(app, number, "The changed record cannot be written: " + written.error);
+    return false;
+  }
+  LogAlsoWritten(app, written);
+  record = std::move(written.record);
+  return true;
+}
 
 std::int32_t CorrectionRun::WriteRecordToVuzoder(Quillmend& app, std::string_view kind, std::int32_t number,
                                                   const std::string& record, std::int32_t owning_library,
@@ -315,7 +336,10 @@ void CorrectionRun::Disconnected(Quillmend& app, std::int32_t number, const std:
 
 void CorrectionRun::NoteNotWritten(Quillmend& app, const std::string& number, std::int32_t answer) {
   std::int16_t status = 0;
-  const std::string why = BatchCatMessage(answer, status, "U", "B") + " (return code: " + std::to_string(answer) + ")";
+  NoteNotWritten(app, number, BatchCatMessage(answer, status, "U", "B") + " (return code: " + std::to_string(answer) + ")");
+}
+
+void CorrectionRun::NoteNotWritten(Quillmend& app, const std::string& number, const std::string& why) {
   app.Note("Record " + number + " was not written: " + why);
   app.RecordNotWritten(number, why);
   // The details said what the change was: they say too that it was lost.

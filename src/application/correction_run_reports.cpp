@@ -15,8 +15,9 @@
 #include "common/ascii.h"
 #include "common/component_error.h"
 #include "common/misc_non_utf8.h"
-#include "correction/changes_not_logged.h"
 #include "correction/marc_corr_class_utf8.h"
+#include "correction/write_back.h"
+#include "ilsreader/quorle_class7.h"
 #include "marc/utf8_marc_record.h"
 #include "platform/file_ops.h"
 
@@ -126,12 +127,27 @@ void CorrectionRun::LogCorrectionDetails(Quillmend& app, std::int16_t mode, std:
   }
   if (answer != 0 && answer != 2) return;
   reports_.Line(details, "            ----------------------------");
+  correction::WriteBack& write_back = WriteBackOfRecord(app);
+  const std::string& retrieved = app.Reader().BibRecord();
   for (int i = 1; i <= e.LogMessageCount(); ++i) {
     e.LogMessageNumber(i);
-    reports_.Line(details, "    Changed " + e.LogMessageOldTag() + ":" + e.LogMessageOldIndicators() + ": " +
-                               HexDisplay(app, e.LogMessageOldField()));
+    // The field as the catalogue held it, so that all its write changes
+    // shows; the log's own text for a field that it added.
+    const std::optional<correction::FieldOctets> was =
+        write_back.AsRetrieved(e.LogMessageOldTag(), e.LogMessageOldField());
+    if (was && !was->tag.starts_with("00") && was->data.size() >= 2) {
+      reports_.Line(details, "    Changed " + was->tag + ":" + was->data.substr(0, 2) + ": " +
+                                 HexDisplayOf(app, std::string_view(was->data).substr(2), retrieved));
+    } else {
+      reports_.Line(details, "    Changed " + e.LogMessageOldTag() + ":" + e.LogMessageOldIndicators() + ": " +
+                                 HexDisplay(app, e.LogMessageOldField()));
+    }
     reports_.Line(details, "         To " + e.LogMessageNewTag() + ":" + e.LogMessageNewIndicators() + ": " +
                                HexDisplay(app, e.LogMessageNewField()));
+    for (const correction::Fold& fold :
+         write_back.FoldsOf(e.LogMessageOldTag(), e.LogMessageOldField(), e.LogMessageNewTag(),
+                            e.LogMessageNewIndicators(), e.LogMessageNewField()))
+      reports_.Line(details, "  " + correction::FoldLine(fold));
     // Each changed field that holds a $6, once: validation's entry of the
     // record lists none again.
     if (log.WriteSubfield6 && Has6(e.LogMessageNewField()))
@@ -142,26 +158,23 @@ void CorrectionRun::LogCorrectionDetails(Quillmend& app, std::int16_t mode, std:
   }
 }
 
-void CorrectionRun::LogAlsoWritten(Quillmend& app, std::string_view retrieved, std::string_view written) {
+void CorrectionRun::LogAlsoWritten(Quillmend& app, const correction::CatalogueText& text) {
   if (!app.Options().LogFiles.WriteDetailsOfChanges) return;
   const std::string details = ReportPath(app, "Details.txt");
+  const std::string& retrieved = app.Reader().BibRecord();
   // Each side in the form of its own record's set.
-  const auto shown = [&](const std::optional<marc::ExchangeField>& field, std::string_view record) {
+  const auto shown = [&](const std::optional<correction::FieldOctets>& field, std::string_view record) {
     if (!field) return std::string("(none)");
-    if (field->tag.starts_with("00")) return std::string(field->tag) + ":: " + HexDisplayOf(app, field->data, record);
-    const std::size_t text = std::min<std::size_t>(2, field->data.size());
-    return std::string(field->tag) + ":" + std::string(field->data.substr(0, text)) + ": " +
-           HexDisplayOf(app, field->data.substr(text), record);
+    if (field->tag.starts_with("00")) return field->tag + ":: " + HexDisplayOf(app, field->data, record);
+    const std::size_t indicators = std::min<std::size_t>(2, field->data.size());
+    return field->tag + ":" + field->data.substr(0, indicators) + ": " +
+           HexDisplayOf(app, std::string_view(field->data).substr(indicators), record);
   };
-  for (const correction::UnloggedChange& change : correction::ChangesNotLogged(app.Engine(), retrieved, written))
-    reports_.Line(details,
-                  "  also written: " + shown(change.before, retrieved) + " -> " + shown(change.after, written));
-  const std::string& notes = RetrievedRecord(app).MarcRecordInRepairText();
-  for (std::size_t at = 0; at < notes.size();) {
-    const std::size_t end = std::min(notes.find('\n', at), notes.size());
-    reports_.Line(details, "  also written: " + notes.substr(at, end - at));
-    at = end + 1;
-  }
+  const auto line = [&](std::string_view what) { reports_.Line(details, "  also written: " + std::string(what)); };
+  if (text.translated) line(correction::kTranslatedIntoUtf8);
+  for (const correction::UnloggedChange& change : text.unlogged)
+    line(shown(change.before, retrieved) + " -> " + shown(change.after, text.record));
+  for (const std::string& repair : text.repairs) line(repair);
 }
 
 void CorrectionRun::LogUpdateError(Quillmend& app, const std::string& number, const std::string& record,

@@ -112,4 +112,15 @@ void CorrectionRun::ValidateChangedRecord(Quillmend& app, std::string& record, b
   }
 }
 
+bool CorrectionRun::ValidationReCastThesisNotes() {
+  if (!validator_) return false;
+  // Built-in changes carry their number negated.
+  constexpr std::int16_t kThesisNoteReCast = -10;
+  for (std::int16_t i = 0; i < validator_->ChangeMessageCount(); ++i) {
+    validator_->ChangeMessage(i);
+    if (validator_->ChangeMessageRuleNumber() == kThesisNoteReCast) return true;
+  }
+  return false;
+}
+
 }  // namespace quillmend::application

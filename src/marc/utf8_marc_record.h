@@ -77,6 +77,16 @@ struct ExchangeField {
 // none of the record object's rules applies. Empty when the base address
 // or an entry is not all digits, or an entry runs past the data.
 std::vector<ExchangeField> ExchangeFields(std::string_view record);
+// A record in the exchange format of `fields` in their order (tag, and data
+// without a terminator) under `leader`, whose lengths, base address,
+// leader/10-11 and entry map it sets as the record object's write does;
+// a field that has no text, or a tag not of three octets, is left out, as
+// there. "" with the reason in `error`, in MarcRecordOutErrorText's words,
+// when the write would refuse such a record: a terminator inside a field, a
+// field over 9,999 octets or starting beyond octet 99,999 of the data, a
+// record over 99,999 octets, a leader not of 24 octets (the first such
+// fault in field order).
+std::string ExchangeRecord(std::string_view leader, const std::vector<ExchangeField>& fields, std::string& error);
 
 // The storage is a private base: the class's members name its entries and
 // data as their own, and no caller can reach either.
@@ -137,6 +147,10 @@ class Utf8MarcRecordClass : private internal::RecordStorage {
   // RemoveDuplicative035Fields or RemoveDuplicateOclcNumbers. Each note is
   // classed where the load makes it.
   bool MarcRecordInLosesData() const { return loses_data_; }
+  // The notes of MarcRecordInRepairText one by one, in the order made,
+  // each with the field it is about: for a writer that hands on the
+  // record's own octets and says which of the load's repairs it writes.
+  const std::vector<LoadNote>& MarcRecordInRepairNotes() const { return repair_notes_; }
   // The note of MarcRecordInRepairText that says a directory entry starts
   // inside another field, whose pieces the load will not make a field of;
   // a writer of such a record would write its directory's guess.
@@ -1432,11 +1446,17 @@ class Utf8MarcRecordClass : private internal::RecordStorage {
   // Whether a note of the load loses something of the record as its text
   // held it (MarcRecordInLosesData).
   enum class NoteLoss : bool { kNothing, kSomething };
+  // Whether a note repairs what a field's octets say, or tidies its text
+  // only (LoadNote::tidies).
+  enum class NoteKind : bool { kRepair, kTidy };
   // A line of MarcRecordInRepairText about `subject` ("Leader",
   // "Directory"); a second note of the same subject joins the last line.
-  void NoteRepair(std::string_view subject, std::string_view what, NoteLoss loss);
+  // `entry`: the directory entry (from 1) of the field it is about, if any.
+  void NoteRepair(std::string_view subject, std::string_view what, NoteLoss loss, int entry = 0,
+                  NoteKind kind = NoteKind::kRepair);
   // The same about the field of directory entry `entry` (from 1).
-  void NoteFieldRepair(std::string_view tag, int entry, std::string_view what, NoteLoss loss);
+  void NoteFieldRepair(std::string_view tag, int entry, std::string_view what, NoteLoss loss,
+                       NoteKind kind = NoteKind::kRepair);
   // The note of a field whose blanks at the ends of its subfields' texts
   // the split took, whichever path split it.
   void NoteTrimmedBlanks(std::string_view tag, int entry);

@@ -16,6 +16,7 @@
 
 #include "apply_correction/apply_correction.h"
 #include "correction/marc_corr_class_utf8.h"
+#include "correction/write_back.h"
 #include "common/ascii.h"
 #include "common/component_error.h"
 #include "marc/utf8_marc_record.h"
@@ -760,25 +761,22 @@ std::vector<RealShapedRecord> RealShapedRecords() {
        {"Leader: leader/10-11 \"22\" and leader/20-23 \"45 0\" are written as \"22\" and \"4500\""}},
       {"# indicators", 2112, record("2112", {{"008", k008}, {"245", "1#\x1f" "aTwelve."}, {"500", "##\x1f" "aNote."}}),
        true,
-       {"245:1#: |aTwelve. -> 245:1 : |aTwelve.", "500:##: |aNote. -> 500:  : |aNote.",
-        "Field 245 (directory entry 3): indicators \"1#\" are stored as \"1 \"",
+       {"Field 245 (directory entry 3): indicators \"1#\" are stored as \"1 \"",
         "Field 500 (directory entry 4): indicators \"##\" are stored as \"  \""}},
       {"008 of 38 octets", 2113, record("2113", {{"008", k008.substr(0, 38)}, {"245", "10\x1f" "aThirteen."}}), true,
-       {"008:: " + k008.substr(0, 38) + " -> 008:: " + k008.substr(0, 38) + "  ",
-        "Field 008 (directory entry 2): padded with blanks from 38 to 40 octets"}},
+       {"Field 008 (directory entry 2): padded with blanks from 38 to 40 octets"}},
       {"008 long by blanks", 2114, record("2114", {{"008", k008 + "  "}, {"245", "10\x1f" "aFourteen."}}), true,
-       {"008:: " + k008 + "   -> 008:: " + k008, "Field 008 (directory entry 2): cut from 42 to 40 octets"}},
+       {"Field 008 (directory entry 2): cut from 42 to 40 octets"}},
       {"035 repeating the 001", 2115,
        record("2115", {{"008", k008}, {"035", "  \x1f" "a2115"}, {"245", "10\x1f" "aFifteen."}}), true,
-       {"035:  : |a2115 -> (none)", "Field 035 (directory entry 3): dropped: it repeats the 001"}},
+       {"Field 035 (directory entry 3): dropped: it repeats the 001"}},
       {"text before the first delimiter and an empty field", 2116,
        record("2116", {{"008", k008}, {"245", "10\x1f" "aSixteen."}, {"500", "  A note."}, {"590", "  "}}), true,
-       {"500:  : A note. -> 500:  : |aA note.", "590:  :  -> (none)",
-        "Field 500 (directory entry 4): the text before its first delimiter is stored as $a",
+       {"Field 500 (directory entry 4): the text before its first delimiter is stored as $a",
         "Field 590 (directory entry 5): dropped: it holds nothing after its indicators"}},
       {"MARC-8 text, written back in UTF-8", 2110,
        with(record("2110", {{"008", k008}, {"245", "10\x1f" "aCaf\xe2" "e society."}}), 9, " "), true,
-       {"245:10: |aCaf\\&HE2e society. -> 245:10: |aCafe\\&HCC\\&H81 society."}},
+       {std::string(correction::kTranslatedIntoUtf8)}},
       {"an indicator that is a letter", 2117, record("2117", {{"008", k008}, {"245", "1x\x1f" "aSeventeen."}}), false,
        {}},
       {"008 cut over other octets", 2118, record("2118", {{"008", k008 + "xy"}, {"245", "10\x1f" "aEighteen."}}),

@@ -88,6 +88,49 @@ TEST_F(ValidationRun, ARecordChangedByValidationTooIsListedOnceForItsLinkedField
             std::vector<std::string>{"1004 650: 0: |6880-01|aCats|xPsychology."});
 }
 
+// What the validator changes goes back as it changed it, its untouched
+// subfields and every other field as the catalogue held them: a field whose
+// indicators a force rule sets keeps its text's own octets (an em dash the
+// load folds). A dissertation note goes back re-cast only where the
+// validator says it re-cast it: of a record the request left, which it
+// sees as the catalogue holds it; the engine's record it sees re-cast by
+// the engine's write already, as the catalogue never gets it.
+TEST_F(ValidationRun, WhatTheValidatorChangesGoesBackAndTheRestAsTheCatalogueHeldIt) {
+  const std::string title = " \x1f" "aOn cats \xe2\x80\x94 a study.";
+  const std::string note = "  \x1f" "aThesis (Ph. D.)--Columbia University, 2015.";
+  const std::string k008 = "850101s1985    xxu           000 0 eng d";
+  for (const auto& [id, heading] : {std::pair{1004, "Behavior."}, {1005, "Behavior therapy."}})
+    p_.Store(id, ilsreader::testing::MakeRecord('a', {{"001", std::to_string(id)}, {"008", k008}, {"245", "0" + title},
+                                                      {"502", note}, {"650", " 0\x1f" "aCats\x1fx" + std::string(heading)}}));
+  p_.Index();
+  p_.WriteSettings(true, Folders(), 0);
+  p_.Queue(CatsRequest());
+  ASSERT_EQ(p_.Run(), 0) << ::testing::PrintToString(p_.ui.boxes);
+  const auto fields = [&](std::int64_t id) {
+    std::map<std::string, std::string> written;
+    for (const marc::ExchangeField& f : marc::ExchangeFields(p_.ReadRecord(id)))
+      written[std::string(f.tag)] = std::string(f.data);
+    return written;
+  };
+  EXPECT_EQ(fields(1004)["245"], "1" + title);
+  EXPECT_EQ(fields(1004)["502"], note);
+  EXPECT_EQ(fields(1004)["650"], " 0\x1f" "aCats\x1fxPsychology.");
+  EXPECT_EQ(fields(1005)["245"], "1" + title);
+  EXPECT_EQ(fields(1005)["502"], "  \x1f" "bPh. D.\x1f" "cColumbia University\x1f" "d2015");
+  std::map<std::string, std::vector<std::string>> also_written;
+  std::string entry;
+  for (const std::string& line : p_.ReportLines("Details.txt")) {
+    if (line.starts_with("Vuzoder ")) entry = line.substr(8, 4);
+    if (line.starts_with("  also written: ")) also_written[entry].push_back(line.substr(16));
+  }
+  const std::string title_change = "245:0 : |aOn cats \\&HE2\\&H80\\&H94 a study. -> 245:1 : |aOn cats "
+                                   "\\&HE2\\&H80\\&H94 a study.";
+  EXPECT_EQ(also_written["1004"], std::vector<std::string>{title_change});
+  EXPECT_EQ(also_written["1005"],
+            (std::vector<std::string>{title_change, "502:  : |aThesis (Ph. D.)--Columbia University, 2015. -> 502:  : "
+                                                    "|bPh. D.|cColumbia University|d2015"}));
+}
+
 TEST_F(ValidationRun, ARuleFileOutsideTheRulesFolderRefusesTheRequest) {
   const std::string outside = p_.scratch.Folder("elsewhere") + "extra.cfg";
   testing::WriteFile(outside, "[ForceRules]\r\n2=BDFMPSU 650 F 650:2=7\r\n");

@@ -14,28 +14,22 @@
 namespace quillmend::correction {
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 class Golden : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(Golden, ReportMatches) {
   const std::string base = std::string(QM_TEST_DATA_DIR) + "/correction/" + GetParam();
+  const std::string name = GetParam();
   testing::SettingsFolder folder;
   MarcCorrClassUtf8 engine(folder.context());
   tools::PlaceNameAnswers answers;
   std::string error;
-  ASSERT_TRUE(tools::LoadDefinition(ReadFile(base + ".ini"), engine, answers, error)) << error;
+  ASSERT_TRUE(tools::LoadDefinition(testing::ScenarioFile(name + ".ini"), engine, answers, error)) << error;
   std::vector<tools::InputRecord> records;
   ASSERT_TRUE(tools::ReadRecordFile(base + ".mrc", engine.CharacterSet(), records, error)) << error;
   ASSERT_FALSE(records.empty());
   std::ostringstream report;
   tools::ApplyToRecords(engine, records, answers, report);
-  const std::string expected = ReadFile(base + ".out");
+  const std::string expected = testing::ScenarioFile(name + ".out");
   EXPECT_EQ(report.str(), expected);
 }
 
@@ -50,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, Golden,
                                            "precomposed_definition_880", "name_gains_closing_date_880",
                                            "traced_series_880", "mislabelled_record_passed_over",
                                            "place_name_each_thesaurus", "subdivision_880_partner",
-                                           "series_statement_numbering"));
+                                           "series_statement_numbering", "write_back_subject",
+                                           "write_back_name_title", "write_back_marc8_880"));
 
 // The tool reads what the application's retrieval would hand over: a
 // MARCXML record element becomes a record, and what the file reader said of

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -168,6 +169,13 @@ using marc::testing::Show;
 
 // "$" written for the delimiter.
 inline std::string D(std::string_view s) { return Dollars(s); }
+
+// The octets of the file `name` of the scenarios' folder,
+// tests/data/correction.
+inline std::string ScenarioFile(std::string_view name) {
+  std::ifstream in(std::string(QM_TEST_DATA_DIR) + "/correction/" + std::string(name), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 // A private settings folder for one test, removed at its end.
 class SettingsFolder {

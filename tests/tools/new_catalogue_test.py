@@ -324,8 +324,10 @@ RAILROADS = (b"650", b" 0\x1faRailroads\x1fzRussia.")
 # A record of an export: its name; its text; the kind it is stored as
 # ("bib", "auth", "holdings"), None when the loader refuses it; whether a
 # request leaves it unchanged; what is said of it: in its Details entry's
-# "also written" lines when a request changes it, in its NotWorked line
-# when one leaves it unchanged, in the loader's line when it is refused.
+# "also written" lines when a request changes it (a line for each, and no
+# other: the catalogue gets nothing else the request did not change), in
+# its NotWorked line when one leaves it unchanged, in the loader's line
+# when it is refused.
 Exported = collections.namedtuple("Exported", "name raw kind left said")
 # One export of a library system's catalogue, as real ones come: every
 # kind of record in one file, MARC-8 beside UTF-8, and records of the
@@ -336,7 +338,7 @@ EXPORT = [
         (b"001", b"9933522211902921"), (b"003", b"QmU"), (b"005", b"20190312101500.0"), (b"008", BIB_008),
         (b"040", b"  \x1faQmU\x1fbger\x1fcQmU"), (b"100", b"1 \x1faM\xe8uller, Hans."),
         (b"245", b"10\x1faEisenbahnen in \xe8Osterreich /\x1fcHans M\xe8uller."), RAILROADS])), "bib", False,
-        ["100:1 : |aM\\&HE8uller, Hans. -> 100:1 : |aMu\\&HCC\\&H88ller, Hans."]),
+        ["the record in UTF-8 (translated from MARC-8; 066 dropped)"]),
     Exported("an 008 of 38 octets", record(b"a", [
         (b"001", b"ocm00000201"), (b"003", b"OCoLC"), (b"008", BIB_008[:38]),
         (b"100", "1 \x1faDąbrowska, Maria.".encode()), (b"245", b"10\x1faKoleje /\x1fcMaria D\xc4\x85browska."),
@@ -347,7 +349,7 @@ EXPORT = [
         ['indicators "##" are stored as "  "', 'leader/20-23 "45 0" are written as "22" and "4500"']),
     Exported("an 035 $a equal to the 001", record(b"a", [
         (b"001", b"203"), (b"008", BIB_008), (b"035", b"  \x1fa203"), (b"245", b"10\x1faThe iron road."),
-        RAILROADS]), "bib", False, ["035:  : |a203 -> (none)", "dropped: it repeats the 001"]),
+        RAILROADS]), "bib", False, ["dropped: it repeats the 001"]),
     Exported("no 001, and a field that holds nothing", record(b"a", [
         (b"008", BIB_008), (b"245", b"00\x1faRailway timetables."), (b"500", b"  "), RAILROADS]), "bib", False,
         ["dropped: it holds nothing after its indicators"]),
@@ -428,8 +430,10 @@ def check_run(run, done, reports, changed, unchanged, withdrawn):
              % (run, done.returncode, sorted(details), sorted(changed), done.stdout, done.stderr))
     for id in set(changed) & set(details):
         also = [l for l in details[id] if l.startswith("  also written: ")]
-        if any(not any(said in l for l in also) for said in changed[id].said):
-            fail("%s: record %d (%s): its Details entry lacks one of %s\n%s"
+        said = changed[id].said
+        if (len(also) != len(said) or any(not any(s in l for l in also) for s in said)
+                or any(not any(s in l for s in said) for l in also)):
+            fail("%s: record %d (%s): its Details entry says other than one \"also written\" line for each of %s\n%s"
                  % (run, id, changed[id].name, changed[id].said, "\n".join(details[id])))
     expected = {id: "left unchanged: " for id in unchanged}
     expected[withdrawn] = "the catalogue holds no record %d" % withdrawn

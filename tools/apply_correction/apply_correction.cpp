@@ -8,7 +8,7 @@
 
 #include "common/ascii.h"
 #include "common/component_error.h"
-#include "correction/changes_not_logged.h"
+#include "correction/write_back.h"
 #include "marc/utf8_marc_file.h"
 #include "marc/utf8_marc_record.h"
 #include "record_tool/record_run.h"
@@ -266,6 +266,35 @@ bool ReadRecordFile(const std::string& path, std::string_view character_set, std
 
 namespace {
 
+// ChangeThisRecord of `given` into `record`, with the application's round
+// trip for a place-name form: each question answered once from `answers`.
+int Change(MarcCorrClassUtf8& engine, const std::string& given, const PlaceNameAnswers& answers,
+           std::string& record, std::ostream& out) {
+  int result = engine.ChangeThisRecord(record);
+  for (int asked = 0; asked < 8 && (result == correction::kIndirectFormNeeded ||
+                                    result == correction::kDirectFormNeeded);
+       ++asked) {
+    const bool indirect = result == correction::kIndirectFormNeeded;
+    const std::string question = indirect ? engine.DirectForm() : engine.IndirectForm();
+    const auto& known = indirect ? answers.indirect_forms : answers.direct_forms;
+    out << "result " << result << ": " << (indirect ? "DirectForm " : "IndirectForm ") << ToDollars(question);
+    const auto found = known.find(question);
+    if (found == known.end()) {
+      out << ", no answer\n";
+      break;
+    }
+    out << ", answered " << ToDollars(found->second) << "\n";
+    if (indirect) {
+      engine.IndirectForm(found->second);
+    } else {
+      engine.DirectForm(found->second);
+    }
+    record = given;
+    result = engine.ChangeThisRecord(record);
+  }
+  return result;
+}
+
 // Each line of `text` after `lead`.
 void EachLine(std::ostream& out, std::string_view lead, std::string_view text) {
   while (!text.empty()) {
@@ -275,42 +304,47 @@ void EachLine(std::ostream& out, std::string_view lead, std::string_view text) {
   }
 }
 
-// What the application's retrieval load would note of the record, and
-// whether a note loses something: such a record is not worked.
-struct LoadNotes {
-  std::string notes;
-  bool loses_data = false;
-};
-LoadNotes NotesOfLoad(const MarcCorrClassUtf8& engine, std::string_view record) {
-  marc::Utf8MarcRecordClass r;
-  r.CharacterSetIn(engine.CharacterSet());
-  r.CharacterSetOut(engine.CharacterSet());
-  r.MarcRecordIn(record);
-  return {r.MarcRecordInRepairText(), r.MarcRecordInLosesData()};
-}
-
 // A field as the report's lines show one; "(none)" for none.
-std::string FieldLine(const std::optional<marc::ExchangeField>& field) {
+std::string FieldLine(const std::optional<correction::FieldOctets>& field) {
   if (!field) return "(none)";
-  if (field->tag.starts_with("00")) return std::string(field->tag) + " " + ToDollars(field->data);
+  if (field->tag.starts_with("00")) return field->tag + " " + ToDollars(field->data);
   const std::size_t text = std::min<std::size_t>(2, field->data.size());
-  return std::string(field->tag) + " " + std::string(field->data.substr(0, text)) + " " +
-         ToDollars(field->data.substr(text));
+  return field->tag + " " + field->data.substr(0, text) + " " + ToDollars(std::string_view(field->data).substr(text));
 }
 
 // What else the application would write back with a changed record, as
 // its Details entry lists it.
-void AlsoWritten(MarcCorrClassUtf8& engine, std::string_view given, std::string_view changed,
-                 const std::string& notes, std::ostream& out) {
-  for (const correction::UnloggedChange& change : correction::ChangesNotLogged(engine, given, changed))
+void AlsoWritten(const correction::CatalogueText& text, std::ostream& out) {
+  if (text.translated) out << "  also written: " << correction::kTranslatedIntoUtf8 << "\n";
+  for (const correction::UnloggedChange& change : text.unlogged)
     out << "  also written: " << FieldLine(change.before) << " -> " << FieldLine(change.after) << "\n";
-  EachLine(out, "  also written: ", notes);
+  for (const std::string& repair : text.repairs) out << "  also written: " << repair << "\n";
+}
+
+// The change log, each entry with the folds its field keeps.
+void LogLines(MarcCorrClassUtf8& engine, correction::WriteBack& write_back, std::ostream& out) {
+  for (int n = 1; n <= engine.LogMessageCount(); ++n) {
+    engine.LogMessageNumber(n);
+    out << "log " << engine.LogMessageOldTag() << " " << engine.LogMessageOldIndicators() << " "
+        << ToDollars(engine.LogMessageOldField()) << "\n  -> " << engine.LogMessageNewTag() << " "
+        << engine.LogMessageNewIndicators() << " " << ToDollars(engine.LogMessageNewField()) << "\n";
+    for (const correction::Fold& fold :
+         write_back.FoldsOf(engine.LogMessageOldTag(), engine.LogMessageOldField(), engine.LogMessageNewTag(),
+                            engine.LogMessageNewIndicators(), engine.LogMessageNewField()))
+      out << "  " << correction::FoldLine(fold) << "\n";
+  }
 }
 
 }  // namespace
 
 bool ApplyToRecords(MarcCorrClassUtf8& engine, const std::vector<InputRecord>& records,
-                    const PlaceNameAnswers& answers, std::ostream& out) {
+                    const PlaceNameAnswers& answers, std::ostream& out, std::string* written) {
+  // The record as the application's retrieval loads it, in the engine's
+  // set and field order: its notes, and what its write-back is made from.
+  marc::Utf8MarcRecordClass retrieved;
+  retrieved.CharacterSetIn(engine.CharacterSet());
+  retrieved.CharacterSetOut(engine.CharacterSet());
+  retrieved.FldOrderFolder(engine.FldOrderFolder());
   bool repaired = false;
   int number = 0;
   for (const InputRecord& input : records) {
@@ -329,51 +363,31 @@ bool ApplyToRecords(MarcCorrClassUtf8& engine, const std::vector<InputRecord>& r
     const std::string& given = input.text;
     out << RecordLines(given);
     // A MARCXML record's reading may have noted, and lost, something already.
-    const LoadNotes load = NotesOfLoad(engine, given);
+    retrieved.MarcRecordIn(given);
+    const std::string& load_notes = retrieved.MarcRecordInRepairText();
     const std::string all_notes =
-        input.repairs + (input.repairs.empty() || load.notes.empty() ? "" : "\n") + load.notes;
+        input.repairs + (input.repairs.empty() || load_notes.empty() ? "" : "\n") + load_notes;
     repaired = repaired || !all_notes.empty();
     std::string notes = input.loses ? input.repairs : std::string();
-    if (load.loses_data) notes += (notes.empty() ? "" : "\n") + load.notes;
+    if (retrieved.MarcRecordInLosesData()) notes += (notes.empty() ? "" : "\n") + load_notes;
     if (!notes.empty()) {
       EachLine(out, "left unchanged: ", notes);
       continue;
     }
     std::string record = given;
-    int result = engine.ChangeThisRecord(record);
-    // The application's round trip for a place-name form: answered once.
-    for (int asked = 0; asked < 8 && (result == correction::kIndirectFormNeeded ||
-                                      result == correction::kDirectFormNeeded);
-         ++asked) {
-      const bool indirect = result == correction::kIndirectFormNeeded;
-      const std::string question = indirect ? engine.DirectForm() : engine.IndirectForm();
-      const auto& known = indirect ? answers.indirect_forms : answers.direct_forms;
-      out << "result " << result << ": " << (indirect ? "DirectForm " : "IndirectForm ") << ToDollars(question);
-      const auto found = known.find(question);
-      if (found == known.end()) {
-        out << ", no answer\n";
-        break;
-      }
-      out << ", answered " << ToDollars(found->second) << "\n";
-      if (indirect) {
-        engine.IndirectForm(found->second);
-      } else {
-        engine.DirectForm(found->second);
-      }
-      record = given;
-      result = engine.ChangeThisRecord(record);
-    }
+    const int result = Change(engine, given, answers, record, out);
     out << "result " << result << "\n";
-    for (int n = 1; n <= engine.LogMessageCount(); ++n) {
-      engine.LogMessageNumber(n);
-      out << "log " << engine.LogMessageOldTag() << " " << engine.LogMessageOldIndicators() << " "
-          << ToDollars(engine.LogMessageOldField()) << "\n  -> " << engine.LogMessageNewTag() << " "
-          << engine.LogMessageNewIndicators() << " " << ToDollars(engine.LogMessageNewField()) << "\n";
+    correction::WriteBack write_back(retrieved, given);
+    LogLines(engine, write_back, out);
+    if (result != correction::kRecordChanged && result != correction::kRecordChangedReview880) continue;
+    const correction::CatalogueText text = write_back.ForCatalogue(engine, record, false);
+    if (text.record.empty()) {
+      out << "  not written: The changed record cannot be written: " << text.error << "\n";
+      continue;
     }
-    if (result == correction::kRecordChanged || result == correction::kRecordChangedReview880) {
-      AlsoWritten(engine, given, record, all_notes, out);
-      out << "after\n" << RecordLines(record);
-    }
+    AlsoWritten(text, out);
+    out << "after\n" << RecordLines(text.record);
+    if (written != nullptr) *written += text.record;
   }
   return repaired;
 }

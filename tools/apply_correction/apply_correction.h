@@ -59,13 +59,16 @@ bool ReadRecordFile(const std::string& path, std::string_view character_set, std
 // Applies the engine's definition to each record, answering results 24
 // and 25 from `answers` as the application would, and writes per record
 // what the reader said of it, its lines before, each result code, the
-// change log and, when it was changed, its lines after. A record a note of
+// change log with the folds each changed field keeps and, when it was
+// changed, what else its write-back carries and its lines as the
+// application writes it back. A record a note of
 // whose load loses something (MarcRecordInLosesData) is not handed to the
 // engine: "left unchanged:" and the notes stand in their place, as the
-// application passes it over. True when the reading or the load of some
-// record noted a repair.
+// application passes it over. Each changed record, as the application
+// would hand it to the catalogue, is appended to `written` when given.
+// True when the reading or the load of some record noted a repair.
 bool ApplyToRecords(correction::MarcCorrClassUtf8& engine, const std::vector<InputRecord>& records,
-                    const PlaceNameAnswers& answers, std::ostream& out);
+                    const PlaceNameAnswers& answers, std::ostream& out, std::string* written = nullptr);
 
 // A record as lines: "LDR" and the leader, then each field as its tag,
 // indicators and text ("$" for the delimiter, "$$" for a "$"); the reason

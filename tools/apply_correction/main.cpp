@@ -2,7 +2,7 @@
 // and prints, per record, the record before, the result code, the change
 // log and the record after. See --help for the definition file.
 //
-//   apply_correction [--help] DEFINITION RECORDS
+//   apply_correction [--help] [--out FILE] DEFINITION RECORDS
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: apply_correction [--help] DEFINITION RECORDS\n";
+constexpr const char* kUsage = "usage: apply_correction [--help] [--out FILE] DEFINITION RECORDS\n";
 
 void Help() {
   std::cout << kUsage << R"(
@@ -29,7 +29,14 @@ of it (a field dropped, an indicator that is a letter, text that is not
 UTF-8) is not given to the engine: "left unchanged:" and the notes stand in
 place of its result, as the application passes such a record over. A
 record whose notes lose nothing (leader lengths, "#" for a blank indicator,
-an 008 short by blanks) is changed, as the application changes it.
+an 008 short by blanks) is changed, as the application changes it. A
+changed record's lines after are those of the record as the application
+writes it back: every field and subfield the change did not write as the
+file holds it (a MARC-8 record's in UTF-8), with "also written:" lines for
+what else it carries, as in the application's Details.
+
+  --out FILE     writes each changed record to FILE, in the exchange
+                 format, as the application hands it to the catalogue
 
 Exit status: 0, or 3 when the reading or the load of some record noted a
 repair; 1 when the definition or the file cannot be read, or a file that is
@@ -68,7 +75,12 @@ int main(int argc, char** argv) {
     Help();
     return 0;
   }
-  if (args.size() != 2) {
+  std::string out_path;
+  if (args.size() == 4 && args[0] == "--out") {
+    out_path = args[1];
+    args.erase(args.begin(), args.begin() + 2);
+  }
+  if (args.size() != 2 || args[0].starts_with("--")) {
     std::cerr << kUsage;
     return 2;
   }
@@ -93,7 +105,17 @@ int main(int argc, char** argv) {
       std::cerr << "apply_correction: " << args[1] << ": " << error << "\n";
       return 1;
     }
-    const bool repaired = quillmend::tools::ApplyToRecords(engine, records, answers, std::cout);
+    std::string written;
+    const bool repaired = quillmend::tools::ApplyToRecords(engine, records, answers, std::cout,
+                                                           out_path.empty() ? nullptr : &written);
+    if (!out_path.empty()) {
+      std::ofstream out(out_path, std::ios::binary | std::ios::trunc);
+      out << written;
+      if (!out.flush()) {
+        std::cerr << "apply_correction: cannot write " << out_path << "\n";
+        return 1;
+      }
+    }
     // An empty file holds nothing to do; any other holds a record.
     const bool none = std::all_of(records.begin(), records.end(),
                                   [](const quillmend::tools::InputRecord& r) { return r.end_of_file; });

@@ -213,6 +213,7 @@ void Utf8MarcRecordClass::MarcRecordIn(std::string_view record) {
   flds_out_of_order_ = subfields_out_of_order_ = marc_record_modified_ = false;
   made_by_new_record_ = fld_order_changed_ = sfd_order_changed_ = false;
   repair_text_.clear();
+  repair_notes_.clear();
   loses_data_ = false;
   // On the ways out before the load the text is dropped, but its room is
   // kept for the next record (a change of set loads an empty record).
@@ -457,7 +458,8 @@ void Utf8MarcRecordClass::AddLoadedField(LoadState& load, int entry, std::string
 }
 
 void Utf8MarcRecordClass::NoteTrimmedBlanks(std::string_view tag, int entry) {
-  NoteFieldRepair(tag, entry, "blanks at the ends of its subfields are not stored", NoteLoss::kNothing);
+  NoteFieldRepair(tag, entry, "blanks at the ends of its subfields are not stored", NoteLoss::kNothing,
+                  NoteKind::kTidy);
 }
 
 void Utf8MarcRecordClass::NoteRuleChanges(std::string_view tag, int number, int entry, std::string_view data,
@@ -539,21 +541,31 @@ void Utf8MarcRecordClass::NoteDirectoryEnd(size_t end, size_t base_end) {
   }
 }
 
-void Utf8MarcRecordClass::NoteRepair(std::string_view subject, std::string_view what, NoteLoss loss) {
+void Utf8MarcRecordClass::NoteRepair(std::string_view subject, std::string_view what, NoteLoss loss, int entry,
+                                     NoteKind kind) {
   loses_data_ = loses_data_ || loss == NoteLoss::kSomething;
+  const auto keep = [&] {
+    repair_notes_.push_back({entry, loss == NoteLoss::kSomething, kind == NoteKind::kTidy,
+                             std::string(subject).append(": ").append(what)});
+  };
   // The last line, when it is about the same subject, takes the note.
   const size_t last = repair_text_.rfind('\n');
   const std::string_view line = std::string_view(repair_text_).substr(last == std::string::npos ? 0 : last + 1);
   if (!line.empty() && line.starts_with(subject) && line.substr(subject.size()).starts_with(": ")) {
-    if (line.find(what) == std::string_view::npos) repair_text_.append("; ").append(what);
+    if (line.find(what) == std::string_view::npos) {
+      repair_text_.append("; ").append(what);
+      keep();
+    }
     return;
   }
   if (!repair_text_.empty()) repair_text_ += '\n';
   repair_text_.append(subject).append(": ").append(what);
+  keep();
 }
 
-void Utf8MarcRecordClass::NoteFieldRepair(std::string_view tag, int entry, std::string_view what, NoteLoss loss) {
-  NoteRepair("Field " + ShownTag(tag) + " (directory entry " + std::to_string(entry) + ")", what, loss);
+void Utf8MarcRecordClass::NoteFieldRepair(std::string_view tag, int entry, std::string_view what, NoteLoss loss,
+                                          NoteKind kind) {
+  NoteRepair("Field " + ShownTag(tag) + " (directory entry " + std::to_string(entry) + ")", what, loss, entry, kind);
 }
 
 std::string_view Utf8MarcRecordClass::RepairedFieldData(std::string_view area, std::string_view tag, int entry,
@@ -952,7 +964,8 @@ void Utf8MarcRecordClass::NoteHalfRings(const LoadState& load) {
     if (start < 0 || length < 0 || static_cast<uint64_t>(start) >= area.size()) continue;
     if (Mid(area, static_cast<size_t>(start), static_cast<size_t>(length)).find(kModifierHalfRing) != std::string_view::npos)
       NoteFieldRepair(Mid(e, 0, 3), static_cast<int>(entry),
-                      "its U+02BE (modifier letter right half ring) is stored as U+02BC", NoteLoss::kNothing);
+                      "its U+02BE (modifier letter right half ring) is stored as U+02BC", NoteLoss::kNothing,
+                      NoteKind::kTidy);
   }
 }
 

@@ -24,6 +24,7 @@
 #include "charset/utf8_char_class.h"
 #include "common/context.h"
 #include "marc/charset/charset_variant_internal.h"
+#include "marc/exchange/load_note.h"
 #include "marc/exchange/load_state.h"
 #include "marc/order/order_internal.h"
 #include "marc/record/byte_store.h"
@@ -362,6 +363,7 @@ struct RecordStorage {
   // ----- texts and settings -----
   std::string is_marc_error_text_;
   std::string repair_text_;
+  std::vector<LoadNote> repair_notes_;  // the notes of repair_text_, one by one
   bool loses_data_ = false;  // a note of repair_text_ loses something
   std::string out_error_text_;
   std::string xml_in_error_text_;

@@ -338,6 +338,41 @@ TEST(RecordExchange, WriteRefusesWhatTheFormatCannotHold) {
   EXPECT_EQ(trailing.MarcRecordOutErrorText(), "");
 }
 
+// A record put together from fields as octets is the record object's write
+// of the same fields, or refused in its words.
+TEST(RecordExchange, ARecordOfFieldsAsOctetsIsTheWritesOwnOrRefusedInItsWords) {
+  const std::vector<std::string> many(12, std::string(9000, 'x'));
+  const struct {
+    const char* name;
+    std::vector<std::string> texts;  // of 500 fields after an 001
+  } cases[] = {
+      {"fields that fit", {"One", "Two" + std::string(300, 'x'), "Three\x1e"}},
+      {"an empty one left out", {"One", "", "Three"}},
+      {"record terminator before a later long field", {"ok", "c\x1d" "d", std::string(10000, 'x')}},
+      {"long field before a later record terminator", {std::string(10000, 'x'), "c\x1d" "d"}},
+      {"both terminators in one field", {"ok", "a\x1e" "b\x1d" "c"}},
+      {"field terminator in a long field", {"ok", std::string(10000, 'x') + "\x1e" "y"}},
+      {"a record over 99999 octets", many},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Utf8MarcRecordClass r;
+    r.MarcRecordIn(BuildRecord({"001 ocm1"}));
+    std::vector<std::string> data = {"ocm1"};
+    for (const std::string& text : c.texts) {
+      data.push_back("  " + (text.empty() ? "" : Dollars("$a") + text));
+      r.FldAdd("500", "  ", data.back().substr(2));
+    }
+    std::vector<ExchangeField> fields;
+    for (const std::string& d : data) fields.push_back({fields.empty() ? "001" : "500", d});
+    const std::string leader = r.Leader();
+    const std::string written = r.MarcRecordOut();
+    std::string error;
+    EXPECT_TRUE(SameBytes(ExchangeRecord(leader, fields, error), written));
+    EXPECT_EQ(error, r.MarcRecordOutErrorText());
+  }
+}
+
 TEST(RecordExchange, TerminatorsAnEditPutsAnywhereInTheDataAreaAreFound) {
   // The data area's field terminators are counted in blocks, the octets
   // after the last whole block read with a mask: a terminator an edit puts
