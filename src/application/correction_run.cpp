@@ -117,17 +117,25 @@ void CorrectionRun::PerformCorrection(Quillmend& app) {
   }
 }
 
-void CorrectionRun::ConnectToBatchCat(Quillmend& app) {
+std::int16_t CorrectionRun::ConnectWriter(Quillmend& app) {
   const Settings& s = app.Options();
   app.SetStatus("CONNECTING");
   const std::int16_t code = TheBatchCat(app).Connect(s.Vuzoder.IniPath, s.Vuzoder.UID, s.Vuzoder.PWD);
-  if (code != 0) {
+  connected_ = code == 0;
+  if (connected_) app.DebugLine("Connection OK");
+  return code;
+}
+
+void CorrectionRun::ConnectWriterFirst(Quillmend& app) {
+  if (!connected_ && app.ProductionMode()) ConnectWriter(app);
+}
+
+void CorrectionRun::ConnectToBatchCat(Quillmend& app) {
+  if (const std::int16_t code = ConnectWriter(app); code != 0) {
     std::int16_t status = 0;
     app.FatalBox("Quillmend", "Error while attempting to connect to Vuzoder:\n\n" +
                                   BatchCatMessage(code, status, "C", "U"));
   }
-  connected_ = true;
-  app.DebugLine("Connection OK");
 }
 
 void CorrectionRun::CheckPermissions(Quillmend& app) {

@@ -84,6 +84,7 @@ class CorrectionRun : public RunServices {
 
   bool CorrectionRunBuilt() const override { return true; }
   void PerformCorrection(Quillmend& app) override;
+  void ConnectWriterFirst(Quillmend& app) override;
   void WriteSessionSummary(Quillmend& app, bool final) override;
   void WriteFinalSummary(Quillmend& app) override;
   void SendNotice(Quillmend& app) override;
@@ -142,6 +143,8 @@ class CorrectionRun : public RunServices {
   };
 
   // correction_run.cpp
+  // The run's writer connected; BatchCat's answer (0 connected).
+  std::int16_t ConnectWriter(Quillmend& app);
   void ConnectToBatchCat(Quillmend& app);
   void CheckPermissions(Quillmend& app);
   void PermissionFailure(Quillmend& app, const std::string& error);

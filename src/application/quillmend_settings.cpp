@@ -142,11 +142,6 @@ void Quillmend::OptionsRead() {
   s.ODBC.UID = text("ODBC", "UID", "", 260);
   s.ODBC.PWD = DescramblePassword(text("ODBC", "PWD", "", 260));
   s.ODBC.TNP = text("ODBC", "TNP", "", 260);
-  if (!s.ODBC.DSN.empty() && !s.ODBC.TNP.empty()) {
-    s.LocationListDsn = s.ODBC.DSN;
-    s.LocationListTnp = s.ODBC.TNP;
-    LoadCatalogingLocations(s.ODBC.DSN, s.ODBC.TNP, s.ODBC.UID, s.ODBC.PWD);
-  }
   DebugLine("ODBC stanza read");
   DebugLine("ODBC connection information: " + s.ODBC.DSN + ":" + s.ODBC.TNP);
 
@@ -155,6 +150,13 @@ void Quillmend::OptionsRead() {
   s.Vuzoder.PWD = DescramblePassword(text("Vuzoder", "PWD", "", 260));
   s.Vuzoder.CatalogingLocation = SettingNumber32(text("Vuzoder", "CatalogingLocation", "0", 15));
   DebugLine("Vuzoder stanza read");
+  // The locations are the reader's first read of the catalogue.
+  services_.ConnectWriterFirst(*this);
+  if (!s.ODBC.DSN.empty() && !s.ODBC.TNP.empty()) {
+    s.LocationListDsn = s.ODBC.DSN;
+    s.LocationListTnp = s.ODBC.TNP;
+    LoadCatalogingLocations(s.ODBC.DSN, s.ODBC.TNP, s.ODBC.UID, s.ODBC.PWD);
+  }
 
   s.Validation.VuzoderTagTablePath = path("Validation", "VuzoderTagTablePath", "", 260);
   s.Validation.ValidationRulesPath = path("Validation", "ValidationRulesPath", "", 260);

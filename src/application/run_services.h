@@ -40,6 +40,12 @@ class RunServices {
     return false;
   }
 
+  // At start-up, before the reader's first connection: in production mode
+  // the run's own writer connects, quietly (the run says why when it
+  // connects itself). A connection that may write rolls back what a writer
+  // stopped on the way left in the catalogue, which the read-only reader
+  // could not read past.
+  virtual void ConnectWriterFirst(Quillmend& app) { (void)app; }
   // The stop time ends the program in the middle of the request in hand,
   // before it is written back: the run says how far it came, in NotWorked
   // and in the summary block to come.

@@ -76,6 +76,7 @@ class DesktopServices : public application::RunServices {
   bool CorrectionRunBuilt() const override { return inner_.CorrectionRunBuilt(); }
   std::string StartRefusal(const application::Quillmend& app) const override { return inner_.StartRefusal(app); }
   void PerformCorrection(application::Quillmend& app) override { inner_.PerformCorrection(app); }
+  void ConnectWriterFirst(application::Quillmend& app) override { inner_.ConnectWriterFirst(app); }
   void WriteSessionSummary(application::Quillmend& app, bool final) override {
     inner_.WriteSessionSummary(app, final);
   }

@@ -10,7 +10,9 @@ columns, as they were before digests, the records with a 001 are still
 known. new-catalogue stopped during the load of a 20,000-record file, by
 SIGINT or SIGTERM to its group or by its loader killed, ends with status 2
 and one line, and writes no settings; run again, it stores every record
-once and writes the marker.
+once and writes the marker. A production run after a writer was killed
+in its write starts and finishes its request, though its reader is
+read-only.
 
 An export of every shape the loader notes or refuses (a 16-digit 001, an
 008 of 38 octets, `##` indicators, an 035 that repeats the 001, no 001, a
@@ -26,7 +28,7 @@ leaves the others with a NotWorked line, and counts every candidate as
 inspected or not found. On SQLite, and on PostgreSQL too when
 scripts/with-postgres has exported QM_PG_HOST.
 
-    new_catalogue_test.py --top DIR --build DIR [--checks mixed interrupted export]
+    new_catalogue_test.py --top DIR --build DIR [--checks mixed interrupted killed-writer export]
 """
 
 import argparse
@@ -302,6 +304,54 @@ def check_interrupted(top, build, work):
             done.result()
 
 
+# A writer of the catalogue killed in the middle of a transaction whose
+# pages reached the database file, as a cataloguing client's can be: the
+# rollback journal it leaves only a connection that may write rolls back.
+KILLED_WRITER = """
+import os, signal, sqlite3, sys
+c = sqlite3.connect(sys.argv[1], isolation_level=None)
+c.execute("PRAGMA cache_size = 1")
+c.execute("BEGIN")
+c.execute("UPDATE BIB_DATA SET RECORD_SEGMENT = RECORD_SEGMENT || X'00'")
+os.kill(os.getpid(), signal.SIGKILL)
+"""
+
+
+def check_killed_writer(top, build, work):
+    """A production run after a writer was killed in its write: the
+    program's reader may not write, so its writer connects first and rolls
+    the catalogue back; the run starts, reads the catalogue and finishes
+    the request on the records as they were."""
+    sample = os.path.join(work, "small.mrc")
+    subprocess.run([sys.executable, os.path.join(top, "tools/make_marc_sample.py"), "--records", "300",
+                    "--catalogue", sample], check=True, stderr=subprocess.DEVNULL)
+    folder = os.path.join(work, "killed-writer")
+    status, out, err = finished(new_catalogue(top, build, folder, [sample], []))
+    if status != 0:
+        return fail("new-catalogue ended with %d\n%s%s" % (status, out, err))
+    subprocess.run([sys.executable, "-c", KILLED_WRITER, os.path.join(folder, "catalogue.db")])
+    with open(os.path.join(folder, "catalogue.db-journal"), "rb") as f:
+        if f.read(len(HOT_JOURNAL)) != HOT_JOURNAL:
+            return fail("the killed writer left no journal to roll back")
+    env = dict(os.environ)
+    with open(os.path.join(folder, "environment")) as f:
+        env.update(pair.split("=", 1) for pair in f.read().split()[1:])
+    queue = os.path.join(folder, "queues/NONE/approved")
+    subprocess.run([os.path.join(build, "tools/write_request/qm_write_request"), "--old", "150 BB $aRailroads",
+                    "--new", "150 BB $aRailways", os.path.join(queue, "railways.cor")], env=env, check=True)
+    done = subprocess.run([os.path.join(build, "src/application/quillmend"), "--start", "--exit-when-idle"],
+                          env=env, capture_output=True, text=True)
+    boxes = [l for l in done.stdout.splitlines() if l.startswith("BOX ")]
+    summary = run_reports(folder, os.path.join(work, "reports-killed-writer"))[2]
+    inspected = [int(l.split()[0]) for l in summary if l.endswith(" records inspected")]
+    # Each record holds the heading, as it stood before the writer began.
+    if (done.returncode != 0 or boxes or os.listdir(queue) or not inspected or inspected[0] == 0
+            or "%d records changed" % inspected[0] not in summary):
+        fail("after a killed writer, production ended with %d, boxes %s, the queue holding %s; 0, none, nothing and "
+             "every record inspected changed expected\n%s%s" % (done.returncode, boxes, os.listdir(queue),
+                                                                "\n".join(summary), done.stderr))
+
+
 def marc8(raw):
     """`raw` with its leader/09 blank: MARC-8."""
     return raw[:9] + b" " + raw[10:]
@@ -530,7 +580,8 @@ def check_real_export(top, build, work):
                                           "DELETE FROM {p}BIB_MASTER WHERE BIB_ID = %d" % withdrawn])
         check_request(engine, build, folder, work, ids, withdrawn)
 
-CHECKS = {"mixed": check_mixed, "interrupted": check_interrupted, "export": check_real_export}
+CHECKS = {"mixed": check_mixed, "interrupted": check_interrupted, "killed-writer": check_killed_writer,
+          "export": check_real_export}
 
 
 def main():
