@@ -39,10 +39,7 @@ struct Value {
   Pattern pattern = Pattern::kNone;
 };
 
-std::string Hex2(unsigned char b) {
-  constexpr char kHex[] = "0123456789ABCDEF";
-  return std::string{'0', 'x', kHex[b >> 4], kHex[b & 0xF]};
-}
+std::string Hex2(unsigned char b) { return "0x" + common::HexPair(b); }
 
 // Every value of a request the program keeps as text, in file order.
 std::vector<Value> ValuesOf(const CorrectionRequest& r) {
@@ -98,7 +95,7 @@ std::optional<std::string> OctetFault(const Value& v, bool utf8, bool marc8) {
     if (utf8 && b == 0xC2 && i + 1 < v.text.size()) {
       const auto c1 = static_cast<unsigned char>(v.text[i + 1]);
       if (c1 >= 0x80 && c1 <= 0x9F && !IsAllowedC1(c1, false))
-        return "holds the control character U+00" + Hex2(c1).substr(2) + at;
+        return "holds the control character U+00" + common::HexPair(c1) + at;
     }
     if (b >= 0x20 && b != 0x7F) continue;
     if (b == kDelimiter && (v.kind == Kind::kCoded || v.kind == Kind::kField)) continue;

@@ -27,17 +27,19 @@ bool AsciiEqualsIgnoreCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string QuotedOctets(std::string_view text) {
+std::string HexPair(unsigned char c) {
   static constexpr char kHex[] = "0123456789ABCDEF";
+  return std::string{kHex[c >> 4], kHex[c & 15]};
+}
+
+std::string QuotedOctets(std::string_view text) {
   std::string out = "\"";
   for (const char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
     if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
       out.push_back(ch);
     } else {
-      out += "\\x";
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 15]);
+      out += "\\x" + HexPair(c);
     }
   }
   out.push_back('"');

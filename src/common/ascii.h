@@ -53,6 +53,8 @@ bool ContainsAsciiNoCase(std::string_view hay, std::string_view needle);
 // Octets as a message shows them: in double quotes, each octet outside
 // printable ASCII, and the quote and the backslash, as \xNN.
 std::string QuotedOctets(std::string_view text);
+// An octet's two upper-case hex digits ("1F").
+std::string HexPair(unsigned char c);
 
 // Blanks (0x20 only; tabs stay) removed from the left, right or both ends;
 // an all-blank text gives an empty view. Inline: the record splitter trims

@@ -4,6 +4,7 @@
 // comparison form of a heading text (StandardFieldNormalization).
 #include "correction/marc_corr_class_utf8.h"
 
+#include "common/ascii.h"
 #include "correction/corr_internal.h"
 
 namespace quillmend::correction {
@@ -28,16 +29,12 @@ std::string WithoutLeadingCode(std::string_view form) {
   return std::string(form);
 }
 
-std::string Hex2(unsigned char b) {
-  constexpr char kHex[] = "0123456789ABCDEF";
-  return std::string{kHex[b >> 4], kHex[b & 0xF]};
-}
-
 }  // namespace
 
 std::string ControlNumberFault(std::string_view number, bool utf8) {
   for (std::size_t i = 0; i < number.size(); ++i) {
     const auto b = static_cast<unsigned char>(number[i]);
+    const unsigned char next = i + 1 < number.size() ? static_cast<unsigned char>(number[i + 1]) : 0;
     std::string what;
     if (b == static_cast<unsigned char>(kDelimiter)) {
       what = "a subfield delimiter";
@@ -48,10 +45,9 @@ std::string ControlNumberFault(std::string_view number, bool utf8) {
     } else if (b == 0x1D) {
       what = "a record terminator";
     } else if (b < 0x20 || b == 0x7F || (!utf8 && b >= 0x80 && b <= 0x9F)) {
-      what = "the control octet 0x" + Hex2(b);
-    } else if (utf8 && b == 0xC2 && i + 1 < number.size() && static_cast<unsigned char>(number[i + 1]) >= 0x80 &&
-               static_cast<unsigned char>(number[i + 1]) <= 0x9F) {
-      what = "the control character U+00" + Hex2(static_cast<unsigned char>(number[i + 1]));
+      what = "the control octet 0x" + common::HexPair(b);
+    } else if (utf8 && b == 0xC2 && next >= 0x80 && next <= 0x9F) {
+      what = "the control character U+00" + common::HexPair(next);
     } else {
       continue;
     }
