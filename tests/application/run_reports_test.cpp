@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <latch>
 #include <map>
@@ -351,7 +352,11 @@ TEST_F(RunReports, ARequestsReportsAreOnDiskBeforeItIsDone) {
   dogs.NewField = "\x1F" "aDogs\x1FxPsychology";
   p_->Queue(dogs, "b.cor");
   const std::string trace = p_->scratch.Root() + "/trace";
-  p_->run_under = {"/usr/bin/strace", "-f", "-qq", "-o", trace, "-e", "trace=openat,fdatasync,fsync,unlink,unlinkat"};
+  // The leak checker does not work under a tracer.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string asan_options = (asan != nullptr ? std::string(asan) + ":" : std::string()) + "detect_leaks=0";
+  p_->run_under = {"/usr/bin/env", "ASAN_OPTIONS=" + asan_options, "/usr/bin/strace", "-f", "-qq", "-o", trace,
+                   "-e", "trace=openat,fdatasync,fsync,unlink,unlinkat"};
   ASSERT_EQ(p_->RunProgram({"--start", "--exit-when-idle"}), 0) << ::testing::PrintToString(p_->ProgramOutput());
 
   // The syncs of each request, up to the removal of its kept file.
