@@ -85,10 +85,9 @@ char32_t Composite(char32_t first, char32_t second) {
   return c != std::end(kCompositions) && c->first == first && c->second == second ? c->composite : 0;
 }
 
-// Decomposed, reordered and composed in place.
-void Normalize(std::vector<char32_t>& cps) {
-  std::vector<char32_t> d;
-  d.reserve(cps.size() + 8);
+// Decomposed (into `d`, a scratch list), reordered and composed in place.
+void Normalize(std::vector<char32_t>& cps, std::vector<char32_t>& d) {
+  d.clear();
   for (const char32_t cp : cps) Decompose(cp, d);
   // Each run of non-starters in order of their classes, equal ones kept in
   // their order.
@@ -127,16 +126,43 @@ void Normalize(std::vector<char32_t>& cps) {
   }
 }
 
-void AppendComposed(std::string_view text, std::vector<char32_t>& cps, std::string& out) {
+struct Lists {
+  std::vector<char32_t> cps, scratch;
+};
+
+void AppendStretchComposed(std::string_view text, Lists& lists, std::string& out) {
   // Below U+0300 nothing composes or reorders: such text stays as it is.
   if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0xCC; })) {
     out.append(text);
     return;
   }
-  cps.clear();
-  Decode(text, cps);
-  Normalize(cps);
-  for (const char32_t cp : cps) AppendUtf8(cp, out);
+  lists.cps.clear();
+  Decode(text, lists.cps);
+  Normalize(lists.cps, lists.scratch);
+  for (const char32_t cp : lists.cps) AppendUtf8(cp, out);
+}
+
+// An ASCII character composes with nothing before it and is never
+// reordered: each run of octets from 0x80 is composed on its own, with the
+// ASCII character before it (which may compose with the run), and the ASCII
+// between the runs is copied.
+void AppendComposed(std::string_view text, Lists& lists, std::string& out) {
+  const auto ascii = [&](std::size_t at) { return static_cast<unsigned char>(text[at]) < 0x80; };
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n;) {
+    std::size_t high = i;
+    while (high < n && ascii(high)) ++high;
+    if (high == n) {
+      out.append(text.substr(i));
+      return;
+    }
+    const std::size_t from = high > i ? high - 1 : high;
+    out.append(text.substr(i, from - i));
+    std::size_t end = high;
+    while (end < n && !ascii(end)) ++end;
+    AppendStretchComposed(text.substr(from, end - from), lists, out);
+    i = end;
+  }
 }
 
 }  // namespace
@@ -151,10 +177,10 @@ std::uint8_t CanonicalCombiningClass(char32_t code_point) {
 std::string ComposedUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  std::vector<char32_t> cps;
+  Lists lists;
   while (!text.empty()) {
     const std::size_t bad = FirstInvalidUtf8(text);
-    AppendComposed(text.substr(0, bad), cps, out);
+    AppendComposed(text.substr(0, bad), lists, out);
     if (bad == std::string_view::npos) break;
     out += text[bad];
     text.remove_prefix(bad + 1);
