@@ -9,6 +9,7 @@
 #include "charset/utf8_check.h"
 #include "charset/utf8_compose.h"
 #include "marc/display/display_internal.h"
+#include "marc/record/byte_scan.h"
 
 namespace quillmend::marc {
 
@@ -29,40 +30,69 @@ unsigned DigitValue(char c) {
 
 bool EscapedInSingleByteText(unsigned char b) { return b <= 30 || b >= 128; }
 
+// The octets a shown text may need changed at: the C0 controls (the tab,
+// kept as it is by the reports' form, and the delimiter among them), DEL,
+// and the lead octet of U+0080 to U+00BF, where the C1 controls are.
+constexpr scan::Either kMaybeShown{scan::OctetRange{0x00, 0x1F}, scan::Either{scan::Octet{0x7F}, scan::Octet{0xC2}}};
+
+// Appends `text`, passing each octet at which kMaybeShown stops to `shown`
+// (with the text and its place), which appends it in its own form and
+// answers how many octets it took (0: none, it is copied). Runs of octets
+// between are copied whole.
+template <typename Shown>
+void AppendShown(std::string_view text, std::string& out, Shown&& shown) {
+  std::size_t from = 0;
+  for (std::size_t at = scan::FindFirst(text, 0, kMaybeShown); at < text.size();
+       at = scan::FindFirst(text, at, kMaybeShown)) {
+    out.append(text.substr(from, at - from));
+    const std::size_t taken = shown(text, at, out);
+    if (taken == 0) {
+      out += text[at];
+      ++at;
+    } else {
+      at += taken;
+    }
+    from = at;
+  }
+  out.append(text.substr(from));
+}
+
+// The hex form of the control at `at` of `text` (a tab too when
+// `tab_too`), or of a C1 control's two octets, appended; the octets taken,
+// 0 for none.
+std::size_t AppendControl(std::string_view text, std::size_t at, std::string& out, bool tab_too) {
+  const auto b = static_cast<unsigned char>(text[at]);
+  if (display::IsShownControl(b) || (tab_too && b == '\t')) {
+    AppendHexEscape(out, b);
+    return 1;
+  }
+  if (at + 1 < text.size() && display::IsUtf8C1(b, static_cast<unsigned char>(text[at + 1]))) {
+    AppendHexEscape(out, b);
+    AppendHexEscape(out, static_cast<unsigned char>(text[at + 1]));
+    return 2;
+  }
+  return 0;
+}
+
 // Well-formed UTF-8 as shown: controls escaped, delimiters as bars.
 void AppendShownUtf8(std::string_view text, std::string& out) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b == static_cast<unsigned char>(display::kDelimiter)) {
-      out += '|';
-    } else if (b < 0x20 || b == 0x7F) {
-      AppendHexEscape(out, b);
-    } else if (i + 1 < text.size() && display::IsUtf8C1(b, static_cast<unsigned char>(text[i + 1]))) {
-      AppendHexEscape(out, b);
-      AppendHexEscape(out, static_cast<unsigned char>(text[++i]));
-    } else {
-      out += text[i];
+  AppendShown(text, out, [](std::string_view t, std::size_t at, std::string& o) -> std::size_t {
+    if (t[at] == display::kDelimiter) {
+      o += '|';
+      return 1;
     }
-  }
+    return AppendControl(t, at, o, true);
+  });
 }
 
 }  // namespace
 
 std::string ControlsInHexForm(std::string_view text) {
   std::string out;
-  out.reserve(text.size());
-  const std::size_t n = text.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (display::IsShownControl(b)) {
-      AppendHexEscape(out, b);
-    } else if (i + 1 < n && display::IsUtf8C1(b, static_cast<unsigned char>(text[i + 1]))) {
-      AppendHexEscape(out, b);
-      AppendHexEscape(out, static_cast<unsigned char>(text[++i]));
-    } else {
-      out += text[i];
-    }
-  }
+  out.reserve(text.size() + 8);
+  AppendShown(text, out, [](std::string_view t, std::size_t at, std::string& o) {
+    return AppendControl(t, at, o, false);
+  });
   return out;
 }
 
