@@ -55,9 +55,15 @@ inline std::string_view CharacterSetOfCensus(std::string_view census) {
 }
 
 // Why a catalogue takes no record with `leader`: it holds an octet that is
-// no printable ASCII character (0x20 to 0x7E), though the record object
-// writes such a leader as it holds it. Empty when every octet is one.
+// no printable ASCII character (0x20 to 0x7E) outside leader/20-23, though
+// the record object writes such a leader as it holds it. Empty when every
+// such octet is one: leader/20-23 are written "4500", whatever they hold.
 std::string UnprintableLeaderReason(std::string_view leader);
+// Why a catalogue takes no exchange-format `record` whose leader/09 says
+// UTF-8: the first octet after its leader that begins no well-formed UTF-8
+// character (the leader's own octets are UnprintableLeaderReason's). Empty
+// when there is none, or the leader says otherwise.
+std::string NotUtf8Reason(std::string_view record);
 
 // `text` with each control character but the tab (C0, DEL, and C1 as UTF-8
 // writes it, 0xC2 and 0x80 to 0x9F) in the hex form: "\&H" and two

@@ -777,6 +777,16 @@ std::vector<RealShapedRecord> RealShapedRecords() {
       {"MARC-8 text, written back in UTF-8", 2110,
        with(record("2110", {{"008", k008}, {"245", "10\x1f" "aCaf\xe2" "e society."}}), 9, " "), true,
        {std::string(correction::kTranslatedIntoUtf8)}},
+      // Real exports: a MARC-8 octet where the entry map's "0" was meant.
+      {"0xED at leader/22 of a MARC-8 record", 2122,
+       with(with(with(record("2122", {{"008", k008}, {"245", "10\x1f" "aTwenty-two."}}), 9, " "), 5, "cim"), 17,
+            "Ia 45\xed" "0"),
+       true,
+       {std::string(correction::kTranslatedIntoUtf8),
+        "Leader: leader/10-11 \"22\" and leader/20-23 \"45\\xED0\" are written as \"22\" and \"4500\""}},
+      {"0x92 at leader/22 of a UTF-8 record", 2123,
+       with(record("2123", {{"008", k008}, {"245", "10\x1f" "aTwenty-three."}}), 17, "4a 45\x92" "0"), true,
+       {"Leader: leader/10-11 \"22\" and leader/20-23 \"45\\x920\" are written as \"22\" and \"4500\""}},
       {"an indicator that is a letter", 2117, record("2117", {{"008", k008}, {"245", "1x\x1f" "aSeventeen."}}), false,
        {}},
       {"008 cut over other octets", 2118, record("2118", {{"008", k008 + "xy"}, {"245", "10\x1f" "aEighteen."}}),
@@ -807,9 +817,10 @@ bool ListedAsLeftUnchanged(const std::vector<std::string>& not_worked, std::int6
 }
 
 // Real catalogues hold records whose load notes something that loses
-// nothing when the record is written: leader lengths such as "45 0", "#"
-// for a blank indicator, an 008 short or long by blanks, an 035 that
-// repeats the 001, text before a field's first delimiter, an empty field.
+// nothing when the record is written: leader lengths such as "45 0" or
+// "45<ED>0", "#" for a blank indicator, an 008 short or long by blanks, an
+// 035 that repeats the 001, text before a field's first delimiter, an
+// empty field.
 // Such a record is corrected and written back, its Details entry listing
 // every note and every field written otherwise than the catalogue held it;
 // beside a note that loses something it is left unchanged.

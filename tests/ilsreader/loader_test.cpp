@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <limits>
 #include <optional>
@@ -509,6 +510,14 @@ TEST_P(LoaderFiles, RecordsTheLoadStoresListsOrRefuses) {
        ": not stored: Field 245 holds a field terminator before its end"},
       {"not UTF-8", Bib("590006", "Caf\xe9"), kRefused, "leader/09 says UTF-8, and the octet at byte"},
       {"MARC-8", marc8, kStored, ""},
+      // Real exports: a MARC-8 octet where the entry map's "0" was meant,
+      // in MARC-8 and UTF-8 records; the catalogue gets "4500" there.
+      {"0xED at leader/22 of a MARC-8 record", with(with(Bib("590017", "Caf\xe2" "e"), 5, "cim  "), 17, "Ia 45\xed" "0"), kRepaired,
+       "stored as the file holds it but for leader/20-23, stored as \"4500\", repaired when written: Leader: "
+       "leader/10-11 \"22\" and leader/20-23 \"45\\xED0\" are written as \"22\" and \"4500\""},
+      {"0x92 at leader/22 of a UTF-8 record", with(Bib("590016"), 17, "4a 45\x92" "0"), kRepaired,
+       "but for leader/20-23, stored as \"4500\", repaired when written: Leader: leader/10-11 \"22\" and "
+       "leader/20-23 \"45\\x920\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -521,7 +530,11 @@ TEST_P(LoaderFiles, RecordsTheLoadStoresListsOrRefuses) {
       EXPECT_TRUE(Says(load, c.said)) << ::testing::PrintToString(load.lines);
     }
     if (c.outcome == kRefused) continue;
-    EXPECT_EQ(Stored(RecordKind::kBibliographic, load.ids.at(0).id), c.record);
+    const bool map_outside_ascii = std::any_of(c.record.begin() + 20, c.record.begin() + 24, [](char o) {
+      return static_cast<unsigned char>(o) < 0x20 || static_cast<unsigned char>(o) > 0x7e;
+    });
+    EXPECT_EQ(Stored(RecordKind::kBibliographic, load.ids.at(0).id),
+              map_outside_ascii ? with(c.record, 20, "4500") : c.record);
     EXPECT_EQ(load.stored_marc8, c.record[9] == 'a' ? 0u : 1u);
   }
 }

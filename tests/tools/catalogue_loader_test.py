@@ -75,6 +75,15 @@ def less_ids(rec):
         return None
 
 
+def as_stored(rec):
+    """A record of the file as the loader stores it: leader/20-23, the
+    entry map every write gives as "4500", are stored so when they hold an
+    octet outside 0x20-0x7E."""
+    if any(o < 0x20 or o > 0x7E for o in rec[20:24]):
+        return rec[:20] + b"4500" + rec[24:]
+    return rec
+
+
 def stored_records(database):
     """Bibliographic id -> the record its segments make."""
     with sqlite3.connect(database) as db:
@@ -123,12 +132,12 @@ def check_assigned(loader, database, schema, folder, path, name, found, other):
     kept = {less_ids(held) for held in stored.values()}
     unstored = False
     for at, rec in found:
-        if less_ids(rec) is not None and less_ids(rec) in kept:
+        if less_ids(as_stored(rec)) is not None and less_ids(as_stored(rec)) in kept:
             continue
         unstored = True
         if not any(at <= o < at + len(rec) for o in offsets):
             fail("%s: the record at byte %d is neither stored as it was nor reported" % (where, at))
-    file_records = {less_ids(rec) for _, rec in found}
+    file_records = {less_ids(as_stored(rec)) for _, rec in found}
     for bib_id, held in stored.items():
         if less_ids(held) not in file_records:
             fail("%s: record %d is stored as no record of the file was" % (where, bib_id))
@@ -158,10 +167,10 @@ def check_own_001(loader, database, schema, path, name, found):
     for at, rec in found:
         number = control_number(rec)
         held = stored.get(int(number)) if number and number.isdigit() else None
-        if held != rec and not any(at <= o < at + len(rec) for o in offsets):
+        if held != as_stored(rec) and not any(at <= o < at + len(rec) for o in offsets):
             fail("%s: the record at byte %d is neither stored as it was nor reported" % (where, at))
     for bib_id, held in stored.items():
-        if not any(held == rec for _, rec in found):
+        if not any(held == as_stored(rec) for _, rec in found):
             fail("%s: record %d is stored as no record of the file was" % (where, bib_id))
 
 

@@ -11,6 +11,12 @@ file holds, with the exit status that says so:
     without its character-set conversion): each such text said as not UTF-8
     and counted as repaired (apply_correction leaves the record unchanged),
     and refused at intake by qm_validate;
+  - leaders whose entry map holds a character beyond ASCII (MARC-8
+    records' 0xED or 0x92 at leader/22, as writers that read leader octets
+    as Latin-1 give them) and a subfield whose code attribute is two
+    characters: each leader read as the leader-lengths repair (written
+    "4500", the record corrected and validated), the subfield dropped and
+    said;
   - a collection with one broken subfield element in the middle (its code
     without the closing quote): that record reported with its number, byte
     offset and reason, every other record written;
@@ -141,6 +147,41 @@ def main():
                                         b"NewTag=650\nNewField=$aTowns\n")
         expect("apply_correction on MARC-8 octets", run([args.apply, definition, marc8]), 3,
                [r"^left unchanged: Field 100 .*its text is not UTF-8 from octet 4 on"])
+
+        # Leader/22 beyond ASCII, and a code of two characters.
+        def xml_record(leader, fields):
+            out = b"<record><leader>" + leader + b"</leader>"
+            for tag, body in fields:
+                out += (b'<controlfield tag="%s">%s</controlfield>' % (tag, body) if tag < b"010" else
+                        b'<datafield tag="%s" ind1=" " ind2="0">%s</datafield>' % (tag, body))
+            return out + b"</record>"
+        subject = b'<subfield code="a">Cats</subfield><subfield code="x">Behavior.</subfield>'
+        mapped = made("leader22.xml", b'<?xml version="1.0" encoding="UTF-8"?>\n'
+                      b'<collection xmlns="http://www.loc.gov/MARC21/slim">' +
+                      xml_record("01201cim  2200313Ia 45\u00ed0".encode(), [
+                          (b"001", b"ocm00000022"), (b"245", b'<subfield code="a">Recorded talks.</subfield>'),
+                          (b"650", subject)]) +
+                      xml_record("00760cam a22002534a 45\u00920".encode(), [
+                          (b"001", b"ocm00000023"), (b"245", b'<subfield code="a">Lectures.</subfield>'),
+                          (b"650", subject + b'<subfield code="ab">Two</subfield>')]) + b"</collection>\n")
+        written = os.path.join(work, "leader22.mrc")
+        expect("marc_roundtrip on leader/22 beyond ASCII", run([args.roundtrip, "-o", written, mapped]), 3,
+               [r"record 1 at byte \d+: repaired: Leader: leader/10-11 \"22\" and leader/20-23 \"45\\xED0\" are "
+                r"written as \"22\" and \"4500\"$",
+                r"record 2 at byte \d+: repaired: Leader: leader/10-11 \"22\" and leader/20-23 \"45\\x920\"",
+                r"record 2 at byte \d+: repaired: Field 650 at byte \d+: dropped: the subfield at byte \d+, whose code "
+                r"attribute \"ab\" is not one character$", r"2 records read, 2 written \(2 of them repaired\)"])
+        if os.path.exists(written) and [r[20:24] for r in records(open(written, "rb").read())] != [b"4500"] * 2:
+            fail("marc_roundtrip on leader/22 beyond ASCII wrote %r" % open(written, "rb").read())
+        cats = made("cats.ini", b'[Definition]\nCharacterSet=U\nOldTag=150\nOldIndicators="  "\n'
+                                b'OldField=$aCats$xBehavior\nNewTag=150\nNewIndicators="  "\n'
+                                b"NewField=$aCats$xPsychology\nOldAuthoritySubjectSystemCode=a\n")
+        expect("apply_correction on leader/22 beyond ASCII", run([args.apply, cats, mapped]), 3,
+               [r"650  0 \$aCats\$xPsychology\.", r"^left unchanged: .*whose code attribute \"ab\" is not one character"])
+        expect("qm_validate on leader/22 beyond ASCII", run([args.validate, mapped]), 3,
+               [r"\t1\tocm00000022\tL\t000\t\tLeader: leader/10-11 \"22\" and leader/20-23 \"45\\xED0\"",
+                r"\t2\tocm00000023\tL\t\t\tField 650 at byte \d+: dropped: the subfield",
+                r"2 records read, \d+ valid, \d+ with errors, 2 with load notes, 0 changed, 0 refused at intake"])
 
         # One broken subfield element in the middle.
         four = [exchange(b"00000cam a2200000 a 4500", [b"001 ocm%08d" % n, b"245 00 $aTitle %d." % n,

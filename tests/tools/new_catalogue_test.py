@@ -377,8 +377,10 @@ RAILROADS = (b"650", b" 0\x1faRailroads\x1fzRussia.")
 # "also written" lines when a request changes it (a line for each, and no
 # other: the catalogue gets nothing else the request did not change), in
 # its NotWorked line when one leaves it unchanged, in the loader's line
-# when it is refused.
-Exported = collections.namedtuple("Exported", "name raw kind left said")
+# when it is refused; `details`, when given, holds those "also written"
+# lines instead, the first of `said` then being the loader's line of the
+# record.
+Exported = collections.namedtuple("Exported", "name raw kind left said details", defaults=(None,))
 # One export of a library system's catalogue, as real ones come: every
 # kind of record in one file, MARC-8 beside UTF-8, and records of the
 # shapes other systems write. Each bibliographic record holds the heading
@@ -397,6 +399,20 @@ EXPORT = [
         (b"001", b"ocm00000202"), (b"003", b"OCoLC"), (b"008", BIB_008), (b"245", b"10\x1faRail and empire."),
         (b"504", b"##\x1faIncludes bibliographical references."), RAILROADS], b" i 45 0"), "bib", False,
         ['indicators "##" are stored as "  "', 'leader/20-23 "45 0" are written as "22" and "4500"']),
+    # A MARC-8 octet where the "0" of "4500" was meant, in MARC-8 and UTF-8
+    # exports: the catalogue gets "4500" there, so the run has nothing more
+    # to write of the leader.
+    Exported("0xED at leader/22 of a MARC-8 record", marc8(record(b"i", [
+        (b"001", b"ocm00000205"), (b"003", b"OCoLC"), (b"008", BIB_008), (b"245", b"10\x1faWhistles."),
+        RAILROADS], b"Ia 45\xed0")), "bib", False,
+        ['stored as the file holds it but for leader/20-23, stored as "4500", repaired when written: Leader: '
+         'leader/10-11 "22" and leader/20-23 "45\\xED0" are written as "22" and "4500"'],
+        ["the record in UTF-8 (translated from MARC-8; 066 dropped)"]),
+    Exported("0x92 at leader/22 of a UTF-8 record", record(b"a", [
+        (b"001", b"ocm00000206"), (b"003", b"OCoLC"), (b"008", BIB_008), (b"245", b"10\x1faLevel crossings."),
+        RAILROADS], b"4a 45\x920"), "bib", False,
+        ['but for leader/20-23, stored as "4500", repaired when written: Leader: leader/10-11 "22" and '
+         'leader/20-23 "45\\x920"'], []),
     Exported("an 035 $a equal to the 001", record(b"a", [
         (b"001", b"203"), (b"008", BIB_008), (b"035", b"  \x1fa203"), (b"245", b"10\x1faThe iron road."),
         RAILROADS]), "bib", False, ["dropped: it repeats the 001"]),
@@ -480,11 +496,11 @@ def check_run(run, done, reports, changed, unchanged, withdrawn):
              % (run, done.returncode, sorted(details), sorted(changed), done.stdout, done.stderr))
     for id in set(changed) & set(details):
         also = [l for l in details[id] if l.startswith("  also written: ")]
-        said = changed[id].said
+        said = changed[id].said if changed[id].details is None else changed[id].details
         if (len(also) != len(said) or any(not any(s in l for l in also) for s in said)
                 or any(not any(s in l for s in said) for l in also)):
             fail("%s: record %d (%s): its Details entry says other than one \"also written\" line for each of %s\n%s"
-                 % (run, id, changed[id].name, changed[id].said, "\n".join(details[id])))
+                 % (run, id, changed[id].name, said, "\n".join(details[id])))
     expected = {id: "left unchanged: " for id in unchanged}
     expected[withdrawn] = "the catalogue holds no record %d" % withdrawn
     if ({id: why[:len(expected.get(id, ""))] for id, why in not_worked.items()} != expected

@@ -165,7 +165,8 @@ class CatalogueLoader {
   // by requests. Not stored, and said: a record the reader had to mend, one
   // the record object rejects, loads without a field or would not write
   // (MarcRecordOutErrorText), one whose directory does not line up, one
-  // whose leader holds an octet outside 0x20-0x7E, one that
+  // whose leader holds an octet outside 0x20-0x7E before leader/20 (an
+  // entry map that holds one is stored as "4500"), one that
   // says it is UTF-8 (leader/09 "a") and is not well-formed UTF-8, one
   // without an id as the rule says, and one the database refuses (with its
   // reason). Each record is stored

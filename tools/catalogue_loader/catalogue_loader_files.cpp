@@ -13,7 +13,6 @@
 
 #include "catalogue_index/exchange_fields.h"
 #include "catalogue_loader/catalogue_loader.h"
-#include "charset/utf8_check.h"
 #include "common/ascii.h"
 #include "common/component_error.h"
 #include "marc/utf8_marc_file.h"
@@ -51,6 +50,14 @@ bool Has035a(std::string_view raw, std::string_view text) {
     }
   }
   return false;
+}
+
+// Whether leader/20-23 of `raw`, the entry map, hold an octet that is no
+// printable ASCII.
+bool EntryMapUnprintable(std::string_view raw) {
+  return std::any_of(raw.begin() + 20, raw.begin() + 24, [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7e;
+  });
 }
 
 // The kind a record is stored as: the one its leader/06 names, else
@@ -142,6 +149,7 @@ struct CatalogueLoader::FileRecord {
   // something: a request then leaves the record as it is.
   std::string notes;
   bool loses_data = false;
+  bool map_replaced = false;  // leader/20-23 are stored as "4500"
 };
 
 void CatalogueLoader::PlanIds(const std::vector<LoadInput>& inputs, LoadState& state) {
@@ -179,15 +187,10 @@ std::optional<std::string> CatalogueLoader::Unacceptable(marc::Utf8MarcRecordCla
   // field), the program could never write back.
   if (record.MarcRecordOutView().empty() && !record.MarcRecordOutErrorText().empty())
     return record.MarcRecordOutErrorText();
-  if (r.raw[9] == 'a') {
-    const std::size_t bad = charset::FirstInvalidUtf8(r.raw);
-    if (bad != std::string_view::npos) {
-      return "its leader/09 says UTF-8, and the octet at byte " + std::to_string(bad) +
-             " of the record begins no well-formed UTF-8 character";
-    }
-  }
+  if (std::string reason = marc::NotUtf8Reason(r.raw); !reason.empty()) return reason;
   r.notes = record.MarcRecordInRepairText();
   r.loses_data = record.MarcRecordInLosesData();
+  r.map_replaced = EntryMapUnprintable(r.raw);
   return std::nullopt;
 }
 
@@ -222,6 +225,10 @@ std::optional<std::int64_t> CatalogueLoader::ChooseId(RecordKind kind, const Fil
 std::string CatalogueLoader::StoredCopy(const FileRecord& r, std::int64_t id, const std::optional<std::int64_t>& bib,
                                         std::string& why) {
   std::string copy(r.raw);
+  // The write gives every record the entry map "4500"; an octet of it that
+  // is no printable ASCII (0x92 where a MARC-8 export meant a "0") never
+  // reaches the catalogue, which would hand it on to every reader.
+  if (r.map_replaced) copy.replace(20, 4, "4500");
   const std::string number = std::to_string(id);
   if (r.file_001 != number) {
     if (!r.file_001.empty()) {
@@ -314,8 +321,9 @@ std::optional<std::string> CatalogueLoader::LoadRecord(marc::Utf8MarcRecordClass
     // A note that loses nothing is mended when a request writes the
     // record; one that loses something keeps every request off it.
     ++(r.loses_data ? load.left_unchanged : load.repaired);
-    const std::string said = r.loses_data ? ": stored as the file holds it; requests leave it unchanged: "
-                                          : ": stored as the file holds it, repaired when written: ";
+    const std::string said = std::string(": stored as the file holds it") +
+                             (r.map_replaced ? " but for leader/20-23, stored as \"4500\"" : "") +
+                             (r.loses_data ? "; requests leave it unchanged: " : ", repaired when written: ");
     EachLine(r.notes, [&](std::string_view line) { load.lines.push_back(r.where + said + std::string(line)); });
   }
   ++load.stored;

@@ -128,6 +128,8 @@ std::string Positional007(std::string_view data) {
   return out;
 }
 
+bool IsPrintableAscii(char c) { return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) <= 0x7e; }
+
 std::string LeaderLengthsNote(std::string_view leader) {
   return "leader/10-11 " + common::QuotedOctets(leader.substr(10, 2)) + " and leader/20-23 " +
          common::QuotedOctets(leader.substr(20, 4)) + " are written as \"22\" and \"4500\"";
@@ -136,10 +138,20 @@ std::string LeaderLengthsNote(std::string_view leader) {
 }  // namespace
 
 std::string UnprintableLeaderReason(std::string_view leader) {
-  for (const char c : leader)
-    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7e)
+  // Leader/20-23 are the entry map, which the write gives every record as
+  // "4500": whatever octets they hold are the leader-lengths repair.
+  for (size_t i = 0; i < leader.size(); ++i)
+    if ((i < 20 || i > 23) && !IsPrintableAscii(leader[i]))
       return "its leader " + common::QuotedOctets(leader) + " holds octets outside 0x20-0x7E";
   return {};
+}
+
+std::string NotUtf8Reason(std::string_view record) {
+  if (record.size() <= 24 || record[9] != 'a') return {};
+  const size_t bad = charset::FirstInvalidUtf8(record.substr(24));
+  if (bad == std::string_view::npos) return {};
+  return "its leader/09 says UTF-8, and the octet at byte " + std::to_string(24 + bad) +
+         " of the record begins no well-formed UTF-8 character";
 }
 
 std::vector<ExchangeField> ExchangeFields(std::string_view record) {
@@ -1320,6 +1332,9 @@ std::string_view Utf8MarcRecordClass::WriteRecord(std::string& storage, size_t a
     return {};
   }
   if (leader_.compare(22, 2, "00") != 0) leader_ = leader_.substr(0, 22) + "00";
+  // An octet of the entry map that is no printable ASCII is not kept
+  // either: the held leader shows the map the record is written with.
+  if (!IsPrintableAscii(leader_[20]) || !IsPrintableAscii(leader_[21])) leader_.replace(20, 2, "45");
   if (utf8_mode_) ReplaceModifierHalfRing(data.begin, data_size);
   const size_t base = 24 + directory_size + 1;
   const size_t total = base + data_size + 1;

@@ -111,9 +111,12 @@ struct Span {
 
 struct ParsedSubfield {
   char code;
-  bool has_code;  // a code attribute of one octet at least
-  Span text;      // as written, references kept (see MarcXmlScan::Capture)
-  size_t at;      // the start tag's byte in the text
+  bool has_code;  // a code attribute of one octet
+  // A code attribute of two octets or more, as the number of its value in
+  // ParsedRecord::long_codes plus one; 0 for any other.
+  std::uint32_t long_code;
+  Span text;  // as written, references kept (see MarcXmlScan::Capture)
+  size_t at;  // the start tag's byte in the text
 };
 
 struct ParsedField {
@@ -137,6 +140,7 @@ struct ParsedRecord {
   Span leader;
   std::vector<ParsedField> fields;
   std::vector<ParsedSubfield> subfields;
+  std::vector<std::string> long_codes;
   std::string error;
 };
 
@@ -456,7 +460,7 @@ bool MarcXmlScan::PlainSubfieldStart(size_t open) {
   ParsedField& f = out_.fields.back();
   if (inside > kMaxLevels || f.control) return false;
   open_.push_back({std::string_view(at, n), open});
-  out_.subfields.push_back({code, true, {out_.texts.size(), 0}, open});
+  out_.subfields.push_back({code, true, 0, {out_.texts.size(), 0}, open});
   ++f.subfields;
   taking_ = Taking::kSubfield;
   taking_level_ = level;
@@ -626,8 +630,14 @@ void MarcXmlScan::Begin(std::string_view local, size_t level, size_t open) {
     // taken too, to be said dropped with its text.
     ParsedField& f = out_.fields.back();
     if (f.control || level != field_level_ + 1 || !NameIs(local, "subfield")) return;
-    const bool has_code = attributes_.has_code && !attributes_.code.empty();
-    out_.subfields.push_back({has_code ? attributes_.code[0] : '\0', has_code, {out_.texts.size(), 0}, open});
+    // A code is one octet in the exchange format: a longer one is none.
+    const bool has_code = attributes_.has_code && attributes_.code.size() == 1;
+    std::uint32_t long_code = 0;
+    if (attributes_.has_code && attributes_.code.size() > 1) {
+      out_.long_codes.push_back(attributes_.code);
+      long_code = static_cast<std::uint32_t>(out_.long_codes.size());
+    }
+    out_.subfields.push_back({has_code ? attributes_.code[0] : '\0', has_code, long_code, {out_.texts.size(), 0}, open});
     ++f.subfields;
     taking_ = Taking::kSubfield;
     taking_level_ = level;
@@ -767,13 +777,19 @@ void AppendFieldData(const ParsedRecord& parsed, const ParsedField& f, std::stri
       out += c < 0x20 ? ' ' : value;
       if (c < 0x20) note(std::string(name) + " is the control character " + CodePoint(c) + ", read as a blank");
     }
+  } else {
+    note("a datafield of a control field's tag, read as a control field: its indicators " +
+         common::QuotedOctets(std::string{f.ind1, f.ind2}) + " are dropped");
   }
   for (size_t i = f.first_subfield; i < f.first_subfield + f.subfields; ++i) {
     const ParsedSubfield& sub = parsed.subfields[i];
     const auto code = static_cast<unsigned char>(sub.code);
     if (!sub.has_code || code < 0x20) {
       note("dropped: the subfield at byte " + std::to_string(sub.at) +
-           (sub.has_code ? ", whose code is the control character " + CodePoint(code) : ", which has no code"));
+           (sub.has_code     ? ", whose code is the control character " + CodePoint(code)
+            : sub.long_code ? ", whose code attribute " + common::QuotedOctets(parsed.long_codes[sub.long_code - 1]) +
+                                  " is not one character"
+                             : ", which has no code"));
       continue;
     }
     out += internal::kDelimiter;
@@ -782,6 +798,30 @@ void AppendFieldData(const ParsedRecord& parsed, const ParsedField& f, std::stri
     AppendText(SpanText(parsed, sub.text), ReadableEnd(parsed, sub.text), out, controls);
     if (controls.count > 0) note(ControlsNote("$" + std::string(1, sub.code), controls));
   }
+}
+
+// The entry map (leader/20-23) of a leader whose first 20 octets are ASCII,
+// each of its characters beyond ASCII put back as one octet: its code point
+// below U+0100 (as writers that read an exchange record's leader as Latin-1
+// give 0x92 or 0xED there), else the ASCII substitute 0x1A. The leader is
+// then its 24 octets, and the map's octets fall to the leader-lengths
+// repair. Any other leader is left as it is.
+void OneOctetEntryMap(std::string& leader) {
+  if (leader.size() <= 24 || scan::Any(std::string_view(leader).substr(0, 20), scan::HighOctet{})) return;
+  std::string map;
+  for (size_t at = 20; at < leader.size() && map.size() <= 4;) {
+    const auto octet = static_cast<unsigned char>(leader[at]);
+    char32_t cp = octet;
+    size_t n = 1;
+    // An octet that begins no character stays as it is.
+    if (octet >= 0x80 && !convert::DecodeUtf8At(leader, at, cp, n)) {
+      cp = octet;
+      n = 1;
+    }
+    map += cp < 0x100 ? static_cast<char>(cp) : '\x1a';
+    at += n;
+  }
+  if (map.size() == 4) leader.replace(20, std::string::npos, map);
 }
 
 // `value` in `width` decimal digits at `to`. Requires: it fits.
@@ -858,6 +898,7 @@ void Utf8MarcRecordClass::XmlRecordIn(std::string_view vNewValue) {
   }
   std::string leader;
   AppendXmlDecoded(SpanText(parsed, parsed.leader), leader);
+  OneOctetEntryMap(leader);
   if (leader.size() != 24) {
     xml_in_error_text_ = "the leader element holds " + std::to_string(leader.size()) + " octets, not 24";
     return;

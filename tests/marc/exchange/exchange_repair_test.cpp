@@ -352,5 +352,33 @@ TEST(RecordExchangeRepair, TheWriteGivesTheCountsAndEntryMapOfWhatItWrites) {
   EXPECT_EQ(out.substr(17, 3), in.substr(17, 3));
 }
 
+// Real exports hold a MARC-8 octet where the entry map's "0" was meant
+// (leader/20-23 "45<ED>0", "45<92>0"): the write gives them "4500", and the
+// held leader shows that map, so no such octet goes on to a catalogue or a
+// report. Elsewhere such an octet is one a catalogue cannot hold.
+TEST(RecordExchangeRepair, AnEntryMapOctetOutsideAsciiIsTheLeaderLengthsRepair) {
+  const struct Case {
+    std::string_view map;
+    std::string_view held;  // leader/20-23 after the write
+  } cases[] = {{"45\xED" "0", "4500"}, {"45\x92" "0", "4500"}, {"\x92" "500", "4500"}, {"4\x01" "00", "4500"},
+               {"45 0", "4500"}, {"  00", "  00"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Show(c.map));
+    std::string in = BuildRecord({"245 10 $aTitle"});
+    in.replace(20, 4, c.map);
+    EXPECT_EQ(UnprintableLeaderReason(in.substr(0, 24)), "");
+    Utf8MarcRecordClass r;
+    r.MarcRecordIn(in);
+    EXPECT_FALSE(r.MarcRecordInLosesData());
+    EXPECT_EQ(r.MarcRecordOut().substr(20, 4), "4500");
+    EXPECT_EQ(r.Leader().substr(20, 4), c.held);
+  }
+  std::string control = BuildRecord({"245 10 $aTitle"});
+  control[9] = '\x01';
+  EXPECT_EQ(UnprintableLeaderReason(control.substr(0, 24)),
+            "its leader \"" + control.substr(0, 9) + "\\x01" + control.substr(10, 14) +
+                "\" holds octets outside 0x20-0x7E");
+}
+
 }  // namespace
 }  // namespace quillmend::marc

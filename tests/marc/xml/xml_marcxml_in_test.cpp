@@ -173,6 +173,46 @@ TEST(XmlRecordIn, ALeaderOfOtherThan24OctetsRefusesTheRecord) {
   }
 }
 
+// Writers that read an exchange record's leader octets as Latin-1 give a
+// MARC-8 0xED or 0x92 at leader/22 ("45\xED0", where "4500" was meant) as
+// a character of two octets. It is read as one octet, and the record is
+// the one its exchange form gives: a leader-lengths repair, which loses
+// nothing.
+TEST(XmlRecordIn, ACharacterBeyondAsciiInTheEntryMapIsReadAsOneOctet) {
+  const struct Case {
+    std::string_view map;  // leader/20-23 as the document writes them
+    std::string_view read;
+  } cases[] = {
+      {"45\xC3\xAD" "0", "45\xED" "0"},
+      {"45\xC2\x92" "0", "45\x92" "0"},
+      {"45\xE2\x80\x99" "0", "45\x1A" "0"},  // no octet of its own: the ASCII substitute
+      {"4&#xED;00", "4\xED" "00"},
+  };
+  const std::vector<std::string> fields = {"001 ocm000000777", "245 10 $aTitle."};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.map);
+    Utf8MarcRecordClass xml;
+    xml.XmlRecordIn(Record("<marc:controlfield tag=\"001\">ocm000000777</marc:controlfield>"
+                           "<marc:datafield tag=\"245\" ind1=\"1\" ind2=\"0\"><marc:subfield code=\"a\">Title."
+                           "</marc:subfield></marc:datafield>",
+                           "<marc:leader>01201cim a2200313Ia " + std::string(c.map) + "</marc:leader>"));
+    EXPECT_EQ(xml.XmlRecordInErrorText(), "");
+    EXPECT_EQ(Fields(xml), fields);
+    EXPECT_FALSE(xml.MarcRecordInLosesData());
+    Utf8MarcRecordClass exchange;
+    exchange.MarcRecordIn(BuildRecord(fields, "01201cim a2200313Ia " + std::string(c.read)));
+    EXPECT_EQ(xml.MarcRecordInRepairText(), exchange.MarcRecordInRepairText());
+    EXPECT_EQ(xml.MarcRecordOut(), exchange.MarcRecordOut());
+    EXPECT_EQ(xml.Leader().substr(20), "4500");
+  }
+  // Elsewhere in the leader a character beyond ASCII is no octet the
+  // leader can hold.
+  Utf8MarcRecordClass r;
+  r.XmlRecordIn(Record("<marc:controlfield tag=\"001\">x</marc:controlfield>",
+                       "<marc:leader>01201c\xC3\xADm a2200313Ia 45\xC3\xAD" "0</marc:leader>"));
+  EXPECT_EQ(r.XmlRecordInErrorText(), "the leader element holds 26 octets, not 24");
+}
+
 TEST(XmlRecordIn, AnyPrefixAndEitherAttributeQuote) {
   Utf8MarcRecordClass r;
   r.XmlRecordIn("<record><leader>01234cam a2200301 i 4500</leader>"
@@ -205,7 +245,7 @@ TEST(XmlRecordIn, AFieldOrSubfieldWithoutAUsableTagOrCodeIsDroppedWithANote) {
       "<marc:note tag=\"500\"><marc:subfield code=\"a\">N</marc:subfield></marc:note>"
       "<marc:datafield tag=\"650\" ind1=\" \" ind2=\"0\"><marc:subfield code=\"a\">Cats.</marc:subfield>"
       "<marc:x><marc:subfield code=\"a\">X</marc:subfield></marc:x><marc:subfield code=\"\">E</marc:subfield>"
-      "<marc:subfield>no code</marc:subfield></marc:datafield>");
+      "<marc:subfield>no code</marc:subfield><marc:subfield code=\"ab\">Two</marc:subfield></marc:datafield>");
   const auto at = [&text](std::string_view what, int nth = 1) {
     size_t found = text.find(what);
     while (--nth > 0) found = text.find(what, found + 1);
@@ -224,7 +264,27 @@ TEST(XmlRecordIn, AFieldOrSubfieldWithoutAUsableTagOrCodeIsDroppedWithANote) {
                 "Field at byte " + at("<marc:datafield ind1") + ": dropped: it has no tag attribute\n"
                 "Field 650 at byte " + at("<marc:datafield tag=\"650\"") + ": dropped: the subfield at byte " +
                 at("<marc:subfield code=\"\"") + ", which has no code; dropped: the subfield at byte " +
-                at("<marc:subfield>") + ", which has no code");
+                at("<marc:subfield>") + ", which has no code; dropped: the subfield at byte " +
+                at("<marc:subfield code=\"ab\"") + ", whose code attribute \"ab\" is not one character");
+}
+
+// A datafield element of a control field's tag is read as that control
+// field, its subfields its text (the load then drops a leading delimiter
+// and code): its indicators are dropped, and said so.
+TEST(XmlRecordIn, ADatafieldOfAControlTagIsSaidToLoseItsIndicators) {
+  const std::string text = Record(
+      "<marc:datafield tag=\"001\" ind1=\"1\" ind2=\"0\"><marc:subfield code=\"a\">ocm7</marc:subfield>"
+      "</marc:datafield><marc:datafield tag=\"245\" ind1=\"1\" ind2=\"0\"><marc:subfield code=\"a\">T"
+      "</marc:subfield></marc:datafield>");
+  Utf8MarcRecordClass r;
+  r.XmlRecordIn(text);
+  EXPECT_EQ(Fields(r), (std::vector<std::string>{"001 ocm7", "245 10 $aT"}));
+  EXPECT_TRUE(r.MarcRecordInLosesData());
+  EXPECT_NE(r.MarcRecordInRepairText().find(
+                "Field 001 at byte " + std::to_string(text.find("<marc:datafield")) +
+                ": a datafield of a control field's tag, read as a control field: its indicators \"10\" are dropped"),
+            std::string::npos)
+      << r.MarcRecordInRepairText();
 }
 
 // A control character XML does not allow, written as itself or as a
