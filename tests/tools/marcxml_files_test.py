@@ -10,7 +10,7 @@ file holds, with the exit status that says so:
   - MARC-8 octets in a document declared UTF-8 (yaz-marcdump's MARCXML
     without its character-set conversion): each such text said as not UTF-8
     and counted as repaired (apply_correction leaves the record unchanged),
-    and refused at intake by qm_validate;
+    and refused at intake by qm_validate in the catalogue loader's words;
   - leaders whose entry map holds a character beyond ASCII (MARC-8
     records' 0xED or 0x92 at leader/22, as writers that read leader octets
     as Latin-1 give them) and a subfield whose code attribute is two
@@ -142,7 +142,8 @@ def main():
             expect("%s on MARC-8 octets" % os.path.basename(tool[0]), run(tool + ["-o", os.devnull, marc8]), 3,
                    [not_utf8])
         expect("qm_validate on MARC-8 octets", run([args.validate, marc8]), 1,
-               [r"record 1 at byte \d+: refused at intake: .*Field 100 holds an octet not valid in UTF-8"])
+               [r"record 1 at byte \d+: refused at intake: its leader/09 says UTF-8, and the octet at byte \d+ of "
+                r"the record begins no well-formed UTF-8 character"])
         definition = made("change.ini", b"[Definition]\nCharacterSet=U\nOldTag=650\nOldField=$aCities\n"
                                         b"NewTag=650\nNewField=$aTowns\n")
         expect("apply_correction on MARC-8 octets", run([args.apply, definition, marc8]), 3,

@@ -15,9 +15,12 @@
 - Real-shaped records with the punctuation tested and adjusted: an 852 and
   an 856 keep their $x notes, an 880 $6 naming a four-letter script is
   sound.
-- A tag of letters and a MARC-8 octet in a UTF-8 record are refused at
-  intake, named; an ORVIK.INI's switches are taken; without --out the force
-  rules change nothing; usage errors and --help.
+- What the catalogue loader stores is validated, each repair of its load an
+  L line: text before a field's first delimiter, "2 " at leader/10-11, a
+  MARC-8 octet at leader/22, a tag of letters; a MARC-8 octet in a UTF-8
+  record is refused at intake in the loader's words; an ORVIK.INI's
+  switches are taken; without --out the force rules change nothing; usage
+  errors and --help.
 """
 
 import argparse
@@ -337,6 +340,48 @@ def check_every_difference_said(tool, folder):
              "C lines (%r)\n%s" % (o.summary, o.stdout))
 
 
+def check_what_the_loader_stores(tool, folder):
+    """Every record the catalogue loader stores is validated, each repair of
+    its load an L line that loses nothing: fields whose data begins with
+    text before its first delimiter (25 shapes of real exports), a leader
+    with "2 " at 10-11, and a MARC-8 octet at leader/22 where the entry
+    map's "0" was meant, in a MARC-8 and a UTF-8 record."""
+    base = [(b"001", b"ocm00030001"), (b"008", b"900101s1990    nyu           000 0 eng d"),
+            (b"040", b"  $aDLC$beng$cDLC"), (b"245", b"10$aTitle /$cby someone.")]
+    leading = [(b"245", b"10Title /$cby someone."), (b"500", b"  Includes index."), (b"650", b" 0Cats$xBehavior."),
+               (b"700", b"1 Smith, John,$d1950-"), (b"260", b"  New York :$bPublisher,$c1990."),
+               (b"300", b"  x, 200 p. ;$c24 cm."), (b"504", b"  Includes bibliographical references."),
+               (b"020", b"  0195001234"), (b"100", b"1 Someone,$d1900-1980."), (b"246", b"3 Other title"),
+               (b"490", b"0 Series ;$vv. 1"), (b"651", b" 0France$xHistory."), (b"050", b"00QA76.73.C153$bS77 1990"),
+               (b"082", b"00005.13/3$220"), (b"250", b"  2nd ed."), (b"505", b"0 Part one -- Part two."),
+               (b"520", b"  A summary."), (b"600", b"10Shakespeare, William,$d1564-1616."),
+               (b"610", b"20United Nations."), (b"710", b"2 Publisher."), (b"740", b"02Another title."),
+               (b"830", b" 0Series."), (b"856", b"40http://example.org/1"), (b"041", b"0 eng$hfre"),
+               (b"043", b"  e-fr---")]
+    records, wanted = [], []
+    for tag, text in leading:
+        records.append(record(sorted([f for f in base if f[0] != tag] + [(tag, text)]), BIB_LEADER))
+        wanted.append("the text before its first delimiter is stored as $a")
+    sound = record(base, BIB_LEADER)
+    records.append(sound[:10] + b"2 " + sound[12:])
+    wanted.append('leader/10-11 "2 " and leader/20-23 "4500" are written as "22" and "4500"')
+    marc8 = record(base, b"01201cim  2200313Ia 4500")
+    records.append(marc8[:22] + b"\xed" + marc8[23:])
+    wanted.append('leader/20-23 "45\\xED0" are written as "22" and "4500"')
+    utf8 = record(base, b"00760cam a22002534a 4500")
+    records.append(utf8[:22] + b"\x92" + utf8[23:])
+    wanted.append('leader/20-23 "45\\x920" are written as "22" and "4500"')
+    path = os.path.join(folder, "stored.mrc")
+    open(path, "wb").write(b"".join(records))
+    o = run([tool, path], "qm_validate on what the loader stores")
+    if o.summary is None or o.summary[0] != len(records) or o.summary[3] != len(records) or o.summary[5] != 0:
+        fail("qm_validate on what the loader stores: %r, %d read with notes and none refused expected\n%s%s"
+             % (o.summary, len(records), o.stdout, o.stderr))
+    for n, note in enumerate(wanted, 1):
+        if not any(m[1] == str(n) and m[3] == "L" and note in m[6] for m in o.messages):
+            fail("qm_validate on what the loader stores: record %d has no L line %r\n%s" % (n, note, o.stdout))
+
+
 def check_intake_settings_and_usage(tool, folder):
     def write(name, data):
         path = os.path.join(folder, name)
@@ -348,9 +393,11 @@ def check_intake_settings_and_usage(tool, folder):
     marc8 = record(sound[:3] + [(b"245", b"00$aCaf\xe2e.")], BIB_LEADER)
     path = write("refused.mrc", record(sound, BIB_LEADER) + letters + marc8)
     o = run([tool, path], "qm_validate on refused records")
-    if (o.status != 1 or o.summary != [3, 0, 1, 0, 0, 2] or "refused at intake" not in o.stderr
-            or "(tag 94X)" not in o.stderr or "Field 245 holds an octet not valid in UTF-8 at offset 7" not in o.stderr):
-        fail("qm_validate on refused records: status %d, %r\n%s" % (o.status, o.summary, o.stderr))
+    dropped = [m for m in o.messages if m[1] == "2" and m[3] == "L" and "dropped: its tag is not three digits" in m[6]]
+    if (o.status != 1 or o.summary != [3, 0, 2, 1, 0, 1] or not dropped
+            or not re.search(r"record 3 at byte \d+: refused at intake: its leader/09 says UTF-8, and the octet at "
+                             r"byte \d+ of the record begins no well-formed UTF-8 character", o.stderr)):
+        fail("qm_validate on refused records: status %d, %r\n%s%s" % (o.status, o.summary, o.stdout, o.stderr))
 
     # Position 14 of the first flag string is the tag test: off, the 949
     # is no error.
@@ -407,6 +454,7 @@ def main():
         check_no_message_on_the_tags(args.validate, folder, sample)
         check_real_shaped_records(args.validate, folder)
         check_load_notes(args.validate, folder)
+        check_what_the_loader_stores(args.validate, folder)
         check_intake_settings_and_usage(args.validate, folder)
         left = [os.path.join(d, n) for d, dirs, names in os.walk(os.path.join(folder, "tmp")) for n in names + dirs
                 if n.startswith("qm-validate-") or n in names]

@@ -172,22 +172,7 @@ void CatalogueLoader::PlanIds(const std::vector<LoadInput>& inputs, LoadState& s
 
 std::optional<std::string> CatalogueLoader::Unacceptable(marc::Utf8MarcRecordClass& record, FileRecord& r,
                                                          std::string& held_set) {
-  if (std::string reason = marc::UnprintableLeaderReason(r.raw.substr(0, 24)); !reason.empty()) return reason;
-  try {
-    LoadInItsOwnSet(record, r.raw, held_set);
-  } catch (const ComponentError& e) {
-    return std::string(e.what());
-  }
-  if (record.FldCount() == 0) {
-    return record.IsMarcErrorText().empty() ? "it has no fields" : record.IsMarcErrorText();
-  }
-  // Stored, it would be indexed only in part.
-  if (DirectoryOutOfLine(record)) return std::string(kOutOfLineReason);
-  // What the record object would not write (a field terminator inside a
-  // field), the program could never write back.
-  if (record.MarcRecordOutView().empty() && !record.MarcRecordOutErrorText().empty())
-    return record.MarcRecordOutErrorText();
-  if (std::string reason = marc::NotUtf8Reason(r.raw); !reason.empty()) return reason;
+  if (std::optional<std::string> why = StoreRefusal(record, r.raw, held_set)) return why;
   r.notes = record.MarcRecordInRepairText();
   r.loses_data = record.MarcRecordInLosesData();
   r.map_replaced = EntryMapUnprintable(r.raw);
@@ -356,9 +341,7 @@ bool CatalogueLoader::LoadPass(const LoadInput& input, const LoadOptions& option
   // tells whether one would load as it stands. It keeps every field and
   // leaves the text alone.
   marc::Utf8MarcRecordClass record;
-  record.RemoveDuplicative035Fields(false);
-  record.RemoveDuplicateOclcNumbers(false);
-  record.DisableUtf8Decomposition(true);
+  LoadLikeTheLoader(record);
   std::string held_set;
   // What the reader says is said once, in the first pass.
   const auto reader_lines = [&] {

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <utility>
 
+#include "common/component_error.h"
 #include "marc/utf8_marc_file.h"
 #include "marc/utf8_marc_record.h"
 
@@ -115,6 +116,33 @@ std::string LoadRecord(marc::Utf8MarcRecordClass& record, bool xml, std::string_
 
 bool DirectoryOutOfLine(const marc::Utf8MarcRecordClass& record) {
   return record.MarcRecordInRepairText().find(marc::Utf8MarcRecordClass::kDirectoryOutOfLine) != std::string::npos;
+}
+
+void LoadLikeTheLoader(marc::Utf8MarcRecordClass& record) {
+  record.RemoveDuplicative035Fields(false);
+  record.RemoveDuplicateOclcNumbers(false);
+  record.DisableUtf8Decomposition(true);
+}
+
+std::optional<std::string> StoreRefusal(marc::Utf8MarcRecordClass& record, std::string_view raw,
+                                        std::string& held_set) {
+  if (std::string reason = marc::UnprintableLeaderReason(raw.substr(0, 24)); !reason.empty()) return reason;
+  try {
+    LoadInItsOwnSet(record, raw, held_set);
+  } catch (const ComponentError& e) {
+    return std::string(e.what());
+  }
+  if (record.FldCount() == 0) {
+    return record.IsMarcErrorText().empty() ? "it has no fields" : record.IsMarcErrorText();
+  }
+  // Stored, it would be indexed only in part.
+  if (DirectoryOutOfLine(record)) return std::string(kOutOfLineReason);
+  // What the record object would not write (a field terminator inside a
+  // field), the program could never write back.
+  if (record.MarcRecordOutView().empty() && !record.MarcRecordOutErrorText().empty())
+    return record.MarcRecordOutErrorText();
+  if (std::string reason = marc::NotUtf8Reason(raw); !reason.empty()) return reason;
+  return std::nullopt;
 }
 
 void LoadInItsOwnSet(marc::Utf8MarcRecordClass& record, std::string_view raw, std::string& held_set) {

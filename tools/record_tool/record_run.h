@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -84,6 +85,19 @@ std::string LoadRecord(marc::Utf8MarcRecordClass& record, bool xml, std::string_
 // back, and the tools do not write it.
 bool DirectoryOutOfLine(const marc::Utf8MarcRecordClass& record);
 inline constexpr std::string_view kOutOfLineReason = "the directory does not line up with the field terminators";
+
+// Sets up `record` to load as the catalogue loader loads, which stores a
+// record as its file holds it: every field kept (no 035 or OCLC number
+// dropped), its text as read (no decomposition).
+void LoadLikeTheLoader(marc::Utf8MarcRecordClass& record);
+// Loads `raw` into `record`, set up by LoadLikeTheLoader, in its own set
+// (LoadInItsOwnSet), and gives why the catalogue loader stores no such
+// record, in its words: a leader it cannot hold (UnprintableLeaderReason),
+// a load that raises or leaves no field, a directory that does not line up,
+// what the record object would not write (MarcRecordOutErrorText), text
+// that is not the UTF-8 its leader says (NotUtf8Reason). Nullopt when it
+// stores it; the load's notes are then `record`'s.
+std::optional<std::string> StoreRefusal(marc::Utf8MarcRecordClass& record, std::string_view raw, std::string& held_set);
 
 // Puts the empty `record` in `set` (input and output) unless `held_set`
 // says it is in it already. Raises what the set change raises, `held_set`

@@ -23,7 +23,8 @@
 // (change), tag, severities (empty for a note), text; then the summary. A
 // note that loses something of the record counts as an error of it.
 // Standard error: what the file reader mended or could not read, and each
-// record refused at intake, with its number and byte offset.
+// record refused at intake (only one the catalogue loader would not store,
+// in its words), with its number and byte offset.
 //
 // Exit status: 2 a usage error; else 1 when a record could not be read or
 // was refused at intake; else 3 when a record had errors; else 0.
@@ -41,7 +42,6 @@
 #include <system_error>
 #include <utility>
 
-#include "common/ascii.h"
 #include "common/component_error.h"
 #include "common/context.h"
 #include "marc/utf8_marc_file.h"
@@ -234,20 +234,6 @@ void SetUp(OrvikClassUtf8& o, const Options& options, const PrivateSite& site) {
   o.MakeNoChange(options.out.empty());
 }
 
-// The tag of the first directory entry whose tag is not three digits; ""
-// when every tag is (or there is no directory to read).
-std::string LetterTag(std::string_view record) {
-  const std::size_t end = record.find('\x1e');
-  if (end == std::string_view::npos || end < 24) return "";
-  for (std::size_t at = 24; at + 12 <= end; at += 12) {
-    const std::string_view tag = record.substr(at, 3);
-    for (const char c : tag) {
-      if (!quillmend::common::IsAsciiDigit(static_cast<unsigned char>(c))) return std::string(tag);
-    }
-  }
-  return "";
-}
-
 // A text on one line: the delimiter shown as "$", line ends and tabs as blanks.
 std::string OneLine(std::string_view text) {
   std::string out(text);
@@ -395,16 +381,11 @@ class Run {
   bool output_failed_ = false;
 };
 
-// The record in exchange format and its set: a MARCXML record through a
-// record object (in UTF-8), an exchange-format one as read. "" when a
-// MARCXML record gives no record, `why` then saying why.
-std::string Exchange(Utf8MarcRecordClass& probe, bool xml, std::string_view raw, std::string& set,
-                     std::string& why) {
-  if (!xml) {
-    set = quillmend::marc::CharacterSetOfCensus(probe.CharacterizeCharacterSet(raw));
-    return std::string(raw);
-  }
-  set = "U";
+// The record in exchange format: a MARCXML record through a record object
+// (in UTF-8), an exchange-format one as read. "" when a MARCXML record
+// gives no record, `why` then saying why.
+std::string Exchange(Utf8MarcRecordClass& probe, bool xml, std::string_view raw, std::string& why) {
+  if (!xml) return std::string(raw);
   try {
     probe.XmlRecordIn(raw);
   } catch (const ComponentError& e) {
@@ -458,6 +439,11 @@ int ValidateFile(const Options& options, OrvikClassUtf8& o, quillmend::Context& 
   // it, so that one that is not UTF-8 is refused there as such a record of
   // exchange format is.
   probe.DisableUtf8Decomposition(true);
+  // What a catalogue holds is validated: only what the catalogue loader
+  // refuses is refused, in its words.
+  Utf8MarcRecordClass store_check;
+  quillmend::tools::LoadLikeTheLoader(store_check);
+  std::string store_check_set;
   Run run(options.input);
   const bool xml = file.FileIsMarcXml();
   std::string held_set;
@@ -465,14 +451,20 @@ int ValidateFile(const Options& options, OrvikClassUtf8& o, quillmend::Context& 
   while (file.ReadNextRecordView(raw)) {
     run.AfterRead(file);
     run.Read();
-    std::string set;
     std::string why;
-    const std::string record = Exchange(probe, xml, raw, set, why);
+    const std::string record = Exchange(probe, xml, raw, why);
     // A record no rule changes is written as the file holds it (a MARCXML
     // one as the exchange format holds its fields).
     const std::string_view as_read = xml ? std::string_view(record) : raw;
     LoadNotes notes;
     if (xml) notes.Add(probe.MarcRecordInRepairText(), probe.MarcRecordInLosesData());
+    if (const std::optional<std::string> refused =
+            record.empty() ? std::nullopt : quillmend::tools::StoreRefusal(store_check, record, store_check_set)) {
+      run.Refused(file, "refused at intake", *refused);
+      continue;
+    }
+    // The set the store check loaded it in, the one its census gives.
+    const std::string set = xml ? "U" : store_check_set;
     try {
       if (record.empty()) throw ComponentError(0, "qm_validate", why);
       if (set != held_set) {
@@ -484,10 +476,8 @@ int ValidateFile(const Options& options, OrvikClassUtf8& o, quillmend::Context& 
       }
       o.MarcRecordIn(record);
     } catch (const ComponentError& e) {
-      std::string text = e.Text();
-      if (const std::string tag = LetterTag(record); !tag.empty()) text += " (tag " + tag + ")";
       // Left out of OUT: only the line says it was read.
-      run.Refused(file, "refused at intake", text);
+      run.Refused(file, "refused at intake", e.Text());
       continue;
     }
     notes.Add(o.MarcRecordInRepairText(), o.MarcRecordInLosesData());

@@ -16,11 +16,6 @@ constexpr std::string_view k008 = "660101s1966    xxu           000 0 eng d";
 
 std::string Sound() { return BuildRecord({"001 12345", "008 " + std::string(k008), "245 10 $aTitle"}); }
 
-std::string Digits5(std::size_t n) {
-  const std::string d = "00000" + std::to_string(n);
-  return d.substr(d.size() - 5);
-}
-
 struct Damage {
   const char* name;
   std::function<std::string(std::string)> damage;
@@ -28,25 +23,16 @@ struct Damage {
   std::string text;
 };
 
-TEST(RecordIntake, EachStructuralFaultRaisesItsErrorAndKeepsNoRecord) {
+// Refused only as the catalogue loader refuses a record, in its words.
+TEST(RecordIntake, ARecordTheLoadCannotTakeIsRefusedInTheLoadersWords) {
   const std::string sound = Sound();
-  const std::size_t base = std::stoul(sound.substr(12, 5));
   const std::vector<Damage> cases = {
-      {"no terminator", [](std::string r) { return r.substr(0, r.size() - 1); }, 0x08,
-       "does not end with MARC end-of-record character"},
-      {"terminator inside", [](std::string r) { return r.replace(r.size() - 5, 1, "\x1d"); }, 0x17,
-       "contains MARC end-of-record character within the record"},
-      {"stated length", [](std::string r) { return r.replace(0, 5, Digits5(r.size() - 1)); }, 0x14,
-       "record's stated length (" + Digits5(sound.size() - 1) + ") does not match actual length (" +
-           std::to_string(sound.size()) + ")"},
-      {"length not digits", [](std::string r) { return r.replace(0, 5, std::to_string(r.size()) + "xx"); }, 0x10,
-       "leader does not have proper record length (00-04)"},
-      {"indicator count", [](std::string r) { return r.replace(10, 2, "21"); }, 0x0E,
-       "leader does not have proper indicator and subfield code counts (10-11)"},
-      {"base not digits", [](std::string r) { return r.replace(12, 5, "0a049"); }, 0x0D,
-       "leader does not have proper 'base address of data' (12-16)"},
-      {"entry map", [](std::string r) { return r.replace(20, 2, "44"); }, 0x0F,
-       "leader does not have proper length information (20-21)"},
+      {"no terminator", [](std::string r) { return r.substr(0, r.size() - 1); }, 0x09,
+       "Record length in leader does not match actual record length"},
+      {"terminator replaced", [](std::string r) { return r.replace(r.size() - 1, 1, "x"); }, 0x09,
+       "Record does not end with end-of-record character"},
+      {"length not digits", [](std::string r) { return r.replace(0, 5, std::to_string(r.size()) + "xx"); }, 0x09,
+       "First 5 characters not all numeric"},
       {"no field terminator",
        [](std::string r) {
          for (char& c : r) {
@@ -54,28 +40,13 @@ TEST(RecordIntake, EachStructuralFaultRaisesItsErrorAndKeepsNoRecord) {
          }
          return r;
        },
-       0x09, "does not have a recognizeable directory"},
-      {"base address", [base](std::string r) { return r.replace(12, 5, Digits5(base + 1)); }, 0x15,
-       "leader's base address of data incorrect"},
-      {"directory length",
-       [base](std::string r) {
-         r.erase(24, 1);
-         r.replace(12, 5, Digits5(base - 1));
-         return r.replace(0, 5, Digits5(r.size()));
-       },
-       0x07, "directory not a multiple of 12 in length"},
-      {"directory letter", [](std::string r) { return r.replace(27, 1, "x"); }, 0x16,
-       "directory contains characters other than numerals"},
-      {"field terminator", [](std::string r) { return r.replace(r.size() - 2, 1, "x"); }, 0x0C,
-       "field 245 does not end with end-of-field marker"},
-      {"first delimiter",
-       [](std::string) { return BuildRecord({"001 12345", "008 " + std::string(k008), "245 10 x$aTitle"}); }, 0x0B,
-       "field 245 does not contain first delimiter in correct location"},
+       0x09, "Directory does not end with end-of-field character"},
       {"record type", [](std::string r) { return r.replace(6, 1, "q"); }, 0x13, "unrecognized record type (q)"},
       // MARC-8's acute before the "e" of "Title", in a record whose leader
-      // says UTF-8: octet 7 of the field's data.
+      // says UTF-8.
       {"octet not UTF-8", [](std::string r) { return r.replace(r.size() - 4, 1, "\xe2"); }, 0x18,
-       "Field 245 holds an octet not valid in UTF-8 at offset 7"},
+       "its leader/09 says UTF-8, and the octet at byte " + std::to_string(sound.size() - 4) +
+           " of the record begins no well-formed UTF-8 character"},
   };
   for (const Damage& c : cases) {
     SCOPED_TRACE(c.name);
@@ -89,35 +60,45 @@ TEST(RecordIntake, EachStructuralFaultRaisesItsErrorAndKeepsNoRecord) {
       EXPECT_EQ(e.Source(), "Orvik");
       EXPECT_EQ(e.Text(), "Invalid value for MarcRecordIn property: " + c.text);
     }
-    // The record object holds the record of a wrong type, the driver
-    // refuses it all the same.
-    if (c.number == 0x13) {
-      OrvikRuleAccess::MarkLoaded(*v);
-      try {
-        v->ValidateMarcRecord();
-        ADD_FAILURE() << "validated";
-      } catch (const ComponentError& e) {
-        EXPECT_EQ(e.Text(), "No MARC record supplied");
-      }
-    }
+    // The record object may hold the record; the driver refuses it all the
+    // same.
+    OrvikRuleAccess::MarkLoaded(*v);
+    EXPECT_THROW(v->ValidateMarcRecord(), ComponentError);
   }
 }
 
-TEST(RecordIntake, StatedLengthOf120AgainstARecordOf121) {
-  std::string record;
-  for (std::size_t title = 1; record.size() != 121; ++title) {
-    record = BuildRecord({"001 12345", "245 10 $a" + std::string(title, 'x')});
-  }
-  record.replace(0, 5, "00120");
-  Validator v;
-  try {
-    v->MarcRecordIn(record);
-    FAIL() << "no error";
-  } catch (const ComponentError& e) {
-    EXPECT_EQ(e.Number(), static_cast<int>(0x80040014u));
-    EXPECT_EQ(e.Text(),
-              "Invalid value for MarcRecordIn property: record's stated length (00120) does not match actual "
-              "length (121)");
+// What the load repairs is one of its notes, as in the catalogue loader,
+// which stores such a record: real exports hold text before a field's
+// first delimiter, leaders with "2 " at 10-11 or "45 0" and "45<ED>0" at
+// 20-23, empty fields.
+TEST(RecordIntake, WhatTheLoadRepairsIsANoteOfARecordTakenIn) {
+  const struct {
+    const char* name;
+    std::string record;
+    std::string note;
+    bool loses;
+  } cases[] = {
+      {"text before the first delimiter",
+       BuildRecord({"001 12345", "008 " + std::string(k008), "245 10 Title$bsubtitle", "500    A note."}),
+       "Field 245 (directory entry 3): the text before its first delimiter is stored as $a", false},
+      {"2 at leader/10-11", Sound().replace(10, 2, "2 "), "leader/10-11 \"2 \" and leader/20-23 \"4500\"", false},
+      {"45 0 at leader/20-23", Sound().replace(20, 4, "45 0"), "leader/20-23 \"45 0\" are written", false},
+      {"0xED at leader/22", Sound().replace(9, 1, " ").replace(20, 4, "45\xed" "0"),
+       "leader/20-23 \"45\\xED0\" are written", false},
+      {"0x92 at leader/22 of a UTF-8 record", Sound().replace(20, 4, "45\x92" "0"),
+       "leader/20-23 \"45\\x920\" are written", false},
+      {"an empty field", BuildRecord({"001 12345", "245 10 $aTitle", "590   "}),
+       "Field 590 (directory entry 3): dropped: it holds nothing after its indicators", false},
+      {"a tag that is not three digits", BuildRecord({"001 12345", "245 10 $aTitle", "CAT    $aJDOE"}),
+       "Field \"CAT\" (directory entry 3): dropped: its tag is not three digits", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Validator v;
+    ASSERT_NO_THROW(v->MarcRecordIn(c.record));
+    EXPECT_NE(v->MarcRecordInRepairText().find(c.note), std::string::npos) << v->MarcRecordInRepairText();
+    EXPECT_EQ(v->MarcRecordInLosesData(), c.loses);
+    EXPECT_EQ(v->MarcRecordNumber(), "12345");
   }
 }
 
@@ -217,7 +198,7 @@ TEST(RecordIntake, AFailedIntakeLeavesTheDriverRefusing) {
       ComponentError);
   v->MarcRecordIn(Sound());
   std::string broken = Sound();
-  broken.replace(10, 2, "21");
+  broken.replace(broken.size() - 4, 1, "\xe2");  // no UTF-8, which the record object holds all the same
   EXPECT_THROW(v->MarcRecordIn(broken), ComponentError);
   try {
     v->ValidateMarcRecord();

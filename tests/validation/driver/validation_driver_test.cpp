@@ -132,7 +132,7 @@ TEST(ValidationDriver, AllObsoleteBackdatesTheRecordForThePassOnly) {
 
   // A validation that fails in a step puts everything back all the same.
   std::string broken = record;
-  broken.replace(10, 2, "21");
+  broken[broken.size() - 4] = '\xe2';  // no UTF-8, though the leader says so
   EXPECT_THROW(v->MarcRecordIn(broken), ComponentError);
   EXPECT_THROW(v->ValidateMarcRecord(), ComponentError);
   EXPECT_EQ(A::Record(*v).Get008Value(0, 6), "900101");
