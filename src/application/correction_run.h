@@ -198,6 +198,10 @@ class CorrectionRun : public RunServices {
   // The write-back of record `number` raised `error`: the summary, the
   // request written back, the box, the end.
   [[noreturn]] void Disconnected(Quillmend& app, std::int32_t number, const std::exception& error);
+  // Counts the write-back of record `number` as answered (`written`, 0 when
+  // the catalogue took `record`; a refusal is reported); true when taken.
+  bool CountWriteBack(Quillmend& app, const std::string& number, const std::string& record, std::int32_t written,
+                      double date);
   // A line for the operator on a record BatchCat did not write.
   void NoteNotWritten(Quillmend& app, const std::string& number, std::int32_t answer);
   // The same for a record not written because of `why`.
@@ -259,7 +263,8 @@ class CorrectionRun : public RunServices {
   // The records-to-correct file of the request in hand, as resolved.
   std::string records_file_;
   // How far the request in hand has come: gathering candidates, or working
-  // them, and how many have been worked to their end.
+  // them, and how many have been worked to their end (those examined, once
+  // the one in hand is done).
   bool gathering_ = true;
   std::int32_t candidates_worked_ = 0;
   // What the stop time cut short, for the summary block (empty for none).

@@ -71,7 +71,7 @@ void CorrectionRun::WorkCandidates(Quillmend& app, RequestWork& work) {
     app.CheckStopTimeAndPause();
     if (number.empty()) continue;
     WorkRecord(app, work, number);
-    ++candidates_worked_;
+    candidates_worked_ = app.Counters().CandidatesExamined;
     // The reports of a run cut short go up to its last record.
     reports_.Flush();
   }
@@ -192,15 +192,7 @@ void CorrectionRun::WorkRecord(Quillmend& app, RequestWork& work, const std::str
               WriteRecordToVuzoder(app, "B", id, record, library, date, reader.BibRecordIsSuppressed());
           app.DebugLine("Return from writing records: " + std::to_string(written));
           app.Log().Flush();
-          if (written == 0) {
-            ++c.TotalRecordsChanged;
-            ++c.RecordsChanged;
-            c.FieldsChanged += fields;
-            last_written_ = number;
-          } else {
-            NoteNotWritten(app, number, written);
-            LogUpdateError(app, number, record, written, date);
-          }
+          if (CountWriteBack(app, number, record, written, date)) c.FieldsChanged += fields;
           app.CheckStopTimeAndPause();
         });
         return;
@@ -218,15 +210,7 @@ void CorrectionRun::WorkRecord(Quillmend& app, RequestWork& work, const std::str
               static_cast<std::int32_t>(std::strtol(reader.BibOwningLibraryNumber().c_str(), nullptr, 10));
           const std::int32_t written =
               WriteRecordToVuzoder(app, "B", id, record, owning, date, reader.BibRecordIsSuppressed());
-          if (written == 0) {
-            ++c.TotalRecordsChanged;
-            ++c.RecordsChanged;
-            ++c.ValidationOnlyChanges;
-            last_written_ = number;
-          } else {
-            NoteNotWritten(app, number, written);
-            LogUpdateError(app, number, record, written, date);
-          }
+          if (CountWriteBack(app, number, record, written, date)) ++c.ValidationOnlyChanges;
         });
         return;
       }
@@ -247,6 +231,22 @@ void CorrectionRun::WorkRecord(Quillmend& app, RequestWork& work, const std::str
         return;
     }
   }
+}
+
+bool CorrectionRun::CountWriteBack(Quillmend& app, const std::string& number, const std::string& record,
+                                   std::int32_t written, double date) {
+  RunCounters& c = app.Counters();
+  // The record is worked: a stop from now on comes after it.
+  candidates_worked_ = c.CandidatesExamined;
+  if (written != 0) {
+    NoteNotWritten(app, number, written);
+    LogUpdateError(app, number, record, written, date);
+    return false;
+  }
+  ++c.TotalRecordsChanged;
+  ++c.RecordsChanged;
+  last_written_ = number;
+  return true;
 }
 
 std::string CorrectionRun::LookUpPlaceNameForm(std::string_view, std::string_view) const { return {}; }
