@@ -16,8 +16,8 @@ target_compile_definitions(qm_correction_run_bench PRIVATE
 add_executable(qm_catalogue_retrieve ${CMAKE_CURRENT_LIST_DIR}/application/catalogue_retrieve.cpp)
 target_link_libraries(qm_catalogue_retrieve PRIVATE qm_options qm_ilsreader)
 
-# The statements of a production run's writer, for bench/catalogue.sh's
-# replay by the sqlite3 program.
-add_library(qmsqlitetrace MODULE ${CMAKE_CURRENT_LIST_DIR}/application/sqlite_statement_trace.cpp)
-target_include_directories(qmsqlitetrace PRIVATE ${QM_SQLITE3EXT_INCLUDE})
-set_target_properties(qmsqlitetrace PROPERTIES PREFIX "" OUTPUT_NAME qmsqlitetrace)
+# A production run's statements, as db/sqlite/statement_trace.cpp wrote
+# them down, run again prepared: bench/catalogue.sh's replay.
+find_library(QM_SQLITE3_LIBRARY sqlite3 REQUIRED)
+add_executable(qm_sqlite_replay ${CMAKE_CURRENT_LIST_DIR}/application/sqlite_replay.cpp)
+target_link_libraries(qm_sqlite_replay PRIVATE qm_options qm_common ${QM_SQLITE3_LIBRARY})
