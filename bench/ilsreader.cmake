@@ -6,10 +6,11 @@ qm_bench(qm_ilsreader_bench SOURCES
   ${PROJECT_SOURCE_DIR}/tests/ilsreader/test_catalogue.cpp
   DEPS qm_ilsreader qm_catalogue_loader qm_platform
 )
-add_dependencies(qm_ilsreader_bench qmsqlora)
+add_dependencies(qm_ilsreader_bench qmsqlora qmsqlitetrace)
 target_include_directories(qm_ilsreader_bench PRIVATE ${PROJECT_SOURCE_DIR}/tests/ilsreader)
 target_compile_definitions(qm_ilsreader_bench PRIVATE
   QM_SQLITE_EXT="$<TARGET_FILE:qmsqlora>"
+  QM_SQLITE_TRACE_EXT="$<TARGET_FILE:qmsqlitetrace>"
   QM_SQLITE_ODBC_DRIVER="${QM_SQLITE_ODBC_DRIVER}"
   QM_PG_ODBC_DRIVER=""
   QM_DB_SCHEMA_DIR="${PROJECT_SOURCE_DIR}/db/schema")

@@ -78,6 +78,9 @@ void CorrectionRun::PerformCorrection(Quillmend& app) {
 
   try {
     if (!connected_ && app.ProductionMode()) ConnectToBatchCat(app);
+    // The headings BatchCat knows are this request's: one removed from the
+    // catalogue between two requests is looked up again.
+    if (connected_) TheBatchCat(app).ForgetKnownHeadings();
     if (last_operator_checked_ != s.Vuzoder.UID) CheckPermissions(app);
 
     correction::MarcCorrClassUtf8& engine = app.Engine();

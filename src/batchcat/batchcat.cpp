@@ -165,9 +165,11 @@ std::int32_t BatchCat::Attempted(const Update& u) {
     try {
       const std::int32_t answer = TryUpdate(u);
       if (answer != 0) db_->Rollback();
+      SettleLookUps(answer == 0);
       return answer;
     } catch (const DatabaseRefusal& refusal) {
       db_->Rollback();
+      SettleLookUps(false);
       switch (refusal.cause) {
         case Cause::kRefused:
           return kEditError;
@@ -194,6 +196,20 @@ std::int32_t BatchCat::Attempted(const Update& u) {
       return kEditError;
     }
   }
+}
+
+void BatchCat::SettleLookUps(bool committed) {
+  if (!indexer_) return;
+  if (committed) {
+    indexer_->KeepRecords();
+  } else {
+    // A heading numbered in a transaction rolled back is no heading.
+    indexer_->ForgetRecords();
+  }
+}
+
+void BatchCat::ForgetKnownHeadings() {
+  if (indexer_) indexer_->ForgetLookUps();
 }
 
 void BatchCat::DropConnection() noexcept {

@@ -156,12 +156,21 @@ class BatchCat {
   // text is the kept one already.
   std::int32_t RestoreBibRecord(std::int32_t bib_id, std::string_view action_date, double date_last_modified);
 
+  // The headings, subdivisions and links of the two that the updates looked
+  // up or numbered are known to the updates after them (but those of an
+  // update rolled back), so that the heading a batch of records joins is
+  // looked up once. A caller working in batches forgets them between two,
+  // so that a heading removed meanwhile by other means is never named.
+  void ForgetKnownHeadings();
+
  private:
   class Database;
   class IndexRunner;
   struct CapturedRows;
   struct Update;
   struct Master;
+  // Rows of an index table, each column as text (nullopt for NULL).
+  using IndexRows = std::vector<std::vector<std::optional<std::string>>>;
 
   // batchcat.cpp
   std::int32_t CheckRecord(std::int32_t bib_id, std::string_view record);
@@ -169,6 +178,9 @@ class BatchCat {
   // a lock stops it; turns the database's refusals into 21 or raises them.
   std::int32_t Attempted(const Update& u);
   void Wait(int ms);
+  // The index mapping's look-ups of an attempt stay known when it was
+  // committed, and are forgotten when it was rolled back.
+  void SettleLookUps(bool committed);
   // Lets go of the connection and what works on it.
   void DropConnection() noexcept;
 
@@ -189,15 +201,18 @@ class BatchCat {
   void WriteSegments(std::int64_t id, std::string_view record);
 
   // batchcat_index.cpp
-  // Replaces the record's index rows by those of `record` and counts it
-  // in the headings it joined, out of those it left.
-  void ReplaceIndexRows(std::int64_t id, std::string_view record, bool was_visible, bool visible);
+  // Replaces the record's index rows, as they were under `before`, by
+  // those of `record` and counts it in the headings it joined, out of
+  // those it left.
+  void ReplaceIndexRows(std::int64_t id, std::string_view record, const Master& before, bool visible);
   // Makes the record's rows of `table` those `captured` holds, writing
   // only the rows that differ (`only`: the condition that keeps a shared
-  // table's rows to bibliographic records); the headings its BIB_HEADING
-  // rows named before into `present_headings` (sorted, each once) when given.
+  // table's rows to bibliographic records). `present`: the rows the record
+  // has, without its id, in the columns the mapping writes; read here
+  // when not given. The headings its BIB_HEADING rows named before into
+  // `present_headings` (sorted, each once) when given.
   void WriteIndexRows(std::int64_t id, std::string_view table, std::string_view only, const CapturedRows& captured,
-                      std::vector<std::int64_t>* present_headings = nullptr);
+                      const IndexRows* present, std::vector<std::int64_t>* present_headings = nullptr);
 
   Context& context_;
   int lock_wait_ms_ = kDefaultLockWait;

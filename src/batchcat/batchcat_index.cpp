@@ -30,9 +30,11 @@ constexpr RecordTable kRecordTables[] = {
     {"ELINK_INDEX", " AND RECORD_TYPE = 'B'"},
 };
 
-// Where BIB_HEADING stands among them, and its columns as the mapping
-// writes them.
+// Where BIB_HEADING, BIB_SUBDIVISION and ELINK_INDEX stand among them,
+// and BIB_HEADING's columns as the mapping writes them.
 constexpr std::size_t kBibHeadingTable = 1;
+constexpr std::size_t kBibSubdivisionTable = 2;
+constexpr std::size_t kLinkTable = 3;
 constexpr const char* kBibHeadingColumns = "BIB_ID, HEADING_ID, DISPLAY_HEADING";
 
 using Kept = KeptValue;
@@ -123,7 +125,7 @@ std::vector<catalogue_index::Row> BatchCat::IndexRunner::Run(std::string_view sq
   return db_.Run(sql, bound);
 }
 
-void BatchCat::ReplaceIndexRows(std::int64_t id, std::string_view record, bool was_visible, bool visible) {
+void BatchCat::ReplaceIndexRows(std::int64_t id, std::string_view record, const Master& before, bool visible) {
   const std::string& p = prefix_;
   if (db_->Kind() == Engine::kPostgres) {
     // Writers working beside each other number new headings and
@@ -144,10 +146,18 @@ void BatchCat::ReplaceIndexRows(std::int64_t id, std::string_view record, bool w
     throw DatabaseRefusal{"HY000", 0, error, Cause::kRefused};
   std::vector<CapturedRows> captured = index_runner_->Captures();
   captured.resize(std::size(kRecordTables));
+  // The rows the mapping read for its look-ups, and no links when the
+  // master row counted none.
+  const catalogue_index::CatalogueIndexer::RowsBefore& read = indexer_->RecordRowsBefore();
+  const IndexRows no_rows;
+  const IndexRows* present[std::size(kRecordTables)] = {};
+  present[kBibHeadingTable] = &read.headings;
+  present[kBibSubdivisionTable] = &read.subdivisions;
+  if (!before.has_links) present[kLinkTable] = &no_rows;
   // The headings the record had, as its rows named them before.
   std::vector<std::int64_t> left_from;
   for (std::size_t t = 0; t < std::size(kRecordTables); ++t)
-    WriteIndexRows(id, kRecordTables[t].name, kRecordTables[t].only, captured[t],
+    WriteIndexRows(id, kRecordTables[t].name, kRecordTables[t].only, captured[t], present[t],
                    t == kBibHeadingTable ? &left_from : nullptr);
   const CapturedRows& headings_now = captured[kBibHeadingTable];
   const std::vector<std::int64_t> now_in = HeadingsOfRows(headings_now.columns, headings_now.rows);
@@ -159,21 +169,22 @@ void BatchCat::ReplaceIndexRows(std::int64_t id, std::string_view record, bool w
   std::vector<std::int64_t> all;
   std::set_union(left_from.begin(), left_from.end(), now_in.begin(), now_in.end(), std::back_inserter(all));
   for (const std::int64_t heading : all) {
-    const bool before = std::binary_search(left_from.begin(), left_from.end(), heading);
-    const bool after = std::binary_search(now_in.begin(), now_in.end(), heading);
-    const std::int64_t staff = (after ? 1 : 0) - (before ? 1 : 0);
-    const std::int64_t opac = (after && visible ? 1 : 0) - (before && was_visible ? 1 : 0);
+    const bool was_in = std::binary_search(left_from.begin(), left_from.end(), heading);
+    const bool is_in = std::binary_search(now_in.begin(), now_in.end(), heading);
+    const std::int64_t staff = (is_in ? 1 : 0) - (was_in ? 1 : 0);
+    const std::int64_t opac = (is_in && visible ? 1 : 0) - (was_in && before.visible ? 1 : 0);
     if (staff != 0 || opac != 0) db_->Run(count, {staff, opac, heading});
   }
 }
 
 void BatchCat::WriteIndexRows(std::int64_t id, std::string_view table, std::string_view only,
-                              const CapturedRows& captured, std::vector<std::int64_t>* present_headings) {
+                              const CapturedRows& captured, const IndexRows* present_rows,
+                              std::vector<std::int64_t>* present_headings) {
   const std::string t = prefix_ + std::string(table);
   const std::string record_column = table == "ELINK_INDEX" ? "RECORD_ID" : "BIB_ID";
   const std::string remove_all = "DELETE FROM " + t + " WHERE " + record_column + " = ?" + std::string(only);
   if (captured.rows.empty() && present_headings == nullptr) {
-    db_->Run(remove_all, {id});
+    if (present_rows == nullptr || !present_rows->empty()) db_->Run(remove_all, {id});
     return;
   }
   // The columns after the record's own, which every row of the record shares.
@@ -189,12 +200,16 @@ void BatchCat::WriteIndexRows(std::int64_t id, std::string_view table, std::stri
     for (std::size_t at = 1; at < row.size(); ++at) AppendKey(key, TextOf(row[at]));
     wanted.emplace_back(std::move(key), &row);
   }
-  std::vector<std::pair<std::string, Row>> present;
+  IndexRows read;
+  if (present_rows == nullptr) {
+    read = db_->Run("SELECT " + rest + " FROM " + t + " WHERE " + record_column + " = ?" + std::string(only), {id});
+    present_rows = &read;
+  }
+  std::vector<std::pair<std::string, const Row*>> present;
   bool has_null = false;
   const auto heading_at =
       static_cast<std::size_t>(std::find(columns.begin(), columns.end(), "HEADING_ID") - columns.begin());
-  for (Row& row : db_->Run("SELECT " + rest + " FROM " + t + " WHERE " + record_column + " = ?" + std::string(only),
-                           {id})) {
+  for (const Row& row : *present_rows) {
     std::string key;
     for (const std::optional<std::string>& v : row) {
       has_null = has_null || !v;
@@ -203,7 +218,7 @@ void BatchCat::WriteIndexRows(std::int64_t id, std::string_view table, std::stri
     if (present_headings != nullptr && heading_at < row.size())
       if (const std::optional<std::int64_t> heading = ilsreader::RecordId(row[heading_at].value_or("")))
         present_headings->push_back(*heading);
-    present.emplace_back(std::move(key), std::move(row));
+    present.emplace_back(std::move(key), &row);
   }
   if (present_headings != nullptr) SortOnce(*present_headings);
   // A NULL matches no value, so rows that hold one (written by another
@@ -231,7 +246,7 @@ void BatchCat::WriteIndexRows(std::int64_t id, std::string_view table, std::stri
     if (w_end - w != p_end - p) {
       if (p_end > p) {
         std::vector<Value> values{id};
-        for (const std::optional<std::string>& v : present[p].second) values.emplace_back(std::string_view(*v));
+        for (const std::optional<std::string>& v : *present[p].second) values.emplace_back(std::string_view(*v));
         db_->Run(remove, values);
       }
       for (std::size_t at = w; at < w_end; ++at) added.Add(*wanted[at].second);

@@ -38,6 +38,7 @@ struct BatchCat::Update {
 struct BatchCat::Master {
   std::int64_t library = 0;
   bool visible = false;  // SUPPRESS_IN_OPAC "N": counted in OPACBIBS
+  bool has_links = false;  // rows in ELINK_INDEX
 };
 
 // A value kept for later: the mapping's texts live only for its call.

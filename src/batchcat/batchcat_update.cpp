@@ -74,7 +74,7 @@ std::int32_t BatchCat::TryUpdate(const Update& u) {
   WriteSegments(id, record);
   db_->Run("UPDATE " + prefix_ + "BIB_MASTER SET LIBRARY_ID = ?, SUPPRESS_IN_OPAC = ?, UPDATE_DATE = ? WHERE BIB_ID = ?",
            {library, std::string_view(suppressed ? "Y" : "N"), std::string_view(*stamp), id});
-  ReplaceIndexRows(id, record, master->visible, !suppressed);
+  ReplaceIndexRows(id, record, *master, !suppressed);
   db_->Commit();
   return 0;
 }
@@ -83,14 +83,20 @@ std::optional<BatchCat::Master> BatchCat::LockMaster(std::int64_t id) {
   // The master row is locked before the date check, so that no other
   // writer can replace the record between the check and this change:
   // PostgreSQL locks the row, SQLite the database for this transaction.
-  const std::string select = "SELECT LIBRARY_ID, SUPPRESS_IN_OPAC FROM " + prefix_ + "BIB_MASTER WHERE BIB_ID = ?";
+  // Whether the record has links comes with it: most have none, and then
+  // none need be looked for when its index rows are replaced.
+  const std::string& p = prefix_;
+  const std::string select = "SELECT M.LIBRARY_ID, M.SUPPRESS_IN_OPAC, (SELECT COUNT(*) FROM " + p +
+                             "ELINK_INDEX E WHERE E.RECORD_ID = M.BIB_ID AND E.RECORD_TYPE = 'B') FROM " + p +
+                             "BIB_MASTER M WHERE M.BIB_ID = ?";
   if (db_->Kind() != Engine::kPostgres)
-    db_->Run("UPDATE " + prefix_ + "BIB_MASTER SET BIB_ID = BIB_ID WHERE BIB_ID = ?", {id});
-  const std::vector<Row> rows = db_->Run(db_->Kind() == Engine::kPostgres ? select + " FOR UPDATE" : select, {id});
+    db_->Run("UPDATE " + p + "BIB_MASTER SET BIB_ID = BIB_ID WHERE BIB_ID = ?", {id});
+  const std::vector<Row> rows = db_->Run(db_->Kind() == Engine::kPostgres ? select + " FOR UPDATE OF M" : select, {id});
   if (rows.empty()) return std::nullopt;
   Master m;
   m.library = ilsreader::RecordId(rows[0][0].value_or("")).value_or(0);
   m.visible = rows[0][1] == std::optional<std::string>("N");
+  m.has_links = rows[0][2].value_or("0") != "0";
   return m;
 }
 

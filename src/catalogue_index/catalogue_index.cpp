@@ -162,14 +162,16 @@ struct CatalogueIndexer::Statements {
   const std::string next_subdivision = "SELECT COALESCE(MAX(SUBDIV_ID), 0) + 1 FROM " + T("SUBDIVISION");
   const std::string find_heading_subdivisions =
       "SELECT HEADING_ID, SUBDIV_ID FROM " + T("HEADING_SUBDIVISION") + " WHERE ";
-  // The headings, subdivisions and their links a bibliographic record has
-  // now, which a writer beside others need not look up one by one.
-  const std::string record_headings = "SELECT H.HEADING_ID, H.INDEX_TYPE, H.HEADING_TYPE, H.NORMAL_HEADING FROM " +
-                                      T("BIB_HEADING") + " B, " + T("HEADING") +
-                                      " H WHERE B.BIB_ID = ? AND H.HEADING_ID = B.HEADING_ID";
+  // The rows a bibliographic record has now, with their headings and
+  // subdivisions, which a writer beside others need not look up one by one.
+  // Rows whose heading or subdivision is missing are rows all the same.
+  const std::string record_headings =
+      "SELECT B.HEADING_ID, B.DISPLAY_HEADING, H.INDEX_TYPE, H.HEADING_TYPE, H.NORMAL_HEADING FROM " +
+      T("BIB_HEADING") + " B LEFT JOIN " + T("HEADING") + " H ON H.HEADING_ID = B.HEADING_ID WHERE B.BIB_ID = ?";
   const std::string record_subdivisions =
-      "SELECT S.SUBDIV_ID, S.SUBDIV_TYPE, S.HEADING_TYPE, S.NORMAL_SUBDIV, S.AUTHORIZED FROM " + T("BIB_SUBDIVISION") +
-      " B, " + T("SUBDIVISION") + " S WHERE B.BIB_ID = ? AND S.SUBDIV_ID = B.SUBDIV_ID";
+      "SELECT B.SUBDIV_ID, B.DISPLAY_SUBDIV, S.SUBDIV_TYPE, S.HEADING_TYPE, S.NORMAL_SUBDIV, S.AUTHORIZED FROM " +
+      T("BIB_SUBDIVISION") + " B LEFT JOIN " + T("SUBDIVISION") +
+      " S ON S.SUBDIV_ID = B.SUBDIV_ID WHERE B.BIB_ID = ?";
   const std::string authorize_subdivision = "UPDATE " + T("SUBDIVISION") + " SET AUTHORIZED = 'Y' WHERE SUBDIV_ID = ?";
   const std::string set_call_number =
       "UPDATE " + T("MFHD_MASTER") +
@@ -312,6 +314,7 @@ std::int64_t CatalogueIndexer::HeadingId(char index_type, char heading_type, con
   const std::string type = One(index_type), system = One(heading_type);
   const std::string key = Key(index_type, heading_type, normal);
   if (const auto found = headings_.find(key); found != headings_.end()) return found->second;
+  if (const auto own = record_headings_.find(key); own != record_headings_.end()) return own->second;
   std::int64_t heading = 0;
   if (look_up_ == LookUp::kStatement) {
     if (const std::vector<Row> rows = runner_.Run(sql_->find_heading, {type, system, normal}); !rows.empty()) {
@@ -324,9 +327,9 @@ std::int64_t CatalogueIndexer::HeadingId(char index_type, char heading_type, con
   } else {
     heading = next_heading_++;
     sql_->headings.Add({heading, type, system, normal, 0, 0});
-    gains_.headings.push_back(key);
   }
   headings_.emplace(key, heading);
+  gains_.headings.push_back(key);
   return heading;
 }
 
@@ -336,14 +339,23 @@ std::int64_t CatalogueIndexer::SubdivisionId(char code, char heading_type, const
   const std::string key = Key(code, heading_type, normal);
   auto found = subdivisions_.find(key);
   if (found == subdivisions_.end() && look_up_ == LookUp::kStatement) {
-    if (const std::vector<Row> rows = runner_.Run(sql_->find_subdivision, {type, system, normal}); !rows.empty())
-      found = subdivisions_.emplace(key, std::make_pair(Number(rows[0][0]), Text(rows[0][1]) == "Y")).first;
+    std::optional<std::pair<std::int64_t, bool>> known;
+    if (const auto own = record_subdivisions_.find(key); own != record_subdivisions_.end()) {
+      known = own->second;
+    } else if (const std::vector<Row> rows = runner_.Run(sql_->find_subdivision, {type, system, normal});
+               !rows.empty()) {
+      known = std::make_pair(Number(rows[0][0]), Text(rows[0][1]) == "Y");
+    }
+    if (known) {
+      found = subdivisions_.emplace(key, *known).first;
+      gains_.subdivisions.push_back(key);
+    }
   }
   if (found != subdivisions_.end()) {
     auto& [subdivision, known_authorized] = found->second;
     if (authorized && !known_authorized) {
       known_authorized = true;
-      if (look_up_ == LookUp::kCache) gains_.authorized.push_back(key);
+      gains_.authorized.push_back(key);
       sql_->updates.push_back({&sql_->authorize_subdivision, {subdivision}});
     }
     return subdivision;
@@ -356,16 +368,16 @@ std::int64_t CatalogueIndexer::SubdivisionId(char code, char heading_type, const
   } else {
     subdivision = next_subdivision_++;
     sql_->subdivisions.Add({subdivision, type, normal, authorized_text, system});
-    gains_.subdivisions.push_back(key);
   }
   subdivisions_.emplace(key, std::make_pair(subdivision, authorized));
+  gains_.subdivisions.push_back(key);
   return subdivision;
 }
 
 void CatalogueIndexer::LinkHeadingSubdivision(std::int64_t heading, std::int64_t subdivision) {
   if (!heading_subdivisions_.emplace(heading, subdivision).second) return;
+  gains_.heading_subdivisions.emplace_back(heading, subdivision);
   if (look_up_ == LookUp::kCache) {
-    gains_.heading_subdivisions.emplace_back(heading, subdivision);
     sql_->heading_subdivisions.Add({heading, subdivision});
   } else {
     // Looked up together once the record is mapped.
@@ -396,24 +408,48 @@ void CatalogueIndexer::AddMissingLinks() {
 }
 
 void CatalogueIndexer::KnowRecordRows(std::int64_t id) {
-  // Only this transaction's view counts: what the last record found may
-  // have been rolled back since.
-  headings_.clear();
-  subdivisions_.clear();
-  heading_subdivisions_.clear();
-  unsure_links_.clear();
+  rows_before_ = RowsBefore{};
+  record_headings_.clear();
+  record_subdivisions_.clear();
   if (id == 0) return;
-  for (const Row& row : runner_.Run(sql_->record_headings, {id})) {
-    const std::string type = Text(row[1]) + " ", system = Text(row[2]) + " ";
-    headings_.emplace(Key(type[0], system[0], Text(row[3])), Number(row[0]));
+  // Each row as the record has it, and its heading or subdivision, when
+  // there is one, known while the record is indexed.
+  for (Row& row : runner_.Run(sql_->record_headings, {id})) {
+    if (row[2]) {
+      const std::string type = Text(row[2]) + " ", system = Text(row[3]) + " ";
+      record_headings_.emplace(Key(type[0], system[0], Text(row[4])), Number(row[0]));
+    }
+    row.resize(2);
+    rows_before_.headings.push_back(std::move(row));
   }
-  for (const Row& row : runner_.Run(sql_->record_subdivisions, {id})) {
-    const std::string code = Text(row[1]) + " ", system = Text(row[2]) + " ";
-    subdivisions_.emplace(Key(code[0], system[0], Text(row[3])), std::make_pair(Number(row[0]), Text(row[4]) == "Y"));
+  for (Row& row : runner_.Run(sql_->record_subdivisions, {id})) {
+    if (row[2]) {
+      const std::string code = Text(row[2]) + " ", system = Text(row[3]) + " ";
+      record_subdivisions_.emplace(Key(code[0], system[0], Text(row[4])),
+                                   std::make_pair(Number(row[0]), Text(row[5]) == "Y"));
+    }
+    row.resize(2);
+    rows_before_.subdivisions.push_back(std::move(row));
   }
 }
 
-void CatalogueIndexer::KeepRecords() { gains_ = CacheGains{}; }
+void CatalogueIndexer::KeepRecords() {
+  gains_ = CacheGains{};
+  // What the look-ups know is only a shortcut: past a bound it starts
+  // again, so that a batch over a great catalogue keeps its memory.
+  constexpr std::size_t kKnownLimit = 100000;
+  if (look_up_ == LookUp::kStatement &&
+      headings_.size() + subdivisions_.size() + heading_subdivisions_.size() > kKnownLimit)
+    ForgetLookUps();
+}
+
+void CatalogueIndexer::ForgetLookUps() {
+  if (look_up_ != LookUp::kStatement) return;
+  headings_.clear();
+  subdivisions_.clear();
+  heading_subdivisions_.clear();
+  gains_ = CacheGains{};
+}
 
 void CatalogueIndexer::ForgetRecords() {
   for (const std::string& key : gains_.headings) headings_.erase(key);
@@ -422,6 +458,7 @@ void CatalogueIndexer::ForgetRecords() {
     if (const auto found = subdivisions_.find(key); found != subdivisions_.end()) found->second.second = false;
   }
   for (const auto& pair : gains_.heading_subdivisions) heading_subdivisions_.erase(pair);
+  unsure_links_.clear();
   sql_->Clear();
   // The numbers given stay given: the one a statement failed for may be
   // taken by another writer.

@@ -90,8 +90,12 @@ enum class LookUp {
   // From the rows read once when it is made and those it added since: for
   // a writer that has the catalogue to itself, as a load does.
   kCache,
-  // By a statement each time, new numbers taken from the database: for a
-  // writer working beside others, inside its own transaction.
+  // By a statement, new numbers taken from the database: for a writer
+  // working beside others, inside its own transaction. What a record's
+  // look-ups found or added is known to the records after it until
+  // ForgetRecords (its transaction was rolled back) or ForgetLookUps: the
+  // catalogue's writers never remove a heading, a subdivision or a link
+  // of the two, so a row once committed keeps its number.
   kStatement,
 };
 
@@ -112,13 +116,29 @@ class CatalogueIndexer {
   // record cannot be read (nothing is indexed then).
   bool IndexRecord(RecordKind kind, std::int64_t id, std::string_view record, std::string& error);
   // The rows of the records indexed since the last call were kept
-  // (KeepRecords) or rolled back (ForgetRecords, after IndexRecord raised
-  // or the caller's savepoint was rolled back): the cache keeps or drops
-  // the headings and subdivisions they added, and ForgetRecords drops rows
-  // left unwritten. The numbers given stay given. Until either is called,
-  // the cache holds them.
+  // (KeepRecords: the caller's savepoint or transaction is committed) or
+  // rolled back (ForgetRecords, after IndexRecord raised or the caller's
+  // savepoint or transaction was rolled back): the cache keeps or drops
+  // the headings, subdivisions and links they added or, with
+  // LookUp::kStatement, found, and ForgetRecords drops rows left
+  // unwritten. The numbers given stay given. Until either is called, the
+  // cache holds them.
   void KeepRecords();
   void ForgetRecords();
+  // LookUp::kStatement: forgets every row the look-ups found or added, so
+  // that each is looked up again (a writer does between batches, so that a
+  // row removed meanwhile by other means is never named).
+  void ForgetLookUps();
+  // LookUp::kStatement: the BIB_HEADING and BIB_SUBDIVISION rows that the
+  // bibliographic record of the last IndexRecord had before it (read for
+  // its look-ups), each without the record's id: HEADING_ID,
+  // DISPLAY_HEADING and SUBDIV_ID, DISPLAY_SUBDIV, the columns of the rows
+  // the mapping writes. A writer replacing the record's rows compares them
+  // with the new ones without reading them again.
+  struct RowsBefore {
+    std::vector<Row> headings, subdivisions;
+  };
+  const RowsBefore& RecordRowsBefore() const { return rows_before_; }
   // Writes the headings' counts; once, after the last record.
   void Finish();
 
@@ -148,8 +168,9 @@ class CatalogueIndexer {
   // LookUp::kStatement: adds the links of unsure_links_ the catalogue
   // lacks to the rows to write.
   void AddMissingLinks();
-  // LookUp::kStatement: the look-ups start again from the headings,
-  // subdivisions and links bibliographic record `id` has now (none for 0).
+  // LookUp::kStatement: reads the rows bibliographic record `id` has now
+  // (none for 0) into rows_before_, and their headings and subdivisions
+  // into record_headings_ and record_subdivisions_.
   void KnowRecordRows(std::int64_t id);
   std::int64_t NextId(const std::string& sql);
   void IndexSubdivisions(const Field& f, char heading_type, std::int64_t heading_id, std::int64_t record_id,
@@ -167,15 +188,21 @@ class CatalogueIndexer {
   std::unique_ptr<marc::Utf8MarcRecordClass> forms_;
   std::vector<Field> fields_;
   // The cache: with LookUp::kCache the catalogue's, with LookUp::kStatement
-  // those of the record being indexed and what its look-ups found.
+  // what the look-ups of the records kept and of the record being indexed
+  // found or added (at most some hundred thousand rows).
   std::map<std::string, std::int64_t> headings_;
   std::map<std::string, std::pair<std::int64_t, bool>> subdivisions_;  // id, authorised
   std::set<std::pair<std::int64_t, std::int64_t>> heading_subdivisions_;
+  // LookUp::kStatement: the headings and subdivisions the rows of the
+  // record being indexed name, which no other record need share.
+  std::map<std::string, std::int64_t> record_headings_;
+  std::map<std::string, std::pair<std::int64_t, bool>> record_subdivisions_;
   // LookUp::kStatement: the record's links not yet looked up.
   std::vector<std::pair<std::int64_t, std::int64_t>> unsure_links_;
   std::int64_t next_heading_ = 1;
   std::int64_t next_subdivision_ = 1;
   CacheGains gains_;
+  RowsBefore rows_before_;
 };
 
 }  // namespace quillmend::catalogue_index

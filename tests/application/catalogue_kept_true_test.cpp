@@ -126,6 +126,22 @@ TEST_P(CatalogueKeptTrue, ThroughARunItsRerunARequestForTheNewHeadingAndARestore
   for (const auto& [id, record] : restored) EXPECT_EQ(p_->Read(id), record) << id;
 }
 
+// 3001 and 3004 join one new heading: the first is refused once its write
+// has numbered it, and the second makes it again.
+TEST_P(CatalogueKeptTrue, ARecordRefusedAfterItsNewHeadingWasNumberedLeavesItToTheNext) {
+  p_->WriteSettings(true);
+  p_->Queue(CatsRequest());
+  {
+    const batchcat::testing::RefusedInserts refused(p_->Catalogue(), "BIB_HEADING", 3001);
+    EXPECT_EQ(p_->Run(), 0) << ::testing::PrintToString(p_->ui.boxes);
+  }
+  EXPECT_EQ(p_->app->Counters().RecordsNotWritten, 1);
+  EXPECT_EQ(p_->ReadRecord(3001), stored_[3001]);
+  EXPECT_EQ(IndexRows(3001), index_[3001]);
+  EXPECT_NE(IndexRows(3004), index_[3004]);
+  EXPECT_EQ(HeadingsAmiss(), std::vector<std::string>{});
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, CatalogueKeptTrue, ::testing::Values(Engine::kSqlite, Engine::kPostgres),
                          [](const auto& info) { return EngineName(info.param); });
 

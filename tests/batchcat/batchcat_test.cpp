@@ -346,6 +346,117 @@ TEST_P(BatchCatTest, AWriteBackRewritesOnlyTheIndexRowsOfTheHeadingsThatChanged)
   EXPECT_EQ(HeadingsAmiss(), std::vector<std::string>{});
 }
 
+// A record of 245 kOld and one subject, `heading` with $xHistory.
+std::string SubjectRecord(std::int64_t id, const std::string& heading) {
+  return BibRecord(std::to_string(id), {{"245", kOld}, {"650", " 0$a" + heading + "$xHistory."}});
+}
+
+TEST_P(BatchCatTest, AHeadingOneUpdateMadeIsTheNextOnesAndOneRolledBackIsMadeAgain) {
+  StoreIndexed({{530, SubjectRecord(530, "Railroads")}, {531, SubjectRecord(531, "Railroads")},
+                {532, SubjectRecord(532, "Railroads")}});
+  const auto cat = Connected();
+  {
+    // The first update is refused once it has numbered its new heading:
+    // the database refuses its rows of the record.
+    const testing::RefusedInserts refused(*catalogue_, "BIB_HEADING", 530);
+    EXPECT_EQ(cat->UpdateBibRecord(530, SubjectRecord(530, "Railways"), kLoaded, 5, rows_.location, false, "", ""),
+              kEditError);
+  }
+  for (const std::int64_t id : {531, 532})
+    EXPECT_EQ(cat->UpdateBibRecord(id, SubjectRecord(id, "Railways"), kLoaded, 5, rows_.location, false, "", ""), 0)
+        << id;
+  EXPECT_EQ(HeadingsAmiss(), std::vector<std::string>{});
+  // One heading holds both records.
+  const std::string& p = catalogue_->Setup().prefix;
+  EXPECT_EQ(Query("SELECT STAFFBIBS FROM " + p + "HEADING WHERE NORMAL_HEADING = 'RAILWAYS HISTORY' AND HEADING_ID > ?",
+                  0),
+            std::vector<std::string>{"2"});
+  StoreIndexed({{631, SubjectRecord(631, "Railways")}});
+  EXPECT_EQ(IndexRows(531), IndexRows(631));
+}
+
+TEST_P(BatchCatTest, AHeadingRemovedBetweenTwoBatchesIsLookedUpAgain) {
+  StoreIndexed({{535, SubjectRecord(535, "Canals")}, {536, SubjectRecord(536, "Canals")}});
+  const auto cat = Connected();
+  ASSERT_EQ(cat->UpdateBibRecord(535, SubjectRecord(535, "Waterways"), kLoaded, 5, rows_.location, false, "", ""), 0);
+  // The heading goes by other means, as a library system's clean-up of
+  // headings no record names would remove it.
+  tools::CatalogueLoader& l = catalogue_->Loader();
+  const std::string& p = catalogue_->Setup().prefix;
+  const std::string gone = "(SELECT HEADING_ID FROM " + p + "HEADING WHERE NORMAL_HEADING = 'WATERWAYS HISTORY')";
+  for (const char* table : {"BIB_HEADING", "HEADING_SUBDIVISION", "HEADING"})
+    l.Execute("DELETE FROM " + p + table + " WHERE HEADING_ID IN " + gone);
+  cat->ForgetKnownHeadings();
+  ASSERT_EQ(cat->UpdateBibRecord(536, SubjectRecord(536, "Waterways"), kLoaded, 5, rows_.location, false, "", ""), 0);
+  EXPECT_EQ(HeadingsAmiss(), std::vector<std::string>{});
+}
+
+// The statements a connection of `dsn` ran, as prepared, as
+// db/sqlite/statement_trace.cpp writes them down in `path`.
+std::vector<std::string> TracedStatements(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::string> statements;
+  for (std::size_t n = 0, m = 0; in >> n >> m && in.get() == '\n';) {
+    std::string text(n + m + 1, '\0');
+    if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) break;
+    statements.push_back(text.substr(0, n));
+  }
+  return statements;
+}
+
+TEST_P(BatchCatTest, AnUpdateAsksTheCatalogueNothingItKnowsAlready) {
+  if (GetParam() != Engine::kSqlite) GTEST_SKIP() << "statements are counted through SQLite's trace";
+  // Three records join one new heading; one keeps a link, the others have none.
+  StoreIndexed({{540, SubjectRecord(540, "Tramroads")},
+                {541, BibRecord("541", {{"245", kOld}, {"650", " 0$aTramroads$xHistory."},
+                                        {"856", "40$uhttp://id.example.org/541"}})},
+                {542, SubjectRecord(542, "Tramroads")}});
+  test_support::ScratchFolder traced{"traced"};
+  ilsreader::testing::EngineSetup setup = catalogue_->Setup();
+  setup.batchcat_dsn = setup.traced_batchcat_dsn;
+  testing::WriteIlsSettings(traced.path() + "/", setup);
+  const std::string trace = traced.path() + "/statements";
+  ::setenv("QM_SQLITE_TRACE", trace.c_str(), 1);
+  {
+    BatchCat cat(context_);
+    ASSERT_EQ(cat.Connect(traced.path() + "/", rows_.operator_id, rows_.password), 0);
+    ::unsetenv("QM_SQLITE_TRACE");
+    EXPECT_EQ(cat.UpdateBibRecord(540, SubjectRecord(540, "Tramways"), kLoaded, 5, rows_.location, false, "", ""), 0);
+    EXPECT_EQ(cat.UpdateBibRecord(541, BibRecord("541", {{"245", kOld}, {"650", " 0$aTramways$xHistory."},
+                                                         {"856", "40$uhttp://id.example.org/541"}}),
+                                  kLoaded, 5, rows_.location, false, "", ""),
+              0);
+    EXPECT_EQ(cat.UpdateBibRecord(542, SubjectRecord(542, "Tramways"), kLoaded, 5, rows_.location, false, "", ""), 0);
+  }
+  ::unsetenv("QM_SQLITE_TRACE");
+  const std::vector<std::string> statements = TracedStatements(trace);
+  ASSERT_FALSE(statements.empty());
+  const std::string& p = setup.prefix;
+  const struct {
+    std::string start;
+    std::size_t runs;
+  } cases[] = {
+      // The new heading is looked up by the first update alone.
+      {"SELECT HEADING_ID FROM " + p + "HEADING WHERE", 1},
+      // Each record's heading and subdivision rows are read once, with
+      // what they name.
+      {"SELECT B.HEADING_ID, B.DISPLAY_HEADING", 3},
+      {"SELECT HEADING_ID, DISPLAY_HEADING FROM", 0},
+      {"SELECT B.SUBDIV_ID, B.DISPLAY_SUBDIV", 3},
+      {"SELECT SUBDIV_ID, DISPLAY_SUBDIV FROM", 0},
+      // Links are read where the record has some, and none are removed.
+      {"SELECT RECORD_TYPE, LINK FROM " + p + "ELINK_INDEX", 1},
+      {"DELETE FROM " + p + "ELINK_INDEX", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    EXPECT_EQ(static_cast<std::size_t>(std::count_if(statements.begin(), statements.end(),
+                                                     [&](const std::string& s) { return s.starts_with(c.start); })),
+              c.runs);
+  }
+  EXPECT_EQ(HeadingsAmiss(), std::vector<std::string>{});
+}
+
 TEST_P(BatchCatTest, ARestoreGivesTheRecordBackItsTextBeforeAnUpdateAndTheIndexFollows) {
   const std::string original = BibRecord("512", {{"245", kOld}, {"650", " 0$aCats$xBehavior."}});
   StoreIndexed({{512, original}});
@@ -462,17 +573,7 @@ TEST_P(BatchCatTest, OfTwoWritersThatReadARecordAtOnceTheSecondIsRefused) {
 
 TEST_P(BatchCatTest, ADatabaseRefusalRollsTheWholeChangeBack) {
   const std::string stored = Store(504);
-  tools::CatalogueLoader& l = catalogue_->Loader();
-  const std::string& p = catalogue_->Setup().prefix;
-  if (GetParam() == Engine::kSqlite) {
-    l.Execute("CREATE TRIGGER refuse_504 BEFORE INSERT ON BIB_HISTORY WHEN NEW.BIB_ID = 504 "
-              "BEGIN SELECT RAISE(ABORT, 'refused'); END");
-  } else {
-    l.Execute("CREATE FUNCTION " + p + "refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$ "
-              "LANGUAGE plpgsql");
-    l.Execute("CREATE TRIGGER refuse_504 BEFORE INSERT ON " + p + "BIB_HISTORY FOR EACH ROW WHEN (NEW.BIB_ID = 504) "
-              "EXECUTE FUNCTION " + p + "refuse()");
-  }
+  const testing::RefusedInserts refused(*catalogue_, "BIB_HISTORY", 504);
   const auto connected = Connected();
   BatchCat& cat = *connected;
   EXPECT_EQ(cat.UpdateBibRecord(504, BibRecord("504", {{"245", "00$aNew"}}), kLoaded, 5, 7, false, "", ""),

@@ -56,6 +56,39 @@ void WriteIlsSettings(const std::string& folder, const ilsreader::testing::Engin
   if (!out) throw std::runtime_error("cannot write " + folder + "Vuzoder.INI");
 }
 
+RefusedInserts::RefusedInserts(ilsreader::testing::TestCatalogue& catalogue, const std::string& table,
+                               std::int64_t bib_id)
+    : catalogue_(catalogue), table_(table), name_("refuse_" + table + "_" + std::to_string(bib_id)) {
+  tools::CatalogueLoader& l = catalogue_.Loader();
+  const std::string& p = catalogue_.Setup().prefix;
+  const std::string when = "NEW.BIB_ID = " + std::to_string(bib_id);
+  if (catalogue_.Setup().engine == ilsreader::testing::Engine::kSqlite) {
+    l.Execute("CREATE TRIGGER " + name_ + " BEFORE INSERT ON " + table_ + " WHEN " + when +
+              " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  } else {
+    l.Execute("CREATE FUNCTION " + p + name_ + "() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$ "
+              "LANGUAGE plpgsql");
+    l.Execute("CREATE TRIGGER " + name_ + " BEFORE INSERT ON " + p + table_ + " FOR EACH ROW WHEN (" + when +
+              ") EXECUTE FUNCTION " + p + name_ + "()");
+  }
+}
+
+RefusedInserts::~RefusedInserts() {
+  tools::CatalogueLoader& l = catalogue_.Loader();
+  const std::string& p = catalogue_.Setup().prefix;
+  try {
+    if (catalogue_.Setup().engine == ilsreader::testing::Engine::kSqlite) {
+      l.Execute("DROP TRIGGER " + name_);
+    } else {
+      l.Execute("DROP TRIGGER " + name_ + " ON " + p + table_);
+      l.Execute("DROP FUNCTION " + p + name_ + "()");
+    }
+  } catch (const std::exception&) {
+    // A test that failed half way may have left the catalogue unable to
+    // drop it; the next test's catalogue is made afresh for its records.
+  }
+}
+
 LockHolder::LockHolder(ilsreader::testing::TestCatalogue& catalogue, std::int64_t id) : loader_(catalogue.Loader()) {
   loader_.BeginTransaction();
   loader_.Execute("UPDATE " + catalogue.Setup().prefix + "BIB_MASTER SET SUPPRESS_IN_OPAC = 'N' WHERE BIB_ID = ?",
@@ -156,6 +189,15 @@ std::vector<std::string> HeadingsAmiss(ilsreader::testing::TestCatalogue& catalo
                             "HEADING WHERE HEADING_ID > ? GROUP BY INDEX_TYPE, HEADING_TYPE, NORMAL_HEADING "
                             "HAVING COUNT(*) > 1";
   for (std::string& row : ReaderRows(catalogue, settings_folder, twice, 0)) amiss.push_back(std::move(row));
+  const std::string unnamed =
+      "SELECT 'no heading', B.BIB_ID, B.HEADING_ID FROM " + p + "BIB_HEADING B WHERE B.BIB_ID > ? AND NOT EXISTS "
+      "(SELECT 1 FROM " + p + "HEADING H WHERE H.HEADING_ID = B.HEADING_ID) UNION ALL "
+      "SELECT 'no subdivision', B.BIB_ID, B.SUBDIV_ID FROM " + p + "BIB_SUBDIVISION B WHERE NOT EXISTS "
+      "(SELECT 1 FROM " + p + "SUBDIVISION S WHERE S.SUBDIV_ID = B.SUBDIV_ID) UNION ALL "
+      "SELECT 'no link ends', L.HEADING_ID, L.SUBDIV_ID FROM " + p + "HEADING_SUBDIVISION L WHERE NOT EXISTS "
+      "(SELECT 1 FROM " + p + "HEADING H WHERE H.HEADING_ID = L.HEADING_ID) OR NOT EXISTS "
+      "(SELECT 1 FROM " + p + "SUBDIVISION S WHERE S.SUBDIV_ID = L.SUBDIV_ID)";
+  for (std::string& row : ReaderRows(catalogue, settings_folder, unnamed, 0)) amiss.push_back(std::move(row));
   return amiss;
 }
 

@@ -44,6 +44,21 @@ class LockHolder {
   bool held_ = true;
 };
 
+// While it lives, the database refuses every row inserted into `table`
+// (a table of bibliographic records' rows) for record `bib_id`: a trigger
+// on either engine, dropped at the end.
+class RefusedInserts {
+ public:
+  RefusedInserts(ilsreader::testing::TestCatalogue& catalogue, const std::string& table, std::int64_t bib_id);
+  ~RefusedInserts();
+  RefusedInserts(const RefusedInserts&) = delete;
+  RefusedInserts& operator=(const RefusedInserts&) = delete;
+
+ private:
+  ilsreader::testing::TestCatalogue& catalogue_;
+  std::string table_, name_;
+};
+
 // While it lives, the process's SQLite catalogue file is gone from its
 // path (`replace`: another file of the same content stands there); the
 // file itself is kept under another name and put back at the end, so that
@@ -77,8 +92,11 @@ std::vector<std::string> IndexRows(ilsreader::testing::TestCatalogue& catalogue,
                                    std::int64_t id);
 
 // The headings whose counts are not those of the records they are linked
-// to ("id|STAFFBIBS|OPACBIBS|records|records not suppressed"), and those
-// that stand twice ("twice|normal form"): none in a true catalogue.
+// to ("id|STAFFBIBS|OPACBIBS|records|records not suppressed"), those
+// that stand twice ("twice|normal form"), and the rows that name a heading
+// or subdivision the catalogue lacks ("no heading|record|heading", "no
+// subdivision|...", "no link ends|heading|subdivision"): none in a true
+// catalogue.
 std::vector<std::string> HeadingsAmiss(ilsreader::testing::TestCatalogue& catalogue,
                                        const std::string& settings_folder);
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalogue_loader/catalogue_loader.h"
@@ -126,6 +129,68 @@ TEST_P(Indexer, ARecordWhoseRowsWereRefusedLeavesNoneForTheNext) {
   Store(indexer, 620002, MakeRecord('a', {{"001", "620002"}}));
   EXPECT_EQ(Column("SELECT COUNT(*) FROM BIB_HEADING WHERE BIB_ID = 620001"), std::vector<std::string>{"0"});
   EXPECT_EQ(Column("SELECT COUNT(*) FROM ELINK_INDEX WHERE RECORD_ID = 620001"), std::vector<std::string>{"0"});
+}
+
+// A runner that counts the look-ups of headings, subdivisions and their
+// links it passes on.
+class CountingRunner : public StatementRunner {
+ public:
+  CountingRunner(StatementRunner& runner, const std::string& prefix)
+      : runner_(runner),
+        texts_{"SELECT HEADING_ID FROM " + prefix + "HEADING WHERE",
+               "SELECT SUBDIV_ID, AUTHORIZED FROM " + prefix + "SUBDIVISION WHERE",
+               "SELECT HEADING_ID, SUBDIV_ID FROM " + prefix + "HEADING_SUBDIVISION WHERE"} {}
+  std::vector<Row> Run(std::string_view sql, const std::vector<Value>& values) override {
+    for (std::size_t at = 0; at < texts_.size(); ++at)
+      if (sql.starts_with(texts_[at])) ++counts_[at];
+    return runner_.Run(sql, values);
+  }
+  // The look-ups of headings, subdivisions and links since the last call.
+  std::array<int, 3> LookUps() { return std::exchange(counts_, {}); }
+
+ private:
+  StatementRunner& runner_;
+  const std::array<std::string, 3> texts_;
+  std::array<int, 3> counts_{};
+};
+
+TEST_P(Indexer, AWriterBesideOthersLooksARowUpOnceUntilARecordThatFoundItIsRolledBack) {
+  CountingRunner runner(Runner(), cat_->Setup().prefix);
+  CatalogueIndexer indexer(runner, LookUp::kStatement, cat_->Setup().prefix);
+  const auto record = [](std::int64_t id, const std::string& subject) {
+    return MakeRecord('a', {{"001", std::to_string(id)}, {"650", " 0\x1f" "a" + subject + "\x1fxLook-ups."}});
+  };
+  using Counts = std::array<int, 3>;
+  // The first record looks its heading, subdivision and their link up and
+  // adds them; a record after it, once the first is kept, knows them.
+  Store(indexer, 630001, record(630001, "Looked up once"));
+  EXPECT_EQ(runner.LookUps(), (Counts{1, 1, 1}));
+  indexer.KeepRecords();
+  Store(indexer, 630002, record(630002, "Looked up once"));
+  EXPECT_EQ(runner.LookUps(), (Counts{0, 0, 0}));
+  indexer.KeepRecords();
+
+  // A record's own rows name its heading and subdivision, and are given
+  // back as read.
+  indexer.ForgetLookUps();
+  std::string error;
+  ASSERT_TRUE(indexer.IndexRecord(RecordKind::kBibliographic, 630002, record(630002, "Looked up once"), error))
+      << error;
+  EXPECT_EQ(runner.LookUps(), (Counts{0, 0, 1}));
+  const CatalogueIndexer::RowsBefore& before = indexer.RecordRowsBefore();
+  ASSERT_EQ(before.headings.size(), 1u);
+  ASSERT_EQ(before.subdivisions.size(), 1u);
+  EXPECT_EQ(before.headings[0].size(), 2u);
+  EXPECT_EQ(before.headings[0].back(), std::optional<std::string>("Looked up once Look-ups."));
+  EXPECT_EQ(before.subdivisions[0].back(), std::optional<std::string>("Look-ups."));
+  indexer.KeepRecords();
+
+  // What a record rolled back found or added is looked up again.
+  Store(indexer, 630004, record(630004, "Rolled back"));
+  EXPECT_EQ(runner.LookUps(), (Counts{1, 0, 1}));
+  indexer.ForgetRecords();
+  Store(indexer, 630005, record(630005, "Rolled back"));
+  EXPECT_EQ(runner.LookUps(), (Counts{1, 0, 1}));
 }
 
 }  // namespace

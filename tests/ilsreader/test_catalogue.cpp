@@ -74,6 +74,9 @@ const std::string& MakeFolder() {
         // give up soon.
         "[QmCatalogueBatchCat]\nDriver=QM SQLite\nDatabase=" + db + "\nLoadExt=" QM_SQLITE_EXT
         "\nTimeout=20\n\n"
+        // The same, its statements written down where QM_SQLITE_TRACE says.
+        "[QmCatalogueBatchCatTraced]\nDriver=QM SQLite\nDatabase=" + db + "\nLoadExt=" QM_SQLITE_EXT
+        "," QM_SQLITE_TRACE_EXT "\nTimeout=20\n\n"
         "[QmCatalogueNoExt]\nDriver=QM SQLite\nDatabase=file:" + db + "?mode=ro\n\n";
     if (HavePostgres()) {
       const std::string common = "Driver=QM PostgreSQL ANSI\nServername=" + Env("QM_PG_HOST") +
@@ -122,6 +125,7 @@ TestCatalogue* TestCatalogue::Get(Engine engine) {
     s.reader_dsn = "QmCatalogue";
     s.writer_dsn = "QmCatalogueWriter";
     s.batchcat_dsn = "QmCatalogueBatchCat";
+    s.traced_batchcat_dsn = "QmCatalogueBatchCatTraced";
     // The SQLite driver ignores users and passwords; the reader still
     // insists on having them.
     s.reader_uid = s.writer_uid = "reader";

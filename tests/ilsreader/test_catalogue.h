@@ -25,6 +25,9 @@ struct EngineSetup {
   std::string reader_dsn, reader_uid, reader_pwd;
   std::string writer_dsn, writer_uid, writer_pwd;
   std::string batchcat_dsn;  // the writer's, with short lock waits on SQLite
+  // SQLite: batchcat_dsn's catalogue through a data source that writes its
+  // statements down (db/sqlite/statement_trace.cpp); empty elsewhere.
+  std::string traced_batchcat_dsn;
   std::string prefix;  // "main." or the process's PostgreSQL schema + "."
 };
 
