@@ -255,9 +255,11 @@ const std::string& WriteBack::Kept(Retrieved& r) {
 }
 
 std::string WriteBack::Merged(Retrieved& r, std::string_view tag, std::string_view data, bool* tidied_lost) {
-  const auto engines = [&](std::string_view text) { return composed_ ? charset::ComposedUtf8(text) : std::string(text); };
+  const auto engine_form = [&](std::string_view text) {
+    return composed_ ? charset::ComposedUtf8(text) : std::string(text);
+  };
   if (form_ == Form::kLoaded) return std::string(data);
-  if (IsControlTag(tag) || data.size() < 2) return engines(data);
+  if (IsControlTag(tag) || data.size() < 2) return engine_form(data);
   const std::string& kept = Kept(r);
   const std::vector<Piece> own = Pieces(std::string_view(kept).substr(std::min<size_t>(2, kept.size())));
   const std::vector<Piece> loaded = Pieces(r.text);
@@ -278,7 +280,7 @@ std::string WriteBack::Merged(Retrieved& r, std::string_view tag, std::string_vi
       out += own[at].text;
       continue;
     }
-    out += engines(p.text);
+    out += engine_form(p.text);
     if (tidied_lost != nullptr && at != std::string_view::npos && HoldsTidied(own[at].text)) *tidied_lost = true;
   }
   return out;

@@ -107,9 +107,9 @@ TEST_F(ValidationRun, WhatTheValidatorChangesGoesBackAndTheRestAsTheCatalogueHel
   p_.Queue(CatsRequest());
   ASSERT_EQ(p_.Run(), 0) << ::testing::PrintToString(p_.ui.boxes);
   const auto fields = [&](std::int64_t id) {
+    const std::string record = p_.ReadRecord(id);
     std::map<std::string, std::string> written;
-    for (const marc::ExchangeField& f : marc::ExchangeFields(p_.ReadRecord(id)))
-      written[std::string(f.tag)] = std::string(f.data);
+    for (const marc::ExchangeField& f : marc::ExchangeFields(record)) written[std::string(f.tag)] = std::string(f.data);
     return written;
   };
   EXPECT_EQ(fields(1004)["245"], "1" + title);

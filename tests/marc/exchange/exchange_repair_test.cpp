@@ -165,6 +165,22 @@ TEST(RecordExchangeRepair, EachRepairIsALineNamingWhatItRepairedAndWhetherItLose
     ASSERT_EQ(r.IsMarcErrorText(), "");
     EXPECT_EQ(r.MarcRecordInRepairText(), c.repairs);
     EXPECT_EQ(r.MarcRecordInLosesData(), c.loses);
+    // One by one, each note is of its line's subject and the entry it
+    // names; only what the load tidies is said to tidy.
+    bool loses = false;
+    for (const LoadNote& note : r.MarcRecordInRepairNotes()) {
+      SCOPED_TRACE(note.text);
+      const std::string subject = note.text.substr(0, note.text.find(": "));
+      const std::string what = note.text.substr(subject.size() + 2);
+      EXPECT_NE(("\n" + c.repairs).find("\n" + subject + ": "), std::string::npos);
+      EXPECT_NE(c.repairs.find(what), std::string::npos);
+      const std::size_t entry = subject.find("(directory entry ");
+      EXPECT_EQ(note.entry, entry == std::string::npos ? 0 : std::stoi(subject.substr(entry + 17)));
+      EXPECT_EQ(note.tidies, what.starts_with("blanks at the ends") || what.starts_with("its U+02BE"));
+      loses = loses || note.loses;
+    }
+    EXPECT_EQ(loses, c.loses);
+    EXPECT_EQ(r.MarcRecordInRepairNotes().empty(), c.repairs.empty());
     if (!c.tag.empty()) {
       ASSERT_TRUE(r.FldFindFirst(c.tag));
       EXPECT_EQ(Show(r.FldText()), Show(c.text));
