@@ -84,11 +84,41 @@ bool HoldsTidied(std::string_view text) {
          text.find(kHalfRing) != std::string_view::npos;
 }
 
-// The log's entries, read once.
-struct LoggedField {
+// Whether the log's `logged` text is a field's `text` after its
+// indicators: the log gives a heading without the $6 that links it to its
+// 880 partner.
+bool TextNames(std::string_view logged, std::string_view text) {
+  if (text == logged) return true;
+  if (!text.starts_with("\x1f" "6")) return false;
+  return text.substr(std::min(text.find(kDelimiter, 1), text.size())) == logged;
+}
+
+std::string CodePoints(std::string_view text) {
+  std::string out;
+  for (size_t at = 0; at < text.size();) {
+    const size_t size = CharacterSize(text, at);
+    const auto lead = static_cast<unsigned char>(text[at]);
+    char32_t cp = size == 1 ? lead : lead & (0x7F >> size);
+    for (size_t i = 1; i < size; ++i) cp = (cp << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(cp));
+    out += (out.empty() ? "" : " ") + std::string(hex);
+    at += size;
+  }
+  return out;
+}
+
+}  // namespace
+
+struct internal::LoggedField {
   std::string old_tag, old_indicators, old_field, new_tag, new_indicators, new_field;
 };
 
+namespace {
+
+using internal::LoggedField;
+
+// The log's entries, read once; the entry selected stays.
 std::vector<LoggedField> LogOf(MarcCorrClassUtf8& engine) {
   std::vector<LoggedField> log;
   const int selected = engine.LogMessageNumber();
@@ -99,15 +129,6 @@ std::vector<LoggedField> LogOf(MarcCorrClassUtf8& engine) {
   }
   engine.LogMessageNumber(selected);
   return log;
-}
-
-// Whether the log's `logged` text is a field's `text` after its
-// indicators: the log gives a heading without the $6 that links it to its
-// 880 partner.
-bool TextNames(std::string_view logged, std::string_view text) {
-  if (text == logged) return true;
-  if (!text.starts_with("\x1f" "6")) return false;
-  return text.substr(std::min(text.find(kDelimiter, 1), text.size())) == logged;
 }
 
 // Whether the log's field (`tag`, `indicators`, `logged`) is the field of
@@ -135,21 +156,6 @@ bool NamedAsRetrieved(const std::vector<LoggedField>& log, std::string_view tag,
   return std::any_of(log.begin(), log.end(), [&](const LoggedField& e) {
     return Names(e.old_tag, e.old_indicators, e.old_field, tag, data, true);
   });
-}
-
-std::string CodePoints(std::string_view text) {
-  std::string out;
-  for (size_t at = 0; at < text.size();) {
-    const size_t size = CharacterSize(text, at);
-    const auto lead = static_cast<unsigned char>(text[at]);
-    char32_t cp = size == 1 ? lead : lead & (0x7F >> size);
-    for (size_t i = 1; i < size; ++i) cp = (cp << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(cp));
-    out += (out.empty() ? "" : " ") + std::string(hex);
-    at += size;
-  }
-  return out;
 }
 
 }  // namespace
@@ -361,8 +367,8 @@ void WriteBack::PairStaying(const std::vector<marc::ExchangeField>& written, Pai
   }
 }
 
-void WriteBack::PairChanged(const std::vector<marc::ExchangeField>& written, Pairing& p, MarcCorrClassUtf8& engine) {
-  const std::vector<LoggedField> log = LogOf(engine);
+void WriteBack::PairChanged(const std::vector<marc::ExchangeField>& written, Pairing& p,
+                            const std::vector<LogEntry>& log) {
   for (size_t w = 0; w < written.size(); ++w) {
     if (p.of[w] >= 0) continue;
     const marc::ExchangeField& f = written[w];
@@ -400,9 +406,8 @@ void WriteBack::PairChanged(const std::vector<marc::ExchangeField>& written, Pai
 }
 
 void WriteBack::SayUnlogged(const std::vector<marc::ExchangeField>& written, const Pairing& p,
-                            MarcCorrClassUtf8& engine, const std::vector<marc::ExchangeField>& out,
+                            const std::vector<LogEntry>& log, const std::vector<marc::ExchangeField>& out,
                             CatalogueText& text) {
-  const std::vector<LoggedField> log = LogOf(engine);
   const auto as_retrieved = [&](const Retrieved& r) {
     return FieldOctets{r.tag, r.octets ? std::string(*r.octets) : r.indicators + r.text};
   };
@@ -457,8 +462,9 @@ CatalogueText WriteBack::ForCatalogue(MarcCorrClassUtf8& engine, std::string_vie
   p.stays.assign(fields.size(), false);
   p.by.assign(fields_.size(), -1);
   p.tidied_lost.assign(fields_.size(), false);
+  const std::vector<LogEntry> log = LogOf(engine);
   PairStaying(fields, p, thesis_notes_recast);
-  PairChanged(fields, p, engine);
+  PairChanged(fields, p, log);
   p.data.reserve(fields.size());
   for (size_t w = 0; w < fields.size(); ++w) {
     const int r = p.of[w];
@@ -479,7 +485,7 @@ CatalogueText WriteBack::ForCatalogue(MarcCorrClassUtf8& engine, std::string_vie
   out.reserve(fields.size());
   for (size_t w = 0; w < fields.size(); ++w) out.push_back({fields[w].tag, p.data[w]});
   text.record = marc::ExchangeRecord(written.substr(0, 24), out, text.error);
-  SayUnlogged(fields, p, engine, out, text);
+  SayUnlogged(fields, p, log, out, text);
   SayRepairs(p, text);
   return text;
 }

@@ -20,6 +20,9 @@
 namespace quillmend::correction {
 
 class MarcCorrClassUtf8;
+namespace internal {
+struct LoggedField;  // an entry of the engine's change log, read once
+}  // namespace internal
 
 // A field of an exchange-format record: its tag, and its data without the
 // terminator (a data field's indicators first).
@@ -76,6 +79,9 @@ class WriteBack {
   // (the catalogue's character set, the same field-order folder). `loaded`
   // must hold that load for as long as this object is used.
   WriteBack(marc::Utf8MarcRecordClass& loaded, std::string_view retrieved);
+  // Its fields are views into its own copy of the retrieved text.
+  WriteBack(const WriteBack&) = delete;
+  WriteBack& operator=(const WriteBack&) = delete;
 
   // The retrieved field whose load the engine's log gives as `tag` and
   // `text` (its text after the indicators, with or without the $6 that
@@ -108,6 +114,7 @@ class WriteBack {
   };
   // Which written field stands for which retrieved one.
   struct Pairing;
+  using LogEntry = internal::LoggedField;
 
   void ReadLoad();
   // The data written for field `r` when it stays.
@@ -123,9 +130,10 @@ class WriteBack {
   std::optional<int> FirstRetrieved(std::string_view tag, std::string_view text) const;
 
   void PairStaying(const std::vector<marc::ExchangeField>& written, Pairing& p, bool thesis_notes_recast);
-  void PairChanged(const std::vector<marc::ExchangeField>& written, Pairing& p, MarcCorrClassUtf8& engine);
-  void SayUnlogged(const std::vector<marc::ExchangeField>& written, const Pairing& p, MarcCorrClassUtf8& engine,
-                   const std::vector<marc::ExchangeField>& out, CatalogueText& text);
+  void PairChanged(const std::vector<marc::ExchangeField>& written, Pairing& p, const std::vector<LogEntry>& log);
+  void SayUnlogged(const std::vector<marc::ExchangeField>& written, const Pairing& p,
+                   const std::vector<LogEntry>& log, const std::vector<marc::ExchangeField>& out,
+                   CatalogueText& text);
   void SayRepairs(const Pairing& p, CatalogueText& text) const;
 
   marc::Utf8MarcRecordClass& loaded_;
