@@ -1,7 +1,10 @@
 // The work that the main window hands off: the correction run of one
 // request, the summaries, the notice mail, the options dialog and the
 // review. Later parts of the application fill it; until they do, the
-// program runs with NotBuiltServices.
+// program runs with NotBuiltServices. A front end that wraps the run's
+// services passes every hook on: a hook with a default of its own would let
+// a wrapper drop it unseen, so only those that mean nothing to a run have
+// one.
 #pragma once
 
 #include <set>
@@ -45,18 +48,15 @@ class RunServices {
   // connects itself). A connection that may write rolls back what a writer
   // stopped on the way left in the catalogue, which the read-only reader
   // could not read past.
-  virtual void ConnectWriterFirst(Quillmend& app) { (void)app; }
+  virtual void ConnectWriterFirst(Quillmend& app) = 0;
   // The stop time ends the program in the middle of the request in hand,
   // before it is written back: the run says how far it came, in NotWorked
   // and in the summary block to come.
-  virtual void StoppedAtStopTime(Quillmend& app) { (void)app; }
+  virtual void StoppedAtStopTime(Quillmend& app) = 0;
   // Puts the run's report files written since the last call on disk, and
   // the folders of those it made but `folders_synced` (ReportFiles::Sync);
   // raises ComponentError for one that cannot be.
-  virtual void SyncReports(Quillmend& app, std::set<std::string>& folders_synced) {
-    (void)app;
-    (void)folders_synced;
-  }
+  virtual void SyncReports(Quillmend& app, std::set<std::string>& folders_synced) = 0;
 
   // The options dialog and the review window (front ends with windows
   // only; the headless one offers neither).
@@ -73,6 +73,9 @@ class NotBuiltServices : public RunServices {
   void WriteSessionSummary(Quillmend&, bool) override {}
   void WriteFinalSummary(Quillmend&) override {}
   void SendNotice(Quillmend&) override {}
+  void ConnectWriterFirst(Quillmend&) override {}
+  void StoppedAtStopTime(Quillmend&) override {}
+  void SyncReports(Quillmend&, std::set<std::string>&) override {}
   void ShowOptions(Quillmend&) override {}
   void Preview(Quillmend&) override {}
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "application/before_and_after.h"
@@ -77,6 +78,10 @@ class DesktopServices : public application::RunServices {
   std::string StartRefusal(const application::Quillmend& app) const override { return inner_.StartRefusal(app); }
   void PerformCorrection(application::Quillmend& app) override { inner_.PerformCorrection(app); }
   void ConnectWriterFirst(application::Quillmend& app) override { inner_.ConnectWriterFirst(app); }
+  void StoppedAtStopTime(application::Quillmend& app) override { inner_.StoppedAtStopTime(app); }
+  void SyncReports(application::Quillmend& app, std::set<std::string>& folders_synced) override {
+    inner_.SyncReports(app, folders_synced);
+  }
   void WriteSessionSummary(application::Quillmend& app, bool final) override {
     inner_.WriteSessionSummary(app, final);
   }

@@ -114,6 +114,9 @@ class ScriptedRun : public RunServices {
   void WriteSessionSummary(Quillmend& app, bool final) override;
   void WriteFinalSummary(Quillmend&) override { ++final_summaries; }
   void SendNotice(Quillmend&) override {}
+  void ConnectWriterFirst(Quillmend&) override {}
+  void StoppedAtStopTime(Quillmend&) override {}
+  void SyncReports(Quillmend&, std::set<std::string>&) override {}
   void ShowOptions(Quillmend&) override { ++options_shown; }
   void Preview(Quillmend&) override {}
 
