@@ -148,6 +148,43 @@ def writer_sql(options, sql):
                           capture_output=True, text=True)
 
 
+def report_sets(folder):
+    """Each run's stamp in the reports folder, with its Details text."""
+    reports = os.path.join(folder, "reports")
+    sets = {}
+    for name in sorted(os.listdir(reports)):
+        if name.startswith("RuduRod.") and name.endswith("Details.txt"):
+            with open(os.path.join(reports, name), encoding="utf-8", errors="replace") as f:
+                sets[name[len("RuduRod."):-len("Details.txt")]] = f.read()
+    return sets
+
+
+def each_run_keeps_its_reports(where, folder, run_env, build):
+    """The road's two runs, and the same two again with the request turned
+    round, started one right after another: four sets of reports, each
+    with its own run's entries."""
+    steps = [[os.path.join(build, "tools/write_request/qm_write_request"), "--old", "150 BB $aRailways", "--new",
+              "150 BB $aRailroads", os.path.join(folder, "queues/NONE/approved/railroads.cor")],
+             [os.path.join(build, "src/application/quillmend"), "--start", "--test-mode", "--exit-when-idle"],
+             [os.path.join(build, "src/application/quillmend"), "--start", "--exit-when-idle"]]
+    for step in steps:
+        done = subprocess.run(step, env=run_env, capture_output=True, encoding="utf-8", errors="replace")
+        if done.returncode != 0:
+            fail("%s: %s ended with %d\n%s" % (where, os.path.basename(step[0]), done.returncode, done.stderr))
+    # (mode, old heading, records changed) of each set, in the order of
+    # their stamps: a test run and a production run change the same records.
+    got = []
+    for text in report_sets(folder).values():
+        mode = "test" if text.startswith("test mode: nothing was written back") else "production"
+        old = "Railroads" if "To change 150:  : |aRailroads" in text else "Railways"
+        got.append((mode, old, text.count("Vuzoder ")))
+    shapes = [g[:2] for g in got]
+    wanted = [("test", "Railroads"), ("production", "Railroads"), ("test", "Railways"), ("production", "Railways")]
+    if shapes != wanted or got[0][2] != got[1][2] or got[2][2] != got[3][2] or min(g[2] for g in got) == 0:
+        fail("%s: the road's runs and the same again left the report sets (mode, old heading, entries)\n%s\n"
+             "%s expected, each with its own run's entries" % (where, got, wanted))
+
+
 def count(engine, folder, options, sql):
     if engine == "sqlite":
         with sqlite3.connect(os.path.join(folder, "catalogue.db")) as c:
@@ -224,6 +261,7 @@ def main():
             show = [os.path.join(build, "tools/show_record/qm_show_record"), str(real)]
             real_shaped_record_kept(where, subprocess.run(show, env=run_env, capture_output=True,
                                                           encoding="utf-8", errors="replace").stdout)
+            each_run_keeps_its_reports(where, folder, run_env, build)
             steps = [[os.path.join(build, "tools/write_request/qm_write_request"), "--action", "delete", "--old",
                       "155 BB $aMaps", "--Codes.OldAuthoritySubjectSystemCode", "zlcgft",
                       os.path.join(folder, "queues/NONE/approved/maps.cor")],
