@@ -187,12 +187,7 @@ def check_mixed(top, build, work):
 
 
 def has_schema(engine, folder, options):
-    if engine == "sqlite":
-        try:
-            with sqlite3.connect("file:%s?mode=ro" % os.path.join(folder, "catalogue.db"), uri=True) as c:
-                return c.execute("SELECT COUNT(*) FROM sqlite_master WHERE name = 'VERSIONS'").fetchone()[0] == 1
-        except sqlite3.Error:
-            return False
+    """Whether the PostgreSQL catalogue's schema is there."""
     schema = options[options.index("--pg-schema") + 1]
     return count(engine, folder, options, "SELECT COUNT(*) FROM pg_tables WHERE schemaname = '%s' AND "
                  "tablename = 'versions'" % schema) == 1
@@ -219,29 +214,34 @@ def loader_of(process):
 HOT_JOURNAL = bytes.fromhex("d9d505f920a163d7")
 
 
+def journal_of_the_load(folder):
+    """Whether the catalogue's journal is hot and holds pages enough to be
+    the load's, which saves every page the schema made (about 100 KiB): the
+    schema's own transaction, on a database that held nothing, saves none."""
+    path = os.path.join(folder, "catalogue.db-journal")
+    try:
+        with open(path, "rb") as f:
+            return f.read(len(HOT_JOURNAL)) == HOT_JOURNAL and os.path.getsize(path) > 16 * 1024
+    except OSError:
+        return False
+
+
 def loader_in_its_load(process, engine, folder, options):
-    """The pid of new-catalogue's loader once the schema it ran is there and
-    it is storing records, on SQLite with its journal holding what a stop
-    leaves to roll back; None when it ends first."""
-    loader = None
-    while process.poll() is None and not (loader and has_schema(engine, folder, options)):
+    """The pid of new-catalogue's loader once it is storing records, after
+    the schema it ran: on SQLite once its journal holds what a stop leaves
+    to roll back (a read-only look at the schema cannot be had then, and a
+    busy machine may get there first); None when it ends first."""
+    while process.poll() is None:
         loader = loader_of(process)
+        if loader and (journal_of_the_load(folder) if engine == "sqlite" else has_schema(engine, folder, options)):
+            break
         time.sleep(0.01)
+    else:
+        return None
     if engine != "sqlite":
         time.sleep(1)
         return loader if process.poll() is None else None
-    # The journal is written from the start, its first octets once the
-    # page cache is full and the load writes into the database file (a
-    # reader then waits until the load ends).
-    while process.poll() is None:
-        try:
-            with open(os.path.join(folder, "catalogue.db-journal"), "rb") as f:
-                if f.read(len(HOT_JOURNAL)) == HOT_JOURNAL:
-                    return loader
-        except OSError:
-            pass
-        time.sleep(0.01)
-    return None
+    return loader
 
 
 # Each way a load is stopped: by Ctrl-C at a terminal (SIGINT to the
