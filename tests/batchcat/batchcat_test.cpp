@@ -391,8 +391,8 @@ TEST_P(BatchCatTest, AHeadingRemovedBetweenTwoBatchesIsLookedUpAgain) {
   EXPECT_EQ(HeadingsAmiss(), std::vector<std::string>{});
 }
 
-// The statements a connection of `dsn` ran, as prepared, as
-// db/sqlite/statement_trace.cpp writes them down in `path`.
+// The statements db/sqlite/statement_trace.cpp wrote down in `path`, each
+// as it was prepared.
 std::vector<std::string> TracedStatements(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::vector<std::string> statements;
