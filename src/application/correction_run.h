@@ -33,6 +33,7 @@ class BatchCat;
 }
 namespace quillmend::correction {
 struct CatalogueText;
+struct FieldOctets;
 class WriteBack;
 }  // namespace quillmend::correction
 namespace quillmend::marc {
@@ -225,6 +226,9 @@ class CorrectionRun : public RunServices {
   // `field` of the exchange-format `record` in the hex display form of the
   // record's own set (its leader/09).
   std::string HexDisplayOf(Quillmend& app, std::string_view field, std::string_view record);
+  // A field of the exchange-format `record` as Details shows one: "tag:",
+  // a data field's indicators, ": " and its text in HexDisplayOf's form.
+  std::string FieldShown(Quillmend& app, const correction::FieldOctets& field, std::string_view record);
   void WriteErrorStatus(Quillmend& app, const std::string& message);
   void SendChange880Notice(Quillmend& app);
 

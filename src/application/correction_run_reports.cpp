@@ -87,6 +87,13 @@ std::string CorrectionRun::HexDisplayOf(Quillmend& app, std::string_view field, 
   return marc::ControlsInHexForm(other_set_display_->Marc2HexDisplay(field));
 }
 
+std::string CorrectionRun::FieldShown(Quillmend& app, const correction::FieldOctets& field, std::string_view record) {
+  if (field.tag.starts_with("00")) return field.tag + ":: " + HexDisplayOf(app, field.data, record);
+  const std::size_t indicators = std::min<std::size_t>(2, field.data.size());
+  return field.tag + ":" + field.data.substr(0, indicators) + ": " +
+         HexDisplayOf(app, std::string_view(field.data).substr(indicators), record);
+}
+
 // --- Details of each correction ---
 
 void CorrectionRun::LogCorrectionDetails(Quillmend& app, std::int16_t mode, std::int16_t answer) {
@@ -136,8 +143,7 @@ void CorrectionRun::LogCorrectionDetails(Quillmend& app, std::int16_t mode, std:
     const std::optional<correction::FieldOctets> was =
         write_back.AsRetrieved(e.LogMessageOldTag(), e.LogMessageOldField());
     if (was && !was->tag.starts_with("00") && was->data.size() >= 2) {
-      reports_.Line(details, "    Changed " + was->tag + ":" + was->data.substr(0, 2) + ": " +
-                                 HexDisplayOf(app, std::string_view(was->data).substr(2), retrieved));
+      reports_.Line(details, "    Changed " + FieldShown(app, *was, retrieved));
     } else {
       reports_.Line(details, "    Changed " + e.LogMessageOldTag() + ":" + e.LogMessageOldIndicators() + ": " +
                                  HexDisplay(app, e.LogMessageOldField()));
@@ -164,11 +170,7 @@ void CorrectionRun::LogAlsoWritten(Quillmend& app, const correction::CatalogueTe
   const std::string& retrieved = app.Reader().BibRecord();
   // Each side in the form of its own record's set.
   const auto shown = [&](const std::optional<correction::FieldOctets>& field, std::string_view record) {
-    if (!field) return std::string("(none)");
-    if (field->tag.starts_with("00")) return field->tag + ":: " + HexDisplayOf(app, field->data, record);
-    const std::size_t indicators = std::min<std::size_t>(2, field->data.size());
-    return field->tag + ":" + field->data.substr(0, indicators) + ": " +
-           HexDisplayOf(app, std::string_view(field->data).substr(indicators), record);
+    return field ? FieldShown(app, *field, record) : std::string("(none)");
   };
   const auto line = [&](std::string_view what) { reports_.Line(details, "  also written: " + std::string(what)); };
   if (text.translated) line(correction::kTranslatedIntoUtf8);

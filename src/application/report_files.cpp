@@ -8,6 +8,7 @@
 
 #include "common/component_error.h"
 #include "marc/utf8_marc_record.h"
+#include "platform/file_ops.h"
 
 namespace quillmend::application {
 namespace {
@@ -128,18 +129,10 @@ void ReportFiles::Line(const std::string& path, std::string_view text) { Append(
 void ReportFiles::Write(const std::string& path, std::string_view octets) { Append(path, octets, false); }
 
 void ReportFiles::HandOver(const std::string& path, File& file) {
-  std::string_view rest = file.pending;
-  while (!rest.empty()) {
-    const ssize_t n = ::write(file.fd, rest.data(), rest.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      // What the file could not take is said once, not again at each write.
-      file.pending.clear();
-      AccessError(path);
-    }
-    rest.remove_prefix(static_cast<std::size_t>(n));
-  }
+  const bool taken = platform::WriteAll(file.fd, file.pending);
+  // What the file could not take is said once, not again at each write.
   file.pending.clear();
+  if (!taken) AccessError(path);
 }
 
 void ReportFiles::Close(const std::string& path) {

@@ -23,11 +23,7 @@ inline std::string Utf8Of(char32_t code_point) {
 // character in shortest form; false otherwise (empty, malformed, longer).
 bool DecodeSingleUtf8(std::string_view text, char32_t& code_point);
 
-// The code point of the first character of `text`, read leniently: the lead
-// octet's high bits give the octet count (a lone continuation octet counts
-// one), fewer when the text is shorter, and the value bits are joined as
-// they stand. `length` receives the octets used. 0 for an empty text.
-char32_t FirstCodePoint(std::string_view text, std::size_t& length);
+using charset::FirstCodePoint;
 
 // The last four octets of `text` at most, read as one big-endian number.
 inline std::uint64_t Utf8Key(std::string_view text) {

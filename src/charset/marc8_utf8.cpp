@@ -55,19 +55,23 @@ bool DecodeSingleUtf8(std::string_view text, char32_t& code_point) {
   return true;
 }
 
+}  // namespace quillmend::charset::marc8_internal
+
+namespace quillmend::charset {
+
 char32_t FirstCodePoint(std::string_view text, std::size_t& length) {
   length = 0;
   if (text.empty()) return 0;
   const auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t count = OctetCount(lead);
+  std::size_t count = marc8_internal::OctetCount(lead);
   if (count > text.size()) count = text.size();
   length = count;
   if (count == 1) return lead;
   static constexpr char32_t kLeadMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-  char32_t cp = lead & kLeadMask[OctetCount(lead)];
+  char32_t cp = lead & kLeadMask[marc8_internal::OctetCount(lead)];
   for (std::size_t i = 1; i < count; ++i)
     cp = (cp << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
   return cp;
 }
 
-}  // namespace quillmend::charset::marc8_internal
+}  // namespace quillmend::charset

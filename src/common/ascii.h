@@ -14,6 +14,8 @@ constexpr bool IsAsciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 constexpr bool IsAsciiUpper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
 constexpr bool IsAsciiLower(unsigned char c) { return c >= 'a' && c <= 'z'; }
 constexpr bool IsAsciiLetter(unsigned char c) { return IsAsciiUpper(c) || IsAsciiLower(c); }
+// A printable ASCII character, the blank included (0x20 to 0x7E).
+constexpr bool IsAsciiPrintable(unsigned char c) { return c >= 0x20 && c <= 0x7E; }
 // Whether every octet of `s` is a digit; an empty text has none that is not.
 constexpr bool AllDigits(std::string_view s) {
   for (const char c : s)

@@ -30,6 +30,12 @@ std::string ScriptFreeCodes(std::string_view tag, char first_indicator) {
   return codes + "klf";
 }
 
+// A subfield as its field's text holds it: its delimiter and code, but for
+// the text before the first delimiter (code '\0'), then its text.
+std::string SubfieldText(char code, std::string_view text) {
+  return code == '\0' ? std::string(text) : internal::Mark(code) + std::string(text);
+}
+
 // The closing mark of a subfield's text: a final "," "." ";" or ":" with
 // the blanks before it; "" when it has none.
 std::string_view ClosingMark(std::string_view text) {
@@ -166,16 +172,13 @@ void MarcCorrClassUtf8::ChangeSubdivisionsOfPartner(std::string_view form_before
                       subdivisions[place + count - 1] - subdivisions[place] + 1 == count;
   const std::size_t first = placed ? subdivisions[place] : 0;
   const std::size_t last = placed ? first + count - 1 : 0;
-  const auto piece = [](char code, std::string_view text) {
-    return code == '\0' ? std::string(text) : internal::Mark(code) + std::string(text);
-  };
   std::string stretch;
-  for (std::size_t i = first; placed && i <= last; ++i) stretch += piece(own[i].code, own[i].text);
+  for (std::size_t i = first; placed && i <= last; ++i) stretch += SubfieldText(own[i].code, own[i].text);
   if (!placed || StandardFieldNormalization(stretch, true) != matched) {
     linked_880_needs_review_ = true;
   } else {
     std::string rebuilt;
-    for (std::size_t i = 0; i < first; ++i) rebuilt += piece(own[i].code, own[i].text);
+    for (std::size_t i = 0; i < first; ++i) rebuilt += SubfieldText(own[i].code, own[i].text);
     // The partner's closing mark goes with the replacement, or, when the
     // subfields are removed, to the subfield before them.
     const std::string_view mark = ClosingMark(own[last].text);
@@ -185,9 +188,9 @@ void MarcCorrClassUtf8::ChangeSubdivisionsOfPartner(std::string_view form_before
         ClosingMark(own[first - 1].text).empty())
       rebuilt += mark;
     for (std::size_t j = 0; j < added.size(); ++j)
-      rebuilt += piece(added[j].code, j + 1 < added.size() ? std::string(added[j].text)
-                                                            : WithClosingMark(added[j].text, mark));
-    for (std::size_t i = last + 1; i < own.size(); ++i) rebuilt += piece(own[i].code, own[i].text);
+      rebuilt += SubfieldText(added[j].code, j + 1 < added.size() ? std::string(added[j].text)
+                                                                   : WithClosingMark(added[j].text, mark));
+    for (std::size_t i = last + 1; i < own.size(); ++i) rebuilt += SubfieldText(own[i].code, own[i].text);
     if (rebuilt != partner_text) record_->FldText(rebuilt);
   }
   record_->FldPointer(field);
@@ -269,10 +272,7 @@ void MarcCorrClassUtf8::CopyCodedSubfieldsToPartner(std::string& old_text) {
         texts[p0 + k] = WithClosingMark(changed[c0 + k].text, last ? field_end : ClosingMark(linked[p0 + k].text));
       }
       std::string rebuilt;
-      for (std::size_t i = 0; i < linked.size(); ++i) {
-        if (linked[i].code != '\0') rebuilt += std::string(1, kDelimiter) + linked[i].code;
-        rebuilt += texts[i];
-      }
+      for (std::size_t i = 0; i < linked.size(); ++i) rebuilt += SubfieldText(linked[i].code, texts[i]);
       if (rebuilt != partner_text) record_->FldText(rebuilt);
       in_line = true;
     }

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "charset/utf8_compose.h"
+#include "charset/utf8_encode.h"
+#include "common/ascii.h"
 #include "correction/marc_corr_class_utf8.h"
 
 namespace quillmend::correction {
@@ -17,14 +19,6 @@ bool IsControlTag(std::string_view tag) { return tag.starts_with("00"); }
 
 bool HasHighOctet(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-}
-
-// The octets of the character that starts at `at`: a lead and the
-// continuation octets it announces, as far as the text has them.
-size_t CharacterSize(std::string_view text, size_t at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  const size_t size = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-  return std::min(size, text.size() - at);
 }
 
 size_t Occurrences(std::string_view text, std::string_view what) {
@@ -96,10 +90,8 @@ bool TextNames(std::string_view logged, std::string_view text) {
 std::string CodePoints(std::string_view text) {
   std::string out;
   for (size_t at = 0; at < text.size();) {
-    const size_t size = CharacterSize(text, at);
-    const auto lead = static_cast<unsigned char>(text[at]);
-    char32_t cp = size == 1 ? lead : lead & (0x7F >> size);
-    for (size_t i = 1; i < size; ++i) cp = (cp << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+    size_t size = 0;
+    const char32_t cp = charset::FirstCodePoint(text.substr(at), size);
     char hex[16];
     std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(cp));
     out += (out.empty() ? "" : " ") + std::string(hex);
@@ -162,7 +154,7 @@ bool NamedAsRetrieved(const std::vector<LoggedField>& log, std::string_view tag,
 
 std::string FoldLine(const Fold& fold) {
   const bool printable = std::all_of(fold.folded.begin(), fold.folded.end(),
-                                     [](char c) { return c >= 0x20 && c <= 0x7E; });
+                                     [](char c) { return common::IsAsciiPrintable(static_cast<unsigned char>(c)); });
   return "folded: " + CodePoints(fold.character) + " as " +
          (printable ? "\"" + fold.folded + "\"" : CodePoints(fold.folded)) + " (" + std::to_string(fold.count) +
          " times)";
@@ -173,8 +165,11 @@ struct WriteBack::Pairing {
   std::vector<bool> stays;              // by written field: it is the retrieved field unchanged
   std::vector<int> by;                  // by retrieved field: the written field, -1 for none
   std::vector<bool> tidied_lost;        // by retrieved field: written in part without what its load tidied
-  std::vector<std::string> data;        // by written field: the data written
 };
+
+FieldOctets WriteBack::AsHeld(const Retrieved& r) {
+  return FieldOctets{r.tag, r.octets ? std::string(*r.octets) : r.indicators + r.text};
+}
 
 WriteBack::WriteBack(marc::Utf8MarcRecordClass& loaded, std::string_view retrieved)
     : loaded_(loaded), retrieved_(retrieved) {
@@ -307,7 +302,8 @@ std::vector<Fold> WriteBack::Folds(Retrieved& r, std::string_view written_data) 
   if (form_ == Form::kLoaded || !r.octets) return folds;
   const std::string& kept = Kept(r);
   for (size_t at = 0; at < kept.size();) {
-    const size_t size = CharacterSize(kept, at);
+    size_t size = 0;
+    charset::FirstCodePoint(std::string_view(kept).substr(at), size);
     const std::string_view c = std::string_view(kept).substr(at, size);
     at += size;
     if (size == 1 || std::any_of(folds.begin(), folds.end(), [&](const Fold& f) { return f.character == c; }))
@@ -330,8 +326,7 @@ std::optional<int> WriteBack::FirstRetrieved(std::string_view tag, std::string_v
 std::optional<FieldOctets> WriteBack::AsRetrieved(std::string_view tag, std::string_view text) const {
   const std::optional<int> i = FirstRetrieved(tag, text);
   if (!i) return std::nullopt;
-  const Retrieved& r = fields_[static_cast<size_t>(*i)];
-  return FieldOctets{r.tag, r.octets ? std::string(*r.octets) : r.indicators + r.text};
+  return AsHeld(fields_[static_cast<size_t>(*i)]);
 }
 
 std::vector<Fold> WriteBack::FoldsOf(std::string_view old_tag, std::string_view old_text, std::string_view new_tag,
@@ -408,9 +403,6 @@ void WriteBack::PairChanged(const std::vector<marc::ExchangeField>& written, Pai
 void WriteBack::SayUnlogged(const std::vector<marc::ExchangeField>& written, const Pairing& p,
                             const std::vector<LogEntry>& log, const std::vector<marc::ExchangeField>& out,
                             CatalogueText& text) {
-  const auto as_retrieved = [&](const Retrieved& r) {
-    return FieldOctets{r.tag, r.octets ? std::string(*r.octets) : r.indicators + r.text};
-  };
   // The 005 is the catalogue's: what a write gives it never reaches it.
   for (size_t w = 0; w < written.size(); ++w) {
     if (p.stays[w] || written[w].tag == "005" || NamedAsWritten(log, written[w].tag, written[w].data)) continue;
@@ -418,14 +410,14 @@ void WriteBack::SayUnlogged(const std::vector<marc::ExchangeField>& written, con
     if (p.of[w] >= 0) {
       Retrieved& r = fields_[static_cast<size_t>(p.of[w])];
       if (Kept(r) == out[w].data || NamedAsRetrieved(log, r.tag, r.indicators + r.text)) continue;
-      change.before = as_retrieved(r);
+      change.before = AsHeld(r);
     }
     text.unlogged.push_back(std::move(change));
   }
   for (size_t r = 0; r < fields_.size(); ++r) {
     const Retrieved& f = fields_[r];
     if (p.by[r] >= 0 || f.tag == "005" || NamedAsRetrieved(log, f.tag, f.indicators + f.text)) continue;
-    text.unlogged.push_back({as_retrieved(f), std::nullopt});
+    text.unlogged.push_back({AsHeld(f), std::nullopt});
   }
 }
 
@@ -465,25 +457,27 @@ CatalogueText WriteBack::ForCatalogue(MarcCorrClassUtf8& engine, std::string_vie
   const std::vector<LogEntry> log = LogOf(engine);
   PairStaying(fields, p, thesis_notes_recast);
   PairChanged(fields, p, log);
-  p.data.reserve(fields.size());
+  // The data written of each field; `out`'s fields are views into it.
+  std::vector<std::string> data;
+  data.reserve(fields.size());
   for (size_t w = 0; w < fields.size(); ++w) {
     const int r = p.of[w];
     if (r < 0) {
-      p.data.push_back(composed_ ? charset::ComposedUtf8(fields[w].data) : std::string(fields[w].data));
+      data.push_back(composed_ ? charset::ComposedUtf8(fields[w].data) : std::string(fields[w].data));
       continue;
     }
     Retrieved& field = fields_[static_cast<size_t>(r)];
     if (p.stays[w]) {
-      p.data.push_back(Kept(field));
+      data.push_back(Kept(field));
       continue;
     }
     bool tidied_lost = false;
-    p.data.push_back(Merged(field, fields[w].tag, fields[w].data, &tidied_lost));
+    data.push_back(Merged(field, fields[w].tag, fields[w].data, &tidied_lost));
     p.tidied_lost[static_cast<size_t>(r)] = tidied_lost;
   }
   std::vector<marc::ExchangeField> out;
   out.reserve(fields.size());
-  for (size_t w = 0; w < fields.size(); ++w) out.push_back({fields[w].tag, p.data[w]});
+  for (size_t w = 0; w < fields.size(); ++w) out.push_back({fields[w].tag, data[w]});
   text.record = marc::ExchangeRecord(written.substr(0, 24), out, text.error);
   SayUnlogged(fields, p, log, out, text);
   SayRepairs(p, text);

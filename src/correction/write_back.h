@@ -114,6 +114,9 @@ class WriteBack {
   };
   // Which written field stands for which retrieved one.
   struct Pairing;
+  // The field as the catalogue held it: its octets, or its load's form
+  // where they are not known.
+  static FieldOctets AsHeld(const Retrieved& r);
   using LogEntry = internal::LoggedField;
 
   void ReadLoad();

@@ -41,4 +41,9 @@ std::optional<unsigned> FileMode(const std::string& path);
 // cannot be opened or is not a regular file.
 int OpenRegularFile(const std::string& path, std::string& why);
 
+// Writes all of `bytes` to `fd`, however many writes that takes (a signal
+// interrupting one is no failure); false when the file takes no more
+// (errno then says why).
+bool WriteAll(int fd, std::string_view bytes);
+
 }  // namespace quillmend::platform

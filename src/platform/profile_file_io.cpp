@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/file_ops.h"
 #include "platform/folders.h"
 
 namespace quillmend::platform {
@@ -45,18 +46,6 @@ class Fd {
  private:
   int fd_;
 };
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 // The file a write must replace: the target of a symbolic link, so the link
 // survives; the path itself when it does not exist yet.

@@ -55,9 +55,8 @@ bool Has035a(std::string_view raw, std::string_view text) {
 // Whether leader/20-23 of `raw`, the entry map, hold an octet that is no
 // printable ASCII.
 bool EntryMapUnprintable(std::string_view raw) {
-  return std::any_of(raw.begin() + 20, raw.begin() + 24, [](char c) {
-    return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7e;
-  });
+  return std::any_of(raw.begin() + 20, raw.begin() + 24,
+                     [](char c) { return !common::IsAsciiPrintable(static_cast<unsigned char>(c)); });
 }
 
 // The kind a record is stored as: the one its leader/06 names, else

@@ -12,11 +12,7 @@ namespace {
 
 using internal::kEndOfField;
 using internal::kEndOfRecord;
-
-// `value` in `width` decimal digits at `to`. Requires: it fits.
-void PutDigits(char* to, size_t width, size_t value) {
-  for (size_t i = width; i-- > 0; value /= 10) to[i] = static_cast<char>('0' + value % 10);
-}
+using internal::PutDigits;
 
 // What a field's data cannot hold and be read back as the field, in the
 // write's words and in its order (a record terminator before a field

@@ -128,7 +128,7 @@ std::string Positional007(std::string_view data) {
   return out;
 }
 
-bool IsPrintableAscii(char c) { return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) <= 0x7e; }
+bool IsPrintableAscii(char c) { return common::IsAsciiPrintable(static_cast<unsigned char>(c)); }
 
 std::string LeaderLengthsNote(std::string_view leader) {
   return "leader/10-11 " + common::QuotedOctets(leader.substr(10, 2)) + " and leader/20-23 " +

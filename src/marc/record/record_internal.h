@@ -63,6 +63,12 @@ inline int64_t Val(std::string_view s) {
   return negative ? -v : v;
 }
 
+// `value` in `width` decimal digits at `to`, as a leader or directory
+// entry writes a number. Requires: it fits.
+inline void PutDigits(char* to, size_t width, size_t value) {
+  for (size_t i = width; i-- > 0; value /= 10) to[i] = static_cast<char>('0' + value % 10);
+}
+
 // The number a leader or directory field states: a record's length or base
 // address, an entry's length or start. Its octets nearly always are all
 // digits and are then read at once, with `*all_digits` set; otherwise they

@@ -824,11 +824,6 @@ void OneOctetEntryMap(std::string& leader) {
   if (map.size() == 4) leader.replace(20, std::string::npos, map);
 }
 
-// `value` in `width` decimal digits at `to`. Requires: it fits.
-void PutDigits(char* to, size_t width, size_t value) {
-  for (size_t i = width; i-- > 0; value /= 10) to[i] = static_cast<char>('0' + value % 10);
-}
-
 constexpr size_t kMaxFieldLength = 9999;
 constexpr size_t kMaxRecordLength = 99999;
 
@@ -870,13 +865,13 @@ bool BuildExchange(const ParsedRecord& parsed, std::string_view leader, std::str
       return false;
     }
     std::memcpy(out.data() + entry, f.tag.data(), 3);
-    PutDigits(out.data() + entry + 3, 4, length);
-    PutDigits(out.data() + entry + 7, 5, start);
+    internal::PutDigits(out.data() + entry + 3, 4, length);
+    internal::PutDigits(out.data() + entry + 7, 5, start);
     entry += 12;
   }
   out += internal::kEndOfRecord;
-  PutDigits(out.data(), 5, out.size());
-  PutDigits(out.data() + 12, 5, base);
+  internal::PutDigits(out.data(), 5, out.size());
+  internal::PutDigits(out.data() + 12, 5, base);
   return true;
 }
 
